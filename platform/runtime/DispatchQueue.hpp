@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/runtime/WorkItem.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::runtime {
+
+// A queue of work items run on real threads: one thread for a serial queue, several for the
+// global concurrent queue. Delayed work waits on the main executor's clock and is then
+// handed to the queue, so it follows the virtual clock in tests.
+class DispatchQueue {
+public:
+    static DispatchQueue& global();
+    DispatchQueue(std::string label, unsigned threads);
+    ~DispatchQueue();
+    DispatchQueue(const DispatchQueue&) = delete;
+    DispatchQueue& operator=(const DispatchQueue&) = delete;
+
+    const std::string& label() const { return label_; }
+    void async(WorkItemPtr item);
+    void async(WorkItem::Action action) { async(WorkItem::make(std::move(action))); }
+    void asyncAt(uint64_t deadlineUptimeNanos, WorkItemPtr item);
+    // Runs the action on the queue and blocks until it has run.
+    void sync(WorkItem::Action action);
+
+private:
+    void work();
+
+    std::string label_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<WorkItemPtr> items_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace platform::runtime

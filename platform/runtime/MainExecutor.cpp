@@ -1,0 +1,169 @@
+#include "platform/runtime/MainExecutor.hpp"
+
+#include "platform/runtime/Precondition.hpp"
+#include "platform/runtime/Thread.hpp"
+
+namespace platform::runtime {
+
+MainExecutor& MainExecutor::shared() {
+    static auto* executor = new MainExecutor();
+    return *executor;
+}
+
+MainExecutor::MainExecutor() : clock_(std::make_unique<RealClock>()) {}
+
+void MainExecutor::useVirtualClock() {
+    std::lock_guard lock(mutex_);
+    precondition(jobs_.empty() && timers_.empty(),
+                 "the clock can change only before anything is scheduled");
+    clock_ = std::make_unique<VirtualClock>();
+}
+
+VirtualClock& MainExecutor::virtualClock() {
+    precondition(clock_->isVirtual(), "this operation needs the virtual clock");
+    return static_cast<VirtualClock&>(*clock_);
+}
+
+void MainExecutor::post(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+MainExecutor::TimerId MainExecutor::schedule(uint64_t deadline, Job job) {
+    TimerId id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextSequence_++;
+        TimerKey key{deadline, id};
+        timers_.emplace(key, std::move(job));
+        timerKeys_.emplace(id, key);
+    }
+    wake_.notify_one();
+    return id;
+}
+
+MainExecutor::TimerId MainExecutor::scheduleAfter(std::chrono::nanoseconds delay, Job job) {
+    return schedule(now() + static_cast<uint64_t>(delay.count()), std::move(job));
+}
+
+void MainExecutor::cancelTimer(TimerId id) {
+    std::lock_guard lock(mutex_);
+    auto found = timerKeys_.find(id);
+    if (found != timerKeys_.end()) {
+        timers_.erase(found->second);
+        timerKeys_.erase(found);
+    }
+}
+
+bool MainExecutor::runOneReady() {
+    Job job;
+    {
+        std::lock_guard lock(mutex_);
+        if (!jobs_.empty()) {
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        } else if (!timers_.empty() && timers_.begin()->first.deadline <= now()) {
+            auto first = timers_.begin();
+            job = std::move(first->second);
+            timerKeys_.erase(first->first.sequence);
+            timers_.erase(first);
+        } else {
+            return false;
+        }
+    }
+    job();
+    return true;
+}
+
+void MainExecutor::run() {
+    precondition(isMainThread(), "the main executor runs on the main thread");
+    while (true) {
+        while (runOneReady()) {
+        }
+        std::unique_lock lock(mutex_);
+        if (stopRequested_) {
+            stopRequested_ = false;
+            return;
+        }
+        if (!jobs_.empty()) {
+            continue;
+        }
+        if (timers_.empty()) {
+            wake_.wait(lock);
+        } else {
+            uint64_t deadline = timers_.begin()->first.deadline;
+            uint64_t current = now();
+            if (deadline > current) {
+                wake_.wait_for(lock, std::chrono::nanoseconds(deadline - current));
+            }
+        }
+    }
+}
+
+void MainExecutor::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_one();
+}
+
+void MainExecutor::runUntilIdle() {
+    while (runOneReady()) {
+    }
+}
+
+void MainExecutor::advance(std::chrono::nanoseconds duration) {
+    auto& clock = virtualClock();
+    const uint64_t target = clock.uptimeNanos() + static_cast<uint64_t>(duration.count());
+    while (true) {
+        runUntilIdle();
+        uint64_t next;
+        {
+            std::lock_guard lock(mutex_);
+            if (timers_.empty() || timers_.begin()->first.deadline > target) {
+                break;
+            }
+            next = timers_.begin()->first.deadline;
+        }
+        clock.advanceUptimeTo(next);
+    }
+    clock.advanceUptimeTo(target);
+    runUntilIdle();
+}
+
+void MainExecutor::sleepMachine(std::chrono::nanoseconds duration) {
+    virtualClock().advanceWallOnly(static_cast<uint64_t>(duration.count()));
+}
+
+bool MainExecutor::runUntil(const std::function<bool()>& done,
+                            std::chrono::milliseconds realTimeout) {
+    const auto giveUp = std::chrono::steady_clock::now() + realTimeout;
+    while (true) {
+        runUntilIdle();
+        if (done()) {
+            return true;
+        }
+        std::unique_lock lock(mutex_);
+        if (jobs_.empty() && !wake_.wait_until(lock, giveUp, [this] { return !jobs_.empty(); })) {
+            lock.unlock();
+            runUntilIdle();
+            return done();
+        }
+    }
+}
+
+size_t MainExecutor::pendingJobs() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+size_t MainExecutor::pendingTimers() const {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
+} // namespace platform::runtime

@@ -1,0 +1,153 @@
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/Precondition.hpp"
+#include "platform/runtime/Thread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using platform::runtime::DispatchQueue;
+using platform::runtime::MainExecutor;
+using platform::runtime::WorkItem;
+
+namespace {
+
+MainExecutor& executor() { return MainExecutor::shared(); }
+
+TEST(MainExecutor, RunsPostedJobsInOrder) {
+    std::string trace;
+    executor().post([&] { trace += "a"; });
+    executor().post([&] {
+        trace += "b";
+        executor().post([&] { trace += "d"; });
+    });
+    executor().post([&] { trace += "c"; });
+    EXPECT_EQ(trace, "");
+    executor().runUntilIdle();
+    EXPECT_EQ(trace, "abcd");
+}
+
+TEST(MainExecutor, FiresTimersByDeadlineThenSequence) {
+    std::string trace;
+    executor().scheduleAfter(20ms, [&] { trace += "late "; });
+    executor().scheduleAfter(10ms, [&] { trace += "first "; });
+    executor().scheduleAfter(10ms, [&] { trace += "second "; });
+    executor().advance(9ms);
+    EXPECT_EQ(trace, "");
+    executor().advance(1ms);
+    EXPECT_EQ(trace, "first second ");
+    executor().advance(10ms);
+    EXPECT_EQ(trace, "first second late ");
+}
+
+TEST(MainExecutor, TimerSeesItsOwnDeadlineAsNow) {
+    const uint64_t start = executor().now();
+    uint64_t seen = 0;
+    executor().scheduleAfter(15ms, [&] { seen = executor().now(); });
+    executor().advance(100ms);
+    EXPECT_EQ(seen - start, 15'000'000u);
+    EXPECT_EQ(executor().now() - start, 100'000'000u);
+}
+
+TEST(MainExecutor, TimerAddedByATimerFiresWithinTheSameAdvance) {
+    int fired = 0;
+    executor().scheduleAfter(10ms, [&] {
+        ++fired;
+        executor().scheduleAfter(10ms, [&] { ++fired; });
+    });
+    executor().advance(20ms);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(MainExecutor, CancelledTimerNeverFires) {
+    bool fired = false;
+    auto id = executor().scheduleAfter(10ms, [&] { fired = true; });
+    executor().cancelTimer(id);
+    executor().advance(1s);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(executor().pendingTimers(), 0u);
+}
+
+TEST(MainExecutor, MachineSleepMovesWallClockButNotUptime) {
+    const uint64_t uptime = executor().now();
+    const int64_t wall = executor().clock().wallNanos();
+    bool fired = false;
+    executor().scheduleAfter(2s, [&] { fired = true; });
+    executor().sleepMachine(60s);
+    executor().runUntilIdle();
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(executor().now(), uptime);
+    executor().advance(2s);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(executor().clock().wallNanos() - wall, 62'000'000'000);
+}
+
+TEST(MainExecutor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
+    std::atomic<int> ranOnMain{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            executor().post([&] { ranOnMain += platform::runtime::isMainThread() ? 1 : 100; });
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_TRUE(executor().runUntil([&] { return ranOnMain.load() >= 4; }, 2s));
+    EXPECT_EQ(ranOnMain.load(), 4);
+}
+
+TEST(DispatchQueue, SerialQueueRunsItemsInOrderOffTheMainThread) {
+    DispatchQueue queue("test.serial", 1);
+    std::vector<int> order;
+    std::atomic<bool> anyOnMain{false};
+    for (int i = 0; i < 50; ++i) {
+        queue.async([&, i] {
+            anyOnMain = anyOnMain || platform::runtime::isMainThread();
+            order.push_back(i);
+        });
+    }
+    queue.sync([] {});
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(order[i], i);
+    }
+    EXPECT_FALSE(anyOnMain);
+}
+
+TEST(DispatchQueue, DelayedItemWaitsForTheExecutorClock) {
+    auto item = WorkItem::make([] {});
+    DispatchQueue::global().asyncAt(executor().now() + 50'000'000, item);
+    executor().advance(49ms);
+    EXPECT_FALSE(item->wait(std::chrono::steady_clock::now() + 20ms));
+    executor().advance(1ms);
+    EXPECT_TRUE(item->wait(std::chrono::steady_clock::now() + 2s));
+}
+
+TEST(WorkItem, CancelledBeforeItRunsNeverRuns) {
+    bool ran = false;
+    auto item = WorkItem::make([&] { ran = true; });
+    item->cancel();
+    item->perform();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(item->isFinished());
+}
+
+TEST(WorkItem, RunsOnlyOnce) {
+    int runs = 0;
+    auto item = WorkItem::make([&] { ++runs; });
+    item->perform();
+    item->perform();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(PreconditionDeathTest, StopsTheProcessWithTheMessage) {
+    EXPECT_DEATH(platform::preconditionFailure("broken invariant"),
+                 "Precondition failed: broken invariant");
+}
+
+} // namespace
