@@ -18,9 +18,13 @@ constexpr int64_t kVirtualBootWall = 1'767'225'600ll * 1'000'000'000;
 
 } // namespace
 
-uint64_t RealClock::uptimeNanos() const { return static_cast<uint64_t>(readClock(CLOCK_MONOTONIC)); }
+uint64_t RealClock::uptimeNanos() const {
+    return static_cast<uint64_t>(readClock(CLOCK_MONOTONIC));
+}
 
-int64_t RealClock::wallNanos() const { return readClock(CLOCK_REALTIME); }
+int64_t RealClock::wallNanos() const {
+    return readClock(CLOCK_REALTIME);
+}
 
 VirtualClock::VirtualClock() : uptime_(kVirtualBootUptime), wall_(kVirtualBootWall) {}
 

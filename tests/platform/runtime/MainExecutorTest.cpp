@@ -1,11 +1,11 @@
-#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Precondition.hpp"
 #include "platform/runtime/Thread.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,9 @@ using platform::runtime::WorkItem;
 
 namespace {
 
-MainExecutor& executor() { return MainExecutor::shared(); }
+MainExecutor& executor() {
+    return MainExecutor::shared();
+}
 
 TEST(MainExecutor, RunsPostedJobsInOrder) {
     std::string trace;
