@@ -1,19 +1,36 @@
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 // Every test process runs the main executor on the virtual clock (the test body runs on the
 // main thread and moves time with advance() and runUntilIdle()) and captures the system log
-// in memory instead of printing it.
+// in memory instead of printing it; the user-defaults files live in a fresh folder that is
+// removed afterwards.
 class TestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         platform::runtime::MainExecutor::shared().useVirtualClock();
         platform::log::SystemLog::shared().startCapture();
+        std::string pattern = (std::filesystem::temp_directory_path() / "noctavo-test-XXXXXX");
+        if (const char* made = mkdtemp(pattern.data())) {
+            folder_ = made;
+            setenv("NOCTAVO_CONFIG_DIR", made, 1);
+        }
     }
+    void TearDown() override {
+        std::error_code error;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, error);
+    }
+
+private:
+    std::filesystem::path folder_;
 };
 
 [[maybe_unused]] const auto* const environment =

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/defaults/PlistCoding.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+
+#include <string>
+
+namespace platform::defaults {
+
+// A typed key: its name, default value and store. The default is registered in the
+// registration domain on the key's first use.
+template <class T> class Key {
+public:
+    using Value = T;
+
+    Key(std::string name, T defaultValue, UserDefaults* store = nullptr)
+        : name_(std::move(name)), defaultValue_(std::move(defaultValue)), store_(store) {}
+
+    const std::string& name() const { return name_; }
+    const T& defaultValue() const { return defaultValue_; }
+    UserDefaults& store() const {
+        UserDefaults& store = store_ ? *store_ : UserDefaults::standard();
+        if (!store.isRegistered(name_)) {
+            store.registerDefault(name_, PlistCoding<T>::encode(defaultValue_));
+        }
+        return store;
+    }
+    T decode(const std::optional<PlistValue>& value) const {
+        if (value) {
+            if (auto decoded = PlistCoding<T>::decode(*value))
+                return *decoded;
+        }
+        return defaultValue_;
+    }
+
+private:
+    std::string name_;
+    T defaultValue_;
+    UserDefaults* store_;
+};
+
+// One change of a typed key, as the store reports it.
+template <class T> struct KeyChange {
+    T newValue;
+    T oldValue;
+    bool operator==(const KeyChange&) const = default;
+};
+
+namespace Defaults {
+
+template <class T> T get(const Key<T>& key) {
+    return key.decode(key.store().object(key.name()));
+}
+
+template <class T> void set(const Key<T>& key, const T& value) {
+    key.store().set(key.name(), PlistCoding<T>::encode(value));
+}
+
+template <class T> void reset(const Key<T>& key) {
+    key.store().remove(key.name());
+}
+
+// Typed change records of the key; with `initial`, the current value first.
+template <class T>
+reactive::Publisher<KeyChange<T>> publisher(const Key<T>& key, bool initial = false) {
+    return key.store().changes(key.name(), initial).map([key](const UserDefaults::Change& c) {
+        return KeyChange<T>{key.decode(c.newValue), key.decode(c.oldValue)};
+    });
+}
+
+// Runs the work with the store's notifications off for writes made on this thread.
+template <class F> void withoutPropagation(F&& work) {
+    UserDefaults::standard().withoutNotifications(std::forward<F>(work));
+}
+
+} // namespace Defaults
+
+} // namespace platform::defaults

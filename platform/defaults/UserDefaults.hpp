@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/defaults/DomainFile.hpp"
+#include "platform/defaults/PlistValue.hpp"
+#include "platform/reactive/Publisher.hpp"
+#include "platform/reactive/SubscriberList.hpp"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform::defaults {
+
+// The user-defaults store. A read looks in the application's own domain, then in the global
+// preferences domain, then in the registration domain. The application's domain and the
+// global domain persist, one file each, in the configuration folder.
+//
+// Every change of a key's value is announced to that key's subscribers on the writing
+// thread, with the new and the old value as a read would give them; a write that leaves the
+// value as it was is not announced. Writes made on a thread inside withoutNotifications()
+// notify no subscriber in this process. Writes from another process (the simulated desktop
+// and tests play that part) notify every subscriber.
+class UserDefaults {
+public:
+    static constexpr const char* kGlobalDomain = ".GlobalPreferences";
+
+    enum class Domain { Application, Global };
+
+    struct Change {
+        std::string key;
+        std::optional<PlistValue> newValue;
+        std::optional<PlistValue> oldValue;
+        bool operator==(const Change&) const = default;
+    };
+
+    // The program's store, for the application domain "com.noctavo.app", in the folder named
+    // by NOCTAVO_CONFIG_DIR, else $XDG_CONFIG_HOME/noctavo, else ~/.config/noctavo.
+    static UserDefaults& standard();
+    static std::filesystem::path configurationFolder();
+
+    UserDefaults(std::string applicationDomain, std::filesystem::path folder);
+
+    void registerDefault(const std::string& key, PlistValue value);
+    bool isRegistered(const std::string& key) const;
+
+    std::optional<PlistValue> object(const std::string& key) const;
+    std::optional<PlistValue> object(Domain domain, const std::string& key) const;
+
+    void set(const std::string& key, std::optional<PlistValue> value);
+    void remove(const std::string& key) { set(key, std::nullopt); }
+    void setFromAnotherProcess(Domain domain, const std::string& key,
+                               std::optional<PlistValue> value);
+
+    // Change records of one key; with `initial`, the current value first (old = new).
+    reactive::Publisher<Change> changes(const std::string& key, bool initial);
+
+    template <class F> void withoutNotifications(F&& work) {
+        struct Scope {
+            Scope() { ++suppressionDepth(); }
+            ~Scope() { --suppressionDepth(); }
+        } scope;
+        work();
+    }
+
+private:
+    struct DomainState {
+        DomainFile file;
+        PlistValue::Dictionary values;
+    };
+    static int& suppressionDepth();
+    std::optional<PlistValue> lookup(const std::string& key) const; // caller holds mutex_
+    void write(DomainState& domain, const std::string& key, std::optional<PlistValue> value,
+               bool notify);
+    reactive::SubscriberList<Change> subscribersOf(const std::string& key);
+
+    mutable std::mutex mutex_;
+    DomainState application_;
+    DomainState global_;
+    PlistValue::Dictionary registration_;
+    std::map<std::string, reactive::SubscriberList<Change>> subscribers_;
+};
+
+} // namespace platform::defaults

@@ -1,0 +1,125 @@
+#include "platform/defaults/Key.hpp"
+#include "platform/log/SystemLog.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace platform::defaults;
+using Domain = UserDefaults::Domain;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    std::filesystem::path folder = UserDefaults::configurationFolder();
+    std::filesystem::path appFile = folder / "com.test.app.json";
+    std::unique_ptr<UserDefaults> open() {
+        return std::make_unique<UserDefaults>("com.test.app", folder);
+    }
+    void writeFile(const std::string& text) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(appFile) << text;
+    }
+};
+
+TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveAReopen) {
+    PlistValue::Dictionary nested{{"average", 0.5}, {"flag", true}};
+    const std::vector<std::pair<std::string, PlistValue>> values{
+        {"bool", true},
+        {"int", int64_t{-42}},
+        {"double", 1.0},
+        {"string", "Écran"},
+        {"data", Data{{0, 255, 16}}},
+        {"date", Date{1'767'225'600.25}},
+        {"array", PlistValue::Array{1, "two", 3.5}},
+        {"dictionary", nested},
+    };
+    {
+        auto store = open();
+        for (const auto& [key, value] : values)
+            store->set(key, value);
+    }
+    auto reopened = open();
+    for (const auto& [key, value] : values) {
+        EXPECT_EQ(reopened->object(key), value) << key;
+    }
+    EXPECT_FALSE(std::filesystem::exists(appFile.string() + ".tmp"));
+}
+
+TEST_F(UserDefaultsTest, LookupOrderIsApplicationThenGlobalThenRegistration) {
+    auto store = open();
+    store->registerDefault("k", 1);
+    EXPECT_EQ(store->object("k"), PlistValue(1));
+    store->setFromAnotherProcess(Domain::Global, "k", 2);
+    EXPECT_EQ(store->object("k"), PlistValue(2));
+    store->set("k", 3);
+    EXPECT_EQ(store->object("k"), PlistValue(3));
+    store->remove("k");
+    EXPECT_EQ(store->object("k"), PlistValue(2));
+}
+
+TEST_F(UserDefaultsTest, BadFilesLeaveTheStoreOnItsDefaults) {
+    const std::vector<std::string> badContents{R"({"launchCount": 3, "hideMenu)", // cut short
+                                               "\x01\x02garbage\xff",             // garbage
+                                               R"([1, 2, 3])", // not a dictionary
+                                               ""};
+    for (const auto& content : badContents) {
+        writeFile(content);
+        platform::log::SystemLog::shared().clearCaptured();
+        auto store = open();
+        store->registerDefault("launchCount", 0);
+        EXPECT_EQ(store->object("launchCount"), PlistValue(0));
+        EXPECT_TRUE(std::filesystem::exists(appFile.string() + ".bad"));
+        EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 1u);
+        store->set("launchCount", 1); // and it still saves
+        EXPECT_EQ(open()->object("launchCount"), PlistValue(1));
+        std::filesystem::remove(appFile);
+    }
+}
+
+TEST_F(UserDefaultsTest, StoredValueOfTheWrongTypeReadsAsTheDefault) {
+    auto store = open();
+    Key<bool> flag("flag", true, store.get());
+    Key<int> count("count", 7, store.get());
+    store->set("flag", "yes");
+    store->set("count", 2.5);
+    EXPECT_TRUE(Defaults::get(flag));
+    EXPECT_EQ(Defaults::get(count), 7);
+}
+
+TEST_F(UserDefaultsTest, TypedKeyRegistersItsDefaultOnFirstUse) {
+    auto store = open();
+    Key<double> level("level", 0.75, store.get());
+    EXPECT_FALSE(store->isRegistered("level"));
+    EXPECT_EQ(Defaults::get(level), 0.75);
+    EXPECT_EQ(store->object("level"), PlistValue(0.75));
+    Defaults::set(level, 0.5);
+    EXPECT_EQ(Defaults::get(level), 0.5);
+}
+
+TEST_F(UserDefaultsTest, ChangeRecordsCarryNewAndOldValue) {
+    auto store = open();
+    Key<int> count("count", 0, store.get());
+    std::vector<KeyChange<int>> seen;
+    auto token =
+        Defaults::publisher(count, true).sink([&](const KeyChange<int>& c) { seen.push_back(c); });
+    Defaults::set(count, 5);
+    Defaults::set(count, 5); // unchanged: not announced
+    store->setFromAnotherProcess(Domain::Application, "count", 6);
+    EXPECT_EQ(seen, (std::vector<KeyChange<int>>{{0, 0}, {5, 0}, {6, 5}}));
+}
+
+TEST_F(UserDefaultsTest, WritesInsideTheScopeNotifyNoSubscriberOfThisProcess) {
+    auto store = open();
+    int heard = 0;
+    auto token = store->changes("k", false).sink([&](const UserDefaults::Change&) { ++heard; });
+    store->withoutNotifications([&] { store->set("k", 1); });
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(store->object("k"), PlistValue(1));
+    std::thread([&] { store->set("k", 2); }).join(); // another thread is outside the scope
+    EXPECT_EQ(heard, 1);
+    store->withoutNotifications([&] { store->setFromAnotherProcess(Domain::Application, "k", 3); });
+    EXPECT_EQ(heard, 2);
+}
+
+} // namespace
