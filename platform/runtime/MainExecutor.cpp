@@ -6,11 +6,11 @@
 namespace platform::runtime {
 
 MainExecutor& MainExecutor::shared() {
-    static auto* executor = new MainExecutor();
+    static auto* executor = new MainExecutor(std::make_unique<RealClock>());
     return *executor;
 }
 
-MainExecutor::MainExecutor() : clock_(std::make_unique<RealClock>()) {}
+MainExecutor::MainExecutor(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
 void MainExecutor::useVirtualClock() {
     std::lock_guard lock(mutex_);

@@ -25,6 +25,8 @@ public:
     using TimerId = uint64_t;
 
     static MainExecutor& shared();
+    // The shared executor starts on the real clock; other instances serve measurements.
+    explicit MainExecutor(std::unique_ptr<Clock> clock);
 
     // Replaces the real clock with a virtual one; call before anything is scheduled.
     void useVirtualClock();
@@ -54,7 +56,6 @@ public:
     size_t pendingTimers() const;
 
 private:
-    MainExecutor();
     struct TimerKey {
         uint64_t deadline;
         uint64_t sequence;

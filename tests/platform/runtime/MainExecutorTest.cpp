@@ -153,3 +153,27 @@ TEST(PreconditionDeathTest, StopsTheProcessWithTheMessage) {
 }
 
 } // namespace
+
+namespace {
+
+double threadCpuMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+TEST(MainExecutor, IdleRunLoopSleepsUntilItsNextDeadline) {
+    MainExecutor real(std::make_unique<platform::runtime::RealClock>());
+    int ticks = 0;
+    real.scheduleAfter(150ms, [&] { ++ticks; });
+    real.scheduleAfter(300ms, [&] { real.stop(); });
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuMilliseconds();
+    real.run();
+    const double cpu = threadCpuMilliseconds() - cpuStart;
+    EXPECT_EQ(ticks, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - wallStart, 300ms);
+    EXPECT_LT(cpu, 30.0); // a busy loop would burn the whole 300 ms
+}
+
+} // namespace

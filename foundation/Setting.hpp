@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/defaults/Key.hpp"
+#include "platform/reactive/Cancellable.hpp"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace kelvara {
+
+// A cached copy of one settings key. Reading never touches the store; changes made to the
+// key elsewhere arrive debounced by 10 ms on the main run loop; writes go through to the
+// store without notifying any subscriber of the key in this process (this cell, other cells
+// of the key and the key's change publishers included).
+template <class T> class Setting {
+public:
+    using Key = platform::defaults::Key<T>;
+
+    explicit Setting(Key key)
+        : storage_(std::make_shared<Storage>(platform::defaults::Defaults::get(key))),
+          key_(std::move(key)) {
+        using namespace std::chrono_literals;
+        std::weak_ptr<Storage> weakStorage = storage_;
+        auto first = std::make_shared<bool>(true);
+        observer_ = platform::defaults::Defaults::publisher(key_, /*initial=*/true)
+                        .map([first](const platform::defaults::KeyChange<T>& change) {
+                            return Record{change, std::exchange(*first, false)};
+                        })
+                        .debounce(10ms)
+                        .sink([weakStorage](const Record& record) {
+                            auto storage = weakStorage.lock();
+                            // The initial record only repeats what the cell read at creation; a
+                            // write made since then must not be overwritten by it.
+                            if (!storage || (record.initial && storage->written)) {
+                                return;
+                            }
+                            storage->value = record.change.newValue;
+                            storage->oldValue = record.change.oldValue;
+                        });
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+    const T& wrappedValue() const { return storage_->value; }
+    const std::optional<T>& oldValue() const { return storage_->oldValue; }
+    const Key& key() const { return key_; }
+
+    void setWrappedValue(T value) {
+        storage_->oldValue = storage_->value;
+        storage_->value = std::move(value);
+        storage_->written = true;
+        auto& store = key_.store();
+        store.withoutNotifications(
+            [&] { platform::defaults::Defaults::set(key_, storage_->value); });
+    }
+
+    // Changes a copy in place and writes it through, also when the change throws.
+    template <class Change> void modify(Change&& change) {
+        T temporary = storage_->value;
+        struct WriteBack {
+            Setting& cell;
+            T& value;
+            ~WriteBack() { cell.setWrappedValue(std::move(value)); }
+        } writeBack{*this, temporary};
+        change(temporary);
+    }
+
+private:
+    struct Storage {
+        explicit Storage(T v) : value(std::move(v)) {}
+        T value;
+        std::optional<T> oldValue;
+        bool written = false;
+    };
+    struct Record {
+        platform::defaults::KeyChange<T> change;
+        bool initial;
+    };
+
+    platform::reactive::AnyCancellable observer_;
+    std::shared_ptr<Storage> storage_;
+    Key key_;
+};
+
+} // namespace kelvara

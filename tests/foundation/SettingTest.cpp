@@ -1,0 +1,182 @@
+#include "foundation/Setting.hpp"
+
+#include "foundation/DefaultsChangePublisher.hpp"
+#include "foundation/ObservableSettings.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+namespace Defaults = platform::defaults::Defaults;
+using platform::defaults::Key;
+using platform::defaults::KeyChange;
+using platform::defaults::UserDefaults;
+using platform::runtime::MainExecutor;
+
+namespace {
+
+MainExecutor& executor() {
+    return MainExecutor::shared();
+}
+void writeFromAnotherProcess(const std::string& key, int value) {
+    UserDefaults::standard().setFromAnotherProcess(UserDefaults::Domain::Application, key, value);
+}
+
+const Key<int> level("level", 0);
+
+TEST(Setting, ReadsTheStoredValueAtOnce) {
+    Defaults::set(level, 5);
+    kelvara::Setting<int> cell(level);
+    EXPECT_EQ(cell.wrappedValue(), 5);
+    EXPECT_FALSE(cell.oldValue());
+}
+
+TEST(Setting, FollowsOtherWritersAfterTenMilliseconds) {
+    Defaults::set(level, 5);
+    kelvara::Setting<int> cell(level);
+    executor().advance(20ms);
+    writeFromAnotherProcess("level", 6);
+    executor().advance(5ms);
+    writeFromAnotherProcess("level", 7);
+    executor().advance(9ms);
+    EXPECT_EQ(cell.wrappedValue(), 5);
+    executor().advance(1ms);
+    EXPECT_EQ(cell.wrappedValue(), 7);
+    EXPECT_EQ(cell.oldValue(), 6);
+}
+
+TEST(Setting, WriteIsNotEchoedToAnySubscriberOfTheKey) {
+    Defaults::set(level, 1);
+    kelvara::Setting<int> cell(level);
+    kelvara::Setting<int> other(level);
+    int published = 0;
+    auto token = kelvara::defaultsChangePublisher(level).sink([&](const auto&) { ++published; });
+    executor().advance(20ms);
+    cell.setWrappedValue(8);
+    executor().advance(50ms);
+    EXPECT_EQ(cell.wrappedValue(), 8);
+    EXPECT_EQ(cell.oldValue(), 1);
+    EXPECT_EQ(Defaults::get(level), 8);
+    EXPECT_EQ(other.wrappedValue(), 1);
+    EXPECT_EQ(published, 0);
+}
+
+TEST(Setting, WriteWithinTheFirstTenMillisecondsIsKept) {
+    Defaults::set(level, 1);
+    kelvara::Setting<int> cell(level);
+    cell.setWrappedValue(2);
+    executor().advance(20ms);
+    EXPECT_EQ(cell.wrappedValue(), 2);
+    EXPECT_EQ(cell.oldValue(), 1);
+}
+
+TEST(Setting, WritingTheSameValueStillRecordsItAsOld) {
+    kelvara::Setting<int> cell(level);
+    cell.setWrappedValue(0);
+    EXPECT_EQ(cell.oldValue(), 0);
+    EXPECT_EQ(UserDefaults::standard().object(UserDefaults::Domain::Application, "level"),
+              platform::defaults::PlistValue(0));
+}
+
+TEST(Setting, InPlaceChangeWritesThrough) {
+    Defaults::set(level, 3);
+    kelvara::Setting<int> cell(level);
+    cell.modify([](int& v) { v *= 2; });
+    EXPECT_EQ(cell.wrappedValue(), 6);
+    EXPECT_EQ(Defaults::get(level), 6);
+}
+
+TEST(Setting, ReleasedCellIgnoresAScheduledDelivery) {
+    auto cell = std::make_unique<kelvara::Setting<int>>(level);
+    writeFromAnotherProcess("level", 9);
+    cell.reset();
+    executor().advance(20ms); // must not touch the released cell
+    EXPECT_EQ(Defaults::get(level), 9);
+}
+
+TEST(DefaultsChangePublisher, ReportsOnlyRealChangesAfterSubscription) {
+    std::vector<KeyChange<int>> seen;
+    auto token = kelvara::defaultsChangePublisher(level).sink(
+        [&](const KeyChange<int>& c) { seen.push_back(c); });
+    EXPECT_TRUE(seen.empty());
+    Defaults::set(level, 0); // the value it already holds
+    Defaults::set(level, 4);
+    Defaults::set(level, 5);
+    EXPECT_EQ(seen, (std::vector<KeyChange<int>>{{4, 0}, {5, 4}}));
+}
+
+class Animations : public kelvara::ObservableSettings {
+public:
+    platform::reactive::Published<int> speed{1};
+    std::vector<std::pair<int, bool>> sets; // value and `apply` at the time
+    platform::reactive::AnyCancellable watch;
+    void initObservers() override {}
+};
+
+TEST(ObservableSettings, WithoutApplyAlwaysEndsWithApplyOn) {
+    Animations object;
+    object.apply = false;
+    bool during = true;
+    object.withoutApply([&] { during = object.apply; });
+    EXPECT_FALSE(during);
+    EXPECT_TRUE(object.apply);
+}
+
+TEST(ObservableSettings, BindingSetsThePropertyOnceForABurst) {
+    auto object = std::make_shared<Animations>();
+    object->watch = object->speed.publisher().sink(
+        [raw = object.get()](const int& v) { raw->sets.emplace_back(v, raw->apply); });
+    kelvara::bind(object, level, &Animations::speed, false, 100ms);
+    executor().advance(200ms);
+    object->sets.clear();
+    writeFromAnotherProcess("level", 1);
+    executor().advance(20ms);
+    writeFromAnotherProcess("level", 2);
+    executor().advance(20ms);
+    writeFromAnotherProcess("level", 3);
+    executor().advance(200ms);
+    EXPECT_EQ(object->sets, (std::vector<std::pair<int, bool>>{{3, false}}));
+}
+
+TEST(ObservableSettings, PropertyChangesReachTheStoreOnlyThroughThePublisher) {
+    auto readOnly = std::make_shared<Animations>();
+    kelvara::bind(readOnly, level, &Animations::speed, false);
+    executor().runUntilIdle();
+    readOnly->speed = 7;
+    executor().advance(50ms);
+    EXPECT_EQ(Defaults::get(level), 0);
+
+    auto twoWay = std::make_shared<Animations>();
+    kelvara::bind(twoWay, level, &Animations::speed, true);
+    executor().runUntilIdle();
+    twoWay->speed = 7;
+    executor().advance(50ms);
+    EXPECT_EQ(Defaults::get(level), 7);
+    EXPECT_EQ(executor().pendingJobs(), 0u); // the exchange has settled
+}
+
+TEST(ObservableSettings, CrossingChangesSettleOnOneValue) {
+    Defaults::set(level, 2);
+    auto object = std::make_shared<Animations>();
+    kelvara::bind(object, level, &Animations::speed, true);
+    executor().runUntilIdle();
+    EXPECT_EQ(object->speed.get(), 2); // the store's value wins at binding time
+    object->speed = 5;
+    writeFromAnotherProcess("level", 6);
+    executor().advance(50ms);
+    EXPECT_EQ(executor().pendingJobs(), 0u);
+    EXPECT_EQ(object->speed.get(), Defaults::get(level));
+}
+
+TEST(ObservableSettings, TransformerWithoutFromNeverWrites) {
+    auto object = std::make_shared<Animations>();
+    kelvara::SettingTransformer<int, int> doubling{[](const int& v) { return v * 2; }, nullptr};
+    kelvara::bind(object, level, &Animations::speed, true, std::nullopt, doubling);
+    writeFromAnotherProcess("level", 4);
+    executor().runUntilIdle();
+    EXPECT_EQ(object->speed.get(), 8);
+    object->speed = 3;
+    executor().advance(50ms);
+    EXPECT_EQ(Defaults::get(level), 4);
+}
+
+} // namespace
