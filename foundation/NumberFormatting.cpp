@@ -131,6 +131,22 @@ std::string percentStr(std::uint8_t byte) {
     return std::to_string(static_cast<unsigned>(byte) * 100 / 255) + "%";
 }
 
+std::string description(double value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    }
+    char buffer[64];
+    const bool plain = value == 0 || (std::fabs(value) >= 1e-4 && std::fabs(value) < 0x1p53);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value,
+                      plain ? std::chars_format::fixed : std::chars_format::scientific);
+    std::string text(buffer, result.ptr);
+    if (plain && text.find('.') == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
 namespace {
 
 // The shortest round-trip text of a value as digits and a decimal exponent:

@@ -1,6 +1,7 @@
 #include "foundation/Repeater.hpp"
 
-#include <charconv>
+#include "foundation/NumberFormatting.hpp"
+
 #include <cmath>
 
 namespace kelvara {
@@ -13,25 +14,10 @@ std::uint64_t nanos(double seconds) {
     return static_cast<std::uint64_t>(std::llround(seconds * 1e9));
 }
 
-// The shortest text that reads back as the same double, always with a fraction or an
-// exponent: 1 is "1.0", 0.5 is "0.5", 1e16 is "1e+16".
-std::string shortestText(double value) {
-    char buffer[64];
-    const bool plain = value == 0 || (std::fabs(value) >= 1e-4 && std::fabs(value) < 0x1p53);
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value,
-                      plain ? std::chars_format::fixed : std::chars_format::scientific);
-    std::string text(buffer, result.ptr);
-    if (plain && text.find('.') == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
-
 } // namespace
 
 std::string Repeater::defaultName(double every, std::int64_t times) {
-    return "every " + shortestText(every) + " seconds for " + std::to_string(times) + " times";
+    return "every " + description(every) + " seconds for " + std::to_string(times) + " times";
 }
 
 Repeater::Repeater(Options options, Callback action)

@@ -25,8 +25,8 @@ public:
         std::int64_t times = 0; // 0 or less: no limit
         std::optional<std::string> name = std::nullopt;
         std::optional<double> timeout = std::nullopt; // seconds after creation
-        std::optional<double> tolerance =
-            std::nullopt;            // accepted for callers; ticks here are never late
+        // Accepted for callers; the executor fires timers on their deadline, never late.
+        std::optional<double> tolerance = std::nullopt;
         Callback onFinish = nullptr; // run when `times` or `timeout` ends it
         Callback onCancel = nullptr; // run when it is destroyed
     };
