@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TextHelpers.hpp"
 #include "foundation/UnicodeText.hpp"
 #include "platform/runtime/Precondition.hpp"
 
@@ -306,13 +307,7 @@ std::vector<std::int64_t> Hashids_<Char>::decodeHash(const Chars& hash) const {
 
 template <std::unsigned_integral Char>
 std::vector<std::int64_t> Hashids_<Char>::decode(std::string_view hash) const {
-    constexpr std::string_view spaces = " \t\n\r\v\f";
-    const auto first = hash.find_first_not_of(spaces);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = hash.find_last_not_of(spaces);
-    const auto hashChars = chars(hash.substr(first, last - first + 1));
+    const auto hashChars = chars(trimmed(hash));
     if (!hashChars) {
         return {};
     }

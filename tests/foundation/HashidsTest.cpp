@@ -63,7 +63,7 @@ TEST(Hashids, RoundTripsManyListsAndPadsToTheMinimumLength) {
                 EXPECT_TRUE(hash.size() == minLength || hashids.encode(numbers).size() > minLength);
             }
             EXPECT_EQ(hashids.decode(hash), numbers);
-            EXPECT_EQ(hashids.decode(" \n" + hash + "\t "), numbers);
+            EXPECT_EQ(hashids.decode(" \n" + hash + "\t\u00A0\r\n"), numbers);
         }
     }
 }
