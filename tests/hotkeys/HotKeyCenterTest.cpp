@@ -1,5 +1,7 @@
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 
+#include "hotkeys/tavrel/KeyRepeatTiming.hpp"
+#include "platform/keyboard/KeyRepeatPreferences.hpp"
 #include "platform/keyboard/SimulatedHotKeySystem.hpp"
 #include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
@@ -265,6 +267,19 @@ TEST_F(HotKeyCenterTest, ADoubleTapInvokesDoubledHotkeysOfThatSideOnly) {
     executor.advance(400ms);
     keyboard.tapModifier(ModifierKey::leftCommand);
     EXPECT_EQ(timesOf("left").size(), 1u) << "beyond the 300 ms window";
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeyRepeatTiming, FollowsTheUsersPreferencesReadOnce) {
+    platform::keyboard::KeyRepeatPreferences::setInitialKeyRepeat(25);
+    platform::keyboard::KeyRepeatPreferences::setKeyRepeat(1); // below the floor of 2
+    EXPECT_EQ(tavrel::initialKeyRepeatDelay(), 375ms);
+    EXPECT_EQ(tavrel::keyRepeatInterval(), 30ms);
+    platform::keyboard::KeyRepeatPreferences::setInitialKeyRepeat(100);
+    EXPECT_EQ(tavrel::initialKeyRepeatDelay(), 375ms);
 }
 
 } // namespace
