@@ -11,8 +11,8 @@
 
 namespace platform::appkit {
 
-// One screen as the application sees it. Frames are in bottom-left global coordinates. The
-// same display keeps the same Screen object for as long as it stays attached.
+// One screen as the application sees it (main thread only). Frames are in bottom-left global
+// coordinates. The same display keeps the same Screen object while it stays attached.
 class Screen {
 public:
     using DescriptionValue = std::variant<int64_t, std::string, Size>;
