@@ -3,6 +3,7 @@
 #include "platform/appkit/Window.hpp"
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/appkit/Workspace.hpp"
+#include "platform/input/EventMonitors.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ void Application::activate(bool /*ignoringOtherApps*/) {
         return;
     }
     active_ = true;
+    input::EventMonitors::shared().setApplicationActive(true);
     notify::NotificationCenter::defaultCenter().post(didBecomeActiveNotification, this);
 }
 
@@ -39,6 +41,7 @@ void Application::resignActive() {
         return;
     }
     active_ = false;
+    input::EventMonitors::shared().setApplicationActive(false);
     notify::NotificationCenter::defaultCenter().post(didResignActiveNotification, this);
 }
 

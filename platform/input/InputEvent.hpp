@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/displays/Geometry.hpp"
 #include "platform/input/ModifierFlags.hpp"
 
 #include <cstdint>
@@ -44,17 +45,21 @@ inline constexpr EventTypeMask mouseMoved = maskOf(EventType::mouseMoved);
 inline constexpr EventTypeMask any = ~EventTypeMask{0};
 } // namespace eventMask
 
-// One input event. Key events carry a virtual key code; mouse events a location in screen
-// coordinates (origin bottom left). The time stamp is seconds of uptime.
+// One input event. Key events carry a virtual key code; mouse events their location on the
+// screen (bottom-left global coordinates) and, once a window takes them, in that window
+// (bottom-left, relative to the window's frame). The time stamp is seconds of uptime.
 struct InputEvent {
     EventType type = EventType::keyDown;
     ModifierFlags modifierFlags = 0;
     uint16_t keyCode = 0;
     bool isARepeat = false;
     double timestamp = 0;
-    double locationX = 0;
-    double locationY = 0;
+    Point locationOnScreen{};
+    Point locationInWindow{};
     int clickCount = 0;
+    double scrollingDeltaX = 0;
+    double scrollingDeltaY = 0;
+    int windowNumber = 0;
 
     bool matches(EventTypeMask mask) const { return (mask & maskOf(type)) != 0; }
 };

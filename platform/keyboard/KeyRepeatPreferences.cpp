@@ -1,48 +1,44 @@
 #include "platform/keyboard/KeyRepeatPreferences.hpp"
 
-#include <mutex>
+#include "platform/defaults/PlistCoding.hpp"
+#include "platform/defaults/UserDefaults.hpp"
 
 namespace platform::keyboard {
 
 namespace {
 
-struct Values {
-    std::mutex mutex;
-    std::optional<double> initialKeyRepeat;
-    std::optional<double> keyRepeat;
-};
+using defaults::UserDefaults;
 
-Values& values() {
-    static auto* v = new Values();
-    return *v;
+// The system-wide values live in the global preferences and show through the standard
+// domain, where the application reads them.
+double read(const char* key) {
+    auto value = UserDefaults::standard().object(key);
+    auto number = value ? defaults::PlistCoding<double>::decode(*value) : std::nullopt;
+    return number.value_or(0.0);
 }
 
-double read(std::optional<double> Values::*field) {
-    std::lock_guard lock(values().mutex);
-    return (values().*field).value_or(0.0);
-}
-
-void write(std::optional<double> Values::*field, std::optional<double> value) {
-    std::lock_guard lock(values().mutex);
-    values().*field = value;
+void write(const char* key, std::optional<double> value) {
+    UserDefaults::standard().setFromAnotherProcess(
+        UserDefaults::Domain::Global, key,
+        value ? std::optional<defaults::PlistValue>(*value) : std::nullopt);
 }
 
 } // namespace
 
 double KeyRepeatPreferences::initialKeyRepeat() {
-    return read(&Values::initialKeyRepeat);
+    return read("InitialKeyRepeat");
 }
 
 double KeyRepeatPreferences::keyRepeat() {
-    return read(&Values::keyRepeat);
+    return read("KeyRepeat");
 }
 
 void KeyRepeatPreferences::setInitialKeyRepeat(std::optional<double> value) {
-    write(&Values::initialKeyRepeat, value);
+    write("InitialKeyRepeat", value);
 }
 
 void KeyRepeatPreferences::setKeyRepeat(std::optional<double> value) {
-    write(&Values::keyRepeat, value);
+    write("KeyRepeat", value);
 }
 
 } // namespace platform::keyboard

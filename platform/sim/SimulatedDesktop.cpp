@@ -3,6 +3,7 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/appkit/Workspace.hpp"
+#include "platform/input/EventMonitors.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
@@ -81,27 +82,39 @@ void SimulatedDesktop::movePointer(Point location) {
 }
 
 std::optional<int> SimulatedDesktop::mouseEvent(appkit::EventType type, uint64_t modifierFlags) {
-    const Point location = pointer();
-    const auto number = windowServer_.windowForMouse(location);
-    if (!number) {
-        return std::nullopt;
-    }
+    appkit::Event event;
+    event.type = type;
+    event.modifierFlags = modifierFlags;
+    event.clickCount = 1;
+    return deliverMouseEvent(event);
+}
+
+// A mouse event over one of the application's windows passes the application's local
+// monitors and then reaches that window; anywhere else it belongs to another application,
+// and only the global monitors see it.
+std::optional<int> SimulatedDesktop::deliverMouseEvent(appkit::Event event) {
+    auto& monitors = input::EventMonitors::shared();
+    event.locationOnScreen = pointer();
+    event.timestamp = static_cast<double>(runtime::MainExecutor::shared().now()) / 1e9;
+    const auto number = windowServer_.windowForMouse(event.locationOnScreen);
+    std::shared_ptr<appkit::Window> target;
     for (const auto& window : Application::shared().windows()) {
-        if (window->windowNumber() == *number) {
-            appkit::Event event;
-            event.type = type;
-            event.locationOnScreen = location;
-            event.locationInWindow = {location.x - window->frame().minX(),
-                                      location.y - window->frame().minY()};
-            event.modifierFlags = modifierFlags;
-            event.clickCount = 1;
-            event.windowNumber = *number;
-            event.timestamp = runtime::MainExecutor::shared().now();
-            window->sendEvent(event);
-            return number;
+        if (number && window->windowNumber() == *number) {
+            target = window;
         }
     }
-    return std::nullopt;
+    if (!target) {
+        monitors.dispatchToOtherApplication(event);
+        return std::nullopt;
+    }
+    event.windowNumber = *number;
+    event.locationInWindow = {event.locationOnScreen.x - target->frame().minX(),
+                              event.locationOnScreen.y - target->frame().minY()};
+    auto passed = monitors.dispatchToApplication(event);
+    if (passed) {
+        target->sendEvent(*passed);
+    }
+    return number;
 }
 
 std::optional<int> SimulatedDesktop::click() {
@@ -110,24 +123,11 @@ std::optional<int> SimulatedDesktop::click() {
 }
 
 std::optional<int> SimulatedDesktop::scroll(double deltaX, double deltaY) {
-    const Point location = pointer();
-    const auto number = windowServer_.windowForMouse(location);
-    for (const auto& window : Application::shared().windows()) {
-        if (number && window->windowNumber() == *number) {
-            appkit::Event event;
-            event.type = appkit::EventType::scrollWheel;
-            event.locationOnScreen = location;
-            event.locationInWindow = {location.x - window->frame().minX(),
-                                      location.y - window->frame().minY()};
-            event.scrollingDeltaX = deltaX;
-            event.scrollingDeltaY = deltaY;
-            event.windowNumber = *number;
-            event.timestamp = runtime::MainExecutor::shared().now();
-            window->sendEvent(event);
-            return number;
-        }
-    }
-    return std::nullopt;
+    appkit::Event event;
+    event.type = appkit::EventType::scrollWheel;
+    event.scrollingDeltaX = deltaX;
+    event.scrollingDeltaY = deltaY;
+    return deliverMouseEvent(event);
 }
 
 int32_t SimulatedDesktop::startApplication(std::optional<std::string> bundleIdentifier,

@@ -63,6 +63,7 @@ public:
 
 private:
     SimulatedDesktop();
+    std::optional<int> deliverMouseEvent(appkit::Event event);
     void installExitHandlers();
     void runSessionEndHooks();
     static void endSessionAtExit();

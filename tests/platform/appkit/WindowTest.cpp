@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/WindowController.hpp"
+#include "platform/input/EventMonitors.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -184,3 +185,38 @@ TEST(Window, MouseAndScrollGoToTheFrontWindowThatTakesThem) {
     EXPECT_TRUE(overlay->downs.empty());
     EXPECT_EQ(Application::shared().currentEvent()->type, EventType::scrollWheel);
 }
+
+namespace {
+
+TEST(Window, MouseEventsPassTheMonitorsOfTheRightApplication) {
+    using platform::input::EventMonitors;
+    SimulatedDesktop::shared().plugDisplay({});
+    auto window = std::make_shared<ClickWindow>(Rect::make(0, 0, 400, 400));
+    window->orderFrontRegardless();
+    std::vector<Point> global;
+    int local = 0;
+    auto& monitors = EventMonitors::shared();
+    monitors.addGlobalMonitor(platform::input::eventMask::leftMouseDown,
+                              [&](const Event& e) { global.push_back(e.locationOnScreen); });
+    auto swallowing = monitors.addLocalMonitor(platform::input::eventMask::leftMouseDown,
+                                               [&](const Event&) -> std::optional<Event> {
+                                                   ++local;
+                                                   return std::nullopt;
+                                               });
+
+    SimulatedDesktop::shared().movePointer({900, 500}); // outside every window of ours
+    SimulatedDesktop::shared().click();
+    EXPECT_EQ(global, (std::vector<Point>{{900, 500}}));
+    EXPECT_EQ(local, 0);
+
+    SimulatedDesktop::shared().movePointer({50, 60});
+    SimulatedDesktop::shared().click();
+    EXPECT_EQ(local, 1);
+    EXPECT_TRUE(window->downs.empty()); // the local monitor swallowed it
+    monitors.removeMonitor(swallowing);
+    SimulatedDesktop::shared().click();
+    EXPECT_EQ(window->downs, (std::vector<Point>{{50, 60}}));
+    EXPECT_EQ(global.size(), 1u);
+}
+
+} // namespace
