@@ -61,13 +61,17 @@ DisplayListQuery activeDisplayQuery() {
     };
 }
 
-std::vector<DisplayID> displayIDList(const DisplayListQuery& query, std::string_view message) {
+void printErrorLine(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+}
+
+std::vector<DisplayID> displayIDList(const DisplayListQuery& query, std::string_view message,
+                                     const ErrorReport& report) {
     std::vector<DisplayID> buffer(16, 0);
     uint32_t count = 0;
     const DisplayError error = query(buffer, count);
     if (error != DisplayError::success) {
-        const std::string line = std::string(message) + platform::displays::describe(error) + "\n";
-        std::fputs(line.c_str(), stdout);
+        report(std::string(message) + platform::displays::describe(error));
     }
     buffer.resize(std::min<size_t>(count, buffer.size()));
     return buffer;

@@ -43,10 +43,16 @@ using DisplayListQuery = std::function<platform::displays::DisplayError(
 DisplayListQuery onlineDisplayQuery();
 DisplayListQuery activeDisplayQuery();
 
-// At most 16 display IDs from the query, in its order. A failure prints the message followed
-// by the error on one line of standard output; the IDs reported anyway are returned.
-std::vector<platform::displays::DisplayID> displayIDList(const DisplayListQuery& query,
-                                                         std::string_view message);
+// Where a helper reports a failed window-server call: one line of text.
+using ErrorReport = std::function<void(const std::string& line)>;
+// The library's own report: the line on standard output.
+void printErrorLine(const std::string& line);
+
+// At most 16 display IDs from the query, in its order. A failure reports the message followed
+// by the error; the IDs reported anyway are returned.
+std::vector<platform::displays::DisplayID>
+displayIDList(const DisplayListQuery& query, std::string_view message,
+              const ErrorReport& report = printErrorLine);
 
 // Makes the view layer-backed and sets (or, with none, clears) its layer's background. Off
 // the main thread the work is queued to the main queue and the call returns at once.

@@ -131,12 +131,16 @@ std::string percentStr(std::uint8_t byte) {
     return std::to_string(static_cast<unsigned>(byte) * 100 / 255) + "%";
 }
 
-std::string description(double value) {
+namespace {
+
+template <std::floating_point F>
+std::string shortestDescription(F value) {
     if (!std::isfinite(value)) {
         return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
     }
     char buffer[64];
-    const bool plain = value == 0 || (std::fabs(value) >= 1e-4 && std::fabs(value) < 0x1p53);
+    const F limit = std::is_same_v<F, float> ? F(0x1p24) : F(0x1p53);
+    const bool plain = value == 0 || (std::fabs(value) >= F(1e-4) && std::fabs(value) < limit);
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value,
                       plain ? std::chars_format::fixed : std::chars_format::scientific);
@@ -145,6 +149,16 @@ std::string description(double value) {
         text += ".0";
     }
     return text;
+}
+
+} // namespace
+
+std::string description(double value) {
+    return shortestDescription(value);
+}
+
+std::string description(float value) {
+    return shortestDescription(value);
 }
 
 namespace {
@@ -157,7 +171,8 @@ struct DecimalDigits {
     std::int64_t pointPosition = 0;
 };
 
-template <std::floating_point Float> DecimalDigits shortestDigits(Float value) {
+template <std::floating_point Float>
+DecimalDigits shortestDigits(Float value) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
@@ -219,7 +234,8 @@ double roundDecimal(DecimalDigits decimal, std::int64_t scale) {
     return parseDecimal(decimal);
 }
 
-template <std::floating_point Float> double roundedToScale(Float value, std::int64_t scale) {
+template <std::floating_point Float>
+double roundedToScale(Float value, std::int64_t scale) {
     platform::precondition(scale >= std::numeric_limits<std::int16_t>::min() &&
                                scale <= std::numeric_limits<std::int16_t>::max(),
                            "rounded(toScale:) needs a scale within 16 bits");

@@ -66,9 +66,10 @@ requires(!std::same_as<Integer, bool>) std::string
 // A byte's share of 255 in whole percent, rounded down: 128 gives "50%".
 std::string percentStr(std::uint8_t byte);
 
-// The shortest text that reads back as the same double, always with a fraction or an
-// exponent: 1 is "1.0", 0.5 is "0.5", 1e16 is "1e+16", 0.00001 is "1e-05".
+// The shortest text that reads back as the same value in its own type, always with a
+// fraction or an exponent: 1 is "1.0", 0.5 is "0.5", 1e16 is "1e+16", 0.00001 is "1e-05".
 std::string description(double value);
+std::string description(float value);
 
 // Rounds the value to `scale` digits after the point (negative scales round to tens,
 // hundreds...), halves away from zero. It starts from the shortest decimal text that reads

@@ -45,7 +45,7 @@ bool isScreen(const Screen& screen) {
     return text && *text == "YES";
 }
 
-bool hasMouse(const Screen& screen) {
+bool hasMouse(const Screen& screen, const ErrorReport& report) {
     if (platform::mouseInRect(platform::appkit::mouseLocation(), screen.frame(), false)) {
         return true;
     }
@@ -57,9 +57,8 @@ bool hasMouse(const Screen& screen) {
     uint32_t count = 0;
     const DisplayError error = DisplayServices::shared().displaysWithPoint(*cursor, found, count);
     if (error != DisplayError::success) {
-        const std::string line = "Error on getting displays with mouse location: " +
-                                 platform::displays::describe(error) + "\n";
-        std::fputs(line.c_str(), stdout);
+        report("Error on getting displays with mouse location: " +
+               platform::displays::describe(error));
     }
     const auto id = displayID(screen);
     return id && *id == found[0];

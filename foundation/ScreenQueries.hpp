@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/AppKitHelpers.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/displays/DisplayTypes.hpp"
 
@@ -19,8 +20,8 @@ bool hasDisplayID(const platform::appkit::Screen& screen, platform::displays::Di
 bool isBuiltin(const platform::appkit::Screen& screen);
 bool isScreen(const platform::appkit::Screen& screen);
 // The pointer is in the screen's frame, or the window server places the cursor on its
-// display.
-bool hasMouse(const platform::appkit::Screen& screen);
+// display. A failed window-server call is reported and answers false.
+bool hasMouse(const platform::appkit::Screen& screen, const ErrorReport& report = printErrorLine);
 
 // Screens picked from the current list, in its order.
 ScreenPtr screenWithMouse();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Describe.hpp"
 #include "foundation/NumberFormatting.hpp"
 
 #include <concepts>
@@ -39,19 +40,6 @@ std::optional<std::int64_t> offsetOfText(std::string_view text, std::string_view
                                          std::int64_t from = 0);
 
 namespace detail {
-template <class T> std::string describe(const T& value) {
-    if constexpr (std::same_as<T, bool>) {
-        return value ? "true" : "false";
-    } else if constexpr (std::floating_point<T>) {
-        return description(static_cast<double>(value));
-    } else if constexpr (std::convertible_to<const T&, std::string_view>) {
-        return std::string(std::string_view(value));
-    } else {
-        std::ostringstream text;
-        text << value;
-        return text.str();
-    }
-}
 std::string substituteObjects(std::string_view format, const std::vector<std::string>& arguments);
 } // namespace detail
 
@@ -59,7 +47,7 @@ std::string substituteObjects(std::string_view format, const std::vector<std::st
 // for "%n$@" by position; "%%" is a percent sign. Other sequences stay as written.
 template <class... Arguments>
 std::string formatted(std::string_view format, const Arguments&... arguments) {
-    return detail::substituteObjects(format, {detail::describe(arguments)...});
+    return detail::substituteObjects(format, {describe(arguments)...});
 }
 
 } // namespace kelvara
