@@ -297,12 +297,13 @@ void Window::sendEvent(const Event& event) {
         mouseUp(event);
         break;
     case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
         mouseDragged(event);
         break;
     case EventType::scrollWheel:
         scrollWheel(event);
         break;
-    case EventType::mouseMoved:
+    default: // keys reach the application through the hot-key service and monitors
         break;
     }
 }
