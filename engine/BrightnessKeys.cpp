@@ -15,8 +15,8 @@ using platform::keyboard::LayoutKey;
 namespace {
 
 constexpr float kStep = 0.0625f;
-constexpr tavrel::ModifierFlags kShift = 0x20000;
-constexpr tavrel::ModifierFlags kControl = 0x40000;
+constexpr tavrel::ModifierFlags kShift = platform::input::modifier::shift;
+constexpr tavrel::ModifierFlags kControl = platform::input::modifier::control;
 
 tavrel::HotKeyPtr makeHotkey(const char* identifier, LayoutKey key, tavrel::ModifierFlags flags,
                              std::function<void()> handler) {
