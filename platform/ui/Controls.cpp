@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.hpp"
 
 #include "platform/ui/Gesture.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
@@ -142,6 +143,11 @@ View CheckboxToggleStyleDefault::makeBody(const ToggleConfiguration& c, Context&
                    .fill(on ? Color::accentColor() : Color::system(SystemColor::control))
                    .overlay(RoundedRectangle(3, CornerStyle::continuous)
                                 .stroke(Color::system(SystemColor::separator), 1))
+                   .overlay(on ? View(Image::system("checkmark")
+                                          .resizable()
+                                          .foregroundColor(Color::white())
+                                          .padding(3))
+                               : View())
                    .frame(14, 14);
     return Button(HStack({box, c.label}), [isOn] { isOn.set(!isOn.get()); })
         .buttonStyle(plainButtonStyle());
