@@ -1,9 +1,34 @@
+#include "engine/DisplayManager.hpp"
+#include "engine/GammaViewController.hpp"
+#include "foundation/Dispatch.hpp"
+#include "platform/appkit/Storyboard.hpp"
+#include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/Bundle.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/Console.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
 
-// Starts the main executor and leaves it once it has nothing more to do.
+#include <iostream>
+
+// Runs Noctavo on the simulated desktop, driven by commands on standard input.
 int main() {
+    platform::runtime::setMainBundleIdentifier("com.noctavo.app");
+    auto storyboard = std::make_shared<platform::appkit::Storyboard>();
+    noctavo::registerEngineWindows(*storyboard);
+    platform::appkit::Storyboard::setMainStoryboard(storyboard);
+    platform::sim::SimulatedDesktop::shared(); // the window server is up before the client
+
     auto& executor = platform::runtime::MainExecutor::shared();
-    executor.post([&executor] { executor.stop(); });
+    executor.post([] {
+        noctavo::DisplayManager::shared().reconfigure();
+        platform::displays::DisplayServices::shared().registerReconfigurationCallback(
+            [](auto, auto) {
+                kelvara::mainAsync([] { noctavo::DisplayManager::shared().reconfigure(); });
+            });
+    });
+
+    platform::sim::Console console(std::cin, std::cout);
+    console.start();
     executor.run();
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NumberFormatting.hpp"
+
 #include <charconv>
 #include <concepts>
 #include <optional>
@@ -10,9 +12,11 @@
 namespace kelvara {
 
 // The textual description of a value, as log lines and messages show it: text as itself,
-// numbers in their shortest round-trip form, truth values as true/false, an absent optional
-// as "nil", and anything else through its description() or stream output.
-template <class T> std::string describe(const T& value);
+// floating-point numbers in their shortest round-trip form with a fraction ("1.0"), other
+// numbers in decimal, truth values as true/false, an absent optional as "nil", and anything
+// else through its description() or stream output.
+template <class T>
+std::string describe(const T& value);
 
 namespace detail {
 template <class T>
@@ -25,11 +29,14 @@ concept Streamable = requires(std::ostream& out, const T& v) {
 };
 } // namespace detail
 
-template <class T> std::string describe(const T& value) {
+template <class T>
+std::string describe(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return value ? "true" : "false";
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return std::string(std::string_view(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return description(value);
     } else if constexpr (std::is_arithmetic_v<T>) {
         char buffer[64];
         auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);

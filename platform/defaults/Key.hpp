@@ -7,14 +7,22 @@
 
 namespace platform::defaults {
 
-// A typed key: its name, default value and store. The default is registered in the
+// Where a key is read: the application's view of the store (its own domain, then the global
+// preferences, then the registered defaults), or the ".GlobalPreferences" suite alone (the
+// global preferences, then the registered defaults).
+enum class Suite { Standard, GlobalPreferences };
+
+// A typed key: its name, default value, store and suite. The default is registered in the
 // registration domain on the key's first use.
-template <class T> class Key {
+template <class T>
+class Key {
 public:
     using Value = T;
 
-    Key(std::string name, T defaultValue, UserDefaults* store = nullptr)
-        : name_(std::move(name)), defaultValue_(std::move(defaultValue)), store_(store) {}
+    Key(std::string name, T defaultValue, UserDefaults* store = nullptr,
+        Suite suite = Suite::Standard)
+        : name_(std::move(name)), defaultValue_(std::move(defaultValue)), store_(store),
+          suite_(suite) {}
 
     const std::string& name() const { return name_; }
     const T& defaultValue() const { return defaultValue_; }
@@ -24,6 +32,11 @@ public:
             store.registerDefault(name_, PlistCoding<T>::encode(defaultValue_));
         }
         return store;
+    }
+    Suite suite() const { return suite_; }
+    std::optional<PlistValue> read() const {
+        auto& source = store();
+        return suite_ == Suite::Standard ? source.object(name_) : source.objectInGlobalSuite(name_);
     }
     T decode(const std::optional<PlistValue>& value) const {
         if (value) {
@@ -37,10 +50,12 @@ private:
     std::string name_;
     T defaultValue_;
     UserDefaults* store_;
+    Suite suite_;
 };
 
 // One change of a typed key, as the store reports it.
-template <class T> struct KeyChange {
+template <class T>
+struct KeyChange {
     T newValue;
     T oldValue;
     bool operator==(const KeyChange&) const = default;
@@ -48,15 +63,18 @@ template <class T> struct KeyChange {
 
 namespace Defaults {
 
-template <class T> T get(const Key<T>& key) {
-    return key.decode(key.store().object(key.name()));
+template <class T>
+T get(const Key<T>& key) {
+    return key.decode(key.read());
 }
 
-template <class T> void set(const Key<T>& key, const T& value) {
+template <class T>
+void set(const Key<T>& key, const T& value) {
     key.store().set(key.name(), PlistCoding<T>::encode(value));
 }
 
-template <class T> void reset(const Key<T>& key) {
+template <class T>
+void reset(const Key<T>& key) {
     key.store().remove(key.name());
 }
 
@@ -69,7 +87,8 @@ reactive::Publisher<KeyChange<T>> publisher(const Key<T>& key, bool initial = fa
 }
 
 // Runs the work with the store's notifications off for writes made on this thread.
-template <class F> void withoutPropagation(F&& work) {
+template <class F>
+void withoutPropagation(F&& work) {
     UserDefaults::standard().withoutNotifications(std::forward<F>(work));
 }
 

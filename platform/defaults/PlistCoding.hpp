@@ -14,9 +14,11 @@ namespace platform::defaults {
 // How a typed key's value maps to a property-list value. decode() gives nothing for a value
 // of the wrong type, so such a stored value reads as absent. A type of the product's own
 // specialises this template.
-template <class T> struct PlistCoding;
+template <class T>
+struct PlistCoding;
 
-template <> struct PlistCoding<bool> {
+template <>
+struct PlistCoding<bool> {
     static PlistValue encode(bool v) { return v; }
     static std::optional<bool> decode(const PlistValue& v) {
         auto* b = v.getIf<bool>();
@@ -49,7 +51,8 @@ struct PlistCoding<F> {
     }
 };
 
-template <> struct PlistCoding<std::string> {
+template <>
+struct PlistCoding<std::string> {
     static PlistValue encode(const std::string& v) { return v; }
     static std::optional<std::string> decode(const PlistValue& v) {
         auto* s = v.getIf<std::string>();
@@ -57,7 +60,8 @@ template <> struct PlistCoding<std::string> {
     }
 };
 
-template <class T> struct PlistCoding<std::vector<T>> {
+template <class T>
+struct PlistCoding<std::vector<T>> {
     static PlistValue encode(const std::vector<T>& v) {
         PlistValue::Array array;
         for (const auto& item : v)
@@ -79,7 +83,8 @@ template <class T> struct PlistCoding<std::vector<T>> {
     }
 };
 
-template <class T> struct PlistCoding<std::set<T>> {
+template <class T>
+struct PlistCoding<std::set<T>> {
     static PlistValue encode(const std::set<T>& v) {
         return PlistCoding<std::vector<T>>::encode(std::vector<T>(v.begin(), v.end()));
     }
@@ -89,7 +94,8 @@ template <class T> struct PlistCoding<std::set<T>> {
     }
 };
 
-template <class T> struct PlistCoding<std::map<std::string, T>> {
+template <class T>
+struct PlistCoding<std::map<std::string, T>> {
     static PlistValue encode(const std::map<std::string, T>& v) {
         PlistValue::Dictionary dictionary;
         for (const auto& [key, item] : v)

@@ -38,7 +38,10 @@ public:
     PlistValue(Array v) : storage_(std::move(v)) {}
     PlistValue(Dictionary v) : storage_(std::move(v)) {}
 
-    template <class T> const T* getIf() const { return std::get_if<T>(&storage_); }
+    template <class T>
+    const T* getIf() const {
+        return std::get_if<T>(&storage_);
+    }
     const Storage& storage() const { return storage_; }
     bool operator==(const PlistValue&) const = default;
 

@@ -63,6 +63,16 @@ std::optional<PlistValue> UserDefaults::object(Domain domain, const std::string&
     return found == values.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::optional<PlistValue> UserDefaults::objectInGlobalSuite(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    for (const auto* values : {&global_.values, &registration_}) {
+        if (auto found = values->find(key); found != values->end()) {
+            return found->second;
+        }
+    }
+    return std::nullopt;
+}
+
 void UserDefaults::set(const std::string& key, std::optional<PlistValue> value) {
     write(application_, key, std::move(value), suppressionDepth() == 0);
 }

@@ -47,6 +47,8 @@ public:
 
     std::optional<PlistValue> object(const std::string& key) const;
     std::optional<PlistValue> object(Domain domain, const std::string& key) const;
+    // The ".GlobalPreferences" suite's view: the global domain, then the registered defaults.
+    std::optional<PlistValue> objectInGlobalSuite(const std::string& key) const;
 
     void set(const std::string& key, std::optional<PlistValue> value);
     void remove(const std::string& key) { set(key, std::nullopt); }
@@ -56,7 +58,8 @@ public:
     // Change records of one key; with `initial`, the current value first (old = new).
     reactive::Publisher<Change> changes(const std::string& key, bool initial);
 
-    template <class F> void withoutNotifications(F&& work) {
+    template <class F>
+    void withoutNotifications(F&& work) {
         struct Scope {
             Scope() { ++suppressionDepth(); }
             ~Scope() { --suppressionDepth(); }

@@ -136,7 +136,9 @@ void MainExecutor::advance(std::chrono::nanoseconds duration) {
 }
 
 void MainExecutor::sleepMachine(std::chrono::nanoseconds duration) {
-    virtualClock().advanceWallOnly(static_cast<uint64_t>(duration.count()));
+    if (clock_->isVirtual()) { // the real clocks are the real machine's
+        virtualClock().advanceWallOnly(static_cast<uint64_t>(duration.count()));
+    }
 }
 
 bool MainExecutor::runUntil(const std::function<bool()>& done,

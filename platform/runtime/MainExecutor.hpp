@@ -46,7 +46,8 @@ public:
     void advance(std::chrono::nanoseconds duration);
     // Runs every job and timer that is due now, including the ones they add.
     void runUntilIdle();
-    // The machine sleeps: the wall clock moves, uptime does not.
+    // The machine sleeps: the wall clock moves, uptime does not (on the virtual clock; the
+    // real clocks belong to the real machine and are left alone).
     void sleepMachine(std::chrono::nanoseconds duration);
     // Pumps the loop until the predicate holds, waiting for posts from other threads for at
     // most the given real time. Returns the predicate's last value.

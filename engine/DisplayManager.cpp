@@ -1,0 +1,272 @@
+#include "engine/DisplayManager.hpp"
+
+#include "engine/ConflictingGammaApps.hpp"
+#include "engine/DisplayQueries.hpp"
+#include "engine/WindowControllerStore.hpp"
+#include "foundation/DefaultsChangePublisher.hpp"
+#include "foundation/Dispatch.hpp"
+#include "foundation/Logger.hpp"
+#include "hotkeys/tavrel/HotKeyCenter.hpp"
+#include "platform/appkit/Screen.hpp"
+#include "platform/displays/DisplayServices.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace noctavo {
+
+using namespace std::chrono_literals;
+namespace Defaults = platform::defaults::Defaults;
+
+namespace {
+
+const char* functionKeysLabel(bool fnState) {
+    return fnState ? "Use Ctrl+F1/F2 to control brightness" : "Use Fn+F1/F2 to control brightness";
+}
+
+DisplayList without(const DisplayList& list, const std::function<bool(const Display&)>& drop) {
+    DisplayList kept;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(kept),
+                 [&](const DisplayPtr& d) { return !drop(*d); });
+    return kept;
+}
+
+} // namespace
+
+DisplayManager& DisplayManager::shared() {
+    static auto* manager = new DisplayManager();
+    return *manager;
+}
+
+// Construction
+
+DisplayManager::DisplayManager() {
+    gammaAppRunningPreviously = isGammaAppRunning();
+    const bool fnState = Defaults::get(SettingsKeys::fnState());
+    fnKeysMenuItemText = std::string(functionKeysLabel(fnState));
+    fKeysAsFunctionKeys = fnState;
+    setupHotkeys();
+    observers.insert(fKeysAsFunctionKeys.publisher().sink(
+        [this](const bool& value) { functionKeysChanged(value); }));
+    observeSettings();
+    fnStatePoll_ = tavrel::RepeatingTimer::scheduled(1s, [this](tavrel::RepeatingTimer&) {
+        kelvara::mainActor([this] { pollFunctionKeyPreference(); });
+    });
+    observeRunningApplications();
+    rebuildBrightnessSplines();
+}
+
+void DisplayManager::observeSettings() {
+    observers.insert(
+        kelvara::defaultsChangePublisher(SettingsKeys::adaptLuminance())
+            .receiveOnMain()
+            .sink([this](const auto& change) { updateLumaAdaptation(change.newValue); }));
+    observers.insert(
+        kelvara::defaultsChangePublisher(SettingsKeys::useOnlyOverlay())
+            .receiveOnMain()
+            .sink([this](const auto& change) { overlaySettingChanged(change.newValue); }));
+    observers.insert(
+        kelvara::defaultsChangePublisher(SettingsKeys::brightnessKeysEnabled())
+            .receiveOnMain()
+            .sink([this](const auto& change) { brightnessKeysEnabledChanged(change.newValue); }));
+}
+
+void DisplayManager::observeRunningApplications() {
+    observers.insert(
+        platform::appkit::Workspace::shared().runningApplicationsPublisher().debounce(1s).sink(
+            [this](const auto& apps) { handleRunningApplications(apps); }));
+}
+
+// The display list
+
+void DisplayManager::setOnline(DisplayList displays) {
+    DisplayList previous = online_.get();
+    online_.set(std::move(displays));
+    onlineChanged(previous);
+}
+
+void DisplayManager::reconfigure() {
+    DisplayList displays;
+    for (DisplayID id : onlineDisplayIDs()) {
+        auto display = Display::make(id);
+        kelvara::mainActor([this, display] { restoreLastBrightness(display); });
+        displays.push_back(std::move(display));
+    }
+    setOnline(std::move(displays));
+    updateLumaAdaptation(Defaults::get(SettingsKeys::adaptLuminance()));
+}
+
+void DisplayManager::restoreLastBrightness(const DisplayPtr& display) {
+    auto found = lastBrightness.find(display->uuid);
+    if (found != lastBrightness.end()) {
+        display->setBrightness(found->second);
+    } else {
+        lastBrightness[display->uuid] = 1.0f;
+    }
+}
+
+void DisplayManager::onlineChanged(const DisplayList& previous) {
+    const DisplayList& all = online_.get();
+    onlineWithoutDummies = without(all, [](const Display& d) { return d.isUnmirroredDummy(); });
+    onlineWithoutVirtual = without(onlineWithoutDummies.get(),
+                                   [](const Display& d) { return !d.supportsGammaByDefault; });
+    onlineWithoutDummiesNonExcluded = onlineWithoutDummies.get().size() < 2
+                                          ? onlineWithoutDummies.get()
+                                          : without(all, [](const Display& d) {
+                                                return d.isUnmirroredDummy() || d.excluded().get();
+                                            });
+    for (const auto& display : previous) {
+        closeWindowController(display->id, WindowKind::shade);
+        closeWindowController(display->id, WindowKind::osd);
+    }
+    updateLumaAdaptation();
+}
+
+DisplayPtr DisplayManager::cursorDisplay() const {
+    for (const auto& display : online_.get()) {
+        auto screen = screenForDisplayID(display->id);
+        if (screen && hasMouse(*screen)) {
+            return display;
+        }
+    }
+    return nullptr;
+}
+
+void DisplayManager::updateLumaAdaptation(std::optional<bool> /*enabled*/) {
+    // Adaptive luminance is not built yet: the switch has no effect.
+}
+
+// Master brightness and curves
+
+void DisplayManager::setBrightness(float value) {
+    brightness_.set(value);
+    masterChanged();
+}
+
+void DisplayManager::masterChanged() {
+    if (!apply) {
+        return;
+    }
+    const auto& single = onlineWithoutDummies.get();
+    const DisplayList displays =
+        single.size() == 1 ? single : onlineWithoutDummiesNonExcluded.get();
+    for (const auto& display : displays) {
+        moveToMaster(*display, brightness_.get());
+    }
+}
+
+void DisplayManager::moveToMaster(Display& display, float master) {
+    display.brightnessAdjustedIndividually = false;
+    float level = std::clamp(master, 0.0f, 1.0f);
+    auto curve = brightnessSplines.find(display.uuid);
+    if (curve != brightnessSplines.end()) {
+        const double y = curve->second(master);
+        if (std::isfinite(y)) { // a curve that is not finite counts as no curve
+            level = y > 1 ? 1.0f : y <= 0 ? 0.0f : static_cast<float>(y);
+        }
+    }
+    display.setBrightness(level);
+}
+
+void DisplayManager::recordSplineMapping(Display& display, float master, float value) {
+    SplineMappings mappings = brightnessSplineMapping.wrappedValue();
+    if (master == value) {
+        mappings.erase(display.uuid);
+    } else {
+        mappings[display.uuid] = SplineMapping{master, value};
+    }
+    brightnessSplineMapping.setWrappedValue(std::move(mappings));
+    rebuildBrightnessSplines();
+}
+
+void DisplayManager::rebuildBrightnessSplines() {
+    std::map<std::string, CubicSpline> splines;
+    const auto& excluded = displaysExcludedFromAll.wrappedValue();
+    for (const auto& [uuid, mapping] : brightnessSplineMapping.wrappedValue()) {
+        if (!excluded.contains(uuid)) {
+            splines.emplace(uuid,
+                            CubicSpline({{0, 0}, {mapping.average, mapping.target}, {1, 1}}, 0, 0));
+        }
+    }
+    brightnessSplines = std::move(splines);
+}
+
+void DisplayManager::brightnessObserved(Display& display, float value) {
+    if (display.excluded().get() || !display.initialized) {
+        return;
+    }
+    if (display.brightnessAdjustedIndividually) {
+        recordSplineMapping(display, brightness_.get(), value);
+    } else {
+        display.brightnessAdjustedIndividually = true;
+    }
+}
+
+void DisplayManager::displayExclusionChanged(Display& display) {
+    auto excluded = displaysExcludedFromAll.wrappedValue();
+    if (display.excluded().get()) {
+        excluded.insert(display.uuid);
+    } else {
+        excluded.erase(display.uuid);
+    }
+    displaysExcludedFromAll.setWrappedValue(std::move(excluded));
+    excludedDisplaysChanged();
+}
+
+void DisplayManager::excludedDisplaysChanged() {
+    const auto& withoutDummies = onlineWithoutDummies.get();
+    onlineWithoutDummiesNonExcluded =
+        withoutDummies.size() < 2 ? withoutDummies : without(online_.get(), [](const Display& d) {
+            return d.isUnmirroredDummy() || d.excluded().get();
+        });
+    rebuildBrightnessSplines();
+    setBrightness(std::clamp(brightness_.get(), 0.0f, 1.0f));
+}
+
+// Other display applications
+
+void DisplayManager::handleRunningApplications(
+    const std::vector<platform::appkit::RunningApplication>& apps) {
+    auto& server = platform::displays::DisplayServices::shared();
+    if (runningGammaApps(apps).empty()) {
+        if (Defaults::get(SettingsKeys::useOnlyOverlay()) || !gammaAppRunningPreviously) {
+            return;
+        }
+        kelvara::log.info("Flux quit, re-enabling Gamma");
+        gammaAppRunningPreviously = false;
+        server.restoreColorSyncSettings();
+        for (const auto& display : onlineWithoutDummies.get()) {
+            display->defaultGammaTable = GammaTable::capture(display->id);
+            display->useOverlay = false;
+            display->supportsGamma = display->supportsGammaByDefault;
+            display->resetAndReapply();
+        }
+        return;
+    }
+    if (gammaAppRunningPreviously) {
+        return;
+    }
+    kelvara::log.error("Flux detected, disabling Gamma");
+    gammaAppRunningPreviously = true;
+    for (const auto& display : onlineWithoutDummies.get()) {
+        display->useOverlay = true;
+        display->supportsGamma = false;
+        display->resetAndReapply();
+    }
+}
+
+void DisplayManager::overlaySettingChanged(bool value) {
+    for (const auto& display : onlineWithoutDummies.get()) {
+        if (display->isBuiltin) {
+            continue;
+        }
+        kelvara::log.debug(display->description() +
+                           " Overlay: " + (display->useOverlay ? "true" : "false") + " -> " +
+                           (value ? "true" : "false"));
+        display->useOverlay = value;
+        display->supportsGamma = display->supportsGammaByDefault && !value;
+        display->resetAndReapply();
+    }
+}
+
+} // namespace noctavo

@@ -1,0 +1,39 @@
+#include "engine/DisplayQueries.hpp"
+
+#include "foundation/AppKitHelpers.hpp"
+#include "foundation/Logger.hpp"
+#include "foundation/ScreenQueries.hpp"
+
+namespace noctavo {
+
+namespace {
+
+void logFault(const std::string& line) {
+    kelvara::log.critical(line);
+}
+
+} // namespace
+
+std::vector<DisplayID> onlineDisplayIDs() {
+    return kelvara::displayIDList(kelvara::onlineDisplayQuery(),
+                                  "Error on getting online displays: ", logFault);
+}
+
+std::vector<DisplayID> activeDisplayIDs() {
+    return kelvara::displayIDList(kelvara::activeDisplayQuery(),
+                                  "Error on getting active displays: ", logFault);
+}
+
+std::optional<DisplayID> displayID(const platform::appkit::Screen& screen) {
+    return kelvara::displayID(screen);
+}
+
+ScreenPtr screenForDisplayID(DisplayID id) {
+    return kelvara::screenForDisplayID(id);
+}
+
+bool hasMouse(const platform::appkit::Screen& screen) {
+    return kelvara::hasMouse(screen, logFault);
+}
+
+} // namespace noctavo

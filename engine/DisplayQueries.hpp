@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/appkit/Screen.hpp"
+#include "platform/displays/DisplayTypes.hpp"
+
+#include <optional>
+#include <vector>
+
+namespace noctavo {
+
+using platform::displays::DisplayID;
+using ScreenPtr = std::shared_ptr<platform::appkit::Screen>;
+
+// The engine's questions to the window server about displays and screens. Failed calls are
+// logged at the fault level and never stop the caller.
+std::vector<DisplayID> onlineDisplayIDs(); // at most 16, in the window server's order
+std::vector<DisplayID> activeDisplayIDs(); // at most 16
+std::optional<DisplayID> displayID(const platform::appkit::Screen& screen);
+ScreenPtr screenForDisplayID(DisplayID id);
+bool hasMouse(const platform::appkit::Screen& screen);
+
+} // namespace noctavo

@@ -1,0 +1,90 @@
+#include "engine/SplineMapping.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace noctavo {
+
+namespace {
+
+// The shortest text that reads back as the same 32-bit float.
+std::string shortest(float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+std::optional<float> unitMember(const nlohmann::json& object, const char* name) {
+    auto found = object.find(name);
+    if (found == object.end() || !found->is_number()) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<float>(found->get<double>());
+    if (!std::isfinite(value) || value < 0 || value > 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> SplineMapping::jsonText() const {
+    if (!std::isfinite(average) || !std::isfinite(target)) {
+        return std::nullopt;
+    }
+    return "{\"average\":" + shortest(average) + ",\"target\":" + shortest(target) + "}";
+}
+
+std::optional<SplineMapping> SplineMapping::fromJSONText(const std::string& text) {
+    auto parsed = nlohmann::json::parse("[" + text + "]", nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array() || parsed.empty() ||
+        !parsed.front().is_object()) {
+        return std::nullopt;
+    }
+    auto average = unitMember(parsed.front(), "average");
+    auto target = unitMember(parsed.front(), "target");
+    if (!average || !target) {
+        return std::nullopt;
+    }
+    return SplineMapping{*average, *target};
+}
+
+} // namespace noctavo
+
+namespace platform::defaults {
+
+PlistValue PlistCoding<noctavo::SplineMappings>::encode(const noctavo::SplineMappings& mappings) {
+    PlistValue::Dictionary dictionary;
+    for (const auto& [uuid, mapping] : mappings) {
+        if (auto text = mapping.jsonText()) {
+            dictionary.emplace(uuid, *text);
+        } else {
+            std::printf("invalidValue: the curve point of %s is not a finite number\n",
+                        uuid.c_str());
+        }
+    }
+    return dictionary;
+}
+
+std::optional<noctavo::SplineMappings>
+PlistCoding<noctavo::SplineMappings>::decode(const PlistValue& value) {
+    const auto* dictionary = value.getIf<PlistValue::Dictionary>();
+    if (!dictionary) {
+        return std::nullopt;
+    }
+    noctavo::SplineMappings mappings;
+    for (const auto& [uuid, item] : *dictionary) {
+        const auto* text = item.getIf<std::string>();
+        if (!text) {
+            return std::nullopt; // not a dictionary of strings: reads as the default
+        }
+        if (auto mapping = noctavo::SplineMapping::fromJSONText(*text)) {
+            mappings.emplace(uuid, *mapping);
+        }
+    }
+    return mappings;
+}
+
+} // namespace platform::defaults

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/defaults/PlistCoding.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace noctavo {
+
+// One user point of a display's brightness curve: the master brightness and the display's
+// own brightness at the moment the user set the display apart from the master.
+struct SplineMapping {
+    float average = 0;
+    float target = 0;
+
+    bool operator==(const SplineMapping&) const = default;
+
+    // The stored text: the compact JSON object, e.g. {"average":0.5,"target":0.25}.
+    // Nothing for a member that is not finite (JSON has no form for it).
+    std::optional<std::string> jsonText() const;
+    // Reads the stored text; members in either order, both required, each finite and within
+    // 0...1 (a point outside would drive a display's gamma table out of range).
+    static std::optional<SplineMapping> fromJSONText(const std::string& text);
+};
+
+using SplineMappings = std::map<std::string, SplineMapping>;
+
+} // namespace noctavo
+
+namespace platform::defaults {
+
+// "brightnessSplineMapping": a dictionary from display UUID to the JSON text of one point.
+// Entries that do not decode are dropped on reading; entries that cannot be encoded are
+// reported on standard output and left out of the written dictionary.
+template <>
+struct PlistCoding<noctavo::SplineMappings> {
+    static PlistValue encode(const noctavo::SplineMappings& mappings);
+    static std::optional<noctavo::SplineMappings> decode(const PlistValue& value);
+};
+
+} // namespace platform::defaults

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/appkit/Layer.hpp"
+#include "platform/displays/Geometry.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace platform::appkit {
+
+class Window;
+
+// A rectangle of a window's content, with subviews. Drawing belongs to the view layer above;
+// here a view keeps its geometry, opacity, layer and what was asked of it.
+class View : public std::enable_shared_from_this<View> {
+public:
+    explicit View(Rect frame = {}) : frame_(frame) {}
+    virtual ~View() = default;
+
+    const Rect& frame() const { return frame_; }
+    void setFrame(const Rect& frame) { frame_ = frame; }
+    void setFrameOrigin(Point origin) { frame_.origin = origin; }
+    Rect bounds() const { return Rect{{0, 0}, frame_.size}; }
+
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha) { alpha_ = alpha; }
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+
+    // Turning layer backing on gives the view a layer; turning it off takes it away.
+    bool wantsLayer() const { return layer_ != nullptr; }
+    void setWantsLayer(bool wants);
+    Layer* layer() { return layer_.get(); }
+    const Layer* layer() const { return layer_.get(); }
+
+    bool needsDisplay() const { return needsDisplay_; }
+    void setNeedsDisplay(bool needs);
+    void setNeedsDisplayInRect(const Rect&) { setNeedsDisplay(true); }
+    // How many times the view was marked as needing display.
+    size_t displayRequests() const { return displayRequests_; }
+
+    void addSubview(std::shared_ptr<View> view);
+    void removeFromSuperview();
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<Window> window() const;
+    void setWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
+
+private:
+    Rect frame_;
+    double alpha_ = 1;
+    bool hidden_ = false;
+    std::unique_ptr<Layer> layer_;
+    bool needsDisplay_ = false;
+    size_t displayRequests_ = 0;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::weak_ptr<View> superview_;
+    std::weak_ptr<Window> window_;
+};
+
+using ViewPtr = std::shared_ptr<View>;
+
+} // namespace platform::appkit

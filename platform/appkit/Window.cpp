@@ -1,0 +1,323 @@
+#include "platform/appkit/Window.hpp"
+
+#include "platform/appkit/Application.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+
+namespace platform::appkit {
+
+namespace {
+
+int nextWindowNumber() {
+    static int next = 0;
+    return ++next;
+}
+
+Rect interpolate(const Rect& a, const Rect& b, double p) {
+    auto mix = [p](double x, double y) { return x + (y - x) * p; };
+    return Rect::make(mix(a.minX(), b.minX()), mix(a.minY(), b.minY()), mix(a.width(), b.width()),
+                      mix(a.height(), b.height()));
+}
+
+} // namespace
+
+// Animator proxy.
+
+void WindowAnimator::setAlphaValue(double alpha) {
+    const double from = window_->alphaValue();
+    std::weak_ptr<Window> weak = window_;
+    window_->replaceAnimation("alphaValue", nullptr);
+    window_->replaceAnimation(
+        "alphaValue", AnimationContext::animate([weak, from, alpha](double p) {
+            if (auto window = weak.lock()) {
+                window->setAlphaValue(p >= 1 ? alpha : from + (alpha - from) * p);
+            }
+        }));
+}
+
+void WindowAnimator::setFrame(const Rect& frame, bool display) {
+    const Rect from = window_->frame();
+    std::weak_ptr<Window> weak = window_;
+    window_->replaceAnimation("frame", nullptr);
+    window_->replaceAnimation(
+        "frame", AnimationContext::animate([weak, from, frame, display](double p) {
+            if (auto window = weak.lock()) {
+                window->setFrame(p >= 1 ? frame : interpolate(from, frame, p), display);
+            }
+        }));
+}
+
+void WindowAnimator::setFrameOrigin(Point origin) {
+    setFrame(Rect{origin, window_->frame().size});
+}
+
+// Window.
+
+Window::Window(Rect contentRect, uint64_t styleMask)
+    : number_(nextWindowNumber()), frame_(contentRect), styleMask_(styleMask),
+      frameView_(std::make_shared<View>(Rect{{0, 0}, contentRect.size})),
+      contentView_(std::make_shared<View>(Rect{{0, 0}, contentRect.size})) {
+    frameView_->addSubview(contentView_);
+}
+
+Window::~Window() {
+    for (auto& [property, animation] : animations_) {
+        if (animation) {
+            animation->cancel();
+        }
+    }
+}
+
+void Window::registerWithApplication() {
+    if (!registered_) {
+        registered_ = true;
+        frameView_->setWindow(weak_from_this());
+        Application::shared().registerWindow(shared_from_this());
+    }
+}
+
+void Window::present() {
+    if (visible_) {
+        WindowServer::shared().present({number_, level_, frame_, alpha_, ignoresMouse_,
+                                        static_cast<int>(sharingType_), orderStamp_});
+    }
+}
+
+void Window::post(const char* name, void (WindowDelegate::*method)(const notify::Notification&)) {
+    const notify::Notification notification{name, this, {}};
+    if (auto d = delegate()) {
+        ((*d).*method)(notification);
+    }
+    notify::NotificationCenter::defaultCenter().post(notification);
+}
+
+void Window::replaceAnimation(const std::string& property,
+                              std::shared_ptr<PropertyAnimation> next) {
+    auto& slot = animations_[property];
+    if (slot && slot != next) {
+        slot->cancel();
+    }
+    slot = std::move(next);
+}
+
+void Window::setFrame(const Rect& frame, bool /*display*/) {
+    const Rect old = frame_;
+    if (old == frame) {
+        return;
+    }
+    const auto oldScreen = screen();
+    frame_ = frame;
+    frameView_->setFrame(Rect{{0, 0}, frame.size});
+    contentView_->setFrame(Rect{{0, 0}, frame.size});
+    present();
+    if (old.origin != frame.origin) {
+        post(didMoveNotification, &WindowDelegate::windowDidMove);
+    }
+    if (old.size != frame.size) {
+        post(didResizeNotification, &WindowDelegate::windowDidResize);
+    }
+    if (screen() != oldScreen) {
+        notify::NotificationCenter::defaultCenter().post(didChangeScreenNotification, this);
+    }
+}
+
+void Window::setFrameOrigin(Point origin) {
+    setFrame(Rect{origin, frame_.size});
+}
+
+void Window::setContentSize(Size size) {
+    setFrame(Rect{frame_.origin, size});
+}
+
+void Window::center() {
+    auto target = screen();
+    if (!target) {
+        target = Screen::main();
+    }
+    if (!target) {
+        return;
+    }
+    const Rect& v = target->visibleFrame();
+    const double freeHeight = v.height() - frame_.height();
+    setFrameOrigin(
+        {v.minX() + (v.width() - frame_.width()) / 2, v.minY() + freeHeight / 2 + freeHeight / 6});
+}
+
+std::shared_ptr<Screen> Window::screen() const {
+    std::shared_ptr<Screen> best;
+    double bestArea = 0;
+    for (const auto& candidate : Screen::screens()) {
+        const double area = candidate->frame().intersectionArea(frame_);
+        if (area > bestArea) {
+            best = candidate;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+void Window::setLevel(int level) {
+    level_ = level;
+    present();
+}
+
+void Window::setAlphaValue(double alpha) {
+    alpha_ = alpha;
+    present();
+}
+
+void Window::setSharingType(SharingType type) {
+    sharingType_ = type;
+    present();
+}
+
+void Window::setIgnoresMouseEvents(bool ignores) {
+    ignoresMouse_ = ignores;
+    present();
+}
+
+bool Window::canBecomeKeyWindow() const {
+    return (styleMask_ & (StyleMask::titled | StyleMask::resizable)) != 0;
+}
+
+void Window::makeKeyWindow() {
+    if (key_ || !canBecomeKeyWindow()) {
+        return;
+    }
+    registerWithApplication();
+    if (auto previous = Application::shared().keyWindow(); previous && previous.get() != this) {
+        previous->resignKeyWindow();
+    }
+    key_ = true;
+    Application::shared().setKeyWindow(shared_from_this());
+    post(didBecomeKeyNotification, &WindowDelegate::windowDidBecomeKey);
+    if (canBecomeMainWindow()) {
+        makeMainWindow();
+    }
+}
+
+void Window::makeMainWindow() {
+    if (main_ || !canBecomeMainWindow()) {
+        return;
+    }
+    registerWithApplication();
+    if (auto previous = Application::shared().mainWindow(); previous && previous.get() != this) {
+        previous->main_ = false;
+    }
+    main_ = true;
+    Application::shared().setMainWindow(shared_from_this());
+    post(didBecomeMainNotification, &WindowDelegate::windowDidBecomeMain);
+}
+
+void Window::resignKeyWindow() {
+    if (!key_) {
+        return;
+    }
+    key_ = false;
+    Application::shared().setKeyWindow(nullptr);
+    post(didResignKeyNotification, &WindowDelegate::windowDidResignKey);
+}
+
+void Window::orderFront() {
+    registerWithApplication();
+    visible_ = true;
+    if (Application::shared().isActive() || orderStamp_ == 0) {
+        orderStamp_ = Application::shared().nextOrderStamp();
+    }
+    present();
+}
+
+void Window::orderFrontRegardless() {
+    registerWithApplication();
+    visible_ = true;
+    orderStamp_ = Application::shared().nextOrderStamp();
+    present();
+}
+
+void Window::orderOut() {
+    if (!visible_) {
+        return;
+    }
+    visible_ = false;
+    WindowServer::shared().withdraw(number_);
+    if (key_) {
+        resignKeyWindow();
+    }
+    if (main_) {
+        main_ = false;
+        Application::shared().setMainWindow(nullptr);
+    }
+}
+
+void Window::makeKeyAndOrderFront() {
+    orderFront();
+    makeKeyWindow();
+}
+
+void Window::close() {
+    post(willCloseNotification, &WindowDelegate::windowWillClose);
+    orderOut();
+}
+
+void Window::performClose() {
+    auto d = delegate();
+    if (!d || d->windowShouldClose(*this)) {
+        close();
+    }
+}
+
+void Window::setContentView(ViewPtr view) {
+    contentView_->removeFromSuperview();
+    contentView_ = std::move(view);
+    contentView_->setFrame(Rect{{0, 0}, frame_.size});
+    frameView_->addSubview(contentView_);
+}
+
+void Window::setContentViewController(std::shared_ptr<ViewController> controller) {
+    contentVC_ = std::move(controller);
+    if (!contentVC_) {
+        return;
+    }
+    auto view = contentVC_->view();
+    const Size size = view->frame().size;
+    setContentView(view);
+    if (size.width > 0 && size.height > 0) {
+        setContentSize(size);
+    }
+}
+
+void Window::sendEvent(const Event& event) {
+    Application::shared().setCurrentEvent(event);
+    switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+        mouseDown(event);
+        break;
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+        mouseUp(event);
+        break;
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
+        mouseDragged(event);
+        break;
+    case EventType::scrollWheel:
+        scrollWheel(event);
+        break;
+    default: // keys reach the application through the hot-key service and monitors
+        break;
+    }
+}
+
+void Window::forgetPresentation() {
+    for (auto& [property, animation] : animations_) {
+        if (animation) {
+            animation->cancel();
+        }
+    }
+    animations_.clear();
+    visible_ = false;
+    key_ = false;
+    main_ = false;
+}
+
+} // namespace platform::appkit

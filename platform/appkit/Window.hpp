@@ -1,0 +1,190 @@
+#pragma once
+
+#include "platform/appkit/AnimationContext.hpp"
+#include "platform/appkit/Color.hpp"
+#include "platform/appkit/Event.hpp"
+#include "platform/appkit/Screen.hpp"
+#include "platform/appkit/View.hpp"
+#include "platform/appkit/ViewController.hpp"
+#include "platform/appkit/WindowDelegate.hpp"
+#include "platform/appkit/WindowServer.hpp"
+#include "platform/appkit/WindowTypes.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::appkit {
+
+class WindowController;
+class Window;
+
+// The animator proxy of a window: the same changes, animated in the current animation
+// context (AnimationContext). A newer animation of a property replaces a running one.
+class WindowAnimator {
+public:
+    explicit WindowAnimator(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+    void setAlphaValue(double alpha);
+    void setFrame(const Rect& frame, bool display = true);
+    void setFrameOrigin(Point origin);
+
+private:
+    std::shared_ptr<Window> window_;
+};
+
+// A window of this application as the window server keeps it. Main thread only.
+// Coordinates are bottom-left global.
+class Window : public std::enable_shared_from_this<Window> {
+public:
+    static constexpr const char* didBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
+    static constexpr const char* didBecomeMainNotification = "NSWindowDidBecomeMainNotification";
+    static constexpr const char* didResignKeyNotification = "NSWindowDidResignKeyNotification";
+    static constexpr const char* willCloseNotification = "NSWindowWillCloseNotification";
+    static constexpr const char* didResizeNotification = "NSWindowDidResizeNotification";
+    static constexpr const char* didMoveNotification = "NSWindowDidMoveNotification";
+    static constexpr const char* didChangeScreenNotification =
+        "NSWindowDidChangeScreenNotification";
+
+    explicit Window(Rect contentRect = Rect::make(0, 0, 480, 270),
+                    uint64_t styleMask = StyleMask::titled | StyleMask::closable |
+                                         StyleMask::resizable);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int windowNumber() const { return number_; }
+
+    // Geometry.
+    const Rect& frame() const { return frame_; }
+    virtual void setFrame(const Rect& frame, bool display = true);
+    void setFrameOrigin(Point origin);
+    void setContentSize(Size size);
+    // Centres the window horizontally on its screen's visible frame, and vertically a sixth
+    // of the free height above the middle.
+    virtual void center();
+    // The screen holding the largest part of the window; absent when it is on none.
+    std::shared_ptr<Screen> screen() const;
+
+    // Appearance and behaviour.
+    int level() const { return level_; }
+    void setLevel(int level);
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    const Color& backgroundColor() const { return background_; }
+    void setBackgroundColor(Color color) { background_ = color; }
+    bool hasShadow() const { return hasShadow_; }
+    void setHasShadow(bool shadow) { hasShadow_ = shadow; }
+    uint64_t collectionBehavior() const { return collectionBehavior_; }
+    void setCollectionBehavior(uint64_t behavior) { collectionBehavior_ = behavior; }
+    SharingType sharingType() const { return sharingType_; }
+    void setSharingType(SharingType type);
+    bool ignoresMouseEvents() const { return ignoresMouse_; }
+    void setIgnoresMouseEvents(bool ignores);
+    const std::string& accessibilityRole() const { return role_; }
+    void setAccessibilityRole(std::string role) { role_ = std::move(role); }
+    const std::string& accessibilitySubrole() const { return subrole_; }
+    void setAccessibilitySubrole(std::string subrole) { subrole_ = std::move(subrole); }
+    uint64_t styleMask() const { return styleMask_; }
+    void setStyleMask(uint64_t mask) { styleMask_ = mask; }
+    bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
+    void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
+    bool isMovableByWindowBackground() const { return movableByBackground_; }
+    void setMovableByWindowBackground(bool movable) { movableByBackground_ = movable; }
+    bool becomesKeyOnlyIfNeeded() const { return becomesKeyOnlyIfNeeded_; }
+    void setBecomesKeyOnlyIfNeeded(bool value) { becomesKeyOnlyIfNeeded_ = value; }
+    bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+    void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
+
+    // Key and main state. A borderless window cannot become key unless a subclass says so.
+    virtual bool canBecomeKeyWindow() const;
+    virtual bool canBecomeMainWindow() const { return canBecomeKeyWindow(); }
+    bool isKeyWindow() const { return key_; }
+    bool isMainWindow() const { return main_; }
+    void makeKeyWindow();
+    void makeMainWindow();
+    void resignKeyWindow();
+
+    // Ordering. orderFront brings the window up only while the application is active;
+    // orderFrontRegardless always does.
+    bool isVisible() const { return visible_; }
+    void orderFront();
+    void orderFrontRegardless();
+    void orderOut();
+    void makeKeyAndOrderFront();
+    // Tells the delegate the window will close, then takes it off screen.
+    void close();
+    // Asks the delegate first; closes when it agrees.
+    void performClose();
+
+    // Content.
+    const ViewPtr& contentView() const { return contentView_; }
+    void setContentView(ViewPtr view);
+    // The view that holds the content view (the window's frame view).
+    const ViewPtr& frameView() const { return frameView_; }
+    const std::shared_ptr<ViewController>& contentViewController() const { return contentVC_; }
+    // The controller's view becomes the content view; the window takes its size.
+    void setContentViewController(std::shared_ptr<ViewController> controller);
+
+    std::shared_ptr<WindowController> windowController() const { return controller_.lock(); }
+    void setWindowController(std::weak_ptr<WindowController> controller) {
+        controller_ = std::move(controller);
+    }
+    std::shared_ptr<WindowDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<WindowDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    WindowAnimator animator() { return WindowAnimator(shared_from_this()); }
+
+    // Input, as the window server delivers it. The defaults do nothing.
+    virtual void mouseDown(const Event&) {}
+    virtual void mouseUp(const Event&) {}
+    virtual void mouseDragged(const Event&) {}
+    virtual void scrollWheel(const Event&) {}
+    void sendEvent(const Event& event);
+
+    // The window server let go of the window (the client session ended): it is off screen,
+    // neither key nor main, and nobody is told.
+    void forgetPresentation();
+
+private:
+    friend class WindowAnimator;
+    void present();
+    void post(const char* name, void (WindowDelegate::*method)(const notify::Notification&));
+    void registerWithApplication();
+    void replaceAnimation(const std::string& property, std::shared_ptr<PropertyAnimation> next);
+
+    int number_;
+    Rect frame_;
+    int level_ = WindowLevel::normal;
+    double alpha_ = 1;
+    bool opaque_ = true;
+    Color background_ = Color::white();
+    bool hasShadow_ = true;
+    uint64_t collectionBehavior_ = CollectionBehavior::none;
+    SharingType sharingType_ = SharingType::readOnly;
+    bool ignoresMouse_ = false;
+    std::string role_ = AccessibilityRole::window;
+    std::string subrole_ = AccessibilityRole::standardWindowSubrole;
+    uint64_t styleMask_;
+    bool hidesOnDeactivate_ = false;
+    bool movableByBackground_ = false;
+    bool becomesKeyOnlyIfNeeded_ = false;
+    bool releasedWhenClosed_ = true;
+    bool key_ = false;
+    bool main_ = false;
+    bool visible_ = false;
+    bool registered_ = false;
+    uint64_t orderStamp_ = 0;
+    ViewPtr frameView_;
+    ViewPtr contentView_;
+    std::shared_ptr<ViewController> contentVC_;
+    std::weak_ptr<WindowController> controller_;
+    std::weak_ptr<WindowDelegate> delegate_;
+    std::map<std::string, std::shared_ptr<PropertyAnimation>> animations_;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+} // namespace platform::appkit

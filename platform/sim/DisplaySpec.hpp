@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/displays/DisplayTypes.hpp"
+#include "platform/displays/Geometry.hpp"
+
+#include <optional>
+#include <string>
+
+namespace platform::sim {
+
+// A display as it is plugged into the simulated desktop.
+struct DisplaySpec {
+    std::string name = "Display";
+    std::optional<displays::DisplayID> id{}; // assigned by the desktop when absent
+    uint32_t vendor = 0x1E6D;
+    uint32_t model = 0x5B09;
+    uint32_t serial = 0;
+    bool builtin = false;
+    Size size{1920, 1080};
+    std::optional<Point> position{};        // top-left global; right of the others when absent
+    int32_t mirrorSet = 0;                  // the raw mirror-set answer (0 and -1: not mirrored)
+    displays::DisplayID mirrorsDisplay = 0; // the display this one mirrors
+    bool gammaReadable = true;
+    bool hasUUID = true;
+    std::optional<std::string> uuid{}; // made up from vendor, model and serial when absent
+    bool active = true;
+    double menuBarHeight = 25; // the screen's visible frame leaves these out
+    double dockHeight = 0;
+    bool describesScreenNumber = true; // the screen's device description names the ID
+};
+
+} // namespace platform::sim

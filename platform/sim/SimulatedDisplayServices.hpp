@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/sim/DisplaySpec.hpp"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace platform::sim {
+
+// A gamma transfer table: three channels of float samples and the count the display uses.
+struct GammaRamp {
+    std::vector<float> red, green, blue;
+    uint32_t samples = 0;
+    bool operator==(const GammaRamp&) const = default;
+};
+
+// Display services of the simulated desktop: plugged displays with their own calibrated
+// (not linear) gamma tables, injectable errors, and reconfiguration callbacks called on a
+// thread of their own.
+class SimulatedDisplayServices final : public displays::DisplayServices {
+public:
+    enum class Query { online, active, displaysWithPoint };
+
+    SimulatedDisplayServices();
+
+    displays::DisplayError onlineDisplayList(std::span<displays::DisplayID> out,
+                                             uint32_t& count) override;
+    displays::DisplayError activeDisplayList(std::span<displays::DisplayID> out,
+                                             uint32_t& count) override;
+    displays::DisplayError displaysWithPoint(Point point, std::span<displays::DisplayID> out,
+                                             uint32_t& count) override;
+    uint32_t isBuiltin(displays::DisplayID id) override;
+    uint32_t vendorNumber(displays::DisplayID id) override;
+    uint32_t modelNumber(displays::DisplayID id) override;
+    uint32_t serialNumber(displays::DisplayID id) override;
+    int32_t isInMirrorSet(displays::DisplayID id) override;
+    displays::DisplayID mirrorsDisplay(displays::DisplayID id) override;
+    std::optional<std::string> uuid(displays::DisplayID id) override;
+    Rect bounds(displays::DisplayID id) override;
+    displays::DisplayError getTransferTable(displays::DisplayID id, uint32_t capacity, float* red,
+                                            float* green, float* blue,
+                                            uint32_t& sampleCount) override;
+    displays::DisplayError setTransferTable(displays::DisplayID id, uint32_t sampleCount,
+                                            const float* red, const float* green,
+                                            const float* blue) override;
+    void restoreColorSyncSettings() override;
+    // The same, for a signal handler: gives up rather than wait when the state is busy.
+    bool tryRestoreColorSyncSettings();
+    std::optional<Point> cursorLocation() override;
+    CallbackToken registerReconfigurationCallback(ReconfigurationCallback callback) override;
+    void removeReconfigurationCallback(CallbackToken token) override;
+
+    // What the desktop does to the displays.
+    displays::DisplayID plug(DisplaySpec spec);
+    bool unplug(displays::DisplayID id);
+    // The pointer, in bottom-left global coordinates: the one place the desktop keeps it.
+    void setPointer(Point bottomLeft);
+    Point pointer() const;
+    // A query answers this error (and reports nothing) until the error is cleared.
+    void injectError(Query query, std::optional<displays::DisplayError> error);
+    void setCursorLocationFails(bool fails);
+
+    // What tests and the desktop read back.
+    std::vector<DisplaySpec> displays() const; // with ids and positions resolved
+    std::optional<DisplaySpec> display(displays::DisplayID id) const;
+    std::optional<GammaRamp> currentTable(displays::DisplayID id) const;
+    std::optional<GammaRamp> calibratedTable(displays::DisplayID id) const;
+    bool isCalibrated(displays::DisplayID id) const;
+    size_t gammaWrites(displays::DisplayID id) const;
+    std::string localizedName(displays::DisplayID id) const;
+    // Height of the primary (first online) display: the axis of the top-left flip.
+    double primaryHeight() const;
+
+private:
+    struct Entry {
+        DisplaySpec spec;
+        GammaRamp calibrated;
+        GammaRamp current;
+        size_t writes = 0;
+    };
+
+    const Entry* find(displays::DisplayID id) const;
+    // One property of a plugged display, or `absent` for an unknown ID.
+    template <class T, class Read> T property(displays::DisplayID id, T absent, Read read) const;
+    Entry* find(displays::DisplayID id);
+    displays::DisplayError list(Query query, std::span<displays::DisplayID> out, uint32_t& count,
+                                const std::function<bool(const Entry&)>& keep);
+    void announce(std::vector<std::pair<displays::DisplayID, uint32_t>> calls);
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    displays::DisplayID nextID_ = 1;
+    std::map<Query, displays::DisplayError> errors_;
+    Point pointer_{};
+    bool cursorFails_ = false;
+    std::map<CallbackToken, std::shared_ptr<ReconfigurationCallback>> callbacks_;
+    CallbackToken nextToken_ = 1;
+    runtime::DispatchQueue reconfigurationQueue_{"display.reconfiguration", 1};
+};
+
+} // namespace platform::sim

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/DisplayManager.hpp"
+#include "engine/GammaViewController.hpp"
+#include "engine/WindowControllerStore.hpp"
+#include "platform/appkit/Storyboard.hpp"
+#include "platform/appkit/Window.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace noctavo::testing {
+
+// The simulated desktop with the engine's windows defined; displays are plugged by the test,
+// then start() builds the display list.
+class EngineTest : public ::testing::Test {
+protected:
+    platform::sim::SimulatedDesktop& desktop = platform::sim::SimulatedDesktop::shared();
+
+    void SetUp() override {
+        auto storyboard = std::make_shared<platform::appkit::Storyboard>();
+        registerEngineWindows(*storyboard);
+        platform::appkit::Storyboard::setMainStoryboard(storyboard);
+    }
+
+    DisplayID plug(std::string name, uint32_t vendor = 0x1E6D, uint32_t serial = 0) {
+        platform::sim::DisplaySpec spec;
+        spec.name = std::move(name);
+        spec.vendor = vendor;
+        spec.serial = serial;
+        return desktop.plugDisplay(spec);
+    }
+
+    DisplayManager& start() {
+        auto& manager = DisplayManager::shared();
+        manager.reconfigure();
+        settle();
+        return manager;
+    }
+
+    DisplayPtr display(DisplayID id) {
+        for (const auto& d : DisplayManager::shared().online().get()) {
+            if (d->id == id)
+                return d;
+        }
+        return nullptr;
+    }
+
+    static void advance(int ms) {
+        platform::runtime::MainExecutor::shared().advance(std::chrono::milliseconds(ms));
+    }
+    static void settle() { platform::runtime::MainExecutor::shared().runUntilIdle(); }
+
+    // The display's calibrated table with every entry multiplied by the factor.
+    std::vector<float> calibratedRed(DisplayID id, float factor) {
+        auto table = desktop.displayServices().calibratedTable(id)->red;
+        for (auto& v : table)
+            v *= factor;
+        return table;
+    }
+    std::vector<float> currentRed(DisplayID id) {
+        return desktop.displayServices().currentTable(id)->red;
+    }
+
+    std::shared_ptr<platform::appkit::Window> overlay(DisplayID id) {
+        auto controller = windowController(id, WindowKind::shade);
+        return controller ? controller->window() : nullptr;
+    }
+};
+
+} // namespace noctavo::testing

@@ -1,0 +1,93 @@
+#include "engine/SettingsKeys.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace noctavo;
+using platform::defaults::PlistValue;
+using platform::defaults::UserDefaults;
+namespace Defaults = platform::defaults::Defaults;
+
+namespace {
+
+UserDefaults& store() {
+    return UserDefaults::standard();
+}
+
+TEST(SettingsKeys, FreshDomainReadsTheDefaults) {
+    EXPECT_FALSE(Defaults::get(SettingsKeys::adaptLuminance()));
+    EXPECT_FALSE(Defaults::get(SettingsKeys::useOnlyOverlay()));
+    EXPECT_TRUE(Defaults::get(SettingsKeys::brightnessKeysEnabled()));
+    EXPECT_FALSE(Defaults::get(SettingsKeys::brightnessKeysAllMonitors()));
+    EXPECT_TRUE(Defaults::get(SettingsKeys::brightnessSplineMapping()).empty());
+    EXPECT_TRUE(Defaults::get(SettingsKeys::displaysExcludedFromAll()).empty());
+    EXPECT_FALSE(Defaults::get(SettingsKeys::fnState()));
+    // A plain read of the domain sees the registered default once the key exists.
+    EXPECT_EQ(store().object("brightnessKeysEnabled"), PlistValue(true));
+}
+
+TEST(SettingsKeys, CurvePointsAreStoredAsCompactJSONText) {
+    Defaults::set(SettingsKeys::brightnessSplineMapping(),
+                  SplineMappings{{"A-UUID", {0.5f, 0.25f}}, {"B-UUID", {0.1f, 1.0f}}});
+    EXPECT_EQ(store().object("brightnessSplineMapping"),
+              PlistValue(PlistValue::Dictionary{{"A-UUID", R"({"average":0.5,"target":0.25})"},
+                                                {"B-UUID", R"({"average":0.1,"target":1})"}}));
+    auto read = Defaults::get(SettingsKeys::brightnessSplineMapping());
+    EXPECT_EQ(read.at("B-UUID").average, 0.1f);
+}
+
+TEST(SettingsKeys, EmptyMappingIsWrittenNotRemoved) {
+    Defaults::set(SettingsKeys::brightnessSplineMapping(), SplineMappings{});
+    EXPECT_EQ(store().object(UserDefaults::Domain::Application, "brightnessSplineMapping"),
+              PlistValue(PlistValue::Dictionary{}));
+}
+
+TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
+    store().set("brightnessSplineMapping", PlistValue::Dictionary{
+                                               {"good", R"({"average":0.5,"target":0.25})"},
+                                               {"reversed", R"({"target":0.75,"average":0.25})"},
+                                               {"lacksTarget", R"({"average":0.5})"},
+                                               {"notJSON", "average=0.5"},
+                                               {"outOfRange", R"({"average":0.5,"target":7})"},
+                                               {"negative", R"({"average":-0.5,"target":0.2})"},
+                                               {"huge", R"({"average":0.5,"target":1e60})"},
+                                           });
+    auto read = Defaults::get(SettingsKeys::brightnessSplineMapping());
+    EXPECT_EQ(read, (SplineMappings{{"good", {0.5f, 0.25f}}, {"reversed", {0.25f, 0.75f}}}));
+}
+
+TEST(SettingsKeys, CurveMappingOfTheWrongShapeReadsEmpty) {
+    for (const PlistValue& bad :
+         {PlistValue("text"), PlistValue(PlistValue::Dictionary{{"A", 0.5}}),
+          PlistValue(PlistValue::Array{})}) {
+        store().set("brightnessSplineMapping", bad);
+        EXPECT_TRUE(Defaults::get(SettingsKeys::brightnessSplineMapping()).empty());
+    }
+}
+
+TEST(SettingsKeys, NonFiniteCurvePointIsLeftOutOfTheWrite) {
+    testing::internal::CaptureStdout();
+    Defaults::set(SettingsKeys::brightnessSplineMapping(),
+                  SplineMappings{{"ok", {0.5f, 0.5f}}, {"nan", {NAN, 0.5f}}});
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("nan"), std::string::npos);
+    EXPECT_EQ(Defaults::get(SettingsKeys::brightnessSplineMapping()).size(), 1u);
+}
+
+TEST(SettingsKeys, ExcludedDisplaysAreAnArrayOfStrings) {
+    store().set("displaysExcludedFromAll", PlistValue::Array{"U1", "U1", "U2"});
+    EXPECT_EQ(Defaults::get(SettingsKeys::displaysExcludedFromAll()),
+              (std::set<std::string>{"U1", "U2"}));
+    store().set("displaysExcludedFromAll", "U1");
+    EXPECT_TRUE(Defaults::get(SettingsKeys::displaysExcludedFromAll()).empty());
+    Defaults::set(SettingsKeys::displaysExcludedFromAll(), std::set<std::string>{});
+    EXPECT_EQ(store().object("displaysExcludedFromAll"), PlistValue(PlistValue::Array{}));
+}
+
+TEST(SettingsKeys, FunctionKeyPreferenceComesFromTheGlobalPreferences) {
+    store().set("com.apple.keyboard.fnState", true); // the application's own domain is not read
+    EXPECT_FALSE(Defaults::get(SettingsKeys::fnState()));
+    store().setFromAnotherProcess(UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
+    EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
+}
+
+} // namespace

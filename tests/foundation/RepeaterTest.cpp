@@ -1,0 +1,109 @@
+#include "foundation/Repeater.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kelvara {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::runtime::MainExecutor;
+
+void advance(std::chrono::milliseconds duration) {
+    MainExecutor::shared().advance(duration);
+}
+
+TEST(Repeater, LimitOfNRunsTheActionNMinusOneTimes) {
+    int actions = 0, finishes = 0;
+    Repeater repeater({.every = 1.0, .times = 3, .onFinish = [&] { ++finishes; }},
+                      [&] { ++actions; });
+    advance(999ms);
+    EXPECT_EQ(actions, 0);
+    advance(1ms);
+    EXPECT_EQ(actions, 1);
+    advance(1000ms);
+    EXPECT_EQ(actions, 2);
+    EXPECT_FALSE(repeater.stopped());
+    advance(1000ms); // the third tick ends it without the action
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_TRUE(repeater.stopped());
+    advance(10s);
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(MainExecutor::shared().pendingTimers(), 0u);
+}
+
+TEST(Repeater, LimitOfOneEndsOnTheFirstTick) {
+    int actions = 0, finishes = 0;
+    Repeater repeater({.every = 0.5, .times = 1, .onFinish = [&] { ++finishes; }},
+                      [&] { ++actions; });
+    advance(5s);
+    EXPECT_EQ(actions, 0);
+    EXPECT_EQ(finishes, 1);
+}
+
+TEST(Repeater, WithoutLimitRunsUntilStopped) {
+    int actions = 0, finishes = 0;
+    Repeater repeater({.every = 0.25, .onFinish = [&] { ++finishes; }}, [&] { ++actions; });
+    advance(10s);
+    EXPECT_EQ(actions, 40);
+    repeater.stop();
+    repeater.stop();
+    advance(10s);
+    EXPECT_EQ(actions, 40);
+    EXPECT_EQ(finishes, 0);
+}
+
+TEST(Repeater, TimeoutEndsItOnTheFirstTickPastTheLimit) {
+    int actions = 0, finishes = 0;
+    Repeater repeater({.every = 1.0, .timeout = 2.5, .onFinish = [&] { ++finishes; }},
+                      [&] { ++actions; });
+    advance(2s);
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(finishes, 0);
+    advance(1s);
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(finishes, 1);
+}
+
+TEST(Repeater, DestroyingRunsOnCancelOnceAndNoFinish) {
+    int actions = 0, finishes = 0, cancels = 0;
+    auto repeater = std::make_unique<Repeater>(Repeater::Options{.every = 1.0,
+                                                                 .times = 5,
+                                                                 .onFinish = [&] { ++finishes; },
+                                                                 .onCancel = [&] { ++cancels; }},
+                                               [&] { ++actions; });
+    advance(1s);
+    repeater.reset();
+    advance(10s);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(finishes, 0);
+}
+
+TEST(Repeater, ActionMayDestroyItsRepeater) {
+    int actions = 0, cancels = 0;
+    std::unique_ptr<Repeater> repeater;
+    repeater = std::make_unique<Repeater>(
+        Repeater::Options{.every = 1.0, .onCancel = [&] { ++cancels; }}, [&] {
+            ++actions;
+            repeater.reset();
+        });
+    advance(5s);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST(Repeater, Names) {
+    EXPECT_EQ(Repeater({.every = 1.0, .times = 10}, [] {}).name(),
+              "every 1.0 seconds for 10 times");
+    EXPECT_EQ(Repeater({.every = 0.5, .times = 4}, [] {}).name(), "every 0.5 seconds for 4 times");
+    EXPECT_EQ(Repeater({.every = 2, .name = "poll"}, [] {}).name(), "poll");
+    EXPECT_EQ(Repeater::defaultName(1e16, 0), "every 1e+16 seconds for 0 times");
+    EXPECT_EQ(Repeater::defaultName(1e15, -1), "every 1000000000000000.0 seconds for -1 times");
+}
+
+} // namespace
+} // namespace kelvara

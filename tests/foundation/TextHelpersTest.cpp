@@ -1,0 +1,135 @@
+#include "foundation/TextHelpers.hpp"
+
+#include "foundation/TextNumbers.hpp"
+#include "foundation/TextPaths.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kelvara {
+namespace {
+
+TEST(TextPaths, TrimsPastedPathsAndExpandsTheHomeFolder) {
+    EXPECT_EQ(trimmedForPath(" \"/tmp/my file.txt\", "), "/tmp/my file.txt");
+    EXPECT_EQ(trimmedForPath("([{'x'}])"), "x");
+    EXPECT_EQ(trimmedForPath(" ,\t\n"), "");
+    ::setenv("HOME", "/home/tester", 1);
+    EXPECT_EQ(filePath("'~/notes/a b'"), FilePath("/home/tester/notes/a b"));
+    EXPECT_EQ(filePath("~"), FilePath("/home/tester"));
+    EXPECT_EQ(filePath("/a/~b"), FilePath("/a/~b"));
+    EXPECT_EQ(filePath("~no-such-user-here/x"), FilePath("~no-such-user-here/x"));
+    EXPECT_EQ(filePath(""), std::nullopt);
+    EXPECT_EQ(filePath(" " + std::string(4095, 'a') + " "), std::nullopt); // 4097 characters
+    EXPECT_TRUE(filePath(std::string(4096, 'a')).has_value());
+}
+
+TEST(TextPaths, ExistingPathsOnly) {
+    const auto path = std::filesystem::temp_directory_path() / "kelvara-text-paths-test";
+    std::ofstream(path) << "x";
+    EXPECT_EQ(existingFilePath("\"" + path.string() + "\""), path);
+    EXPECT_TRUE(kelvara::exists(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(existingFilePath(path.string()), std::nullopt);
+    EXPECT_FALSE(kelvara::exists(path));
+}
+
+TEST(TextNumbers, ParseHex) {
+    struct Case {
+        const char* text;
+        bool strict;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"0x1F", true, 31},
+        {"1Fh", true, 31},
+        {"x10", true, 16},
+        {"1F", true, {}},
+        {"1F", false, 31},
+        {"0x", false, {}},
+        {"0xff", false, 255},
+        {"xh", false, {}},
+        {"-1A", false, -26},
+        {"0x-1", false, -1},
+        {"0x1G", true, {}},
+        {" 1", false, {}},
+        {"7fffffffffffffff", false, INT64_MAX},
+        {"8000000000000000", false, {}},
+        {"-8000000000000000", false, INT64_MIN},
+        {"0X1F", true, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseHex(c.text, c.strict), c.expected) << c.text << " strict " << c.strict;
+    }
+}
+
+TEST(TextNumbers, FloatsReadCommasAsPoints) {
+    EXPECT_EQ(asDouble("3,5"), 3.5);
+    EXPECT_EQ(asDouble("1,000.5"), std::nullopt);
+    EXPECT_EQ(asDouble("-0.25"), -0.25);
+    EXPECT_EQ(asDouble("+2"), 2.0);
+    EXPECT_EQ(asDouble("1e3"), 1000.0);
+    EXPECT_EQ(asDouble(""), std::nullopt);
+    EXPECT_EQ(asDouble(" 1"), std::nullopt);
+    EXPECT_EQ(asDouble("1 "), std::nullopt);
+    EXPECT_EQ(asDouble("+-1"), std::nullopt);
+    EXPECT_EQ(asDouble("1e999"), std::nullopt);
+    EXPECT_EQ(asFloat("0,1"), 0.1f);
+}
+
+TEST(TextNumbers, IntegersOfEveryWidth) {
+    EXPECT_EQ(asInteger<std::uint8_t>("255"), 255);
+    EXPECT_EQ(asInteger<std::uint8_t>("256"), std::nullopt);
+    EXPECT_EQ(asInteger<std::uint8_t>("-1"), std::nullopt);
+    EXPECT_EQ(asInteger<std::uint8_t>("-0"), 0);
+    EXPECT_EQ(asInteger<std::int8_t>("-128"), -128);
+    EXPECT_EQ(asInteger<std::int8_t>("-129"), std::nullopt);
+    EXPECT_EQ(asInteger<std::int8_t>("+127"), 127);
+    EXPECT_EQ(asInteger<std::int64_t>("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(asInteger<std::int64_t>("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(asInteger<std::uint64_t>("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(asInteger<std::uint64_t>("18446744073709551616"), std::nullopt);
+    for (const char* bad : {"", "+", "-", "1.0", " 1", "1 ", "0x1", "+-1", "--1"}) {
+        EXPECT_EQ(asInteger<std::int32_t>(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(TextHelpers, Transformations) {
+    EXPECT_EQ(trimmed("\u00A0 \t x y \n\u3000"), "x y");
+    EXPECT_EQ(trimmed(" \n "), "");
+    EXPECT_EQ(replacingFirstOccurrence("a-b-c", "-", "+"), "a+b-c");
+    EXPECT_EQ(replacingFirstOccurrence("abc", "x", "+"), "abc");
+    EXPECT_EQ(titleCasedWords("brightnessKeysEnabled"), "Brightness Keys Enabled");
+    EXPECT_EQ(titleCasedWords("HTTPServer"), "H T T P Server");
+    EXPECT_EQ(titleCasedWords("  hello WORLD "), "Hello  W O R L D");
+}
+
+TEST(TextHelpers, Occurrences) {
+    EXPECT_EQ(occurrences("aaaa", "aa"), 2);
+    EXPECT_EQ(occurrences("aaaa", "aa", true), 3);
+    EXPECT_EQ(occurrences("aaaa", std::nullopt), 0);
+    EXPECT_EQ(occurrences("aaaa", ""), 0);
+    EXPECT_EQ(occurrences("abcabcabc", "abc", false, std::pair{1, 9}), 2);
+    EXPECT_EQ(occurrences("abcabcabc", "abc", false, std::pair{0, 8}), 2);
+    // "é" composed and decomposed are the same character.
+    EXPECT_EQ(occurrences("caf\u00E9 cafe\u0301", "caf\u00E9"), 2);
+}
+
+TEST(TextHelpers, OffsetOfTextCountsCharacters) {
+    EXPECT_EQ(offsetOfText("hello", "llo"), 2);
+    EXPECT_EQ(offsetOfText("héllo", "llo"), 2);
+    EXPECT_EQ(offsetOfText("👍🏽 ok", "ok"), 2);
+    EXPECT_EQ(offsetOfText("cafe\u0301!", "\u00E9!"), 3);
+    EXPECT_EQ(offsetOfText("hello", "L"), std::nullopt);
+}
+
+TEST(TextHelpers, FormattedTakesArgumentsAsObjects) {
+    EXPECT_EQ(formatted("%@ + %@ = %@", 1, 2.5, std::string("three")), "1 + 2.5 = three");
+    EXPECT_EQ(formatted("%2$@ %1$@ 100%%", "a", "b"), "b a 100%");
+    EXPECT_EQ(formatted("[%@]", true), "[true]");
+    EXPECT_EQ(formatted("%@ %@", 1.0), "1.0 ");
+    EXPECT_EQ(formatted("%d stays", 3), "%d stays");
+}
+
+} // namespace
+} // namespace kelvara

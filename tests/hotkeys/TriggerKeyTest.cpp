@@ -1,0 +1,39 @@
+#include "hotkeys/kelvara/TriggerKey.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelvara::TriggerKey;
+using kelvara::TriggerKeyList;
+using enum kelvara::TriggerKey;
+
+TEST(TriggerKey, TogglingKeepsMirrorsAndShiftAloneOut) {
+    EXPECT_EQ(kelvara::toggling({}, lshift), TriggerKeyList{});
+    EXPECT_EQ(kelvara::toggling(kelvara::toggling({}, lcmd), lshift),
+              (TriggerKeyList{lcmd, lshift}));
+    EXPECT_EQ(kelvara::toggling({lcmd, lshift}, rcmd), (TriggerKeyList{lshift, rcmd}));
+    EXPECT_EQ(kelvara::toggling({lcmd, lshift}, lcmd), TriggerKeyList{});
+    EXPECT_EQ(kelvara::toggling({lcmd, ralt}, lcmd, true), (TriggerKeyList{lcmd, ralt}));
+    EXPECT_EQ(kelvara::toggling({rcmd, lalt}, lcmd, true), (TriggerKeyList{lalt, lcmd}));
+}
+
+TEST(TriggerKey, ListTextsAndFlags) {
+    const TriggerKeyList list{lcmd, ralt};
+    EXPECT_EQ(kelvara::readableNamesText(list), "Left Command + Right Option");
+    EXPECT_EQ(kelvara::namesText(list), "lcmd+ralt");
+    EXPECT_EQ(kelvara::symbolsText({lctrl, rshift}), "^⇧");
+    EXPECT_EQ(kelvara::directionalSymbolsText({lcmd, rcmd}), "⌘\u20D6⌘\u20D7");
+    EXPECT_EQ(kelvara::combinedModifierFlags({lcmd, rcmd}), 0x100000u);
+    EXPECT_EQ(kelvara::combinedModifierFlags(list), 0x180000u);
+    EXPECT_EQ(kelvara::combinedDeviceFlags({rctrl, lctrl}), 0x2001u);
+    EXPECT_TRUE(kelvara::sameKeys(list, {ralt, lcmd, lcmd}));
+    EXPECT_FALSE(kelvara::sameKeys(list, {ralt}));
+    EXPECT_EQ(kelvara::triggerKeyFromRawValue(8), std::nullopt);
+    EXPECT_EQ(kelvara::triggerKeyFromRawValue(-1), std::nullopt);
+    EXPECT_EQ(kelvara::mirror(lshift), rshift);
+    EXPECT_EQ(kelvara::listFromDeviceFlags(0x4 | 0x2 | 0x8 | 0x2000),
+              (TriggerKeyList{lshift, lcmd, rctrl, rshift}));
+}
+
+} // namespace
