@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/displays/Geometry.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,37 +9,11 @@
 
 namespace platform::ui {
 
-// View coordinates: points as 64-bit floats, origin at the top-left corner, y grows downwards.
-struct Point {
-    double x = 0;
-    double y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Size {
-    double width = 0;
-    double height = 0;
-    bool operator==(const Size&) const = default;
-};
-
-struct Rect {
-    Point origin;
-    Size size;
-
-    static Rect make(double x, double y, double width, double height) {
-        return Rect{{x, y}, {width, height}};
-    }
-    double minX() const { return origin.x; }
-    double minY() const { return origin.y; }
-    double maxX() const { return origin.x + size.width; }
-    double maxY() const { return origin.y + size.height; }
-    double midX() const { return origin.x + size.width * 0.5; }
-    double midY() const { return origin.y + size.height * 0.5; }
-    double width() const { return size.width; }
-    double height() const { return size.height; }
-    bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
-    bool operator==(const Rect&) const = default;
-};
+// View coordinates use the desktop's points, sizes and rectangles (64-bit floats) with the
+// origin at the top-left corner and y growing downwards.
+using Point = platform::Point;
+using Size = platform::Size;
+using Rect = platform::Rect;
 
 inline constexpr double infinity = std::numeric_limits<double>::infinity();
 

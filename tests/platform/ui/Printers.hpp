@@ -6,7 +6,7 @@
 #include <ostream>
 
 // Readable values in test failures.
-namespace platform::ui {
+namespace platform {
 inline void PrintTo(const Point& p, std::ostream* os) {
     *os << "(" << p.x << ", " << p.y << ")";
 }
@@ -17,6 +17,9 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height
         << ")";
 }
+} // namespace platform
+
+namespace platform::ui {
 inline void PrintTo(const RGBA& c, std::ostream* os) {
     *os << "rgba(" << c.red << ", " << c.green << ", " << c.blue << ", " << c.alpha << ")";
 }
