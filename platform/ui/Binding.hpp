@@ -9,7 +9,8 @@ namespace platform::ui {
 
 // A two-way reference to a value owned elsewhere: a getter and a setter. Copies share the
 // same callbacks.
-template <class T> class Binding {
+template <class T>
+class Binding {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(const T&)>;

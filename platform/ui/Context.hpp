@@ -21,7 +21,8 @@ public:
     Context(Node& node, Updater& updater) : node_(node), updater_(updater) {}
 
     // The view's state; `initial` is used only the first time.
-    template <class T> State<T> state(T initial) {
+    template <class T>
+    State<T> state(T initial) {
         auto& slots = node_.slots;
         const size_t index = node_.slotCursor++;
         if (index >= slots.size()) {
@@ -37,21 +38,24 @@ public:
     ColorScheme colorScheme() const { return environment().colorScheme(); }
 
     // Re-evaluates this view whenever the object announces a change.
-    template <class T> std::shared_ptr<T> observe(std::shared_ptr<T> object) {
+    template <class T>
+    std::shared_ptr<T> observe(std::shared_ptr<T> object) {
         observeObject(std::static_pointer_cast<const reactive::ObservableObject>(object));
         return object;
     }
 
     // The environment object of this type, observed; stops the process when no view above
     // supplied one.
-    template <class T> std::shared_ptr<T> environmentObject() {
+    template <class T>
+    std::shared_ptr<T> environmentObject() {
         auto object = findEnvironmentObject<T>();
         precondition(object != nullptr, std::string("No environment object of type ") +
                                             typeid(T).name() +
                                             " found; a view above must supply it");
         return observe(object);
     }
-    template <class T> std::shared_ptr<T> findEnvironmentObject() const {
+    template <class T>
+    std::shared_ptr<T> findEnvironmentObject() const {
         const auto& objects = environment().objects;
         auto it = objects.find(std::type_index(typeid(T)));
         return it == objects.end() ? nullptr : std::static_pointer_cast<T>(it->second);

@@ -15,7 +15,8 @@ namespace platform::ui {
 namespace {
 
 // Evaluates a style's body; its kind is the style's type, so a new style starts afresh.
-template <class Style, class Configuration> class StyledBodyImpl final : public ViewImpl {
+template <class Style, class Configuration>
+class StyledBodyImpl final : public ViewImpl {
 public:
     StyledBodyImpl(std::shared_ptr<const Style> style, Configuration configuration)
         : style_(std::move(style)), configuration_(std::move(configuration)) {}

@@ -39,8 +39,8 @@ struct DragGestureValue {
 struct DragGesture {
     double minimumDistance = 10;
     CoordinateSpace coordinateSpace = CoordinateSpace::local();
-    std::function<void(const DragGestureValue&)> changed;
-    std::function<void(const DragGestureValue&)> ended;
+    std::function<void(const DragGestureValue&)> changed = {};
+    std::function<void(const DragGestureValue&)> ended = {};
 
     DragGesture onChanged(std::function<void(const DragGestureValue&)> action) const {
         DragGesture g = *this;

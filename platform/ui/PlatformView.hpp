@@ -24,7 +24,8 @@ public:
 //   void updateView(PlatformView&, Coordinator&) const;
 // The coordinator and the platform view are made once, when the view first appears, and
 // live as long as it stays in place; updateView runs at creation and at every update.
-template <class R> class RepresentableImpl final : public ViewImpl {
+template <class R>
+class RepresentableImpl final : public ViewImpl {
 public:
     explicit RepresentableImpl(R representable) : representable_(std::move(representable)) {}
 
@@ -66,7 +67,8 @@ private:
     R representable_;
 };
 
-template <class R> View Representable(R representable) {
+template <class R>
+View Representable(R representable) {
     return View(std::make_shared<const RepresentableImpl<R>>(std::move(representable)));
 }
 

@@ -15,7 +15,8 @@ struct PreferenceOps {
 // A preference key is a type with `using Value`, `static Value defaultValue()` and
 // `static void reduce(Value& value, const std::function<Value()>& next)`; its values must
 // compare with ==.
-template <class Key> const PreferenceOps& preferenceOps() {
+template <class Key>
+const PreferenceOps& preferenceOps() {
     using V = typename Key::Value;
     static const PreferenceOps ops{[] { return std::any(Key::defaultValue()); },
                                    [](std::any& value, const std::any& next) {

@@ -13,7 +13,8 @@ struct StateBoxBase {
     Node* node = nullptr; // cleared when the node goes away
     virtual ~StateBoxBase() = default;
 };
-template <class T> struct StateBox final : StateBoxBase {
+template <class T>
+struct StateBox final : StateBoxBase {
     explicit StateBox(T v, Node* owner) : value(std::move(v)) { node = owner; }
     T value;
 };
@@ -23,7 +24,8 @@ void markNodeDirty(Node* node);
 // A view's own state: reads the stored value; writing it re-evaluates the view that owns
 // it. The stored value is the one given when the view first appeared; later initial
 // values are ignored.
-template <class T> class State {
+template <class T>
+class State {
 public:
     explicit State(std::shared_ptr<StateBox<T>> box) : box_(std::move(box)) {}
 

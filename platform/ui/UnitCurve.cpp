@@ -21,14 +21,14 @@ double bezierSlope(double a1, double a2, double s) {
 
 double UnitCurve::value(double t) const {
     t = std::clamp(t, 0.0, 1.0);
-    if (t == 0 || t == 1) {
+    if (t == 0 || t == 1 || (x1_ == y1_ && x2_ == y2_)) {
         return t;
     }
     // Find the curve parameter whose x is t: Newton steps, then bisection if they stall.
     double s = t;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const double error = bezier(x1_, x2_, s) - t;
-        if (std::abs(error) < 1e-7) {
+        if (std::abs(error) < 1e-12) {
             return bezier(y1_, y2_, s);
         }
         const double slope = bezierSlope(x1_, x2_, s);

@@ -84,8 +84,12 @@ void Updater::reconcile(Node& node, const KeyedViews& children, const Environmen
             apply(*child, view, env);
         } else {
             child = std::make_unique<Node>(host_, &node, key);
+            // Only the root of a new subtree makes a transition; what it contains comes with it.
+            const bool outermost = !inserting_;
+            inserting_ = true;
             apply(*child, view, env);
-            if (transaction.isAnimated() && !animationsCompleteImmediately()) {
+            inserting_ = !outermost;
+            if (outermost && transaction.isAnimated() && !animationsCompleteImmediately()) {
                 child->setAnimatable(AnimatableId::transition, {0}, Transaction{});
                 child->setAnimatable(AnimatableId::transition, {1}, transaction);
             }

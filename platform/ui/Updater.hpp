@@ -42,6 +42,7 @@ private:
 
     ViewHost& host_;
     std::vector<std::function<void()>> appear_;
+    bool inserting_ = false;
 };
 
 } // namespace platform::ui

@@ -153,7 +153,8 @@ public:
     View preferredColorScheme(ColorScheme scheme) const;
     View appearance(const std::string& appearanceName) const;
     View environment(std::function<void(EnvironmentValues&)> change) const;
-    template <class T> View environmentObject(std::shared_ptr<T> object) const;
+    template <class T>
+    View environmentObject(std::shared_ptr<T> object) const;
     View buttonStyle(std::shared_ptr<const ButtonStyle> style) const;
     View toggleStyle(std::shared_ptr<const ToggleStyle> style) const;
 
@@ -174,12 +175,15 @@ public:
     View id(const std::string& identity) const;
     View onAppear(std::function<void()> action) const;
     View onDisappear(std::function<void()> action) const;
-    template <class T> View onChange(T value, std::function<void(const T&)> action) const;
-    template <class T> View animation(std::optional<Animation> animation, T value) const;
+    template <class T>
+    View onChange(T value, std::function<void(const T&)> action) const;
+    template <class T>
+    View animation(std::optional<Animation> animation, T value) const;
     View transition(const Transition& transition) const;
 
     // Preferences.
-    template <class Key> View preference(typename Key::Value value) const;
+    template <class Key>
+    View preference(typename Key::Value value) const;
     template <class Key>
     View onPreferenceChange(std::function<void(const typename Key::Value&)> action) const;
 

@@ -22,14 +22,16 @@ struct GestureSession {
 
 namespace {
 
-template <class Handler> const Handler* handlerOf(const Node& node) {
+template <class Handler>
+const Handler* handlerOf(const Node& node) {
     return dynamic_cast<const Handler*>(&node.view());
 }
 
 constexpr int kMaxPasses = 16;
 
 // Runs the action for every gesture of the press whose view is still there.
-template <class Action> void forEachGesture(GestureSession& session, Action action) {
+template <class Action>
+void forEachGesture(GestureSession& session, Action action) {
     for (auto& entry : session.entries) {
         if (auto cell = entry.node.lock(); cell && *cell) {
             if (const auto* h = handlerOf<GestureHandler>(**cell)) {

@@ -14,7 +14,8 @@ namespace platform::ui {
 // Evaluates a body into the node's one child; tracks which objects it observed.
 void evaluateBody(Node& node, Updater& updater, const std::function<View(Context&)>& body);
 
-template <class V> class ComposedView final : public ViewImpl {
+template <class V>
+class ComposedView final : public ViewImpl {
 public:
     explicit ComposedView(V value) : value_(std::move(value)) {}
     const V& value() const { return value_; }
@@ -41,13 +42,15 @@ requires requires(const V& v, Context& c) {
 }
 View::View(V value) : impl_(std::make_shared<const ComposedView<V>>(std::move(value))) {}
 
-template <class T> View View::environmentObject(std::shared_ptr<T> object) const {
+template <class T>
+View View::environmentObject(std::shared_ptr<T> object) const {
     return environment([object](EnvironmentValues& values) {
         values.objects[std::type_index(typeid(T))] = object;
     });
 }
 
-template <class T> class OnChangeModifier final : public UpdateHookModifier {
+template <class T>
+class OnChangeModifier final : public UpdateHookModifier {
 public:
     OnChangeModifier(View content, T value, std::function<void(const T&)> action)
         : UpdateHookModifier(std::move(content)), value_(std::move(value)),
@@ -69,14 +72,16 @@ private:
     std::function<void(const T&)> action_;
 };
 
-template <class T> View View::onChange(T value, std::function<void(const T&)> action) const {
+template <class T>
+View View::onChange(T value, std::function<void(const T&)> action) const {
     return View(
         std::make_shared<const OnChangeModifier<T>>(*this, std::move(value), std::move(action)));
 }
 
 // Applies its animation to the changes of its content while `value` differs from the value
 // of the previous update.
-template <class T> class ValueAnimationModifier final : public ModifierImpl {
+template <class T>
+class ValueAnimationModifier final : public ModifierImpl {
 public:
     ValueAnimationModifier(View content, std::optional<Animation> animation, T value)
         : ModifierImpl(std::move(content)), animation_(std::move(animation)),
@@ -102,12 +107,14 @@ private:
     T value_;
 };
 
-template <class T> View View::animation(std::optional<Animation> animation, T value) const {
+template <class T>
+View View::animation(std::optional<Animation> animation, T value) const {
     return View(std::make_shared<const ValueAnimationModifier<T>>(*this, std::move(animation),
                                                                   std::move(value)));
 }
 
-template <class Key> class PreferenceModifier final : public ModifierImpl {
+template <class Key>
+class PreferenceModifier final : public ModifierImpl {
 public:
     PreferenceModifier(View content, typename Key::Value value)
         : ModifierImpl(std::move(content)), value_(std::move(value)) {}
@@ -120,7 +127,8 @@ private:
     typename Key::Value value_;
 };
 
-template <class Key> View View::preference(typename Key::Value value) const {
+template <class Key>
+View View::preference(typename Key::Value value) const {
     return View(std::make_shared<const PreferenceModifier<Key>>(*this, std::move(value)));
 }
 
@@ -129,7 +137,8 @@ template <class Key> View View::preference(typename Key::Value value) const {
 void notePreferenceChange(Node& node, std::type_index key, const PreferenceOps& ops,
                           std::function<void(const std::any&)> action);
 
-template <class Key> class PreferenceChangeModifier final : public ModifierImpl {
+template <class Key>
+class PreferenceChangeModifier final : public ModifierImpl {
 public:
     using Action = std::function<void(const typename Key::Value&)>;
     PreferenceChangeModifier(View content, Action action)
