@@ -1,5 +1,7 @@
 #include "platform/ui/UnitCurve.hpp"
 
+#include "platform/appkit/TimingFunction.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,12 @@ double bezierSlope(double a1, double a2, double s) {
 }
 
 } // namespace
+
+UnitCurve UnitCurve::from(const appkit::TimingFunction& function) {
+    const auto c1 = function.controlPoint(1);
+    const auto c2 = function.controlPoint(2);
+    return {c1[0], c1[1], c2[0], c2[1]};
+}
 
 double UnitCurve::value(double t) const {
     t = std::clamp(t, 0.0, 1.0);

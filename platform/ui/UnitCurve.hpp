@@ -1,5 +1,9 @@
 #pragma once
 
+namespace platform::appkit {
+class TimingFunction;
+}
+
 namespace platform::ui {
 
 // A timing curve: a cubic Bézier from (0, 0) to (1, 1) through two control points, mapping
@@ -14,6 +18,8 @@ public:
     static constexpr UnitCurve easeIn() { return {0.42, 0, 1, 1}; }
     static constexpr UnitCurve easeOut() { return {0, 0, 0.58, 1}; }
     static constexpr UnitCurve easeInOut() { return {0.42, 0, 0.58, 1}; }
+    // The same curve as a window animation's timing function (the library's presets).
+    static UnitCurve from(const appkit::TimingFunction& function);
 
     // Progress at time fraction t; t is clamped to 0...1.
     double value(double t) const;

@@ -44,7 +44,26 @@ private:
     std::vector<View> children_;
 };
 
+class ConditionalImpl final : public ViewImpl {
+public:
+    ConditionalImpl(bool condition, View shown) : condition_(condition), shown_(std::move(shown)) {}
+    bool isFirstCase() const { return condition_; }
+    void update(Node& node, Updater& updater) const override {
+        updater.reconcile(node, {{condition_ ? "true" : "false", shown_}}, node.environmentPtr());
+    }
+    bool isEmpty() const override { return shown_.impl().isEmpty(); }
+
+private:
+    bool condition_;
+    View shown_;
+};
+
 } // namespace
+
+View Conditional(bool condition, View trueCase, View falseCase) {
+    return View(std::make_shared<const ConditionalImpl>(
+        condition, condition ? std::move(trueCase) : std::move(falseCase)));
+}
 
 View::View() {
     static const auto empty = std::make_shared<const EmptyImpl>();

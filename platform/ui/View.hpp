@@ -195,5 +195,8 @@ using EmptyView = View;
 
 // A view that contributes its children to the stack around it.
 View Group(std::vector<View> children);
+// One of two views: each case has its own identity, so switching cases starts the shown
+// view afresh.
+View Conditional(bool condition, View trueCase, View falseCase);
 
 } // namespace platform::ui
