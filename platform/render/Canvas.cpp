@@ -188,12 +188,26 @@ bool Canvas::strokeContains(const ui::Path& path, const ui::StrokeStyle& style, 
     return inside;
 }
 
-void Canvas::beginLayer() {
+void Canvas::beginLayer(std::optional<ui::Rect> bounds) {
+    boundedLayers_.push_back(bounds.has_value());
+    if (bounds) {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, bounds->minX(), bounds->minY(), bounds->width(), bounds->height());
+        cairo_clip(cr_);
+    }
     cairo_push_group(cr_);
 }
 
 void Canvas::endLayer(const LayerEffects& effects) {
     cairo_pattern_t* layer = cairo_pop_group(cr_);
+    const bool bounded = !boundedLayers_.empty() && boundedLayers_.back();
+    if (!boundedLayers_.empty()) {
+        boundedLayers_.pop_back();
+    }
+    if (bounded) {
+        // The shadow may fall outside what the content covers.
+        cairo_restore(cr_);
+    }
     cairo_surface_t* surface = nullptr;
     cairo_pattern_get_surface(layer, &surface);
     if (surface) {

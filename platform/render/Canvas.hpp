@@ -59,8 +59,9 @@ public:
     bool strokeContains(const ui::Path& path, const ui::StrokeStyle& style, ui::Point point) const;
 
     // Everything drawn between these two goes into a layer that is then put down with the
-    // effects.
-    void beginLayer();
+    // effects. A layer given bounds (what its content covers) keeps to them, which makes
+    // its effects cheaper; a shadow may still fall outside them.
+    void beginLayer(std::optional<ui::Rect> bounds = std::nullopt);
     void endLayer(const LayerEffects& effects);
 
     // Replaces what is drawn under the rectangle with a blurred copy of it.
@@ -71,6 +72,7 @@ private:
 
     cairo_t* cr_;
     double scale_;
+    std::vector<bool> boundedLayers_;
 };
 
 } // namespace platform::render

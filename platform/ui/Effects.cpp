@@ -60,7 +60,10 @@ public:
             node.drawChildren(context);
             return;
         }
-        context.canvas.beginLayer();
+        // A pixel's margin keeps antialiased edges whole; a shadow's blur needs room to
+        // spread.
+        const double margin = kind_ == Kind::shadow ? 1 + 2 * v[4] : 1;
+        context.canvas.beginLayer(insetBy(node.drawnBounds(), -margin, -margin));
         node.drawChildren(context);
         context.canvas.endLayer(effects);
     }
@@ -110,7 +113,7 @@ public:
             render::LayerEffects effects;
             effects.maskPath = path;
             effects.maskStroke = shape_.outline();
-            canvas.beginLayer();
+            canvas.beginLayer(insetBy(node.drawnBounds(), -1, -1));
             node.drawChildren(context);
             canvas.endLayer(effects);
             return;

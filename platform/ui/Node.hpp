@@ -109,6 +109,10 @@ public:
     // A handle that empties when the node goes away.
     std::weak_ptr<Node*> handle() const { return handle_; }
 
+    // What this node and everything below it covers when drawn, in this node's drawing
+    // space (host coordinates before this node's ancestors' transforms).
+    Rect drawnBounds() const;
+
     // The largest size any child asks for under the proposal (children on top of each
     // other).
     Size largestChildSize(ProposedSize proposal);

@@ -22,7 +22,7 @@ void Node::draw(DrawContext& context) const {
     canvas.concat(transform);
     if (opacity < 1) {
         if (opacity > 0) {
-            canvas.beginLayer();
+            canvas.beginLayer(insetBy(drawnBounds(), -1, -1));
             view_->draw(*this, context);
             render::LayerEffects effects;
             effects.opacity = opacity;
