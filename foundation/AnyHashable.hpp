@@ -28,7 +28,8 @@ private:
         virtual std::type_index type() const = 0;
         virtual bool equals(const Base& other) const = 0;
     };
-    template <class T, class Hash> struct Box final : Base {
+    template <class T, class Hash>
+    struct Box final : Base {
         Box(T v, Hash h) : value(std::move(v)), hasher(std::move(h)) {}
         size_t hash() const override { return hasher(value); }
         std::type_index type() const override { return typeid(T); }
@@ -57,6 +58,7 @@ struct BytewiseHash {
 
 } // namespace kelvara
 
-template <> struct std::hash<kelvara::AnyHashable> {
+template <>
+struct std::hash<kelvara::AnyHashable> {
     size_t operator()(const kelvara::AnyHashable& value) const { return value.hash(); }
 };

@@ -9,7 +9,8 @@ namespace kelvara {
 // writes sequentially consistent stores. Copies share the cell. An in-place change is a load
 // and a later store, not one atomic read-modify-write: only single reads and writes are
 // relied on across threads.
-template <class T> class Atomic {
+template <class T>
+class Atomic {
 public:
     Atomic(T initial) : cell_(std::make_shared<std::atomic<T>>(initial)) {}
 
@@ -23,7 +24,8 @@ public:
     }
 
     // Applies the change to a copy and stores the copy back, even when the change throws.
-    template <class Change> void modify(Change&& change) {
+    template <class Change>
+    void modify(Change&& change) {
         T temporary = load();
         struct StoreBack {
             Atomic& cell;

@@ -13,7 +13,8 @@ namespace kelvara {
 
 // A box around a value that may be absent: absent while the value is being computed or after
 // its computation failed. Every read and write of the value holds the box's lock.
-template <class Value> class ValRef {
+template <class Value>
+class ValRef {
 public:
     explicit ValRef(std::optional<Value> val = std::nullopt) : val_(std::move(val)) {}
 
@@ -26,7 +27,8 @@ public:
         val_ = std::move(val);
     }
     std::recursive_mutex& lock() const { return lock_; }
-    template <class Block> decltype(auto) withLock(bool locked, Block&& block) const {
+    template <class Block>
+    decltype(auto) withLock(bool locked, Block&& block) const {
         if (!locked) {
             return block();
         }
@@ -42,7 +44,8 @@ private:
 // A thread-safe cache that keeps entries until it must let them go. It evicts the oldest
 // stored entries once it holds more than `countLimit` (0: no limit). Values travel in shared
 // boxes, so a caller that holds a box keeps its value even after an eviction.
-template <class Key, class Value, class Hash = std::hash<Key>> class Cache {
+template <class Key, class Value, class Hash = std::hash<Key>>
+class Cache {
 public:
     using Box = std::shared_ptr<ValRef<Value>>;
 
@@ -63,17 +66,20 @@ public:
     // Stores a new box with the value (replacing any box), or removes the key for nothing.
     void set(const Key& key, std::optional<Value> value);
     // Reads, changes and writes back.
-    template <class Change> void modify(const Key& key, Change&& change);
+    template <class Change>
+    void modify(const Key& key, Change&& change);
 
     // The stored value, or the result of `create` stored under the key. With `lock` set, a
     // caller that finds another caller computing the same key waits for it and returns the
     // value it stored, computing only if the entry is still empty (the first one failed).
     // A failure of `create` (an exception) passes through and leaves the entry empty.
-    template <class Create> Value fetch(const Key& key, bool lock, Create&& create);
+    template <class Create>
+    Value fetch(const Key& key, bool lock, Create&& create);
 
     void clear();
     // Runs the block, holding the cache's own lock while it runs when `locked` is set.
-    template <class Block> decltype(auto) withLock(bool locked, Block&& block);
+    template <class Block>
+    decltype(auto) withLock(bool locked, Block&& block);
     std::recursive_mutex& lock() { return lock_; }
 
 private:
@@ -97,7 +103,8 @@ private:
     std::recursive_mutex lock_;
 };
 
-template <class Key, class Value, class Hash> size_t Cache<Key, Value, Hash>::countLimit() const {
+template <class Key, class Value, class Hash>
+size_t Cache<Key, Value, Hash>::countLimit() const {
     std::lock_guard guard(mutex_);
     return countLimit_;
 }
@@ -150,7 +157,8 @@ void Cache<Key, Value, Hash>::store(const Key& key, Box box) {
     evictOverLimit();
 }
 
-template <class Key, class Value, class Hash> void Cache<Key, Value, Hash>::evictOverLimit() {
+template <class Key, class Value, class Hash>
+void Cache<Key, Value, Hash>::evictOverLimit() {
     while (countLimit_ > 0 && entries_.size() > countLimit_) {
         entries_.erase(order_.front());
         order_.pop_front();
@@ -208,7 +216,8 @@ Value Cache<Key, Value, Hash>::fetch(const Key& key, bool lock, Create&& create)
     return value;
 }
 
-template <class Key, class Value, class Hash> void Cache<Key, Value, Hash>::clear() {
+template <class Key, class Value, class Hash>
+void Cache<Key, Value, Hash>::clear() {
     std::lock_guard guard(mutex_);
     entries_.clear();
     order_.clear();

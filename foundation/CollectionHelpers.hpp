@@ -20,7 +20,8 @@ namespace kelvara {
 // its argument alone, except `toggle`. A key path is anything std::invoke can read from an
 // element: a member pointer or a function.
 
-template <class Range> using ElementOf = std::ranges::range_value_t<Range>;
+template <class Range>
+using ElementOf = std::ranges::range_value_t<Range>;
 
 template <class Set>
 concept SetLike = requires(Set set, typename Set::key_type key) {
@@ -35,15 +36,18 @@ concept MapLike = requires {
     typename Map::mapped_type;
 };
 
-template <std::ranges::range Collection> bool isNotEmpty(const Collection& collection) {
+template <std::ranges::range Collection>
+bool isNotEmpty(const Collection& collection) {
     return !std::ranges::empty(collection);
 }
 
-template <SetLike Set> bool intersects(const Set& a, const Set& b) {
+template <SetLike Set>
+bool intersects(const Set& a, const Set& b) {
     return std::ranges::any_of(a, [&](const auto& element) { return b.contains(element); });
 }
 
-template <SetLike Set> std::vector<typename Set::value_type> asArray(const Set& set) {
+template <SetLike Set>
+std::vector<typename Set::value_type> asArray(const Set& set) {
     return {set.begin(), set.end()};
 }
 
@@ -75,18 +79,28 @@ auto dictionary(const Sequence& sequence, bool keepLast, Transform transform) {
 }
 
 namespace detail {
-template <class T> struct Unwrapped { using type = T; };
-template <class T> struct Unwrapped<std::optional<T>> { using type = T; };
-template <class T> bool present(const T&) {
+template <class T>
+struct Unwrapped {
+    using type = T;
+};
+template <class T>
+struct Unwrapped<std::optional<T>> {
+    using type = T;
+};
+template <class T>
+bool present(const T&) {
     return true;
 }
-template <class T> bool present(const std::optional<T>& value) {
+template <class T>
+bool present(const std::optional<T>& value) {
     return value.has_value();
 }
-template <class T> const T& unwrap(const T& value) {
+template <class T>
+const T& unwrap(const T& value) {
     return value;
 }
-template <class T> const T& unwrap(const std::optional<T>& value) {
+template <class T>
+const T& unwrap(const std::optional<T>& value) {
     return *value;
 }
 } // namespace detail
@@ -125,7 +139,8 @@ std::vector<ElementOf<Sequence>> filter(const Sequence& sequence, size_t limit,
     return kept;
 }
 
-template <std::ranges::range Sequence> ElementOf<Sequence> sum(const Sequence& sequence) {
+template <std::ranges::range Sequence>
+ElementOf<Sequence> sum(const Sequence& sequence) {
     ElementOf<Sequence> total{};
     for (const auto& element : sequence) {
         total = total + element;
@@ -134,15 +149,18 @@ template <std::ranges::range Sequence> ElementOf<Sequence> sum(const Sequence& s
 }
 
 // Sets.
-template <SetLike Set> Set adding(Set set, const typename Set::value_type& element) {
+template <SetLike Set>
+Set adding(Set set, const typename Set::value_type& element) {
     set.insert(element);
     return set;
 }
-template <SetLike Set> Set removing(Set set, const typename Set::value_type& element) {
+template <SetLike Set>
+Set removing(Set set, const typename Set::value_type& element) {
     set.erase(element);
     return set;
 }
-template <SetLike Set> Set minus(Set set, const Set& other) {
+template <SetLike Set>
+Set minus(Set set, const Set& other) {
     for (const auto& element : other) {
         set.erase(element);
     }
@@ -153,10 +171,12 @@ template <SetLike Set> Set minus(Set set, const Set& other) {
 inline bool matches(const std::regex& regex, const std::string& text) {
     return std::regex_search(text, regex);
 }
-template <class T> bool matches(const std::vector<T>& list, const T& value) {
+template <class T>
+bool matches(const std::vector<T>& list, const T& value) {
     return std::ranges::find(list, value) != list.end();
 }
-template <SetLike Set> bool matches(const Set& set, const typename Set::value_type& value) {
+template <SetLike Set>
+bool matches(const Set& set, const typename Set::value_type& value) {
     return set.contains(value);
 }
 
@@ -195,7 +215,8 @@ auto withoutId(const Sequence& sequence, const Id& id) {
         return kept;
     }
 }
-template <std::ranges::range Sequence> auto set(const Sequence& sequence) {
+template <std::ranges::range Sequence>
+auto set(const Sequence& sequence) {
     return std::unordered_set<ElementOf<Sequence>>(std::ranges::begin(sequence),
                                                    std::ranges::end(sequence));
 }
@@ -204,7 +225,8 @@ template <std::ranges::range Sequence>
 std::vector<ElementOf<Sequence>> uniqued(const Sequence& sequence) {
     return asArray(set(sequence));
 }
-template <std::ranges::range Sequences> auto flattenedArray(const Sequences& sequences) {
+template <std::ranges::range Sequences>
+auto flattenedArray(const Sequences& sequences) {
     std::vector<ElementOf<ElementOf<Sequences>>> flat;
     for (const auto& inner : sequences) {
         flat.insert(flat.end(), std::ranges::begin(inner), std::ranges::end(inner));
@@ -268,7 +290,8 @@ std::vector<ElementOf<Collection>> removingIndices(const Collection& collection,
     }
     return result;
 }
-template <MapLike Map> Map removing(Map map, const typename Map::key_type& key) {
+template <MapLike Map>
+Map removing(Map map, const typename Map::key_type& key) {
     map.erase(key);
     return map;
 }

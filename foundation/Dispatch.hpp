@@ -25,7 +25,8 @@ using WorkItemPtr = platform::runtime::WorkItemPtr;
 void mainAsync(Action action);
 
 // Runs the action on the main thread and returns its value; inline when already there.
-template <class F> auto mainThread(F&& action) -> std::invoke_result_t<F> {
+template <class F>
+auto mainThread(F&& action) -> std::invoke_result_t<F> {
     using T = std::invoke_result_t<F>;
     if (platform::runtime::isMainThread()) {
         return action();

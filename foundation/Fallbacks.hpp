@@ -14,11 +14,13 @@ namespace kelvara {
 // 0 (both zeros; NaN is not empty), texts and collections when they hold nothing, optionals
 // also when absent.
 
-template <std::floating_point F> F or_(F value, F fallback) {
+template <std::floating_point F>
+F or_(F value, F fallback) {
     return value == 0 ? fallback : value;
 }
 
-template <Integer I> I or_(I value, I fallback) {
+template <Integer I>
+I or_(I value, I fallback) {
     return value == 0 ? fallback : value;
 }
 

@@ -15,7 +15,8 @@ struct Formatting {
 
 } // namespace kelvara
 
-template <> struct std::hash<kelvara::Formatting> {
+template <>
+struct std::hash<kelvara::Formatting> {
     size_t operator()(const kelvara::Formatting& f) const noexcept {
         const size_t a = std::hash<int64_t>{}(f.decimals);
         const size_t b = std::hash<int64_t>{}(f.padding);

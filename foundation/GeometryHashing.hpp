@@ -42,7 +42,8 @@ inline void hash(Hasher& h, const platform::Rect& r) {
     hash(h, r.origin);
     hash(h, r.size);
 }
-template <class T> size_t hashValue(const T& value, uint64_t seed = 0) {
+template <class T>
+size_t hashValue(const T& value, uint64_t seed = 0) {
     Hasher h(seed);
     hash(h, value);
     return h.finalize();
@@ -50,12 +51,15 @@ template <class T> size_t hashValue(const T& value, uint64_t seed = 0) {
 
 } // namespace kelvara
 
-template <> struct std::hash<platform::Point> {
+template <>
+struct std::hash<platform::Point> {
     size_t operator()(const platform::Point& p) const { return kelvara::hashValue(p); }
 };
-template <> struct std::hash<platform::Size> {
+template <>
+struct std::hash<platform::Size> {
     size_t operator()(const platform::Size& s) const { return kelvara::hashValue(s); }
 };
-template <> struct std::hash<platform::Rect> {
+template <>
+struct std::hash<platform::Rect> {
     size_t operator()(const platform::Rect& r) const { return kelvara::hashValue(r); }
 };

@@ -32,7 +32,8 @@ struct HashidsOptions {
 // Decoding takes text from outside and never fails hard: a text with a character that does
 // not fit `Char`, or a part whose value does not fit a signed 64-bit integer, decodes to the
 // empty list as a whole.
-template <std::unsigned_integral Char> class Hashids_ {
+template <std::unsigned_integral Char>
+class Hashids_ {
 public:
     using Chars = std::vector<Char>;
 
@@ -94,7 +95,8 @@ std::optional<typename Hashids_<Char>::Chars> Hashids_<Char>::chars(std::string_
     return result;
 }
 
-template <std::unsigned_integral Char> std::string Hashids_<Char>::text(const Chars& chars) {
+template <std::unsigned_integral Char>
+std::string Hashids_<Char>::text(const Chars& chars) {
     std::string result;
     for (const Char c : chars) {
         const auto value = static_cast<std::uint64_t>(c);
@@ -122,7 +124,8 @@ void Hashids_<Char>::shuffle(Chars& list, const Char* salt, size_t saltLength) {
     }
 }
 
-template <std::unsigned_integral Char> bool Hashids_<Char>::contains(const Chars& list, Char c) {
+template <std::unsigned_integral Char>
+bool Hashids_<Char>::contains(const Chars& list, Char c) {
     return std::find(list.begin(), list.end(), c) != list.end();
 }
 

@@ -12,7 +12,8 @@ namespace kelvara {
 // The positions are the base's own: a collection that has startIndex() and endIndex() (a
 // slice that keeps the positions of its source) is read through them, any other through
 // 0 to its size.
-template <class Base> class IndexedCollection {
+template <class Base>
+class IndexedCollection {
 public:
     using Index = std::ptrdiff_t;
     using BaseElement = std::remove_cvref_t<decltype(std::declval<const Base&>()[0])>;
@@ -77,7 +78,8 @@ public:
 };
 
 // Pairs every element of the collection (copied) with its position.
-template <class Base> IndexedCollection<Base> indexed(Base base) {
+template <class Base>
+IndexedCollection<Base> indexed(Base base) {
     return IndexedCollection<Base>(std::move(base));
 }
 

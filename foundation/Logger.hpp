@@ -24,24 +24,30 @@ public:
     static void info(std::string_view message) { write(message, LogType::Info); }
     static void error(std::string_view message) { write(message, LogType::Error); }
 
-    template <class C> static void critical(std::string_view message, const C& context) {
+    template <class C>
+    static void critical(std::string_view message, const C& context) {
         write(message, context, LogType::Fault);
     }
-    template <class C> static void verbose(std::string_view message, const C& context) {
+    template <class C>
+    static void verbose(std::string_view message, const C& context) {
         write(message, context, LogType::Debug);
     }
-    template <class C> static void debug(std::string_view message, const C& context) {
+    template <class C>
+    static void debug(std::string_view message, const C& context) {
         write(message, context, LogType::Debug);
     }
-    template <class C> static void info(std::string_view message, const C& context) {
+    template <class C>
+    static void info(std::string_view message, const C& context) {
         write(message, context, LogType::Info);
     }
-    template <class C> static void error(std::string_view message, const C& context) {
+    template <class C>
+    static void error(std::string_view message, const C& context) {
         write(message, context, LogType::Error);
     }
 
     static void write(std::string_view message, LogType type);
-    template <class C> static void write(std::string_view message, const C& context, LogType type) {
+    template <class C>
+    static void write(std::string_view message, const C& context, LogType type) {
         if (oslog().isEnabled(type)) {
             writeEntry(message, describe(context), type);
         }

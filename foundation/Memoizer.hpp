@@ -56,7 +56,8 @@ inline std::string typeName(const std::type_info& type) {
 // computed once per distinct value: `memoized(text)[&Text::words]`. Without a cache every
 // read computes the member. Two threads may compute the same member at once; the last
 // one to finish replaces the entry.
-template <class Subject> class Memoizer {
+template <class Subject>
+class Memoizer {
 public:
     Memoizer(Subject value, std::shared_ptr<MemoizationCache> cache)
         : value_(std::move(value)), cache_(std::move(cache)) {}
@@ -64,10 +65,12 @@ public:
     const Subject& value() const { return value_; }
     const std::shared_ptr<MemoizationCache>& cache() const { return cache_; }
 
-    template <class Result> Result operator[](Result Subject::*member) const {
+    template <class Result>
+    Result operator[](Result Subject::*member) const {
         return read<Result>(member, [&] { return value_.*member; });
     }
-    template <class Result> Result operator[](Result (Subject::*function)() const) const {
+    template <class Result>
+    Result operator[](Result (Subject::*function)() const) const {
         return read<Result>(function, [&] { return (value_.*function)(); });
     }
 
@@ -92,7 +95,8 @@ private:
     std::shared_ptr<MemoizationCache> cache_;
 };
 
-template <class Subject> Memoizer<Subject> memoized(Subject value) {
+template <class Subject>
+Memoizer<Subject> memoized(Subject value) {
     return Memoizer<Subject>(std::move(value), sharedMemoizationCache());
 }
 

@@ -24,12 +24,14 @@ concept Integer = std::integral<T> && !std::same_as<T, bool>;
 namespace detail {
 
 // True when the float lies strictly between low and high.
-template <std::floating_point F> bool within(F value, double low, double high) {
+template <std::floating_point F>
+bool within(F value, double low, double high) {
     const auto wide = static_cast<long double>(value);
     return wide > static_cast<long double>(low) && wide < static_cast<long double>(high);
 }
 
-template <std::floating_point F> void requireInt64Range(F value) {
+template <std::floating_point F>
+void requireInt64Range(F value) {
     platform::precondition(std::isfinite(value) &&
                                detail::within(value, -9223372036854775809.0, 9223372036854775808.0),
                            "the value must be finite and fit a signed 64-bit integer");
@@ -48,18 +50,21 @@ inline double asCGFloat(double value) {
     return value;
 }
 
-template <std::floating_point F> std::int64_t asInt(F value) {
+template <std::floating_point F>
+std::int64_t asInt(F value) {
     detail::requireInt64Range(value);
     return static_cast<std::int64_t>(value);
 }
 
-template <std::floating_point F> std::int64_t roundedInt(F value) {
+template <std::floating_point F>
+std::int64_t roundedInt(F value) {
     detail::requireInt64Range(std::round(value));
     return static_cast<std::int64_t>(std::round(value));
 }
 
 // Rounded, then an odd result moves one step away from zero: 2.4 gives 2, 2.6 and 3 give 4.
-template <std::floating_point F> std::int64_t evenRoundedInt(F value) {
+template <std::floating_point F>
+std::int64_t evenRoundedInt(F value) {
     const auto whole = roundedInt(value);
     if (whole % 2 == 0) {
         return whole;
@@ -68,55 +73,65 @@ template <std::floating_point F> std::int64_t evenRoundedInt(F value) {
 }
 
 // Rounded, then clamped to 0...255.
-template <std::floating_point F> std::uint8_t asByte(F value) {
+template <std::floating_point F>
+std::uint8_t asByte(F value) {
     const auto whole = roundedInt(value);
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(whole, 0, 255));
 }
 
 // Rounded; negative results become 0; the result must be at most 127.
-template <std::floating_point F> std::int8_t asInt8(F value) {
+template <std::floating_point F>
+std::int8_t asInt8(F value) {
     platform::precondition(std::isfinite(value), "asInt8 needs a finite value");
     const auto whole = std::round(static_cast<double>(value));
     platform::precondition(whole <= 127, "asInt8 needs a result of at most 127");
     return static_cast<std::int8_t>(std::max(whole, 0.0));
 }
 
-template <std::floating_point F> std::uint16_t asUInt16(F value) {
+template <std::floating_point F>
+std::uint16_t asUInt16(F value) {
     platform::precondition(detail::within(value, -1.0, 65536.0), "asUInt16 out of range");
     return static_cast<std::uint16_t>(value);
 }
 
-template <std::floating_point F> std::uint32_t asUInt32(F value) {
+template <std::floating_point F>
+std::uint32_t asUInt32(F value) {
     platform::precondition(detail::within(value, -1.0, 4294967296.0), "asUInt32 out of range");
     return static_cast<std::uint32_t>(value);
 }
 
-template <std::floating_point F> std::int16_t asInt16(F value) {
+template <std::floating_point F>
+std::int16_t asInt16(F value) {
     platform::precondition(detail::within(value, -32769.0, 32768.0), "asInt16 out of range");
     return static_cast<std::int16_t>(value);
 }
 
-template <std::floating_point F> std::int32_t asInt32(F value) {
+template <std::floating_point F>
+std::int32_t asInt32(F value) {
     platform::precondition(detail::within(value, -2147483649.0, 2147483648.0),
                            "asInt32 out of range");
     return static_cast<std::int32_t>(value);
 }
 
 // From integers of any width and signedness.
-template <Integer I> double asDouble(I value) {
+template <Integer I>
+double asDouble(I value) {
     return static_cast<double>(value);
 }
-template <Integer I> float asFloat(I value) {
+template <Integer I>
+float asFloat(I value) {
     return static_cast<float>(value);
 }
-template <Integer I> double asCGFloat(I value) {
+template <Integer I>
+double asCGFloat(I value) {
     return static_cast<double>(value);
 }
 
 namespace detail {
 
 // max(value, 0), which must then fit the unsigned target.
-template <std::unsigned_integral Target, Integer I> Target nonNegative(I value) {
+template <std::unsigned_integral Target, Integer I>
+Target nonNegative(I value) {
     if (std::cmp_less(value, 0)) {
         return 0;
     }
@@ -125,49 +140,61 @@ template <std::unsigned_integral Target, Integer I> Target nonNegative(I value) 
     return static_cast<Target>(value);
 }
 
-template <std::signed_integral Target, Integer I> Target exactly(I value) {
+template <std::signed_integral Target, Integer I>
+Target exactly(I value) {
     platform::precondition(std::in_range<Target>(value), "the value does not fit the target");
     return static_cast<Target>(value);
 }
 
 } // namespace detail
 
-template <Integer I> std::uint8_t asUInt8(I value) {
+template <Integer I>
+std::uint8_t asUInt8(I value) {
     return detail::nonNegative<std::uint8_t>(value);
 }
-template <Integer I> std::uint16_t asUInt16(I value) {
+template <Integer I>
+std::uint16_t asUInt16(I value) {
     return detail::nonNegative<std::uint16_t>(value);
 }
-template <Integer I> std::uint32_t asUInt32(I value) {
+template <Integer I>
+std::uint32_t asUInt32(I value) {
     return detail::nonNegative<std::uint32_t>(value);
 }
-template <Integer I> std::uint64_t asUInt64(I value) {
+template <Integer I>
+std::uint64_t asUInt64(I value) {
     return detail::nonNegative<std::uint64_t>(value);
 }
-template <Integer I> std::uint64_t asUInt(I value) {
+template <Integer I>
+std::uint64_t asUInt(I value) {
     return asUInt64(value);
 }
-template <Integer I> std::int8_t asInt8(I value) {
+template <Integer I>
+std::int8_t asInt8(I value) {
     return detail::exactly<std::int8_t>(value);
 }
-template <Integer I> std::int16_t asInt16(I value) {
+template <Integer I>
+std::int16_t asInt16(I value) {
     return detail::exactly<std::int16_t>(value);
 }
-template <Integer I> std::int64_t asInt64(I value) {
+template <Integer I>
+std::int64_t asInt64(I value) {
     return detail::exactly<std::int64_t>(value);
 }
-template <Integer I> std::int64_t asInt(I value) {
+template <Integer I>
+std::int64_t asInt(I value) {
     return asInt64(value);
 }
 
 // Must fit 64 bits, then clamps to the 32-bit range: 3000000000 gives 2147483647.
-template <Integer I> std::int32_t asInt32(I value) {
+template <Integer I>
+std::int32_t asInt32(I value) {
     const auto wide = asInt64(value);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         wide, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-template <Integer I> std::string decimalText(I value) {
+template <Integer I>
+std::string decimalText(I value) {
     return std::to_string(value);
 }
 
@@ -186,7 +213,8 @@ inline std::array<std::uint8_t, 8> bytes(std::uint64_t value) {
 }
 
 // The remainder moved into 0...n-1: -1 modulo 5 is 4.
-template <Integer I> I positiveModulo(I value, I n) {
+template <Integer I>
+I positiveModulo(I value, I n) {
     platform::precondition(n > 0, "positiveModulo needs a modulus above 0");
     const I remainder = value % n;
     return remainder < 0 ? static_cast<I>(remainder + n) : remainder;

@@ -13,7 +13,8 @@ namespace kelvara {
 
 // Two conversions between a stored type A and a property type B; without `from` a binding
 // only reads the store.
-template <class A, class B> struct SettingTransformer {
+template <class A, class B>
+struct SettingTransformer {
     std::function<B(const A&)> to;
     std::function<A(const B&)> from;
 };
@@ -27,7 +28,8 @@ public:
     virtual void initObservers() = 0;
 
     // Runs the action with `apply` false; `apply` is true afterwards whatever it was.
-    template <class F> void withoutApply(F&& action) {
+    template <class F>
+    void withoutApply(F&& action) {
         apply = false;
         action();
         apply = true;

@@ -13,7 +13,8 @@ namespace kelvara {
 // key elsewhere arrive debounced by 10 ms on the main run loop; writes go through to the
 // store without notifying any subscriber of the key in this process (this cell, other cells
 // of the key and the key's change publishers included).
-template <class T> class Setting {
+template <class T>
+class Setting {
 public:
     using Key = platform::defaults::Key<T>;
 
@@ -56,7 +57,8 @@ public:
     }
 
     // Changes a copy in place and writes it through, also when the change throws.
-    template <class Change> void modify(Change&& change) {
+    template <class Change>
+    void modify(Change&& change) {
         T temporary = storage_->value;
         struct WriteBack {
             Setting& cell;

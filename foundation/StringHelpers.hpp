@@ -36,7 +36,8 @@ const std::vector<std::string>& asciiLowercaseAlphanumerics();
 const std::unordered_set<std::string>& asciiLowercaseAlphanumericsSet();
 
 // A value as JSON text, or nothing when it cannot be encoded (such as text that is no UTF-8).
-template <class T> std::optional<std::string> jsonString(const T& value) {
+template <class T>
+std::optional<std::string> jsonString(const T& value) {
     try {
         return nlohmann::json(value).dump();
     } catch (const nlohmann::json::exception&) {
@@ -45,7 +46,8 @@ template <class T> std::optional<std::string> jsonString(const T& value) {
 }
 
 // JSON text decoded as a value of the requested type, or nothing when it does not fit.
-template <class T> std::optional<T> decodeJSON(std::string_view text) {
+template <class T>
+std::optional<T> decodeJSON(std::string_view text) {
     try {
         return nlohmann::json::parse(text).get<T>();
     } catch (const nlohmann::json::exception&) {

@@ -57,7 +57,8 @@ std::optional<std::int64_t> parseHex(std::string_view text, bool strict) {
 
 namespace {
 
-template <std::floating_point F> std::optional<F> parseFloat(std::string_view input) {
+template <std::floating_point F>
+std::optional<F> parseFloat(std::string_view input) {
     std::string text(input);
     for (auto& c : text) {
         if (c == ',') {

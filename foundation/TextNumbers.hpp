@@ -28,7 +28,8 @@ std::optional<std::pair<bool, std::uint64_t>> parseDecimal(std::string_view text
 } // namespace detail
 
 // Decimal integers: an optional "+" or "-", then digits only.
-template <Integer I> std::optional<I> asInteger(std::string_view text) {
+template <Integer I>
+std::optional<I> asInteger(std::string_view text) {
     const auto parsed = detail::parseDecimal(text, 10);
     if (!parsed) {
         return std::nullopt;

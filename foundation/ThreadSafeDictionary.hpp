@@ -12,7 +12,8 @@ namespace kelvara {
 // parallel; every write, and every in-place change as one read-modify-write, holds it alone,
 // so concurrent changes of one key are never lost and a thread always reads its own writes.
 // No operation may be called from inside a `modify` change.
-template <class Key, class Value, class Hash = std::hash<Key>> class ThreadSafeDictionary {
+template <class Key, class Value, class Hash = std::hash<Key>>
+class ThreadSafeDictionary {
 public:
     using Dictionary = std::unordered_map<Key, Value, Hash>;
 

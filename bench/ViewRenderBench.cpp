@@ -1,0 +1,85 @@
+#include "platform/render/Image.hpp"
+#include "platform/ui/UI.hpp"
+#include "platform/ui/VisualEffectView.hpp"
+
+#include <benchmark/benchmark.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// A slider row like the popover's: name, track with fill, symbol and knob.
+View sliderRow(const std::string& name, float p) {
+    const double W = 200, H = 22, w = W - H;
+    return VStack(
+        {.spacing = 5},
+        {Text(name).font(Font::system(21, FontWeight::heavy)).lineLimit(1).minimumScaleFactor(0.75),
+         ZStack(
+             Alignment::leading(),
+             {Rectangle().fill(Color::black().opacity(0.1)),
+              ZStack(
+                  Alignment::leading(),
+                  {Rectangle().fill(Color::hsb(0.08, 0.42, 1)).frame({.width = p * w + H / 2}),
+                   Image::system("sun.max.fill")
+                       .resizable()
+                       .frame(12, 12)
+                       .frame(H - 7, H - 7)
+                       .foregroundColor(Color::black().opacity(0.9))
+                       .offset(3, 0),
+                   ZStack({Circle()
+                               .fill(Color::hsb(0.11, 0.82, 1))
+                               .shadow(Color::black().opacity(0.3), 5, -1, 0),
+                           Text(std::to_string(static_cast<int>(p * 100)))
+                               .font(Font::system(8, FontWeight::medium, FontDesign::monospaced))})
+                       .frame(H, H, Alignment::trailing())
+                       .offset(p * w, 0)})})
+             .frame(W, H)
+             .clipShape(RoundedRectangle(20, CornerStyle::continuous))
+             .shadow(Color::black().opacity(0.05), 4, 0, 3)});
+}
+
+// Fills the 330 x 300 popover: rows and a button bar on a blurred, rounded, shadowed card.
+View popover() {
+    auto material = std::make_shared<VisualEffectView>();
+    material->setMaterial(13);
+    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                  {VStack({sliderRow("All displays", 0.7f), sliderRow("Built-in Display", 0.4f),
+                           sliderRow("LG UltraFine", 0.9f)})
+                       .padding(Edge::bottom),
+                   HStack({Button(HStack({.spacing = 4}, {Image::system("gear"), Text("Settings")}),
+                                  [] {}),
+                           Spacer(0.0), Button("Quit", [] {})})
+                       .font(Font::system(11, FontWeight::semibold))})
+        .frame({.width = 250, .alignment = Alignment::top()})
+        .padding(EdgeInsets{20, 40, 36, 40})
+        .background(RoundedRectangle(22, CornerStyle::continuous)
+                        .fill(Color::gray(0.92, 0.9))
+                        .padding(EdgeInsets{0, 20, 20, 20})
+                        .shadow(Color::black().opacity(0.3), 4, 0, 4))
+        .frame(330, 300);
+}
+
+// Drawing an up-to-date tree (what every frame of an animation costs).
+void BM_DrawPopoverAt2x(benchmark::State& state) {
+    ViewHost host(popover());
+    host.update();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host.renderImage(2));
+    }
+}
+BENCHMARK(BM_DrawPopoverAt2x)->Unit(benchmark::kMillisecond);
+
+// A new value for the whole tree: body evaluation, layout and drawing.
+void BM_UpdateLayoutAndDrawPopoverAt2x(benchmark::State& state) {
+    ViewHost host(popover());
+    host.update();
+    for (auto _ : state) {
+        host.setRootView(popover());
+        benchmark::DoNotOptimize(host.renderImage(2));
+    }
+}
+BENCHMARK(BM_UpdateLayoutAndDrawPopoverAt2x)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,188 @@
+#include "platform/render/DesktopPicture.hpp"
+
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Window.hpp"
+#include "platform/appkit/WindowServer.hpp"
+#include "platform/displays/DisplayServices.hpp"
+#include "platform/render/Canvas.hpp"
+#include "platform/ui/HostingView.hpp"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace platform::render {
+
+namespace {
+
+std::map<displays::DisplayID, Image>& customWallpapers() {
+    static auto* wallpapers = new std::map<displays::DisplayID, Image>();
+    return *wallpapers;
+}
+
+// The application's windows on screen, back to front.
+std::vector<std::shared_ptr<appkit::Window>> windowsBackToFront() {
+    const auto order = appkit::WindowServer::shared().windowList(); // front to back
+    std::vector<std::shared_ptr<appkit::Window>> windows;
+    const auto all = appkit::Application::shared().windows();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (const auto& w : all) {
+            if (w->windowNumber() == *it && w->isVisible()) {
+                windows.push_back(w);
+            }
+        }
+    }
+    return windows;
+}
+
+ui::RGBA rgba(const appkit::Color& c) {
+    return {c.red, c.green, c.blue, c.alpha};
+}
+
+// One window at its place: its background, its content view's layer background and the
+// hosted views, at the window's opacity (times its frame view's and content view's).
+void drawWindow(Canvas& canvas, const appkit::Window& window, ui::Rect frame, const Image& behind,
+                ui::Point origin) {
+    double opacity = window.alphaValue();
+    if (const auto& fv = window.frameView()) {
+        opacity *= fv->alphaValue();
+    }
+    const auto& content = window.contentView();
+    if (content) {
+        opacity *= content->alphaValue();
+    }
+    if (opacity <= 0) {
+        return;
+    }
+    canvas.save();
+    canvas.concat(ui::Transform::translation(frame.minX(), frame.minY()));
+    canvas.beginLayer();
+    ui::Path area;
+    area.addRect(ui::Rect{{0, 0}, frame.size});
+    canvas.fill(area, rgba(window.backgroundColor()));
+    if (content && content->layer() && content->layer()->backgroundColor) {
+        canvas.fill(area, rgba(*content->layer()->backgroundColor));
+    }
+    if (auto hosting = std::dynamic_pointer_cast<ui::HostingView>(content)) {
+        hosting->draw(canvas, &behind, {frame.minX() - origin.x, frame.minY() - origin.y});
+    }
+    LayerEffects effects;
+    effects.opacity = opacity;
+    canvas.endLayer(effects);
+    canvas.restore();
+}
+
+uint8_t throughTable(uint8_t value, const float* table, uint32_t samples) {
+    const double position = value / 255.0 * (samples - 1);
+    const auto i = std::min<uint32_t>(static_cast<uint32_t>(position), samples - 1);
+    const auto j = std::min<uint32_t>(i + 1, samples - 1);
+    const double f = position - i;
+    const double out = table[i] + (table[j] - table[i]) * f;
+    return static_cast<uint8_t>(std::lround(std::clamp(out, 0.0, 1.0) * 255));
+}
+
+} // namespace
+
+Image DesktopPicture::wallpaper(displays::DisplayID id, ui::Size size, double scale) {
+    if (auto it = customWallpapers().find(id); it != customWallpapers().end()) {
+        return it->second;
+    }
+    Image image(static_cast<int>(std::ceil(size.width * scale)),
+                static_cast<int>(std::ceil(size.height * scale)), scale);
+    cairo_t* cr = Canvas::createContext(image);
+    Canvas canvas(cr, scale);
+    ui::Path all;
+    all.addRect(ui::Rect{{0, 0}, size});
+    // A light sky over a darker ground, varied a little per display.
+    const double hue = (id % 7) / 7.0 * 0.2;
+    canvas.fillLinearGradient(all,
+                              {{0.0, {0.55 + hue, 0.75, 0.95, 1}},
+                               {0.6, {0.95, 0.85 - hue, 0.70, 1}},
+                               {1.0, {0.25, 0.35 + hue, 0.30, 1}}},
+                              {0, 0}, {0, size.height});
+    cairo_destroy(cr);
+    return image;
+}
+
+void DesktopPicture::setWallpaper(displays::DisplayID id, std::optional<Image> image) {
+    if (image) {
+        customWallpapers()[id] = *image;
+    } else {
+        customWallpapers().erase(id);
+    }
+}
+
+void DesktopPicture::applyGamma(Image& picture, const ui::Rect& region, const float* red,
+                                const float* green, const float* blue, uint32_t samples) {
+    if (samples == 0) {
+        return;
+    }
+    const int x0 = std::max(0, static_cast<int>(region.minX()));
+    const int y0 = std::max(0, static_cast<int>(region.minY()));
+    const int x1 = std::min(picture.pixelWidth(), static_cast<int>(std::ceil(region.maxX())));
+    const int y1 = std::min(picture.pixelHeight(), static_cast<int>(std::ceil(region.maxY())));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            Pixel p = picture.pixel(x, y);
+            p.red = throughTable(p.red, red, samples);
+            p.green = throughTable(p.green, green, samples);
+            p.blue = throughTable(p.blue, blue, samples);
+            p.alpha = 255;
+            picture.setPixel(x, y, p);
+        }
+    }
+}
+
+Image DesktopPicture::render(double scale) {
+    const auto layouts = appkit::WindowServer::shared().screenLayouts();
+    if (layouts.empty()) {
+        return Image(1, 1, scale);
+    }
+    ui::Rect bounds = layouts.front().frameTopLeft;
+    for (const auto& l : layouts) {
+        bounds = ui::unionOf(bounds, l.frameTopLeft);
+    }
+    const double primaryHeight = layouts.front().frameTopLeft.height();
+    Image picture(static_cast<int>(std::ceil(bounds.width() * scale)),
+                  static_cast<int>(std::ceil(bounds.height() * scale)), scale);
+    cairo_t* cr = Canvas::createContext(picture);
+    Canvas canvas(cr, scale);
+    ui::Path everything;
+    everything.addRect(ui::Rect{{0, 0}, bounds.size});
+    canvas.fill(everything, {0, 0, 0, 1});
+    canvas.concat(ui::Transform::translation(-bounds.minX(), -bounds.minY()));
+    for (const auto& l : layouts) {
+        canvas.paintImage(wallpaper(l.displayID, l.frameTopLeft.size, scale), l.frameTopLeft);
+    }
+    for (const auto& window : windowsBackToFront()) {
+        // Windows keep bottom-left frames; the picture is top-left.
+        const ui::Rect f = flipped(window->frame(), primaryHeight);
+        cairo_surface_flush(picture.surface());
+        drawWindow(canvas, *window, f, picture, bounds.origin);
+    }
+    cairo_destroy(cr);
+    auto& services = displays::DisplayServices::shared();
+    constexpr uint32_t kCapacity = 1024;
+    std::vector<float> red(kCapacity), green(kCapacity), blue(kCapacity);
+    for (const auto& l : layouts) {
+        uint32_t samples = 0;
+        if (services.getTransferTable(l.displayID, kCapacity, red.data(), green.data(), blue.data(),
+                                      samples) != displays::DisplayError::success) {
+            continue;
+        }
+        const ui::Rect f = ui::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY());
+        applyGamma(picture,
+                   ui::Rect::make(f.minX() * scale, f.minY() * scale, f.width() * scale,
+                                  f.height() * scale),
+                   red.data(), green.data(), blue.data(), samples);
+    }
+    return picture;
+}
+
+bool DesktopPicture::writePNG(const std::string& path, double scale) {
+    return render(scale).writePNG(path);
+}
+
+} // namespace platform::render

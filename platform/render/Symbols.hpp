@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/render/Canvas.hpp"
+#include "platform/ui/Font.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::render {
+
+// The named symbol images, drawn as vector paths in the colour they are given. The stroke
+// weight follows the font weight, the size the font size (or the frame when resizable).
+class Symbols {
+public:
+    static bool exists(std::string_view name);
+    static std::vector<std::string> names();
+    // The size of a symbol set in a font of this size, before any resizing.
+    static ui::Size intrinsicSize(std::string_view name, double pointSize);
+    // Draws the symbol into the rectangle. An unknown name draws nothing and is logged the
+    // first time it is asked for.
+    static void draw(Canvas& canvas, std::string_view name, const ui::Rect& rect,
+                     const ui::RGBA& color, ui::FontWeight weight);
+};
+
+} // namespace platform::render

@@ -1,0 +1,254 @@
+#include "platform/render/TextEngine.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <pango/pangocairo.h>
+#include <sstream>
+
+namespace platform::render {
+
+namespace {
+
+PangoWeight pangoWeight(ui::FontWeight w) {
+    switch (w) {
+    case ui::FontWeight::ultraLight:
+        return PANGO_WEIGHT_ULTRALIGHT;
+    case ui::FontWeight::thin:
+        return PANGO_WEIGHT_THIN;
+    case ui::FontWeight::light:
+        return PANGO_WEIGHT_LIGHT;
+    case ui::FontWeight::regular:
+        return PANGO_WEIGHT_NORMAL;
+    case ui::FontWeight::medium:
+        return PANGO_WEIGHT_MEDIUM;
+    case ui::FontWeight::semibold:
+        return PANGO_WEIGHT_SEMIBOLD;
+    case ui::FontWeight::bold:
+        return PANGO_WEIGHT_BOLD;
+    case ui::FontWeight::heavy:
+        return PANGO_WEIGHT_ULTRABOLD;
+    case ui::FontWeight::black:
+        return PANGO_WEIGHT_HEAVY;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+PangoFontDescription* describe(const ui::Font& font, double scale) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, TextEngine::familyFor(font.design).c_str());
+    pango_font_description_set_weight(d, pangoWeight(font.weight));
+    pango_font_description_set_style(d, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(d, font.size * scale * PANGO_SCALE);
+    return d;
+}
+
+uint16_t channel(double v) {
+    return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+}
+
+// Fills a layout with the text's runs, fonts and colours at the given font scale.
+void fill(PangoLayout* layout, const TextSpec& spec, double scale, std::optional<double> width) {
+    std::string text;
+    PangoAttrList* attrs = pango_attr_list_new();
+    for (const auto& run : spec.runs) {
+        const auto start = static_cast<guint>(text.size());
+        text += run.text;
+        const auto end = static_cast<guint>(text.size());
+        if (run.font) {
+            PangoFontDescription* d = describe(*run.font, scale);
+            PangoAttribute* a = pango_attr_font_desc_new(d);
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(attrs, a);
+            pango_font_description_free(d);
+        }
+        if (run.color) {
+            PangoAttribute* a = pango_attr_foreground_new(
+                channel(run.color->red), channel(run.color->green), channel(run.color->blue));
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(attrs, a);
+            PangoAttribute* alpha =
+                pango_attr_foreground_alpha_new(std::max<uint16_t>(1, channel(run.color->alpha)));
+            alpha->start_index = start;
+            alpha->end_index = end;
+            pango_attr_list_insert(attrs, alpha);
+        }
+    }
+    if (spec.allowsTightening) {
+        PangoAttribute* a = pango_attr_letter_spacing_new(
+            static_cast<int>(-0.02 * spec.font.size * scale * PANGO_SCALE));
+        pango_attr_list_insert(attrs, a);
+    }
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    PangoFontDescription* base = describe(spec.font, scale);
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+    pango_layout_set_alignment(layout,
+                               spec.alignment == ui::TextAlignment::center     ? PANGO_ALIGN_CENTER
+                               : spec.alignment == ui::TextAlignment::trailing ? PANGO_ALIGN_RIGHT
+                                                                               : PANGO_ALIGN_LEFT);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    if (width && std::isfinite(*width)) {
+        pango_layout_set_width(layout, static_cast<int>(std::max(0.0, *width) * PANGO_SCALE));
+        const bool oneLine = spec.lineLimit && *spec.lineLimit <= 1;
+        if (spec.lineLimit) {
+            pango_layout_set_height(layout, -std::max(1, *spec.lineLimit));
+        }
+        PangoEllipsizeMode mode =
+            spec.truncation == ui::TruncationMode::head     ? PANGO_ELLIPSIZE_START
+            : spec.truncation == ui::TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                            : PANGO_ELLIPSIZE_END;
+        if (spec.lineLimit || oneLine) {
+            pango_layout_set_ellipsize(layout, mode);
+        }
+    } else {
+        pango_layout_set_width(layout, -1);
+    }
+}
+
+ui::Size extents(PangoLayout* layout, std::optional<int> lineLimit) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    ui::Size size{logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+    if (lineLimit && pango_layout_get_line_count(layout) > *lineLimit) {
+        // Without a width pango does not cut lines: keep only the allowed ones.
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        double height = 0;
+        int lines = 0;
+        do {
+            PangoRectangle line;
+            pango_layout_iter_get_line_extents(it, nullptr, &line);
+            height = (line.y + line.height) / double(PANGO_SCALE);
+        } while (++lines < *lineLimit && pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        size.height = height;
+    }
+    return size;
+}
+
+std::string cacheKey(const TextSpec& spec) {
+    std::ostringstream key;
+    for (const auto& r : spec.runs) {
+        key << r.text << '\x1f';
+        if (r.font)
+            key << r.font->size << ',' << int(r.font->weight) << ',' << int(r.font->design);
+        key << '\x1e';
+    }
+    key << spec.font.size << ',' << int(spec.font.weight) << ',' << int(spec.font.design) << ','
+        << spec.font.italic << ',' << spec.lineLimit.value_or(-1) << ',' << int(spec.truncation)
+        << ',' << int(spec.alignment) << ',' << spec.minimumScaleFactor << ','
+        << spec.allowsTightening;
+    return key.str();
+}
+
+} // namespace
+
+std::string TextEngine::familyFor(ui::FontDesign design) {
+    switch (design) {
+    case ui::FontDesign::monospaced:
+        return "DejaVu Sans Mono";
+    case ui::FontDesign::serif:
+        return "DejaVu Serif";
+    case ui::FontDesign::rounded:
+    case ui::FontDesign::standard:
+        return "DejaVu Sans";
+    }
+    return "DejaVu Sans";
+}
+
+TextEngine& TextEngine::shared() {
+    static TextEngine* engine = new TextEngine();
+    return *engine;
+}
+
+TextEngine::TextEngine() {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    // Unhinted metrics, so that text measures the same at every backing scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    context_ = context;
+}
+
+double TextEngine::fittingScale(const TextSpec& spec, std::optional<double> maxWidth) {
+    if (spec.minimumScaleFactor >= 1 || !maxWidth || !std::isfinite(*maxWidth)) {
+        return 1;
+    }
+    auto* context = static_cast<PangoContext*>(context_);
+    auto fits = [&](double scale) {
+        PangoLayout* layout = pango_layout_new(context);
+        TextSpec unlimited = spec;
+        fill(layout, unlimited, scale, std::nullopt);
+        const ui::Size natural = extents(layout, std::nullopt);
+        g_object_unref(layout);
+        const int lines = spec.lineLimit.value_or(1);
+        return natural.width <= *maxWidth * lines;
+    };
+    if (fits(1)) {
+        return 1;
+    }
+    double lo = std::max(spec.minimumScaleFactor, 1e-3), hi = 1;
+    if (!fits(lo)) {
+        return lo;
+    }
+    for (int i = 0; i < 12; ++i) {
+        const double mid = (lo + hi) * 0.5;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+ui::Size TextEngine::measure(const TextSpec& spec, std::optional<double> maxWidth) {
+    const long long widthKey =
+        maxWidth && std::isfinite(*maxWidth) ? std::llround(*maxWidth * 64) : -1;
+    const auto key = std::make_pair(cacheKey(spec), widthKey);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        return it->second;
+    }
+    auto* context = static_cast<PangoContext*>(context_);
+    PangoLayout* layout = pango_layout_new(context);
+    const double scale = fittingScale(spec, maxWidth);
+    fill(layout, spec, scale, widthKey < 0 ? std::nullopt : maxWidth);
+    ui::Size size = extents(layout, spec.lineLimit);
+    g_object_unref(layout);
+    if (maxWidth && std::isfinite(*maxWidth)) {
+        size.width = std::min(size.width, std::max(0.0, *maxWidth));
+    }
+    if (cache_.size() > 4096) {
+        cache_.clear();
+    }
+    cache_.emplace(key, size);
+    return size;
+}
+
+void TextEngine::draw(cairo_t* cr, const TextSpec& spec, const ui::Rect& rect,
+                      const ui::RGBA& color) {
+    cairo_save(cr);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    pango_layout_context_changed(layout);
+    cairo_font_options_destroy(options);
+    const double scale = fittingScale(spec, rect.width());
+    fill(layout, spec, scale, rect.width() + 0.01);
+    const ui::Size size = extents(layout, spec.lineLimit);
+    cairo_rectangle(cr, rect.minX(), rect.minY() - 1, rect.width() + 1, rect.height() + 2);
+    cairo_clip(cr);
+    // Shrunk text keeps its place in the middle of the rectangle's height.
+    cairo_move_to(cr, rect.minX(),
+                  rect.minY() + std::max(0.0, (rect.height() - size.height) * 0.5));
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    cairo_restore(cr);
+}
+
+} // namespace platform::render

@@ -1,0 +1,182 @@
+#include "platform/render/Canvas.hpp"
+#include "platform/ui/DrawContext.hpp"
+#include "platform/ui/Modifier.hpp"
+#include "platform/ui/Shape.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+// A modifier whose content is drawn into a layer and put down with effects. Its numbers
+// animate with the transaction that changed them.
+class LayerEffectImpl final : public ModifierImpl {
+public:
+    enum class Kind { opacity, brightness, contrast, saturation, multiply, blend, shadow };
+
+    LayerEffectImpl(View content, Kind kind, std::vector<double> values, Color color = {},
+                    BlendMode blend = BlendMode::normal)
+        : ModifierImpl(std::move(content)), kind_(kind), values_(std::move(values)),
+          color_(std::move(color)), blend_(blend) {}
+
+    void update(Node& node, Updater& updater) const override {
+        node.setAnimatable(AnimatableId::effect, target(node), updater.transaction);
+        ModifierImpl::update(node, updater);
+    }
+
+    void draw(const Node& node, DrawContext& context) const override {
+        const auto v = node.animatable(AnimatableId::effect, target(node));
+        render::LayerEffects effects;
+        switch (kind_) {
+        case Kind::opacity:
+            if (v[0] <= 0)
+                return;
+            if (v[0] >= 1) {
+                node.drawChildren(context);
+                return;
+            }
+            effects.opacity = v[0];
+            break;
+        case Kind::brightness:
+            effects.adjustment.brightness = v[0];
+            break;
+        case Kind::contrast:
+            effects.adjustment.contrast = v[0];
+            break;
+        case Kind::saturation:
+            effects.adjustment.saturation = v[0];
+            break;
+        case Kind::multiply:
+            effects.adjustment.multiply = {v[0], v[1], v[2], v[3]};
+            break;
+        case Kind::blend:
+            effects.blendMode = blend_;
+            break;
+        case Kind::shadow:
+            effects.shadow = render::Shadow{{v[0], v[1], v[2], v[3]}, v[4], v[5], v[6]};
+            break;
+        }
+        if (kind_ != Kind::blend && kind_ != Kind::shadow && kind_ != Kind::opacity &&
+            effects.adjustment.isIdentity()) {
+            node.drawChildren(context);
+            return;
+        }
+        // A pixel's margin keeps antialiased edges whole; a shadow's blur needs room to
+        // spread.
+        const double margin = kind_ == Kind::shadow ? 1 + 2 * v[4] : 1;
+        context.canvas.beginLayer(insetBy(node.drawnBounds(), -margin, -margin));
+        node.drawChildren(context);
+        context.canvas.endLayer(effects);
+    }
+
+    bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
+        if (kind_ == Kind::opacity && values_[0] <= 0) {
+            return false;
+        }
+        return ModifierImpl::hitTest(node, point, path);
+    }
+
+private:
+    std::vector<double> target(const Node& node) const {
+        const auto& appearance = node.environment().appearance;
+        if (kind_ == Kind::multiply || kind_ == Kind::shadow) {
+            const RGBA c = color_.resolve(appearance);
+            std::vector<double> v{c.red, c.green, c.blue, c.alpha};
+            v.insert(v.end(), values_.begin(), values_.end());
+            return v;
+        }
+        return values_;
+    }
+
+    Kind kind_;
+    std::vector<double> values_;
+    Color color_;
+    BlendMode blend_;
+};
+
+class ClipImpl final : public ModifierImpl {
+public:
+    ClipImpl(View content, Shape shape, bool evenOdd)
+        : ModifierImpl(std::move(content)), shape_(std::move(shape)), evenOdd_(evenOdd) {}
+
+    void update(Node& node, Updater& updater) const override {
+        if (shape_.fixedPath()) {
+            node.setAnimatable(AnimatableId::shape, shape_.fixedPath()->coordinates(),
+                               updater.transaction);
+        }
+        ModifierImpl::update(node, updater);
+    }
+
+    void draw(const Node& node, DrawContext& context) const override {
+        const Path path = currentPath(node);
+        auto& canvas = context.canvas;
+        if (shape_.outline()) {
+            render::LayerEffects effects;
+            effects.maskPath = path;
+            effects.maskStroke = shape_.outline();
+            canvas.beginLayer(insetBy(node.drawnBounds(), -1, -1));
+            node.drawChildren(context);
+            canvas.endLayer(effects);
+            return;
+        }
+        canvas.save();
+        canvas.clip(path, evenOdd_);
+        node.drawChildren(context);
+        canvas.restore();
+    }
+
+private:
+    Path currentPath(const Node& node) const {
+        const Rect frame = node.presentedFrame();
+        if (!shape_.fixedPath()) {
+            return shape_.path(frame);
+        }
+        const Path& fixed = *shape_.fixedPath();
+        const Path animated =
+            fixed.withCoordinates(node.animatable(AnimatableId::shape, fixed.coordinates()));
+        return animated.applying(Transform::translation(frame.minX(), frame.minY()));
+    }
+
+    Shape shape_;
+    bool evenOdd_;
+};
+
+View layerEffect(const View& content, LayerEffectImpl::Kind kind, std::vector<double> values,
+                 Color color = {}, BlendMode blend = BlendMode::normal) {
+    return View(std::make_shared<const LayerEffectImpl>(content, kind, std::move(values),
+                                                        std::move(color), blend));
+}
+
+} // namespace
+
+View View::opacity(double value) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::opacity, {value});
+}
+View View::brightness(double amount) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::brightness, {amount});
+}
+View View::contrast(double amount) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::contrast, {amount});
+}
+View View::saturation(double amount) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::saturation, {amount});
+}
+View View::colorMultiply(const Color& color) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::multiply, {}, color);
+}
+View View::blendMode(BlendMode mode) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::blend, {}, {}, mode);
+}
+View View::shadow(const Color& color, double radius, double x, double y) const {
+    return layerEffect(*this, LayerEffectImpl::Kind::shadow, {radius, x, y}, color);
+}
+View View::clipShape(const Shape& shape, bool evenOdd) const {
+    return View(std::make_shared<const ClipImpl>(*this, shape, evenOdd));
+}
+View View::clipped() const {
+    return clipShape(Rectangle());
+}
+View View::cornerRadius(double radius) const {
+    return clipShape(RoundedRectangle(radius));
+}
+
+} // namespace platform::ui

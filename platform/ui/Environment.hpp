@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Font.hpp"
+
+#include <any>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+namespace platform::ui {
+
+class ButtonStyle;
+class ToggleStyle;
+
+enum class TruncationMode { head, middle, tail };
+enum class TextAlignment { leading, center, trailing };
+enum class ImageScale { small, medium, large };
+
+// The values a view inherits from the views around it. Modifiers change them for their
+// content; a body reads them through its Context.
+struct EnvironmentValues {
+    bool isEnabled = true;
+    std::string appearance = std::string(AppearanceName::aqua);
+    Font font = Font::body();
+    std::optional<Color> foregroundColor; // absent: the primary label colour
+    std::optional<int> lineLimit;
+    double minimumScaleFactor = 1;
+    TruncationMode truncationMode = TruncationMode::tail;
+    bool allowsTightening = false;
+    TextAlignment multilineTextAlignment = TextAlignment::leading;
+    ImageScale imageScale = ImageScale::medium;
+    std::shared_ptr<const ButtonStyle> buttonStyle;
+    std::shared_ptr<const ToggleStyle> toggleStyle;
+    // Environment objects by type.
+    std::map<std::type_index, std::shared_ptr<void>> objects;
+
+    ColorScheme colorScheme() const { return colorSchemeOf(appearance); }
+    void setColorScheme(ColorScheme scheme) { appearance = std::string(appearanceNameOf(scheme)); }
+    Color foreground() const { return foregroundColor.value_or(Color::system(SystemColor::label)); }
+    bool operator==(const EnvironmentValues&) const = default;
+};
+
+using EnvironmentPtr = std::shared_ptr<const EnvironmentValues>;
+
+} // namespace platform::ui

@@ -1,0 +1,102 @@
+#include "platform/ui/HostingView.hpp"
+
+#include "platform/appkit/Window.hpp"
+#include "platform/render/Canvas.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/Gesture.hpp"
+
+#include <cairo.h>
+#include <cmath>
+
+namespace platform::ui {
+
+HostingView::HostingView(ui::View root) : host_(std::make_unique<ViewHost>(std::move(root))) {
+    setFrame(Rect{{0, 0}, host_->size()});
+    host_->setNeedsDisplayHandler([this] { contentChanged(); });
+    // Hover follows the pointer over this view's window, as a tracking area would.
+    hoverMonitor_ = input::EventMonitors::shared().addLocalMonitor(
+        input::maskOf(input::EventType::mouseMoved),
+        [this](const input::InputEvent& event) -> std::optional<input::InputEvent> {
+            auto w = window();
+            if (w && event.windowNumber == w->windowNumber() && !w->ignoresMouseEvents()) {
+                host_->mouseMoved(toHost(event.locationInWindow));
+            } else {
+                host_->mouseExited();
+            }
+            return event;
+        });
+}
+
+HostingView::~HostingView() {
+    input::EventMonitors::shared().removeMonitor(hoverMonitor_);
+}
+
+void HostingView::setRootView(ui::View root) {
+    host_->setRootView(std::move(root));
+    host_->update();
+}
+
+// The content's ideal size is the view's size; a window whose content view this is grows
+// and shrinks with it (which tells the window's observers that it resized).
+void HostingView::contentChanged() {
+    setNeedsDisplay(true);
+    const Size fitting = host_->fittingSize();
+    if (fitting == frame().size) {
+        return;
+    }
+    setFrame(Rect{frame().origin, fitting});
+    auto w = window();
+    if (w && w->contentView().get() == this) {
+        w->setContentSize(fitting);
+    }
+}
+
+ui::Point HostingView::toHost(ui::Point p) const {
+    return {p.x, frame().height() - p.y};
+}
+
+bool HostingView::takesMouseDown(const appkit::Event& event) {
+    for (Node* n : host_->hitTest(toHost(event.locationInWindow))) {
+        if (dynamic_cast<const GestureHandler*>(&n->view()) && n->environment().isEnabled) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HostingView::mouseEvent(const appkit::Event& event) {
+    const Point p = toHost(event.locationInWindow);
+    switch (event.type) {
+    case appkit::EventType::leftMouseDown:
+        tracking_ = true;
+        host_->mouseDown(p);
+        break;
+    case appkit::EventType::leftMouseDragged:
+        host_->mouseDragged(p);
+        break;
+    case appkit::EventType::leftMouseUp:
+        tracking_ = false;
+        host_->mouseUp(p);
+        break;
+    default:
+        break;
+    }
+}
+
+render::Image HostingView::renderImage(double scale) {
+    return host_->renderImage(scale);
+}
+
+void HostingView::draw(render::Canvas& canvas, const render::Image* backdrop, Point origin) {
+    host_->draw(canvas, backdrop, origin);
+}
+
+std::shared_ptr<HostingView> HostingController::hostingView() {
+    return std::static_pointer_cast<HostingView>(view());
+}
+
+void HostingController::loadView() {
+    setView(std::make_shared<HostingView>(root_));
+}
+
+} // namespace platform::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/appkit/Event.hpp"
+#include "platform/appkit/View.hpp"
+#include "platform/appkit/ViewController.hpp"
+#include "platform/input/EventMonitors.hpp"
+#include "platform/ui/ViewHost.hpp"
+
+#include <memory>
+
+namespace platform::ui {
+
+// A platform view that shows a declarative view tree: it takes the tree's ideal size (and
+// asks its window to follow when that size changes), draws it, and turns the window's
+// mouse events into presses, drags and hover for it.
+class HostingView final : public appkit::View {
+public:
+    explicit HostingView(ui::View root);
+    ~HostingView() override;
+
+    ViewHost& host() { return *host_; }
+    void setRootView(ui::View root);
+
+    // Whether a press at the event's location lands on something that handles presses (a
+    // button, a gesture); events it does not take belong to the window.
+    bool takesMouseDown(const appkit::Event& event);
+    // Delivers a press, a drag or a release, in window coordinates (bottom-left).
+    void mouseEvent(const appkit::Event& event);
+    bool isTrackingPress() const { return tracking_; }
+
+    // Draws the tree into a picture of the view's size.
+    render::Image renderImage(double scale);
+    void draw(render::Canvas& canvas, const render::Image* backdrop, ui::Point backdropOrigin);
+
+private:
+    ui::Point toHost(ui::Point inWindow) const;
+    void contentChanged();
+
+    std::unique_ptr<ViewHost> host_;
+    input::MonitorToken hoverMonitor_{};
+    bool tracking_ = false;
+};
+
+// A view controller whose view is a hosting view of the root view.
+class HostingController final : public appkit::ViewController {
+public:
+    explicit HostingController(ui::View root) : root_(std::move(root)) {}
+    std::shared_ptr<HostingView> hostingView();
+
+protected:
+    void loadView() override;
+
+private:
+    ui::View root_;
+};
+
+} // namespace platform::ui

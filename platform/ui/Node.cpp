@@ -1,0 +1,243 @@
+#include "platform/ui/Node.hpp"
+
+#include "platform/ui/State.hpp"
+#include "platform/ui/ViewHost.hpp"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+std::vector<double> AnimatedValue::at(uint64_t now) const {
+    if (!animation || from.size() != to.size() || now < start) {
+        return animation && now < start ? from : to;
+    }
+    const double elapsed = static_cast<double>(now - start) / 1e9;
+    if (animation->isFinished(elapsed)) {
+        return to;
+    }
+    const double p = animation->progress(elapsed);
+    std::vector<double> v(to.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i] = from[i] + (to[i] - from[i]) * p;
+    }
+    return v;
+}
+
+bool AnimatedValue::isRunning(uint64_t now) const {
+    return animation && !animation->isFinished(static_cast<double>(now - start) / 1e9);
+}
+
+void markNodeDirty(Node* node) {
+    if (node) {
+        node->markDirty();
+    }
+}
+
+Node::Node(ViewHost& host, Node* parent, std::string key)
+    : host_(host), parent_(parent), key_(std::move(key)), handle_(std::make_shared<Node*>(this)) {}
+
+Node::~Node() {
+    *handle_ = nullptr;
+    for (auto& slot : slots) {
+        slot->node = nullptr;
+    }
+    observations.clear();
+}
+
+Size Node::sizeThatFits(ProposedSize proposal) {
+    if (cacheGeneration_ != host_.layoutGeneration()) {
+        sizeCache_.clear();
+        cacheGeneration_ = host_.layoutGeneration();
+    }
+    for (const auto& [p, s] : sizeCache_) {
+        if (p == proposal) {
+            return s;
+        }
+    }
+    const Size size = view_->sizeThatFits(*this, proposal);
+    sizeCache_.emplace_back(proposal, size);
+    return size;
+}
+
+void Node::place(Rect frame) {
+    view_->place(*this, frame);
+}
+
+void Node::setFrame(Rect frame) {
+    const std::vector<double> target{frame.origin.x, frame.origin.y, frame.size.width,
+                                     frame.size.height};
+    if (placed_) {
+        setAnimatable(AnimatableId::frame, target,
+                      updateTransaction ? *updateTransaction : host_.passTransaction());
+    } else {
+        setAnimatable(AnimatableId::frame, target, Transaction{});
+    }
+    frame_ = frame;
+    placed_ = true;
+}
+
+Rect Node::presentedFrame() const {
+    auto it = animated_.find(AnimatableId::frame);
+    if (it == animated_.end() || !it->second.animation) {
+        return frame_;
+    }
+    const auto v = it->second.at(host_.now());
+    return Rect::make(v[0], v[1], v[2], v[3]);
+}
+
+Transform Node::transformToHost() const {
+    std::vector<const Node*> chain;
+    for (const Node* n = parent_; n; n = n->parent_) {
+        chain.push_back(n);
+    }
+    Transform t;
+    // The innermost transform applies first.
+    for (const Node* n : chain) {
+        if (auto own = n->view_->contentTransform(*n)) {
+            t = t.then(*own);
+        }
+    }
+    return t;
+}
+
+Point Node::convertFromHost(Point p) const {
+    const auto inverse = transformToHost().inverted();
+    const Point q = inverse ? inverse->apply(p) : p;
+    const Rect f = presentedFrame();
+    return {q.x - f.minX(), q.y - f.minY()};
+}
+
+std::vector<const Node*> Node::drawOrder() const {
+    std::vector<const Node*> order;
+    order.reserve(children_.size());
+    for (const auto& c : children_) {
+        order.push_back(c.get());
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+        return a->view_->zIndex(*a) < b->view_->zIndex(*b);
+    });
+    return order;
+}
+
+void Node::markDirty() {
+    dirty_ = true;
+    const Transaction& current = Transaction::current();
+    if (current.isAnimated() || !pendingTransaction_) {
+        pendingTransaction_ = current;
+    }
+    for (Node* n = parent_; n && !n->dirtyBelow_; n = n->parent_) {
+        n->dirtyBelow_ = true;
+    }
+    host_.notePendingTransaction(current);
+    host_.requestUpdate();
+}
+
+void Node::setAnimatable(int id, std::vector<double> target, const Transaction& transaction) {
+    auto& value = animated_[id];
+    if (value.to.empty()) {
+        value.from = value.to = std::move(target);
+        value.animation.reset();
+        return;
+    }
+    if (value.to == target) {
+        return;
+    }
+    const uint64_t now = host_.now();
+    if (transaction.isAnimated() && !animationsCompleteImmediately()) {
+        value.from = value.at(now);
+        value.to = std::move(target);
+        value.animation = transaction.animation;
+        value.start = now;
+        host_.scheduleCleanup(value.animation->totalDuration());
+    } else {
+        value.from = value.to = std::move(target);
+        value.animation.reset();
+    }
+}
+
+std::vector<double> Node::animatable(int id, std::vector<double> fallback) const {
+    auto it = animated_.find(id);
+    if (it == animated_.end()) {
+        return fallback;
+    }
+    return it->second.at(host_.now());
+}
+
+bool Node::hasRunningAnimations(uint64_t now) const {
+    for (const auto& [id, value] : animated_) {
+        if (value.isRunning(now)) {
+            return true;
+        }
+    }
+    for (const auto& c : children_) {
+        if (c->hasRunningAnimations(now)) {
+            return true;
+        }
+    }
+    return !leaving_.empty();
+}
+
+Rect Node::drawnBounds() const {
+    Rect bounds = presentedFrame();
+    const auto own = view_->contentTransform(*this);
+    auto extend = [&](const Node& child) {
+        Rect r = child.drawnBounds();
+        if (own) {
+            // The transformed corners' extent.
+            const Point corners[4] = {own->apply(r.origin), own->apply({r.maxX(), r.minY()}),
+                                      own->apply({r.minX(), r.maxY()}),
+                                      own->apply({r.maxX(), r.maxY()})};
+            double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+            for (const auto& c : corners) {
+                x0 = std::min(x0, c.x);
+                y0 = std::min(y0, c.y);
+                x1 = std::max(x1, c.x);
+                y1 = std::max(y1, c.y);
+            }
+            r = Rect::make(x0, y0, x1 - x0, y1 - y0);
+        }
+        bounds = unionOf(bounds, r);
+    };
+    for (const auto& c : children_) {
+        extend(*c);
+    }
+    for (const auto& c : leaving_) {
+        extend(*c);
+    }
+    return bounds;
+}
+
+Size Node::largestChildSize(ProposedSize proposal) {
+    Size size;
+    for (const auto& c : children_) {
+        if (c->view().isEmpty()) {
+            continue;
+        }
+        const Size s = c->sizeThatFits(proposal);
+        size.width = std::max(size.width, s.width);
+        size.height = std::max(size.height, s.height);
+    }
+    return size;
+}
+
+bool Node::hitWithinFrame(Point point, std::vector<Node*>& path) {
+    if (!contains(presentedFrame(), point)) {
+        return false;
+    }
+    path.push_back(this);
+    return true;
+}
+
+Node* Node::find(const std::string& id) {
+    if (view_ && view_->ownId() == id) {
+        return this;
+    }
+    for (auto& c : children_) {
+        if (Node* found = c->find(id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace platform::ui

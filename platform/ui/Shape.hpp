@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ui/View.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+// A colour gradient along a line between two unit points of the filled rectangle.
+struct LinearGradient {
+    std::vector<std::pair<double, Color>> stops;
+    UnitPoint startPoint = UnitPoint::top();
+    UnitPoint endPoint = UnitPoint::bottom();
+    bool operator==(const LinearGradient&) const = default;
+};
+
+// A shape: the outline it has in a given rectangle. As a view it takes the space it is
+// offered and fills it with the foreground colour. A stroked outline is itself a shape
+// (the area the stroke covers), for clipping and hit testing.
+class Shape : public View {
+public:
+    using PathFunction = std::function<Path(const Rect&)>;
+
+    // `kind` names the shape so equal shapes compare equal; `fixedPath` marks a path in
+    // the view's own coordinates, whose points may animate.
+    Shape(std::string kind, PathFunction path, std::optional<Path> fixedPath = std::nullopt);
+
+    Path path(const Rect& rect) const { return (*path_)(rect); }
+    const std::optional<StrokeStyle>& outline() const { return outline_; }
+    const std::optional<Path>& fixedPath() const { return fixedPath_; }
+    const std::string& kindName() const { return kind_; }
+    Shape strokedPath(const StrokeStyle& style) const;
+    // Whether two shapes draw the same outline (for skipping unchanged views).
+    bool sameShape(const Shape& other) const;
+
+    View fill(const Color& color, bool evenOdd = false) const;
+    View fill(const LinearGradient& gradient) const;
+    View stroke(const Color& color, double lineWidth = 1) const;
+    View stroke(const Color& color, const StrokeStyle& style) const;
+
+private:
+    std::string kind_;
+    std::shared_ptr<const PathFunction> path_;
+    std::optional<Path> fixedPath_;
+    std::optional<StrokeStyle> outline_;
+};
+
+Shape Rectangle();
+Shape RoundedRectangle(double cornerRadius, CornerStyle style = CornerStyle::circular);
+Shape Capsule(CornerStyle style = CornerStyle::circular);
+Shape Circle();
+Shape Ellipse();
+// A path drawn where its points say, in the view's own coordinates.
+Shape PathShape(const Path& path);
+
+// The view a colour stands for: fills the space offered; clear colours take no hits.
+View fillView(const Color& color);
+
+} // namespace platform::ui

@@ -1,0 +1,127 @@
+#include "platform/ui/Text.hpp"
+
+#include "platform/render/Canvas.hpp"
+#include "platform/render/TextEngine.hpp"
+#include "platform/ui/DrawContext.hpp"
+#include "platform/ui/Node.hpp"
+
+#include <cairo.h>
+
+namespace platform::ui {
+
+namespace {
+
+render::TextSpec specFor(const std::vector<TextPiece>& pieces, const EnvironmentValues& env) {
+    render::TextSpec spec;
+    spec.font = env.font;
+    spec.lineLimit = env.lineLimit;
+    spec.truncation = env.truncationMode;
+    spec.alignment = env.multilineTextAlignment;
+    spec.minimumScaleFactor = env.minimumScaleFactor;
+    spec.allowsTightening = env.allowsTightening;
+    for (const auto& piece : pieces) {
+        render::TextRun run;
+        run.text = piece.text;
+        if (piece.font || piece.weight || piece.design) {
+            Font f = piece.font.value_or(env.font);
+            if (piece.weight)
+                f.weight = *piece.weight;
+            if (piece.design)
+                f.design = *piece.design;
+            run.font = f;
+        }
+        if (piece.color) {
+            run.color = piece.color->resolve(env.appearance);
+        }
+        spec.runs.push_back(std::move(run));
+    }
+    return spec;
+}
+
+class TextImpl final : public ViewImpl {
+public:
+    explicit TextImpl(std::vector<TextPiece> pieces) : pieces_(std::move(pieces)) {}
+
+    bool equals(const ViewImpl& o) const override {
+        return pieces_ == static_cast<const TextImpl&>(o).pieces_;
+    }
+    Size sizeThatFits(Node& node, ProposedSize proposal) const override {
+        return render::TextEngine::shared().measure(specFor(pieces_, node.environment()),
+                                                    proposal.width);
+    }
+    void place(Node& node, Rect frame) const override { node.setFrame(frame); }
+    void draw(const Node& node, DrawContext& context) const override {
+        const auto& env = node.environment();
+        render::TextEngine::shared().draw(context.canvas.cairo(), specFor(pieces_, env),
+                                          node.presentedFrame(),
+                                          env.foreground().resolve(env.appearance));
+    }
+    bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
+        return node.hitWithinFrame(point, path);
+    }
+
+private:
+    std::vector<TextPiece> pieces_;
+};
+
+} // namespace
+
+Text::Text(std::string text)
+    : Text(std::vector<TextPiece>{TextPiece{std::move(text), {}, {}, {}, {}}}) {}
+
+Text::Text(std::vector<TextPiece> pieces)
+    : View(std::make_shared<const TextImpl>(pieces)), pieces_(std::move(pieces)) {}
+
+Text Text::changingAll(const std::function<void(TextPiece&)>& change) const {
+    auto pieces = pieces_;
+    for (auto& p : pieces) {
+        change(p);
+    }
+    return Text(std::move(pieces));
+}
+
+Text Text::font(const Font& font) const {
+    return changingAll([&](TextPiece& p) {
+        if (!p.font)
+            p.font = font;
+    });
+}
+Text Text::fontWeight(FontWeight weight) const {
+    return changingAll([&](TextPiece& p) {
+        if (!p.weight)
+            p.weight = weight;
+    });
+}
+Text Text::fontDesign(FontDesign design) const {
+    return changingAll([&](TextPiece& p) {
+        if (!p.design)
+            p.design = design;
+    });
+}
+Text Text::foregroundColor(const Color& color) const {
+    return changingAll([&](TextPiece& p) {
+        if (!p.color)
+            p.color = color;
+    });
+}
+
+Text Text::operator+(const Text& other) const {
+    auto pieces = pieces_;
+    pieces.insert(pieces.end(), other.pieces_.begin(), other.pieces_.end());
+    return Text(std::move(pieces));
+}
+
+Text& Text::operator+=(const Text& other) {
+    *this = *this + other;
+    return *this;
+}
+
+std::string Text::string() const {
+    std::string all;
+    for (const auto& p : pieces_) {
+        all += p.text;
+    }
+    return all;
+}
+
+} // namespace platform::ui

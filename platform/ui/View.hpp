@@ -1,0 +1,202 @@
+#pragma once
+
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/BlendMode.hpp"
+#include "platform/ui/Color.hpp"
+#include "platform/ui/Environment.hpp"
+#include "platform/ui/Geometry.hpp"
+#include "platform/ui/Path.hpp"
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace platform::ui {
+
+class Node;
+class Updater;
+class Context;
+class View;
+class Shape;
+struct DrawContext;
+struct Transition;
+struct DragGesture;
+struct TapGesture;
+
+// The part of a view value that the framework works with: how it makes its children, how it
+// is laid out, drawn and hit. Implementations are immutable; a node holds the current one.
+class ViewImpl {
+public:
+    virtual ~ViewImpl() = default;
+
+    // Two values of the same kind at the same place in the tree are the same view.
+    virtual std::type_index kind() const { return typeid(*this); }
+    // Whether another value of the same kind would show exactly the same; lets an update skip
+    // a subtree. False when unsure.
+    virtual bool equals(const ViewImpl&) const { return false; }
+
+    // Makes or refreshes the node's children from this value.
+    virtual void update(Node& node, Updater& updater) const;
+    virtual Size sizeThatFits(Node& node, ProposedSize proposal) const;
+    virtual void place(Node& node, Rect frame) const;
+    virtual void draw(const Node& node, DrawContext& context) const;
+    // Appends the nodes hit at the point (host coordinates) from the outermost to the
+    // innermost; returns whether this view was hit.
+    virtual bool hitTest(Node& node, Point point, std::vector<Node*>& path) const;
+
+    // Layout traits.
+    virtual bool isEmpty() const { return false; }
+    virtual bool isSpacer() const { return false; }
+    virtual std::optional<double> spacerMinLength() const { return std::nullopt; }
+    virtual double layoutPriority(const Node& node) const;
+    virtual double zIndex(const Node& node) const;
+    // The transition used when this view is inserted or removed under an animation.
+    virtual const Transition* transition() const { return nullptr; }
+    // Group-like views contribute several children to the stack around them.
+    virtual bool flattens() const { return false; }
+    virtual void flatten(std::vector<std::pair<std::string, View>>& out,
+                         const std::string& prefix) const;
+    // A view that hands gestures its own coordinate space name.
+    virtual std::optional<std::string> coordinateSpaceName() const { return std::nullopt; }
+    // Transforms of the drawing and hit testing of the content (offset, scale).
+    virtual std::optional<Transform> contentTransform(const Node&) const { return std::nullopt; }
+    // An explicit identity given with `.id` to this view or the view it modifies (what the
+    // parent matches children by), and the one given to this very view (what lookups use).
+    virtual std::optional<std::string> explicitId() const { return std::nullopt; }
+    virtual std::optional<std::string> ownId() const { return std::nullopt; }
+    // Called after the node's preferences were gathered from its children.
+    virtual void preferencesGathered(Node&) const {}
+    // Called on every node of a subtree that leaves the tree.
+    virtual void disappear(Node&) const {}
+};
+
+// The frame a `.frame` modifier gives: fixed when `width` or `height` is given and no bound
+// is, flexible otherwise. Absent fields leave the dimension to the content.
+struct FrameOptions {
+    std::optional<double> width = std::nullopt;
+    std::optional<double> height = std::nullopt;
+    std::optional<double> minWidth = std::nullopt;
+    std::optional<double> idealWidth = std::nullopt;
+    std::optional<double> maxWidth = std::nullopt;
+    std::optional<double> minHeight = std::nullopt;
+    std::optional<double> idealHeight = std::nullopt;
+    std::optional<double> maxHeight = std::nullopt;
+    Alignment alignment = Alignment::center();
+};
+
+// A view value (the templates of View are defined in ViewTemplates.hpp, which Context.hpp
+// includes): cheap to copy, made anew at every evaluation of a body. Modifiers wrap it
+// in another value.
+class View {
+public:
+    View(); // an empty view: no size, nothing drawn
+    explicit View(std::shared_ptr<const ViewImpl> impl) : impl_(std::move(impl)) {}
+    View(const Color& color); // a colour fills the space it is offered
+
+    // A view of your own: any value with `View body(Context&) const`. Values that compare
+    // equal with == skip their body when the parent evaluates again.
+    template <class V>
+    requires requires(const V& v, Context& c) {
+        { v.body(c) } -> std::convertible_to<View>;
+    }
+    View(V value);
+
+    const ViewImpl& impl() const { return *impl_; }
+    const std::shared_ptr<const ViewImpl>& implPtr() const { return impl_; }
+
+    // Layout.
+    View padding(double amount) const;
+    View padding() const; // the default amount
+    View padding(EdgeSet edges, double amount) const;
+    View padding(EdgeSet edges) const;
+    View padding(EdgeInsets insets) const;
+    View frame(const FrameOptions& options) const;
+    View frame(double width, double height, Alignment alignment = Alignment::center()) const;
+    View fixedSize(bool horizontal = true, bool vertical = true) const;
+    View layoutPriority(double priority) const;
+    View aspectRatio(std::optional<double> ratio, bool fill = false) const;
+    View offset(double x, double y) const;
+    View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
+    View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const;
+    View background(const View& view, Alignment alignment = Alignment::center()) const;
+    View overlay(const View& view, Alignment alignment = Alignment::center()) const;
+    View zIndex(double z) const;
+    View hidden() const;
+
+    // Drawing.
+    View opacity(double value) const;
+    View brightness(double amount) const;
+    View contrast(double amount) const;
+    View saturation(double amount) const;
+    View colorMultiply(const Color& color) const;
+    View blendMode(BlendMode mode) const;
+    View shadow(const Color& color, double radius, double x = 0, double y = 0) const;
+    View clipShape(const Shape& shape, bool evenOdd = false) const;
+    View clipped() const;
+    View cornerRadius(double radius) const;
+
+    // Environment.
+    View foregroundColor(const std::optional<Color>& color) const;
+    View font(const Font& font) const;
+    View lineLimit(std::optional<int> lines) const;
+    View minimumScaleFactor(double factor) const;
+    View truncationMode(TruncationMode mode) const;
+    View allowsTightening(bool flag) const;
+    View multilineTextAlignment(TextAlignment alignment) const;
+    View imageScale(ImageScale scale) const;
+    View disabled(bool disabled) const;
+    View colorScheme(ColorScheme scheme) const;
+    View preferredColorScheme(ColorScheme scheme) const;
+    View appearance(const std::string& appearanceName) const;
+    View environment(std::function<void(EnvironmentValues&)> change) const;
+    template <class T>
+    View environmentObject(std::shared_ptr<T> object) const;
+    View buttonStyle(std::shared_ptr<const ButtonStyle> style) const;
+    View toggleStyle(std::shared_ptr<const ToggleStyle> style) const;
+
+    // Input.
+    View onHover(std::function<void(bool)> action) const;
+    View onTapGesture(std::function<void()> action) const;
+    View gesture(const DragGesture& gesture) const;
+    View simultaneousGesture(const DragGesture& gesture) const;
+    View highPriorityGesture(const DragGesture& gesture) const;
+    View allowsHitTesting(bool enabled) const;
+    View contentShape(const Shape& shape) const;
+    View coordinateSpace(const std::string& name) const;
+    // Accepted and without effect: no view takes keyboard focus or exposes accessibility.
+    View focusable(bool) const { return *this; }
+    View accessibilityHidden(bool) const { return *this; }
+
+    // Identity, lifecycle and animation.
+    View id(const std::string& identity) const;
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    template <class T>
+    View onChange(T value, std::function<void(const T&)> action) const;
+    template <class T>
+    View animation(std::optional<Animation> animation, T value) const;
+    View transition(const Transition& transition) const;
+
+    // Preferences.
+    template <class Key>
+    View preference(typename Key::Value value) const;
+    template <class Key>
+    View onPreferenceChange(std::function<void(const typename Key::Value&)> action) const;
+
+private:
+    std::shared_ptr<const ViewImpl> impl_;
+};
+
+using EmptyView = View;
+
+// A view that contributes its children to the stack around it.
+View Group(std::vector<View> children);
+// One of two views: each case has its own identity, so switching cases starts the shown
+// view afresh.
+View Conditional(bool condition, View trueCase, View falseCase);
+
+} // namespace platform::ui

@@ -1,0 +1,391 @@
+#include "platform/ui/ViewHost.hpp"
+
+#include "platform/render/Canvas.hpp"
+#include "platform/render/Image.hpp"
+#include "platform/ui/DrawContext.hpp"
+#include "platform/ui/Gesture.hpp"
+#include "platform/ui/Preference.hpp"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+
+namespace platform::ui {
+
+struct GestureSession {
+    struct Entry {
+        std::weak_ptr<Node*> node;
+        GestureHandler::Track track;
+    };
+    std::vector<Entry> entries;
+};
+
+namespace {
+
+template <class Handler>
+const Handler* handlerOf(const Node& node) {
+    return dynamic_cast<const Handler*>(&node.view());
+}
+
+constexpr int kMaxPasses = 16;
+
+// Runs the action for every gesture of the press whose view is still there.
+template <class Action>
+void forEachGesture(GestureSession& session, Action action) {
+    for (auto& entry : session.entries) {
+        if (auto cell = entry.node.lock(); cell && *cell) {
+            if (const auto* h = handlerOf<GestureHandler>(**cell)) {
+                action(*h, **cell, entry.track);
+            }
+        }
+    }
+}
+
+} // namespace
+
+ViewHost::ViewHost(View root, std::optional<Size> size)
+    : rootView_(std::move(root)), size_(size),
+      environment_(std::make_shared<EnvironmentValues>(baseEnvironment_)),
+      alive_(std::make_shared<bool>(true)) {}
+
+ViewHost::~ViewHost() {
+    *alive_ = false;
+    gesture_.reset();
+    root_.reset();
+}
+
+void ViewHost::setRootView(View root) {
+    rootView_ = std::move(root);
+    rootChanged_ = true;
+    requestUpdate();
+}
+
+void ViewHost::setSize(std::optional<Size> size) {
+    if (size_ != size) {
+        size_ = size;
+        rootChanged_ = true;
+        requestUpdate();
+    }
+}
+
+Size ViewHost::size() {
+    update();
+    return laidOutSize_;
+}
+
+Size ViewHost::fittingSize() {
+    update();
+    return root_->sizeThatFits({});
+}
+
+void ViewHost::setAppearance(const std::string& appearanceName) {
+    baseEnvironment_.appearance = appearanceName;
+    environment_ = std::make_shared<EnvironmentValues>(baseEnvironment_);
+    rootChanged_ = true;
+    requestUpdate();
+}
+
+void ViewHost::setColorScheme(ColorScheme scheme) {
+    setAppearance(std::string(appearanceNameOf(scheme)));
+}
+
+void ViewHost::setEnvironment(std::function<void(EnvironmentValues&)> change) {
+    change(baseEnvironment_);
+    environment_ = std::make_shared<EnvironmentValues>(baseEnvironment_);
+    rootChanged_ = true;
+    requestUpdate();
+}
+
+uint64_t ViewHost::now() const {
+    return runtime::MainExecutor::shared().now();
+}
+
+void ViewHost::requestUpdate() {
+    updateRequested_ = true;
+    if (updating_ || updatePosted_) {
+        return;
+    }
+    updatePosted_ = true;
+    auto alive = alive_;
+    runtime::MainExecutor::shared().post([this, alive] {
+        if (!*alive) {
+            return;
+        }
+        updatePosted_ = false;
+        if (updateRequested_ || rootChanged_) {
+            update();
+        }
+    });
+}
+
+void ViewHost::notePendingTransaction(const Transaction& transaction) {
+    if (transaction.isAnimated()) {
+        passTransaction_ = transaction;
+    }
+}
+
+void ViewHost::scheduleCleanup(double seconds) {
+    if (!std::isfinite(seconds)) {
+        return;
+    }
+    auto alive = alive_;
+    runtime::MainExecutor::shared().scheduleAfter(
+        std::chrono::nanoseconds(static_cast<int64_t>(std::ceil(seconds * 1e9)) + 1),
+        [this, alive] {
+            if (!*alive) {
+                return;
+            }
+            if (root_) {
+                purgeLeaving(*root_, now());
+            }
+            if (needsDisplay_) {
+                needsDisplay_();
+            }
+        });
+}
+
+void ViewHost::update() {
+    if (updating_) {
+        return;
+    }
+    updating_ = true;
+    bool changed = false;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        if (root_ && !rootChanged_ && !updateRequested_) {
+            break;
+        }
+        changed = true;
+        updatePass();
+    }
+    updating_ = false;
+    if (changed && needsDisplay_) {
+        needsDisplay_();
+    }
+}
+
+void ViewHost::updatePass() {
+    updateRequested_ = false;
+    Updater updater(*this);
+    updater_ = &updater;
+    if (!root_) {
+        root_ = std::make_unique<Node>(*this, nullptr, "root");
+        rootChanged_ = true;
+    }
+    if (rootChanged_) {
+        rootChanged_ = false;
+        updater.apply(*root_, rootView_, environment_);
+    } else {
+        updater.refresh(*root_);
+    }
+    layoutPass();
+    gatherPreferences(*root_);
+    updater_ = nullptr;
+    passTransaction_ = {};
+    updater.runAppearActions();
+    auto after = std::move(afterLayout_);
+    afterLayout_.clear();
+    for (auto& action : after) {
+        action();
+    }
+    purgeLeaving(*root_, now());
+}
+
+namespace {
+
+void clearTransactions(Node& node) {
+    node.updateTransaction.reset();
+    for (const auto& child : node.children()) {
+        clearTransactions(*child);
+    }
+}
+
+} // namespace
+
+void ViewHost::layoutPass() {
+    ++generation_;
+    const ProposedSize proposal = size_ ? ProposedSize::of(*size_) : ProposedSize{};
+    const Size fitting = root_->sizeThatFits(proposal);
+    const Size host = size_.value_or(fitting);
+    laidOutSize_ = host;
+    root_->place(
+        Rect{{(host.width - fitting.width) * 0.5, (host.height - fitting.height) * 0.5}, fitting});
+    clearTransactions(*root_);
+}
+
+void ViewHost::gatherPreferences(Node& node) {
+    node.preferences.clear();
+    for (const auto& child : node.children()) {
+        gatherPreferences(*child);
+        for (const auto& [key, value] : child->preferences) {
+            auto it = node.preferences.find(key);
+            if (it == node.preferences.end()) {
+                node.preferences.emplace(key, value);
+            } else {
+                value.ops->reduce(it->second.value, value.value);
+            }
+        }
+    }
+    node.view().preferencesGathered(node);
+}
+
+void ViewHost::purgeLeaving(Node& node, uint64_t time) {
+    std::erase_if(node.leaving_, [time](const std::unique_ptr<Node>& n) {
+        return !n->hasRunningAnimations(time) ||
+               n->animatable(AnimatableId::transition, {0})[0] <= 0;
+    });
+    for (const auto& child : node.children_) {
+        purgeLeaving(*child, time);
+    }
+}
+
+Node& ViewHost::root() {
+    update();
+    return *root_;
+}
+
+Node* ViewHost::find(const std::string& id) {
+    update();
+    return root_->find(id);
+}
+
+std::optional<Rect> ViewHost::frameOf(const std::string& id) {
+    if (Node* node = find(id)) {
+        return node->frame();
+    }
+    return std::nullopt;
+}
+
+void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point origin) {
+    update();
+    DrawContext context{canvas, now(), backdrop, origin};
+    root_->draw(context);
+}
+
+render::Image ViewHost::renderImage(double scale) {
+    const Size s = size();
+    render::Image image(static_cast<int>(std::ceil(s.width * scale)),
+                        static_cast<int>(std::ceil(s.height * scale)), scale);
+    cairo_t* cr = render::Canvas::createContext(image);
+    render::Canvas canvas(cr, scale);
+    draw(canvas);
+    cairo_destroy(cr);
+    return image;
+}
+
+bool ViewHost::hasRunningAnimations() {
+    update();
+    return root_->hasRunningAnimations(now());
+}
+
+std::vector<Node*> ViewHost::hitTest(Point point) {
+    update();
+    std::vector<Node*> path;
+    root_->hitTest(point, path);
+    return path;
+}
+
+void ViewHost::updateHover(const std::vector<Node*>& path) {
+    std::vector<Node*> current;
+    for (Node* n : path) {
+        if (handlerOf<HoverHandler>(*n)) {
+            current.push_back(n);
+        }
+    }
+    std::vector<Node*> previous;
+    for (const auto& handle : hovered_) {
+        if (auto cell = handle.lock(); cell && *cell) {
+            previous.push_back(*cell);
+        }
+    }
+    auto contains = [](const std::vector<Node*>& list, Node* n) {
+        return std::find(list.begin(), list.end(), n) != list.end();
+    };
+    hovered_.clear();
+    for (Node* n : current) {
+        hovered_.push_back(n->handle());
+    }
+    // Leaving: the innermost first; entering: the outermost first.
+    for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+        if (!contains(current, *it)) {
+            if (const auto* h = handlerOf<HoverHandler>(**it)) {
+                h->hoverChanged(**it, false);
+            }
+        }
+    }
+    for (Node* n : current) {
+        if (!contains(previous, n)) {
+            handlerOf<HoverHandler>(*n)->hoverChanged(*n, true);
+        }
+    }
+}
+
+void ViewHost::mouseMoved(Point point) {
+    updateHover(hitTest(point));
+    update();
+}
+
+void ViewHost::mouseExited() {
+    updateHover({});
+    update();
+}
+
+void ViewHost::mouseDown(Point point) {
+    const auto path = hitTest(point);
+    std::vector<Node*> candidates; // innermost first
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (handlerOf<GestureHandler>(**it) && (*it)->environment().isEnabled) {
+            candidates.push_back(*it);
+        }
+    }
+    Node* exclusive = nullptr;
+    for (Node* n : candidates) {
+        if (handlerOf<GestureHandler>(*n)->gesturePriority() == GestureHandler::Priority::high) {
+            exclusive = n; // the outermost high-priority gesture wins
+        }
+    }
+    if (!exclusive) {
+        for (Node* n : candidates) {
+            if (handlerOf<GestureHandler>(*n)->gesturePriority() ==
+                GestureHandler::Priority::normal) {
+                exclusive = n;
+                break;
+            }
+        }
+    }
+    gesture_ = std::make_unique<GestureSession>();
+    for (Node* n : candidates) {
+        const auto priority = handlerOf<GestureHandler>(*n)->gesturePriority();
+        if (n == exclusive || priority == GestureHandler::Priority::simultaneous) {
+            gesture_->entries.push_back({n->handle(), {point, false}});
+        }
+    }
+    forEachGesture(*gesture_, [point](const GestureHandler& h, Node& n, GestureHandler::Track& t) {
+        h.pointerDown(n, point, t);
+    });
+    update();
+}
+
+void ViewHost::mouseDragged(Point point) {
+    if (!gesture_) {
+        return;
+    }
+    update();
+    forEachGesture(*gesture_, [point](const GestureHandler& h, Node& n, GestureHandler::Track& t) {
+        h.pointerDragged(n, point, t);
+    });
+    update();
+}
+
+void ViewHost::mouseUp(Point point) {
+    if (gesture_) {
+        update();
+        auto session = std::move(gesture_);
+        forEachGesture(*session, [point](const GestureHandler& h, Node& n,
+                                         GestureHandler::Track& t) { h.pointerUp(n, point, t); });
+    }
+    update();
+    updateHover(hitTest(point));
+    update();
+}
+
+} // namespace platform::ui

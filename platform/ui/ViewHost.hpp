@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/DrawContext.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Updater.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+struct GestureSession;
+
+// The root of a view tree: owns the nodes, runs updates, layout and preference passes,
+// draws, and turns pointer input into hover, gesture and button actions. Main thread only.
+//
+// Coordinates are the host's own: origin top-left, in points. The root view is offered the
+// host's size and centred in it; without a size the host takes the root's ideal size.
+class ViewHost {
+public:
+    explicit ViewHost(View root, std::optional<Size> size = std::nullopt);
+    ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
+
+    void setRootView(View root);
+    void setSize(std::optional<Size> size);
+    Size size(); // after bringing the tree up to date
+    // The root view's ideal size.
+    Size fittingSize();
+    void setAppearance(const std::string& appearanceName);
+    void setColorScheme(ColorScheme scheme);
+    void setEnvironment(std::function<void(EnvironmentValues&)> change);
+
+    // Brings the tree up to date now: re-evaluates changed views, lays out, gathers
+    // preferences and delivers their changes, until nothing changes any more.
+    void update();
+    bool needsUpdate() const { return updateRequested_; }
+
+    Node& root();
+    // The node with the explicit id, after an update; null when none.
+    Node* find(const std::string& id);
+    // Its frame in host coordinates as laid out (offsets and scales not applied).
+    std::optional<Rect> frameOf(const std::string& id);
+
+    // Drawing. `scale` is the backing scale (2 for a Retina-like image).
+    void draw(render::Canvas& canvas, const render::Image* backdrop = nullptr,
+              Point backdropOrigin = {});
+    render::Image renderImage(double scale = 1);
+    bool hasRunningAnimations();
+
+    // Pointer input in host coordinates.
+    void mouseMoved(Point point);
+    void mouseExited();
+    void mouseDown(Point point);
+    void mouseDragged(Point point);
+    void mouseUp(Point point);
+    std::vector<Node*> hitTest(Point point);
+
+    // Called (on the main thread) whenever the host's content must be drawn again.
+    void setNeedsDisplayHandler(std::function<void()> handler) {
+        needsDisplay_ = std::move(handler);
+    }
+
+    // Internal: a node changed and the tree must be brought up to date.
+    void requestUpdate();
+    Updater* currentUpdater() { return updater_; }
+    const Transaction& passTransaction() const { return passTransaction_; }
+    void notePendingTransaction(const Transaction& transaction);
+    void queueAfterLayout(std::function<void()> action) {
+        afterLayout_.push_back(std::move(action));
+    }
+    uint64_t layoutGeneration() const { return generation_; }
+    uint64_t now() const;
+    void scheduleCleanup(double seconds);
+
+private:
+    void updatePass();
+    void layoutPass();
+    void gatherPreferences(Node& node);
+    void purgeLeaving(Node& node, uint64_t now);
+    void updateHover(const std::vector<Node*>& path);
+
+    std::unique_ptr<Node> root_;
+    View rootView_;
+    std::optional<Size> size_;
+    EnvironmentValues baseEnvironment_;
+    EnvironmentPtr environment_;
+    bool rootChanged_ = true;
+    bool updateRequested_ = false;
+    bool updatePosted_ = false;
+    bool updating_ = false;
+    Updater* updater_ = nullptr;
+    Transaction passTransaction_;
+    std::vector<std::function<void()>> afterLayout_;
+    uint64_t generation_ = 0;
+    Size laidOutSize_{};
+    std::function<void()> needsDisplay_;
+    std::vector<std::weak_ptr<Node*>> hovered_;
+    std::unique_ptr<GestureSession> gesture_;
+    std::shared_ptr<bool> alive_;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,197 @@
+#include "foundation/OSDWindow.hpp"
+
+#include "platform/appkit/Screen.hpp"
+#include "platform/displays/DisplayTypes.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/UI.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace kelvara {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Point;
+using platform::Rect;
+using platform::runtime::MainExecutor;
+using platform::sim::DisplaySpec;
+using platform::sim::SimulatedDesktop;
+namespace ui = platform::ui;
+
+// A screen whose visible frame is (0, 25, 1440, 875) and an OSD 200 points wide.
+class OSDWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DisplaySpec spec;
+        spec.size = {1440, 900};
+        spec.menuBarHeight = 0;
+        spec.dockHeight = 25;
+        SimulatedDesktop::shared().plugDisplay(spec);
+        MainExecutor::shared().runUntilIdle();
+        screen = platform::appkit::Screen::screens().at(0);
+        window = OSDWindow::create(ui::Rectangle().fill(ui::Color::white()).frame(200, 200), false,
+                                   platform::displays::kShieldingWindowLevel, true, true, screen,
+                                   std::nullopt, false);
+    }
+    void TearDown() override { window->forceClose(); }
+
+    // The engine's show.
+    void showAsTheEngineDoes() {
+        window->show(std::nullopt, 3050, 2000, std::nullopt, 140.0, false, std::nullopt,
+                     std::nullopt, std::nullopt, screen, false, 1.0);
+    }
+    void advanceTo(int64_t ms) {
+        const auto target = start + std::chrono::milliseconds(ms);
+        const auto now = std::chrono::nanoseconds(MainExecutor::shared().now());
+        MainExecutor::shared().advance(target - now);
+    }
+
+    std::shared_ptr<platform::appkit::Screen> screen;
+    std::shared_ptr<OSDWindow> window;
+    std::chrono::nanoseconds start{MainExecutor::shared().now()};
+};
+
+TEST_F(OSDWindowTest, IsBuiltAsAClickThroughDisplayOfItsViewsSize) {
+    EXPECT_EQ(window->frame().size, (platform::Size{200, 200}));
+    EXPECT_EQ(window->level(), platform::displays::kShieldingWindowLevel);
+    EXPECT_EQ(window->collectionBehavior(), 4177u);
+    EXPECT_EQ(window->styleMask(), 32912u);
+    EXPECT_TRUE(window->ignoresMouseEvents());
+    EXPECT_FALSE(window->isOpaque());
+    EXPECT_FALSE(window->hasShadow());
+    EXPECT_FALSE(window->isReleasedWhenClosed());
+    EXPECT_EQ(window->delegate().get(), window.get());
+    EXPECT_EQ(window->screenPlacement.get(), screen);
+}
+
+TEST_F(OSDWindowTest, StaysOpaqueForItsFadeDelayFadesOverItsDurationAndClosesAtItsCloseDelay) {
+    start = std::chrono::nanoseconds(MainExecutor::shared().now());
+    showAsTheEngineDoes();
+    EXPECT_EQ(window->frame().origin, (Point{620, 165}));
+    EXPECT_TRUE(window->isVisible());
+    advanceTo(1990);
+    EXPECT_EQ(window->alphaValue(), 1);
+    advanceTo(2500);
+    EXPECT_NEAR(window->alphaValue(), 0.505, 0.02);
+    advanceTo(3010);
+    EXPECT_DOUBLE_EQ(window->alphaValue(), 0.01);
+    advanceTo(5040);
+    EXPECT_TRUE(window->isVisible());
+    advanceTo(5060);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->closed);
+}
+
+TEST_F(OSDWindowTest, ASecondShowRestartsTheTiming) {
+    start = std::chrono::nanoseconds(MainExecutor::shared().now());
+    showAsTheEngineDoes();
+    advanceTo(1500);
+    showAsTheEngineDoes();
+    advanceTo(3490);
+    EXPECT_EQ(window->alphaValue(), 1) << "the first show's fade never runs";
+    advanceTo(4000);
+    EXPECT_NEAR(window->alphaValue(), 0.505, 0.02);
+    advanceTo(6540);
+    EXPECT_TRUE(window->isVisible());
+    advanceTo(6560);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(OSDWindowTest, ShowAfterHideIsVisibleAgain) {
+    showAsTheEngineDoes();
+    window->hide();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->frameView()->alphaValue(), 0);
+    showAsTheEngineDoes();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->frameView()->alphaValue(), 1);
+    EXPECT_EQ(window->alphaValue(), 1);
+}
+
+TEST_F(OSDWindowTest, HideStopsAPendingFade) {
+    start = std::chrono::nanoseconds(MainExecutor::shared().now());
+    showAsTheEngineDoes();
+    window->hide();
+    EXPECT_FALSE(window->fader);
+    EXPECT_FALSE(window->closer);
+    advanceTo(6000);
+    EXPECT_EQ(window->alphaValue(), 1);
+}
+
+TEST_F(OSDWindowTest, ShowingWithoutACloseDelayKeepsTheWindowUpAndCancelsAnEarlierFade) {
+    start = std::chrono::nanoseconds(MainExecutor::shared().now());
+    showAsTheEngineDoes();
+    advanceTo(1000);
+    window->show(std::nullopt, 0, 2000, std::nullopt, 140.0, false, std::nullopt, std::nullopt,
+                 std::nullopt, screen, false, 1.0);
+    advanceTo(20000);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->alphaValue(), 1);
+}
+
+TEST_F(OSDWindowTest, AWindowOrderedOutBeforeTheFadeIsNotFadedOrClosed) {
+    start = std::chrono::nanoseconds(MainExecutor::shared().now());
+    showAsTheEngineDoes();
+    window->orderOut();
+    advanceTo(6000);
+    EXPECT_EQ(window->alphaValue(), 1);
+    EXPECT_FALSE(window->closer);
+}
+
+TEST_F(OSDWindowTest, ScreenRelativePlacements) {
+    struct Case {
+        const char* name;
+        std::optional<double> heightDivisor;
+        std::optional<double> bottomOffset;
+        bool centered;
+        Point origin;
+    };
+    // Centred by the platform's rule: (1440 - 200) / 2 across, and a sixth of the free
+    // height more below than above: 25 + 675 / 2 + 675 / 6.
+    const double centredY = 25 + 675.0 / 2 + 675.0 / 6;
+    for (const Case& c :
+         {Case{"bottom offset", std::nullopt, 140.0, false, {620, 165}},
+          Case{"divisor zero", 0.0, std::nullopt, false, {0, 25}},
+          Case{"default divisor", std::nullopt, std::nullopt, false, {0, 25 - 875 / 2.2}},
+          Case{"centred, default divisor",
+               std::nullopt,
+               std::nullopt,
+               true,
+               {620, centredY - 875 / 2.2}},
+          Case{"centred, divisor zero", 0.0, std::nullopt, true, {620, centredY}}}) {
+        window->position(std::nullopt, c.heightDivisor, c.bottomOffset, c.centered, std::nullopt,
+                         std::nullopt, std::nullopt, screen, false);
+        EXPECT_NEAR(window->frame().minX(), c.origin.x, 1e-9) << c.name;
+        EXPECT_NEAR(window->frame().minY(), c.origin.y, 1e-9) << c.name;
+    }
+    window->position(Point{5, 6}, std::nullopt, 140.0, false, ScreenCorner::topLeft, 10.0,
+                     std::nullopt, screen, false);
+    EXPECT_EQ(window->frame().origin, (Point{10, 690})) << "a corner wins over a point";
+}
+
+TEST_F(OSDWindowTest, AChangeOfTheContentsSizeRunsThePlacementAgain) {
+    struct Model : platform::reactive::ObservableObject {
+        platform::reactive::Published<double> width{200, this};
+    };
+    auto model = std::make_shared<Model>();
+    struct Bound {
+        std::shared_ptr<Model> model;
+        ui::View body(ui::Context& cx) const {
+            auto m = cx.observe(model);
+            return ui::Rectangle().fill(ui::Color::white()).frame(m->width.get(), 100);
+        }
+    };
+    auto grows = OSDWindow::create(Bound{model}, false, 0, true, true, screen, std::nullopt, false);
+    grows->show(std::nullopt, 0, 2000, std::nullopt, 140.0, false, std::nullopt, std::nullopt,
+                std::nullopt, screen, false, 1.0);
+    EXPECT_EQ(grows->frame(), Rect::make(620, 165, 200, 100));
+    model->width = 400;
+    MainExecutor::shared().advance(20ms);
+    EXPECT_EQ(grows->frame(), Rect::make(520, 165, 400, 100));
+    grows->forceClose();
+}
+
+} // namespace
+} // namespace kelvara

@@ -1,0 +1,164 @@
+#include "platform/render/Image.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/UI.hpp"
+#include "tests/platform/ui/Printers.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace platform::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using runtime::MainExecutor;
+
+TEST(UnitCurve, FollowsItsControlPoints) {
+    EXPECT_DOUBLE_EQ(UnitCurve::linear().value(0.3), 0.3);
+    const UnitCurve expo(0.19, 1, 0.22, 1);
+    EXPECT_EQ(expo.value(0), 0);
+    EXPECT_EQ(expo.value(1), 1);
+    EXPECT_GT(expo.value(0.2), 0.75) << "an ease-out curve is mostly done early";
+    const UnitCurve easeInOut = UnitCurve::easeInOut();
+    EXPECT_NEAR(easeInOut.value(0.5), 0.5, 1e-6);
+    EXPECT_LT(easeInOut.value(0.25), 0.25);
+    // Curves that overshoot are passed through, not clamped.
+    const UnitCurve back(0.68, -0.55, 0.265, 1.55);
+    EXPECT_LT(back.value(0.1), 0);
+    EXPECT_GT(back.value(0.9), 1);
+}
+
+TEST(AnimationTiming, SpringsSettleAndTimingCurvesEndOnTime) {
+    const Animation linear = Animation::linear(2);
+    EXPECT_NEAR(linear.progress(0.5), 0.25, 1e-9);
+    EXPECT_TRUE(linear.isFinished(2));
+    const Animation delayed = linear.delay(1).speed(2);
+    EXPECT_DOUBLE_EQ(delayed.progress(0.5), 0);
+    EXPECT_NEAR(delayed.progress(1.5), 0.5, 1e-9);
+    const Animation spring = Animation::spring(0.3, 0.65);
+    EXPECT_GT(spring.totalDuration(), 0.3);
+    EXPECT_DOUBLE_EQ(spring.progress(spring.totalDuration()), 1);
+    double peak = 0;
+    for (double t = 0; t < spring.totalDuration(); t += 0.01) {
+        peak = std::max(peak, spring.progress(t));
+    }
+    EXPECT_GT(peak, 1) << "an underdamped spring overshoots";
+    const Animation critical = Animation::spring(0.5, 1.0);
+    for (double t = 0; t < critical.totalDuration(); t += 0.01) {
+        EXPECT_LE(critical.progress(t), 1 + 1e-9);
+    }
+    const Animation twice = Animation::linear(1).repeatCount(2, true);
+    EXPECT_NEAR(twice.progress(0.5), 0.5, 1e-9);
+    EXPECT_NEAR(twice.progress(1.5), 0.5, 1e-9);
+    EXPECT_NEAR(twice.progress(1.75), 0.25, 1e-9);
+    EXPECT_DOUBLE_EQ(twice.progress(2), 1);
+}
+
+struct Fader {
+    View body(Context& cx) const {
+        auto shown = cx.state(true);
+        auto x = cx.state(0.0);
+        return ZStack(Alignment::topLeading(), {Rectangle().fill(Color::white()).frame(100, 20),
+                                                Rectangle()
+                                                    .fill(Color::black())
+                                                    .frame(10, 10)
+                                                    .offset(*x, 0)
+                                                    .opacity(*shown ? 1.0 : 0.0)
+                                                    .id("dot")
+                                                    .onTapGesture([shown, x] {
+                                                        withAnimation(Animation::linear(1), [&] {
+                                                            shown.set(!*shown);
+                                                            x.set(*x + 50);
+                                                        });
+                                                    })});
+    }
+};
+
+double alphaAt(ViewHost& host, Point p) {
+    return host.renderImage().pixelAt(p).red;
+}
+
+TEST(ImplicitAnimation, ChangesMadeInWithAnimationMoveOnTheVirtualClock) {
+    ViewHost host(Fader{});
+    host.update();
+    host.mouseDown({5, 5});
+    host.mouseUp({5, 5});
+    const auto dot = [&host] { return host.find("dot")->transformToHost().apply({0, 0}); };
+    (void)dot;
+    // At the start the dot is black at x 0..10 and the white track behind it.
+    EXPECT_LT(alphaAt(host, {5, 5}), 10);
+    MainExecutor::shared().advance(500ms);
+    // Halfway: the dot has moved 25 points and is half faded.
+    const auto image = host.renderImage();
+    EXPECT_EQ(image.pixelAt({5, 5}).red, 255);
+    EXPECT_NEAR(image.pixelAt({30, 5}).red, 128, 3);
+    MainExecutor::shared().advance(600ms);
+    EXPECT_EQ(host.renderImage().pixelAt({55, 5}).red, 255) << "faded out";
+    EXPECT_FALSE(host.hasRunningAnimations());
+}
+
+TEST(ImplicitAnimation, TheSwitchCompletesAnimationsAtOnce) {
+    setAnimationsCompleteImmediately(true);
+    ViewHost host(Fader{});
+    host.update();
+    host.mouseDown({5, 5});
+    host.mouseUp({5, 5});
+    EXPECT_EQ(host.renderImage().pixelAt({55, 5}).red, 255);
+    EXPECT_FALSE(host.hasRunningAnimations());
+    setAnimationsCompleteImmediately(false);
+}
+
+struct Bar {
+    double value;
+    View body(Context&) const {
+        return ZStack(Alignment::leading(), {Rectangle().fill(Color::white()).frame(100, 10),
+                                             Rectangle().fill(Color::black()).frame(value, 10)})
+            .animation(Animation::linear(1), value);
+    }
+};
+
+TEST(ImplicitAnimation, AnAnimationTiedToAValueAnimatesItsChangesOnly) {
+    ViewHost host(Bar{20});
+    host.update();
+    host.setRootView(Bar{80});
+    host.update();
+    MainExecutor::shared().advance(500ms);
+    const auto image = host.renderImage();
+    EXPECT_EQ(image.pixelAt({45, 5}).red, 0) << "the bar is halfway from 20 to 80 wide";
+    EXPECT_EQ(image.pixelAt({55, 5}).red, 255);
+    MainExecutor::shared().advance(600ms);
+    EXPECT_EQ(host.renderImage().pixelAt({75, 5}).red, 0);
+}
+
+struct Toggler {
+    View body(Context& cx) const {
+        auto shown = cx.state(true);
+        return ZStack(
+            Alignment::topLeading(),
+            {Rectangle().fill(Color::white()).frame(40, 40).onTapGesture([shown] {
+                 withAnimation(Animation::linear(1), [&] { shown.set(!*shown); });
+             }),
+             *shown
+                 ? Rectangle().fill(Color::black()).frame(10, 10).transition(Transition::opacity())
+                 : View()});
+    }
+};
+
+TEST(Transitions, ARemovedViewFadesOutBeforeItGoes) {
+    ViewHost host(Toggler{});
+    host.update();
+    host.mouseDown({30, 30});
+    host.mouseUp({30, 30});
+    MainExecutor::shared().advance(250ms);
+    EXPECT_NEAR(host.renderImage().pixelAt({5, 5}).red, 64, 3) << "three quarters visible";
+    MainExecutor::shared().advance(800ms);
+    EXPECT_EQ(host.renderImage().pixelAt({5, 5}).red, 255);
+    EXPECT_FALSE(host.hasRunningAnimations());
+    // Inserted again: fades in.
+    host.mouseDown({30, 30});
+    host.mouseUp({30, 30});
+    MainExecutor::shared().advance(500ms);
+    EXPECT_NEAR(host.renderImage().pixelAt({5, 5}).red, 128, 3);
+}
+
+} // namespace
+} // namespace platform::ui
