@@ -78,7 +78,7 @@ public:
     // Shows the display's on-screen display with these contents; it stays for two seconds,
     // fades and closes, and a new call restarts that.
     void showOSD(const std::string& image, float value, const std::string& text,
-                 std::optional<platform::appkit::Color> color, double glowRadius);
+                 std::optional<platform::ui::Color> color, double glowRadius);
 
 private:
     explicit Display(DisplayID id);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/appkit/Color.hpp"
 #include "platform/reactive/ObservableObject.hpp"
 #include "platform/reactive/Published.hpp"
+#include "platform/ui/Color.hpp"
 
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ public:
     platform::reactive::Published<std::string> image{"sun.max", this};
     platform::reactive::Published<float> value{1.0f, this};
     platform::reactive::Published<std::string> text{"", this};
-    platform::reactive::Published<std::optional<platform::appkit::Color>> color{std::nullopt, this};
+    platform::reactive::Published<std::optional<platform::ui::Color>> color{std::nullopt, this};
     platform::reactive::Published<double> glowRadius{5.0, this};
 };
 

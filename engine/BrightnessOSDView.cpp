@@ -1,0 +1,76 @@
+#include "engine/BrightnessOSDView.hpp"
+
+#include "foundation/VisualEffectBlur.hpp"
+#include "platform/ui/UI.hpp"
+
+namespace noctavo {
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int64_t kOSDMaterial = 26;
+
+View material() {
+    return View(kelvara::VisualEffectBlur{kOSDMaterial,
+                                          kelvara::VisualEffectBlur::BlendingMode::behindWindow,
+                                          kelvara::VisualEffectBlur::State::active, std::nullopt});
+}
+
+Shape line(double fromX, double toX) {
+    Path path;
+    path.move({fromX, 0});
+    path.addLine({toX, 0});
+    return PathShape(path);
+}
+
+View icon(const OSDState& osd) {
+    return Image::system(osd.image.get())
+        .resizable()
+        .aspectRatio(std::nullopt)
+        .frame(osdSize * 0.5, osdSize * 0.5)
+        .font(Font::system(48, FontWeight::light, FontDesign::rounded))
+        .foregroundColor(Color::primary());
+}
+
+View label(const OSDState& osd) {
+    return Text(osd.text.get())
+        .font(Font::system(12, FontWeight::semibold, FontDesign::rounded))
+        .foregroundColor(Color::secondary());
+}
+
+// The track under the level, and the level itself: the material tinted with the fill colour,
+// cut to a dashed stroke of 9-point segments with 1-point gaps.
+View bar(const OSDState& osd, ColorScheme scheme) {
+    const float value = osd.value.get();
+    const Color fill = osd.color.get().value_or(scheme == ColorScheme::dark ? Color::white()
+                                                                            : Color::clear());
+    const Color glow = osd.glowRadius.get() == 0 ? Color::clear()
+                                                 : osd.color.get().value_or(Color::clear());
+    const View track = line(0, 161).stroke(Color::black().opacity(0.9), StrokeStyle{.lineWidth = 8, .dash = {}});
+    const View level =
+        material()
+            .overlay(View(fill))
+            .clipShape(line(1, value * 160.0)
+                           .strokedPath(StrokeStyle{.lineWidth = 12, .dash = {9, 1}}))
+            .offset(0, -3)
+            .shadow(glow, osd.glowRadius.get() * value, 0, 0)
+            .animation(Animation::easeOut(0.15), value);
+    return ZStack({track, level}).offset(0, osdSize * 0.78);
+}
+
+} // namespace
+
+View BrightnessOSDView::body(Context& context) const {
+    const auto state = context.observe(osd);
+    const View content =
+        ZStack({VStack({icon(*state), label(*state)}), bar(*state, context.colorScheme())});
+    return content.padding(Edge::horizontal, 20)
+        .padding(Edge::bottom, 40)
+        .padding(Edge::top, 20)
+        .background(material().clipShape(RoundedRectangle(18, CornerStyle::continuous)))
+        .frame(osdSize, osdSize)
+        .fixedSize();
+}
+
+} // namespace noctavo
