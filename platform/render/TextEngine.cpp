@@ -5,6 +5,12 @@
 #include <pango/pangocairo.h>
 #include <sstream>
 
+// Fontconfig keeps its caches of font patterns to the end of the process on purpose; the
+// leak checker of sanitizer builds is told so, and still reports everything else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace platform::render {
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/appkit/Color.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,6 +109,10 @@ public:
     // Hue as a fraction of the full circle.
     static Color hsb(double hue, double saturation, double brightness, double opacity = 1);
     static Color gray(double white, double opacity = 1);
+    // A colour of the window layer (device components) as a view colour.
+    static Color from(const appkit::Color& color) {
+        return rgb(color.red, color.green, color.blue, color.alpha);
+    }
     static Color dynamic(Provider provider);
     static Color lightDark(const Color& light, const Color& dark);
     static Color system(SystemColor name);

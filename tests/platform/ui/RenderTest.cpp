@@ -73,6 +73,8 @@ TEST(Render, DarkAppearanceResolvesDynamicColours) {
     // A subtree may choose its own scheme.
     ViewHost forced(Rectangle().fill(dynamic).frame(10, 10).colorScheme(ColorScheme::dark));
     EXPECT_EQ(forced.renderImage().pixel(5, 5), (Pixel{0, 255, 0, 255}));
+    ViewHost layerColour(Rectangle().fill(Color::from(appkit::Color{0, 0, 1, 1})).frame(10, 10));
+    EXPECT_EQ(layerColour.renderImage().pixel(5, 5), (Pixel{0, 0, 255, 255}));
 }
 
 TEST(Render, EffectsChangeTheColoursUnderThem) {
