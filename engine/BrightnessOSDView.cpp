@@ -43,16 +43,17 @@ View label(const OSDState& osd) {
 // cut to a dashed stroke of 9-point segments with 1-point gaps.
 View bar(const OSDState& osd, ColorScheme scheme) {
     const float value = osd.value.get();
-    const Color fill = osd.color.get().value_or(scheme == ColorScheme::dark ? Color::white()
-                                                                            : Color::clear());
-    const Color glow = osd.glowRadius.get() == 0 ? Color::clear()
-                                                 : osd.color.get().value_or(Color::clear());
-    const View track = line(0, 161).stroke(Color::black().opacity(0.9), StrokeStyle{.lineWidth = 8, .dash = {}});
+    const Color fill =
+        osd.color.get().value_or(scheme == ColorScheme::dark ? Color::white() : Color::clear());
+    const Color glow =
+        osd.glowRadius.get() == 0 ? Color::clear() : osd.color.get().value_or(Color::clear());
+    const View track =
+        line(0, 161).stroke(Color::black().opacity(0.9), StrokeStyle{.lineWidth = 8, .dash = {}});
     const View level =
         material()
             .overlay(View(fill))
-            .clipShape(line(1, value * 160.0)
-                           .strokedPath(StrokeStyle{.lineWidth = 12, .dash = {9, 1}}))
+            .clipShape(
+                line(1, value * 160.0).strokedPath(StrokeStyle{.lineWidth = 12, .dash = {9, 1}}))
             .offset(0, -3)
             .shadow(glow, osd.glowRadius.get() * value, 0, 0)
             .animation(Animation::easeOut(0.15), value);

@@ -1,0 +1,138 @@
+#include "EngineFixture.hpp"
+#include "engine/BrightnessOSDView.hpp"
+#include "foundation/OSDWindow.hpp"
+#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/render/Image.hpp"
+#include "platform/ui/UI.hpp"
+
+using namespace noctavo;
+using namespace noctavo::testing;
+using platform::keyboard::LayoutKey;
+using platform::keyboard::SimulatedKeyboard;
+namespace ui = platform::ui;
+
+namespace {
+
+class BrightnessOSD : public EngineTest {
+protected:
+    std::shared_ptr<kelvara::OSDWindow> osdWindow(DisplayID id) {
+        auto controller = windowController(id, WindowKind::osd);
+        return std::dynamic_pointer_cast<kelvara::OSDWindow>(controller ? controller->window()
+                                                                        : nullptr);
+    }
+    bool visible(DisplayID id) {
+        auto window = osdWindow(id);
+        return window && window->isVisible();
+    }
+};
+
+TEST_F(BrightnessOSD, AKeyPressShowsTheDisplaysOSDThenFadesAndClosesIt) {
+    const auto left = plug("LG Left");
+    const auto right = plug("AirPlay Right");
+    start();
+    const auto frame = screenForDisplayID(right)->frame();
+    desktop.movePointer({frame.midX(), frame.midY()});
+    SimulatedKeyboard::shared().press(LayoutKey::f1);
+    settle();
+
+    auto state = display(right)->osdState;
+    EXPECT_EQ(state->image.get(), "sun.max");
+    EXPECT_FLOAT_EQ(state->value.get(), 0.9375f);
+    EXPECT_EQ(state->text.get(), "Overlay");
+    EXPECT_EQ(state->glowRadius.get(), 0.0);
+    EXPECT_FALSE(osdWindow(left));
+    auto window = osdWindow(right);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    // Centred on the screen's visible frame, its bottom 140 points above the frame's bottom.
+    const auto visibleFrame = screenForDisplayID(right)->visibleFrame();
+    EXPECT_DOUBLE_EQ(window->frame().minY(), visibleFrame.minY() + 140);
+    EXPECT_DOUBLE_EQ(window->frame().midX(), visibleFrame.midX());
+
+    advance(1999);
+    EXPECT_DOUBLE_EQ(window->alphaValue(), 1.0);
+    advance(1001);
+    EXPECT_NEAR(window->alphaValue(), 0.01, 1e-9);
+    EXPECT_TRUE(visible(right));
+    advance(2049);
+    EXPECT_TRUE(visible(right));
+    advance(1);
+    EXPECT_FALSE(visible(right));
+}
+
+TEST_F(BrightnessOSD, ASecondPressKeepsItUpUntilTwoSecondsAfterIt) {
+    const auto id = plug("LG");
+    start();
+    const auto frame = screenForDisplayID(id)->frame();
+    desktop.movePointer({frame.midX(), frame.midY()});
+    SimulatedKeyboard::shared().press(LayoutKey::f2, {});
+    settle();
+    advance(1500);
+    SimulatedKeyboard::shared().press(LayoutKey::f1);
+    settle();
+    EXPECT_EQ(display(id)->osdState->text.get(), "Gamma");
+    advance(1999);
+    EXPECT_DOUBLE_EQ(osdWindow(id)->alphaValue(), 1.0);
+    advance(500);
+    EXPECT_LT(osdWindow(id)->alphaValue(), 1.0);
+}
+
+TEST_F(BrightnessOSD, AllMonitorsShowsEveryDisplaysOSD) {
+    const auto a = plug("LG One");
+    const auto b = plug("LG Two");
+    start();
+    SimulatedKeyboard::shared().press(LayoutKey::f1, {platform::keyboard::ModifierKey::leftShift});
+    settle();
+    EXPECT_TRUE(visible(a));
+    EXPECT_TRUE(visible(b));
+}
+
+TEST_F(BrightnessOSD, ARebuildClosesTheOSDAndTheNextPressMakesANewOne) {
+    const auto id = plug("LG");
+    auto& manager = start();
+    const auto frame = screenForDisplayID(id)->frame();
+    desktop.movePointer({frame.midX(), frame.midY()});
+    SimulatedKeyboard::shared().press(LayoutKey::f1);
+    settle();
+    auto first = osdWindow(id);
+    manager.reconfigure();
+    settle();
+    EXPECT_FALSE(windowController(id, WindowKind::osd));
+    EXPECT_FALSE(first->isVisible());
+    SimulatedKeyboard::shared().press(LayoutKey::f1);
+    settle();
+    ASSERT_TRUE(osdWindow(id));
+    EXPECT_NE(osdWindow(id), first);
+    EXPECT_TRUE(visible(id));
+}
+
+// The bar's value dashes, counted along its middle line in the rendered view.
+int litSegments(float value, ui::ColorScheme scheme) {
+    auto state = std::make_shared<OSDState>();
+    state->value = value;
+    ui::setAnimationsCompleteImmediately(true);
+    ui::ViewHost host(ui::View(BrightnessOSDView{state}));
+    host.setColorScheme(scheme);
+    const auto image = host.renderImage(2);
+    // The bar's paths start at the top left of the padded content (20, 20); the bar is moved
+    // 156 points down and its level 3 points up again.
+    const double left = 20;
+    const double y = 20 + osdSize * 0.78 - 3;
+    int segments = 0;
+    bool inside = false;
+    for (double x = 0; x < 161; x += 0.25) {
+        const auto p = image.pixelAt({left + x, y});
+        const bool lit = p.red > 200 && p.green > 200 && p.blue > 200;
+        segments += lit && !inside;
+        inside = lit;
+    }
+    return segments;
+}
+
+TEST(BrightnessOSDView, TheBarShowsOneSegmentPerSixteenth) {
+    EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::dark), 16);
+    EXPECT_EQ(litSegments(0.5f, ui::ColorScheme::dark), 8);
+    EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::light), 0); // clear fill: material only
+}
+
+} // namespace
