@@ -1,6 +1,7 @@
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
 #include "foundation/Dispatch.hpp"
+#include "foundation/NumberFormatting.hpp"
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/runtime/Bundle.hpp"
@@ -28,6 +29,18 @@ int main() {
     });
 
     platform::sim::Console console(std::cin, std::cout);
+    console.addCommand("status", "status: each display's brightness and way of dimming",
+                       [](const platform::sim::Console::Arguments&) {
+                           auto& manager = noctavo::DisplayManager::shared();
+                           std::string text =
+                               "master " + kelvara::str(manager.brightness().get(), 4) + "\n";
+                           for (const auto& display : manager.online().get()) {
+                               text += std::to_string(display->id) + " " + display->name + ": " +
+                                       kelvara::str(display->brightness().get(), 4) +
+                                       (display->supportsGamma ? " gamma" : " overlay") + "\n";
+                           }
+                           return text;
+                       });
     console.start();
     executor.run();
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/render/DesktopPicture.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -222,6 +223,17 @@ void Console::addDesktopCommands() {
     addCommand(
         "global", "global KEY VALUE: another process writes a global preference",
         [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
+    addCommand("picture", "picture FILE.png [scale=S]: writes what the displays show",
+               [](const Arguments& args) {
+                   if (args.size() < 2)
+                       throw std::invalid_argument("usage: picture FILE.png");
+                   const double scale = number(option(args, "scale", "1"));
+                   if (scale <= 0 || scale > 4)
+                       throw std::invalid_argument("scale out of range");
+                   return render::DesktopPicture::writePNG(args[1], scale)
+                              ? "wrote " + args[1]
+                              : "cannot write " + args[1];
+               });
     addCommand("wait", "wait MS: lets real time pass before the next line",
                [](const Arguments&) { return std::string(); });
     addCommand("quit", "quit: ends the program", [](const Arguments&) { return std::string(); });
