@@ -3,6 +3,7 @@
 #include "foundation/Dispatch.hpp"
 #include "foundation/NumberFormatting.hpp"
 #include "platform/appkit/Storyboard.hpp"
+#include "platform/appkit/Workspace.hpp"
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/runtime/Bundle.hpp"
 #include "platform/runtime/MainExecutor.hpp"
@@ -19,14 +20,16 @@ int main() {
     platform::appkit::Storyboard::setMainStoryboard(storyboard);
     platform::sim::SimulatedDesktop::shared(); // the window server is up before the client
 
+    // The display list is built at start and rebuilt on every reconfiguration and wake.
     auto& executor = platform::runtime::MainExecutor::shared();
-    executor.post([] {
-        noctavo::DisplayManager::shared().reconfigure();
-        platform::displays::DisplayServices::shared().registerReconfigurationCallback(
-            [](auto, auto) {
-                kelvara::mainAsync([] { noctavo::DisplayManager::shared().reconfigure(); });
-            });
-    });
+    auto rebuild = [] { noctavo::DisplayManager::shared().reconfigure(); };
+    executor.post(rebuild);
+    platform::displays::DisplayServices::shared().registerReconfigurationCallback(
+        [rebuild](auto, auto) { kelvara::mainAsync(rebuild); });
+    auto& workspace = platform::appkit::Workspace::shared();
+    auto wake = workspace.notificationCenter().addObserver(
+        platform::appkit::Workspace::screensDidWakeNotification, nullptr,
+        [rebuild](const auto&) { rebuild(); });
 
     platform::sim::Console console(std::cin, std::cout);
     console.addCommand("status", "status: each display's brightness and way of dimming",
