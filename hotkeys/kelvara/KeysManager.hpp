@@ -23,7 +23,8 @@ namespace kelvara {
 // all of it. Used through the shared instance, on the main thread.
 class KeysManager : public platform::reactive::ObservableObject {
 public:
-    template <class T> using Published = platform::reactive::Published<T>;
+    template <class T>
+    using Published = platform::reactive::Published<T>;
     using Callback = std::function<void()>;
     using KeyCallback = std::function<void(LayoutKey)>;
     using MultiTap = std::pair<TriggerKeyList, int64_t>;

@@ -43,7 +43,8 @@ bool isLeft(TriggerKey key) {
     return rawValue(key) <= rawValue(TriggerKey::lcmd);
 }
 
-template <class T, class F> std::vector<T> each(const TriggerKeyList& list, F f) {
+template <class T, class F>
+std::vector<T> each(const TriggerKeyList& list, F f) {
     std::vector<T> result;
     result.reserve(list.size());
     for (auto key : list) {

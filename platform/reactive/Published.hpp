@@ -9,7 +9,8 @@ namespace platform::reactive {
 // subscribers before the value is stored (so a subscriber still reads the old value from the
 // field); a new subscriber receives the current value at once. The owner's change handler,
 // if any, is explicit code in the owner that runs after the assignment.
-template <class T> class Published {
+template <class T>
+class Published {
 public:
     explicit Published(T initial, const ObservableObject* owner = nullptr)
         : value_(std::move(initial)), owner_(owner) {}

@@ -16,7 +16,8 @@ namespace platform::reactive {
 // A stream of values that never fails. Subscribing hands a sink to the source and returns
 // the token that ends the subscription. Operators build new publishers around this one; each
 // subscription gets its own operator state.
-template <class T> class Publisher {
+template <class T>
+class Publisher {
 public:
     using Output = T;
     using Sink = std::function<void(const T&)>;
@@ -37,7 +38,8 @@ public:
         });
     }
 
-    template <class F> auto map(F transform) const {
+    template <class F>
+    auto map(F transform) const {
         using U = std::decay_t<std::invoke_result_t<F, const T&>>;
         auto upstream = subscribe_;
         return Publisher<U>([upstream, transform](typename Publisher<U>::Sink down) {
@@ -46,11 +48,13 @@ public:
         });
     }
 
-    template <class F> Publisher filter(F predicate) const {
+    template <class F>
+    Publisher filter(F predicate) const {
         return withState<bool>(false, [predicate](bool&, const T& v) { return predicate(v); });
     }
 
-    template <class Equal = std::equal_to<T>> Publisher removeDuplicates(Equal equal = {}) const {
+    template <class Equal = std::equal_to<T>>
+    Publisher removeDuplicates(Equal equal = {}) const {
         return withState<std::optional<T>>(std::nullopt,
                                            [equal](std::optional<T>& last, const T& v) {
                                                if (last && equal(*last, v)) {
@@ -104,7 +108,8 @@ private:
     // An operator that decides, from per-subscription state, whether a value passes. The
     // state is guarded so sources may send from any thread; the value is passed on outside
     // the lock so a subscriber may send again from inside its delivery.
-    template <class State, class Step> Publisher withState(State initial, Step step) const {
+    template <class State, class Step>
+    Publisher withState(State initial, Step step) const {
         auto upstream = subscribe_;
         return Publisher([upstream, initial, step](Sink down) {
             auto state = std::make_shared<std::pair<std::mutex, State>>();

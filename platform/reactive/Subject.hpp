@@ -6,7 +6,8 @@
 namespace platform::reactive {
 
 // Sends each value to the subscribers present at the time; any thread may send.
-template <class T> class PassthroughSubject {
+template <class T>
+class PassthroughSubject {
 public:
     void send(const T& value) const { subscribers_.send(value); }
     Publisher<T> publisher() const {
@@ -22,7 +23,8 @@ private:
 };
 
 // A value with a subject: a new subscriber receives the current value at once.
-template <class T> class CurrentValueSubject {
+template <class T>
+class CurrentValueSubject {
 public:
     explicit CurrentValueSubject(T initial) : state_(std::make_shared<State>(std::move(initial))) {}
 

@@ -13,7 +13,8 @@ namespace platform::reactive {
 // The subscribers of one source. Sending copies the list first, so a subscriber may
 // subscribe or cancel from inside its own delivery; a cancelled subscriber is never called
 // again, even by a send already under way.
-template <class T> class SubscriberList {
+template <class T>
+class SubscriberList {
 public:
     using Sink = std::function<void(const T&)>;
 

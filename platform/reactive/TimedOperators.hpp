@@ -10,7 +10,8 @@ namespace detail {
 
 // What a timed operator keeps per subscription. `alive` turns false when the subscription
 // ends, so a timer already scheduled delivers nothing.
-template <class T> struct TimedState {
+template <class T>
+struct TimedState {
     std::mutex mutex;
     std::optional<T> pending;
     std::optional<runtime::MainExecutor::TimerId> timer;
@@ -56,7 +57,8 @@ void deliverPending(const std::shared_ptr<TimedState<T>>& state,
 
 } // namespace detail
 
-template <class T> Publisher<T> Publisher<T>::debounce(std::chrono::nanoseconds interval) const {
+template <class T>
+Publisher<T> Publisher<T>::debounce(std::chrono::nanoseconds interval) const {
     auto upstream = subscribe_;
     return Publisher([upstream, interval](Sink down) {
         return detail::subscribeTimed<T>(
@@ -73,7 +75,8 @@ template <class T> Publisher<T> Publisher<T>::debounce(std::chrono::nanoseconds 
     });
 }
 
-template <class T> Publisher<T> Publisher<T>::throttle(std::chrono::nanoseconds interval) const {
+template <class T>
+Publisher<T> Publisher<T>::throttle(std::chrono::nanoseconds interval) const {
     auto upstream = subscribe_;
     const auto span = static_cast<uint64_t>(interval.count());
     return Publisher([upstream, span](Sink down) {

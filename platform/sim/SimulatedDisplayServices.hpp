@@ -85,7 +85,8 @@ private:
 
     const Entry* find(displays::DisplayID id) const;
     // One property of a plugged display, or `absent` for an unknown ID.
-    template <class T, class Read> T property(displays::DisplayID id, T absent, Read read) const;
+    template <class T, class Read>
+    T property(displays::DisplayID id, T absent, Read read) const;
     Entry* find(displays::DisplayID id);
     displays::DisplayError list(Query query, std::span<displays::DisplayID> out, uint32_t& count,
                                 const std::function<bool(const Entry&)>& keep);

@@ -128,7 +128,8 @@ struct Text {
 } // namespace
 } // namespace kelvara
 
-template <> struct std::hash<kelvara::Text> {
+template <>
+struct std::hash<kelvara::Text> {
     size_t operator()(const kelvara::Text& text) const {
         return std::hash<std::string>{}(text.value);
     }

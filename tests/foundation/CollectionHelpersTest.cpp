@@ -20,7 +20,8 @@ struct Item {
 } // namespace
 } // namespace kelvara
 
-template <> struct std::hash<kelvara::Item> {
+template <>
+struct std::hash<kelvara::Item> {
     size_t operator()(const kelvara::Item& item) const { return std::hash<int>{}(item.id); }
 };
 
