@@ -92,7 +92,7 @@ std::string plug(const Console::Arguments& args) {
     if (args.size() < 2) {
         throw std::invalid_argument("usage: plug NAME [options]");
     }
-    DisplaySpec spec;
+    DisplaySetup spec;
     spec.name = args[1];
     for (char& c : spec.name) {
         if (c == '_')

@@ -63,7 +63,7 @@ void SimulatedDesktop::endSessionOnSignal(int signal) {
     std::raise(signal);
 }
 
-displays::DisplayID SimulatedDesktop::plugDisplay(DisplaySpec spec) {
+displays::DisplayID SimulatedDesktop::plugDisplay(DisplaySetup spec) {
     const auto id = displays_.plug(std::move(spec));
     announceScreenParameters();
     return id;

@@ -31,7 +31,7 @@ public:
     // Displays. Plugging or unplugging reconfigures: the reconfiguration callbacks run on
     // their own thread and the application hears of the new screen parameters on the main
     // thread.
-    displays::DisplayID plugDisplay(DisplaySpec spec);
+    displays::DisplayID plugDisplay(DisplaySetup spec);
     bool unplugDisplay(displays::DisplayID id);
 
     // The pointer, in bottom-left global coordinates.

@@ -32,7 +32,7 @@ GammaRamp calibrationFor(DisplayID id, uint32_t serial) {
     return ramp;
 }
 
-std::string madeUpUUID(const DisplaySpec& spec, DisplayID id) {
+std::string madeUpUUID(const DisplaySetup& spec, DisplayID id) {
     char text[40];
     std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012X", spec.vendor, spec.model & 0xFFFF,
                   (spec.serial >> 16) & 0xFFFF, spec.serial & 0xFFFF, id);
@@ -97,35 +97,35 @@ T SimulatedDisplayServices::property(DisplayID id, T absent, Read read) const {
 }
 
 uint32_t SimulatedDisplayServices::isBuiltin(DisplayID id) {
-    return property(id, 0u, [](const DisplaySpec& s) { return s.builtin ? 1u : 0u; });
+    return property(id, 0u, [](const DisplaySetup& s) { return s.builtin ? 1u : 0u; });
 }
 
 uint32_t SimulatedDisplayServices::vendorNumber(DisplayID id) {
-    return property(id, 0u, [](const DisplaySpec& s) { return s.vendor; });
+    return property(id, 0u, [](const DisplaySetup& s) { return s.vendor; });
 }
 
 uint32_t SimulatedDisplayServices::modelNumber(DisplayID id) {
-    return property(id, 0u, [](const DisplaySpec& s) { return s.model; });
+    return property(id, 0u, [](const DisplaySetup& s) { return s.model; });
 }
 
 uint32_t SimulatedDisplayServices::serialNumber(DisplayID id) {
-    return property(id, 0u, [](const DisplaySpec& s) { return s.serial; });
+    return property(id, 0u, [](const DisplaySetup& s) { return s.serial; });
 }
 
 int32_t SimulatedDisplayServices::isInMirrorSet(DisplayID id) {
-    return property(id, 0, [](const DisplaySpec& s) { return s.mirrorSet; });
+    return property(id, 0, [](const DisplaySetup& s) { return s.mirrorSet; });
 }
 
 DisplayID SimulatedDisplayServices::mirrorsDisplay(DisplayID id) {
-    return property(id, DisplayID{0}, [](const DisplaySpec& s) { return s.mirrorsDisplay; });
+    return property(id, DisplayID{0}, [](const DisplaySetup& s) { return s.mirrorsDisplay; });
 }
 
 std::optional<std::string> SimulatedDisplayServices::uuid(DisplayID id) {
-    return property(id, std::optional<std::string>{}, [](const DisplaySpec& s) { return s.uuid; });
+    return property(id, std::optional<std::string>{}, [](const DisplaySetup& s) { return s.uuid; });
 }
 
 Rect SimulatedDisplayServices::bounds(DisplayID id) {
-    return property(id, Rect{}, [](const DisplaySpec& s) { return Rect{*s.position, s.size}; });
+    return property(id, Rect{}, [](const DisplaySetup& s) { return Rect{*s.position, s.size}; });
 }
 
 DisplayError SimulatedDisplayServices::getTransferTable(DisplayID id, uint32_t capacity, float* red,
@@ -229,7 +229,7 @@ void SimulatedDisplayServices::announce(std::vector<std::pair<DisplayID, uint32_
     });
 }
 
-DisplayID SimulatedDisplayServices::plug(DisplaySpec spec) {
+DisplayID SimulatedDisplayServices::plug(DisplaySetup spec) {
     std::vector<std::pair<DisplayID, uint32_t>> calls;
     DisplayID id = 0;
     {
@@ -319,17 +319,17 @@ void SimulatedDisplayServices::setCursorLocationFails(bool fails) {
     cursorFails_ = fails;
 }
 
-std::vector<DisplaySpec> SimulatedDisplayServices::displays() const {
+std::vector<DisplaySetup> SimulatedDisplayServices::displays() const {
     std::lock_guard lock(mutex_);
-    std::vector<DisplaySpec> result;
+    std::vector<DisplaySetup> result;
     for (const auto& entry : entries_) {
         result.push_back(entry.spec);
     }
     return result;
 }
 
-std::optional<DisplaySpec> SimulatedDisplayServices::display(DisplayID id) const {
-    return property(id, std::optional<DisplaySpec>{}, [](const DisplaySpec& s) { return s; });
+std::optional<DisplaySetup> SimulatedDisplayServices::display(DisplayID id) const {
+    return property(id, std::optional<DisplaySetup>{}, [](const DisplaySetup& s) { return s; });
 }
 
 std::optional<GammaRamp> SimulatedDisplayServices::currentTable(DisplayID id) const {
@@ -357,7 +357,7 @@ size_t SimulatedDisplayServices::gammaWrites(DisplayID id) const {
 }
 
 std::string SimulatedDisplayServices::localizedName(DisplayID id) const {
-    return property(id, std::string(), [](const DisplaySpec& s) { return s.name; });
+    return property(id, std::string(), [](const DisplaySetup& s) { return s.name; });
 }
 
 double SimulatedDisplayServices::primaryHeight() const {

@@ -2,7 +2,7 @@
 
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
-#include "platform/sim/DisplaySpec.hpp"
+#include "platform/sim/DisplaySetup.hpp"
 
 #include <array>
 #include <map>
@@ -55,7 +55,7 @@ public:
     void removeReconfigurationCallback(CallbackToken token) override;
 
     // What the desktop does to the displays.
-    displays::DisplayID plug(DisplaySpec spec);
+    displays::DisplayID plug(DisplaySetup spec);
     bool unplug(displays::DisplayID id);
     // The pointer, in bottom-left global coordinates: the one place the desktop keeps it.
     void setPointer(Point bottomLeft);
@@ -65,8 +65,8 @@ public:
     void setCursorLocationFails(bool fails);
 
     // What tests and the desktop read back.
-    std::vector<DisplaySpec> displays() const; // with ids and positions resolved
-    std::optional<DisplaySpec> display(displays::DisplayID id) const;
+    std::vector<DisplaySetup> displays() const; // with ids and positions resolved
+    std::optional<DisplaySetup> display(displays::DisplayID id) const;
     std::optional<GammaRamp> currentTable(displays::DisplayID id) const;
     std::optional<GammaRamp> calibratedTable(displays::DisplayID id) const;
     bool isCalibrated(displays::DisplayID id) const;
@@ -77,7 +77,7 @@ public:
 
 private:
     struct Entry {
-        DisplaySpec spec;
+        DisplaySetup spec;
         GammaRamp calibrated;
         GammaRamp current;
         size_t writes = 0;

@@ -51,7 +51,7 @@ TEST_F(DisplayClassification, NameVendorAndSerialDecideTheKind) {
 }
 
 TEST_F(DisplayClassification, DefaultNamesComeFromTheScreenOrTheKind) {
-    platform::sim::DisplaySpec builtin;
+    platform::sim::DisplaySetup builtin;
     builtin.name = "Color LCD";
     builtin.builtin = true;
     const auto builtinID = desktop.plugDisplay(builtin);
@@ -66,7 +66,7 @@ TEST_F(DisplayClassification, DefaultNamesComeFromTheScreenOrTheKind) {
 
 TEST_F(DisplayClassification, UseOnlyOverlaySendsExternalDisplaysToTheOverlay) {
     platform::defaults::Defaults::set(SettingsKeys::useOnlyOverlay(), true);
-    platform::sim::DisplaySpec builtin;
+    platform::sim::DisplaySetup builtin;
     builtin.builtin = true;
     const auto builtinID = desktop.plugDisplay(builtin);
     const auto externalID = plug("LG");
@@ -79,7 +79,7 @@ TEST_F(DisplayClassification, UseOnlyOverlaySendsExternalDisplaysToTheOverlay) {
 
 TEST_F(DisplayClassification, DisplaysThatCannotBeDimmedSayWhy) {
     const auto primary = plug("LG");
-    platform::sim::DisplaySpec mirror; // a Sidecar display (by its serial) mirroring the first
+    platform::sim::DisplaySetup mirror; // a Sidecar display (by its serial) mirroring the first
     mirror.serial = 1337;
     mirror.mirrorSet = 1;
     mirror.mirrorsDisplay = primary;
@@ -101,7 +101,7 @@ TEST_F(DisplayClassification, DisplaysThatCannotBeDimmedSayWhy) {
 
 TEST_F(DisplayClassification, MirrorSetValuesZeroAndMinusOneMeanNotMirrored) {
     for (int32_t value : {0, -1}) {
-        platform::sim::DisplaySpec spec;
+        platform::sim::DisplaySetup spec;
         spec.name = "Dummy " + std::to_string(value);
         spec.mirrorSet = value;
         const auto id = desktop.plugDisplay(spec);
@@ -111,7 +111,7 @@ TEST_F(DisplayClassification, MirrorSetValuesZeroAndMinusOneMeanNotMirrored) {
 }
 
 TEST_F(DisplayClassification, ADisplayWithoutAUUIDIsKeyedByItsID) {
-    platform::sim::DisplaySpec spec;
+    platform::sim::DisplaySetup spec;
     spec.hasUUID = false;
     const auto id = desktop.plugDisplay(spec);
     EXPECT_EQ(displayUUID(id), std::to_string(id));

@@ -113,7 +113,7 @@ TEST_F(DisplayListTest, ADisplayCreatedWhileAnotherApplicationRunsUsesTheOverlay
 
 TEST_F(DisplayListTest, UseOnlyOverlayMovesExternalDisplaysAndLogsEach) {
     SystemLog::shared().setEnabled(LogType::Debug, true);
-    platform::sim::DisplaySpec builtin;
+    platform::sim::DisplaySetup builtin;
     builtin.name = "Built-in";
     builtin.builtin = true;
     const auto builtinID = desktop.plugDisplay(builtin);

@@ -26,7 +26,7 @@ protected:
     }
 
     DisplayID plug(std::string name, uint32_t vendor = 0x1E6D, uint32_t serial = 0) {
-        platform::sim::DisplaySpec spec;
+        platform::sim::DisplaySetup spec;
         spec.name = std::move(name);
         spec.vendor = vendor;
         spec.serial = serial;

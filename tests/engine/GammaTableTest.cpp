@@ -77,7 +77,7 @@ TEST(GammaTable, CaptureAdjustAndApplyRoundTripOnADisplay) {
 
 TEST(GammaTable, ApplyingAZeroTableWritesTheLinearTableAndSaysSo) {
     auto& desktop = SimulatedDesktop::shared();
-    platform::sim::DisplaySpec spec;
+    platform::sim::DisplaySetup spec;
     spec.gammaReadable = false;
     const auto id = desktop.plugDisplay(spec);
     const GammaTable unreadable = GammaTable::capture(id);

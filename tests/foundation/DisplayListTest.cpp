@@ -8,14 +8,14 @@
 using namespace kelvara;
 using platform::Point;
 using platform::displays::DisplayError;
-using platform::sim::DisplaySpec;
+using platform::sim::DisplaySetup;
 using platform::sim::SimulatedDesktop;
 using Query = platform::sim::SimulatedDisplayServices::Query;
 
 namespace {
 
-DisplaySpec spec(double width, double height, bool builtin = false) {
-    DisplaySpec s;
+DisplaySetup spec(double width, double height, bool builtin = false) {
+    DisplaySetup s;
     s.size = {width, height};
     s.builtin = builtin;
     return s;
@@ -65,7 +65,7 @@ TEST(ScreenQueries, ScreensByDisplayIDAndBuiltInOrExternal) {
     EXPECT_EQ(screenForDisplayID(external), onlyExternalScreen());
     EXPECT_TRUE(isScreen(*screenForDisplayID(laptop)));
     EXPECT_EQ(screenForDisplayID(999), nullptr);
-    DisplaySpec anonymous = spec(1280, 800);
+    DisplaySetup anonymous = spec(1280, 800);
     anonymous.describesScreenNumber = false;
     desktop.plugDisplay(anonymous);
     EXPECT_EQ(externalScreens().size(), 2u); // a screen without a number counts as external

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using platform::Point;
 using platform::Rect;
 using platform::runtime::MainExecutor;
-using platform::sim::DisplaySpec;
+using platform::sim::DisplaySetup;
 using platform::sim::SimulatedDesktop;
 namespace appkit = platform::appkit;
 namespace ui = platform::ui;
@@ -26,11 +26,11 @@ namespace ui = platform::ui;
 class KelvaraWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplaySpec main;
+        DisplaySetup main;
         main.size = {1440, 900};
         main.menuBarHeight = 25;
         SimulatedDesktop::shared().plugDisplay(main);
-        DisplaySpec side;
+        DisplaySetup side;
         side.size = {1440, 900};
         side.menuBarHeight = 0;
         side.dockHeight = 25;

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using platform::Point;
 using platform::Rect;
 using platform::runtime::MainExecutor;
-using platform::sim::DisplaySpec;
+using platform::sim::DisplaySetup;
 using platform::sim::SimulatedDesktop;
 namespace ui = platform::ui;
 
@@ -24,7 +24,7 @@ namespace ui = platform::ui;
 class OSDWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplaySpec spec;
+        DisplaySetup spec;
         spec.size = {1440, 900};
         spec.menuBarHeight = 0;
         spec.dockHeight = 25;

@@ -14,7 +14,7 @@
 using namespace platform::appkit;
 using kelvara::createWindow;
 using platform::Rect;
-using platform::sim::DisplaySpec;
+using platform::sim::DisplaySetup;
 using platform::sim::SimulatedDesktop;
 
 namespace {
@@ -22,10 +22,10 @@ namespace {
 class CreateWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplaySpec main;
+        DisplaySetup main;
         main.size = {1440, 900};
         SimulatedDesktop::shared().plugDisplay(main);
-        DisplaySpec side;
+        DisplaySetup side;
         side.size = {1920, 1080};
         SimulatedDesktop::shared().plugDisplay(side);
         storyboard->registerController("shadeWindowController", [this] {

@@ -8,13 +8,13 @@
 
 using namespace platform;
 using appkit::Screen;
-using sim::DisplaySpec;
+using sim::DisplaySetup;
 using sim::SimulatedDesktop;
 
 namespace {
 
-DisplaySpec at(double x, double y, double w, double h) {
-    DisplaySpec s;
+DisplaySetup at(double x, double y, double w, double h) {
+    DisplaySetup s;
     s.position = Point{x, y};
     s.size = {w, h};
     return s;
@@ -78,7 +78,7 @@ TEST(Screens, APointOnASharedEdgeBelongsToTheSameScreenInBothSpaces) {
 TEST(Screens, AMirroringDisplayShowsNoScreenOfItsOwn) {
     auto& desktop = SimulatedDesktop::shared();
     const auto primary = desktop.plugDisplay(at(0, 0, 1440, 900));
-    DisplaySpec mirror;
+    DisplaySetup mirror;
     mirror.mirrorSet = 1;
     mirror.mirrorsDisplay = primary;
     desktop.plugDisplay(mirror);

@@ -13,18 +13,18 @@
 namespace platform::render {
 namespace {
 
-using sim::DisplaySpec;
+using sim::DisplaySetup;
 using sim::SimulatedDesktop;
 
 // Two displays side by side, 400 x 300 each.
 class DesktopPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DisplaySpec a;
+        DisplaySetup a;
         a.size = {400, 300};
         a.serial = 1;
         left = SimulatedDesktop::shared().plugDisplay(a);
-        DisplaySpec b = a;
+        DisplaySetup b = a;
         b.serial = 2;
         b.position = Point{400, 0};
         right = SimulatedDesktop::shared().plugDisplay(b);

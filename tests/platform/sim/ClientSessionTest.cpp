@@ -18,7 +18,7 @@ std::vector<std::shared_ptr<appkit::Window>> dimEverything() {
     auto& desktop = SimulatedDesktop::shared();
     std::vector<std::shared_ptr<appkit::Window>> windows;
     for (uint32_t serial : {1u, 2u}) {
-        sim::DisplaySpec spec;
+        sim::DisplaySetup spec;
         spec.serial = serial;
         const auto id = desktop.plugDisplay(spec);
         std::vector<float> dark(256, 0.05f);

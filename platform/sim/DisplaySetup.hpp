@@ -9,7 +9,7 @@
 namespace platform::sim {
 
 // A display as it is plugged into the simulated desktop.
-struct DisplaySpec {
+struct DisplaySetup {
     std::string name = "Display";
     std::optional<displays::DisplayID> id{}; // assigned by the desktop when absent
     uint32_t vendor = 0x1E6D;
