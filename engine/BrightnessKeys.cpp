@@ -27,6 +27,10 @@ tavrel::HotKeyPtr makeHotkey(const char* identifier, LayoutKey key, tavrel::Modi
 
 } // namespace
 
+std::string DisplayManager::functionKeysLabel(bool fnState) {
+    return fnState ? "Use Ctrl+F1/F2 to control brightness" : "Use Fn+F1/F2 to control brightness";
+}
+
 std::vector<tavrel::HotKeyPtr> DisplayManager::hotkeys() const {
     return {brightnessDownHotkey, brightnessUpHotkey, brightnessShiftDownHotkey,
             brightnessShiftUpHotkey};
@@ -53,8 +57,7 @@ void DisplayManager::setupHotkeys(std::optional<bool> fnState) {
 }
 
 void DisplayManager::functionKeysChanged(bool fnState) {
-    fnKeysMenuItemText = std::string(fnState ? "Use Ctrl+F1/F2 to control brightness"
-                                             : "Use Fn+F1/F2 to control brightness");
+    fnKeysMenuItemText = functionKeysLabel(fnState);
     for (const auto& hotkey : hotkeys()) {
         tavrel::HotKeyCenter::shared().unregister(hotkey);
     }

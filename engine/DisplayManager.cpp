@@ -20,10 +20,6 @@ namespace Defaults = platform::defaults::Defaults;
 
 namespace {
 
-const char* functionKeysLabel(bool fnState) {
-    return fnState ? "Use Ctrl+F1/F2 to control brightness" : "Use Fn+F1/F2 to control brightness";
-}
-
 DisplayList without(const DisplayList& list, const std::function<bool(const Display&)>& drop) {
     DisplayList kept;
     std::copy_if(list.begin(), list.end(), std::back_inserter(kept),
@@ -43,7 +39,7 @@ DisplayManager& DisplayManager::shared() {
 DisplayManager::DisplayManager() {
     gammaAppRunningPreviously = isGammaAppRunning();
     const bool fnState = Defaults::get(SettingsKeys::fnState());
-    fnKeysMenuItemText = std::string(functionKeysLabel(fnState));
+    fnKeysMenuItemText = functionKeysLabel(fnState);
     fKeysAsFunctionKeys = fnState;
     setupHotkeys();
     observers.insert(fKeysAsFunctionKeys.publisher().sink(
@@ -110,16 +106,21 @@ void DisplayManager::onlineChanged(const DisplayList& previous) {
     onlineWithoutDummies = without(all, [](const Display& d) { return d.isUnmirroredDummy(); });
     onlineWithoutVirtual = without(onlineWithoutDummies.get(),
                                    [](const Display& d) { return !d.supportsGammaByDefault; });
-    onlineWithoutDummiesNonExcluded = onlineWithoutDummies.get().size() < 2
-                                          ? onlineWithoutDummies.get()
-                                          : without(all, [](const Display& d) {
-                                                return d.isUnmirroredDummy() || d.excluded().get();
-                                            });
+    onlineWithoutDummiesNonExcluded = followersOfTheMaster();
     for (const auto& display : previous) {
         closeWindowController(display->id, WindowKind::shade);
         closeWindowController(display->id, WindowKind::osd);
     }
     updateLumaAdaptation();
+}
+
+// A single display always follows the master, even when it is excluded.
+DisplayList DisplayManager::followersOfTheMaster() const {
+    if (onlineWithoutDummies.get().size() < 2) {
+        return onlineWithoutDummies.get();
+    }
+    return without(online_.get(),
+                   [](const Display& d) { return d.isUnmirroredDummy() || d.excluded().get(); });
 }
 
 DisplayPtr DisplayManager::cursorDisplay() const {
@@ -214,11 +215,7 @@ void DisplayManager::displayExclusionChanged(Display& display) {
 }
 
 void DisplayManager::excludedDisplaysChanged() {
-    const auto& withoutDummies = onlineWithoutDummies.get();
-    onlineWithoutDummiesNonExcluded =
-        withoutDummies.size() < 2 ? withoutDummies : without(online_.get(), [](const Display& d) {
-            return d.isUnmirroredDummy() || d.excluded().get();
-        });
+    onlineWithoutDummiesNonExcluded = followersOfTheMaster();
     rebuildBrightnessSplines();
     setBrightness(std::clamp(brightness_.get(), 0.0f, 1.0f));
 }

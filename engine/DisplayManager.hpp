@@ -87,12 +87,15 @@ private:
     void observeSettings();
     void observeRunningApplications();
     void onlineChanged(const DisplayList& previous);
+    DisplayList followersOfTheMaster() const;
     void masterChanged();
     void moveToMaster(Display& display, float master);
     void restoreLastBrightness(const DisplayPtr& display);
     void functionKeysChanged(bool fnState);
     void brightnessKeysEnabledChanged(bool enabled);
     void pollFunctionKeyPreference();
+    // The settings panel's label of the brightness-keys switch.
+    static std::string functionKeysLabel(bool fnState);
     std::vector<tavrel::HotKeyPtr> hotkeys() const;
 
     platform::reactive::Published<float> brightness_{1.0f, this};
