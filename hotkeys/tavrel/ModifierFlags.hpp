@@ -17,14 +17,15 @@ using ModifierFlags = platform::input::ModifierFlags;
 using HotKeyModifiers = int64_t;
 
 namespace flags {
-inline constexpr ModifierFlags leftCommand = 0x8;
-inline constexpr ModifierFlags rightCommand = 0x10;
-inline constexpr ModifierFlags leftOption = 0x20;
-inline constexpr ModifierFlags rightOption = 0x40;
-inline constexpr ModifierFlags leftShift = 0x2;
-inline constexpr ModifierFlags rightShift = 0x4;
-inline constexpr ModifierFlags leftControl = 0x1;
-inline constexpr ModifierFlags rightControl = 0x2000;
+namespace device = platform::input::modifier;
+inline constexpr ModifierFlags leftCommand = device::leftCommandDevice;
+inline constexpr ModifierFlags rightCommand = device::rightCommandDevice;
+inline constexpr ModifierFlags leftOption = device::leftOptionDevice;
+inline constexpr ModifierFlags rightOption = device::rightOptionDevice;
+inline constexpr ModifierFlags leftShift = device::leftShiftDevice;
+inline constexpr ModifierFlags rightShift = device::rightShiftDevice;
+inline constexpr ModifierFlags leftControl = device::leftControlDevice;
+inline constexpr ModifierFlags rightControl = device::rightControlDevice;
 inline constexpr ModifierFlags fnDevice = 0x80;
 inline constexpr ModifierFlags commandOptionControlShift = 0x1e0000;
 inline constexpr ModifierFlags optionControlShift = 0xe0000;
