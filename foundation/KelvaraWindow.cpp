@@ -2,6 +2,7 @@
 
 #include "foundation/AnimationPresets.hpp"
 #include "foundation/ScreenQueries.hpp"
+#include "foundation/ViewHelpers.hpp"
 #include "platform/appkit/AnimationContext.hpp"
 #include "platform/ui/HostingView.hpp"
 
@@ -241,6 +242,19 @@ void KelvaraWindow::moveToScreen(ScreenPtr screen, std::optional<ScreenCorner> c
     }
     // The centre: the platform's centring, where the window is.
     centerInPlace(animate);
+}
+
+void KelvaraWindow::makeClearPopover() {
+    namespace AccessibilityRole = platform::appkit::AccessibilityRole;
+    using platform::appkit::Color;
+    setAccessibilityRole(AccessibilityRole::popover);
+    setAccessibilitySubrole(AccessibilityRole::unknownSubrole);
+    setBackgroundColor(Color::clear());
+    if (contentView()) {
+        setBg(contentView(), Color::clear());
+    }
+    setOpaque(false);
+    setHasShadow(false);
 }
 
 void KelvaraWindow::forceClose() {

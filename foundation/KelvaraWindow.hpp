@@ -81,6 +81,9 @@ public:
                               std::optional<double> margin, std::optional<double> marginHorizontal,
                               bool animate);
     virtual void forceClose();
+    // A borderless popover with nothing of its own to draw: clear window and content view,
+    // not opaque, no shadow, announced as a popover.
+    void makeClearPopover();
     // Without animation, applies the change to the window and never runs the completion;
     // with it, applies the change to the animation proxy in one animation group.
     void animate(platform::appkit::TimingFunctionPtr timing, double duration, bool animate,

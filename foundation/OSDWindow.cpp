@@ -42,14 +42,7 @@ std::shared_ptr<OSDWindow> OSDWindow::create(platform::ui::View hostedView, bool
         window->setSharingType(SharingType::none);
     }
     window->setIgnoresMouseEvents(!allowsMouse);
-    window->setAccessibilityRole(AccessibilityRole::popover);
-    window->setAccessibilitySubrole(AccessibilityRole::unknownSubrole);
-    window->setBackgroundColor(Color::clear());
-    if (window->contentView()) {
-        setBg(window->contentView(), Color::clear());
-    }
-    window->setOpaque(false);
-    window->setHasShadow(false);
+    window->makeClearPopover();
     window->setStyleMask(kOSDStyle);
     window->setHidesOnDeactivate(false);
     window->setReleasedWhenClosed(releaseWhenClosed);

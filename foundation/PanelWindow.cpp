@@ -20,14 +20,7 @@ std::shared_ptr<PanelWindow> PanelWindow::create(platform::ui::View hostedView, 
     window->screenPlacement = std::move(screen);
     window->screenCorner = corner;
     window->setLevel(WindowLevel::floating);
-    window->setAccessibilityRole(AccessibilityRole::popover);
-    window->setAccessibilitySubrole(AccessibilityRole::unknownSubrole);
-    window->setBackgroundColor(Color::clear());
-    if (window->contentView()) {
-        setBg(window->contentView(), Color::clear());
-    }
-    window->setOpaque(false);
-    window->setHasShadow(false);
+    window->makeClearPopover();
     window->setStyleMask(styleMask.value_or(StyleMask::fullSizeContentView));
     if (collectionBehavior) {
         window->setCollectionBehavior(*collectionBehavior);
