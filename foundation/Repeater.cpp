@@ -2,6 +2,7 @@
 
 #include "foundation/NumberFormatting.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvara {
@@ -48,10 +49,16 @@ void Repeater::stop(Ticker& ticker) {
     }
 }
 
-// Ticks fall at whole multiples of the interval after creation, so they do not drift.
+// Ticks fall at whole multiples of the interval after creation, so they do not drift;
+// multiples missed while the main thread was busy are skipped, not fired in a burst.
 void Repeater::scheduleNext(const std::shared_ptr<Ticker>& ticker) {
-    const auto firingDate =
-        ticker->start + nanos(ticker->options.every * static_cast<double>(ticker->count + 1));
+    const double every = ticker->options.every;
+    const double elapsed =
+        every > 0
+            ? static_cast<double>(MainExecutor::shared().now() - ticker->start) / (every * 1e9)
+            : 0;
+    const double slot = std::max(static_cast<double>(ticker->count + 1), std::floor(elapsed) + 1);
+    const auto firingDate = ticker->start + nanos(ticker->options.every * slot);
     ticker->timer = MainExecutor::shared().schedule(
         firingDate, [weak = std::weak_ptr<Ticker>(ticker), firingDate] {
             if (const auto strong = weak.lock()) {

@@ -1,5 +1,7 @@
 #include "hotkeys/tavrel/RepeatingTimer.hpp"
 
+#include <algorithm>
+
 namespace tavrel {
 
 using platform::runtime::MainExecutor;
@@ -22,9 +24,13 @@ void RepeatingTimer::invalidate() {
     }
 }
 
+// Ticks fall on whole periods after the start; periods missed while the main thread was busy
+// are skipped rather than fired in a burst, as a run-loop timer does.
 void RepeatingTimer::scheduleNext() {
-    ++ticks_;
-    const uint64_t deadline = start_ + ticks_ * static_cast<uint64_t>(period_.count());
+    const auto period = static_cast<uint64_t>(period_.count());
+    const uint64_t elapsed = (MainExecutor::shared().now() - start_) / period;
+    ticks_ = std::max(ticks_ + 1, elapsed + 1);
+    const uint64_t deadline = start_ + ticks_ * period;
     // The run loop keeps the timer alive while it is scheduled, as it would a system timer.
     pending_ = MainExecutor::shared().schedule(deadline, [self = shared_from_this()] {
         if (!self->valid_) {

@@ -135,6 +135,11 @@ void MainExecutor::advance(std::chrono::nanoseconds duration) {
     runUntilIdle();
 }
 
+void MainExecutor::stall(std::chrono::nanoseconds duration) {
+    auto& clock = virtualClock();
+    clock.advanceUptimeTo(clock.uptimeNanos() + static_cast<uint64_t>(duration.count()));
+}
+
 void MainExecutor::sleepMachine(std::chrono::nanoseconds duration) {
     if (clock_->isVirtual()) { // the real clocks are the real machine's
         virtualClock().advanceWallOnly(static_cast<uint64_t>(duration.count()));

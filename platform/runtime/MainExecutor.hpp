@@ -46,6 +46,8 @@ public:
     void advance(std::chrono::nanoseconds duration);
     // Runs every job and timer that is due now, including the ones they add.
     void runUntilIdle();
+    // The main thread is busy for the duration: time moves and nothing runs (virtual clock).
+    void stall(std::chrono::nanoseconds duration);
     // The machine sleeps: the wall clock moves, uptime does not (on the virtual clock; the
     // real clocks belong to the real machine and are left alone).
     void sleepMachine(std::chrono::nanoseconds duration);
