@@ -89,6 +89,12 @@ void UserDefaults::write(DomainState& domain, const std::string& key,
     {
         std::lock_guard lock(mutex_);
         change.oldValue = lookup(key);
+        auto stored = domain.values.find(key);
+        const bool unchanged = value ? stored != domain.values.end() && stored->second == *value
+                                     : stored == domain.values.end();
+        if (unchanged) {
+            return; // nothing to write, nothing to announce
+        }
         if (value) {
             domain.values[key] = std::move(*value);
         } else {

@@ -50,10 +50,12 @@ MainExecutor::TimerId MainExecutor::scheduleAfter(std::chrono::nanoseconds delay
 }
 
 void MainExecutor::cancelTimer(TimerId id) {
+    Job cancelled; // destroyed after the lock is released: its captures may call back in
     std::lock_guard lock(mutex_);
     auto found = timerKeys_.find(id);
     if (found != timerKeys_.end()) {
-        timers_.erase(found->second);
+        auto node = timers_.extract(found->second);
+        cancelled = std::move(node.mapped());
         timerKeys_.erase(found);
     }
 }

@@ -12,11 +12,16 @@ void WorkItem::perform() {
     if (started_.exchange(true)) {
         return;
     }
+    struct Finish { // waiters are released even when the action throws
+        WorkItem& item;
+        ~Finish() {
+            item.action_ = nullptr; // release what the action captured as soon as it has run
+            item.finish();
+        }
+    } finish{*this};
     if (!isCancelled()) {
         action_();
     }
-    action_ = nullptr; // release what the action captured as soon as it has run
-    finish();
 }
 
 bool WorkItem::isFinished() const {

@@ -177,3 +177,24 @@ TEST(MainExecutor, IdleRunLoopSleepsUntilItsNextDeadline) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainExecutor, ACancelledJobMayCancelAnotherTimerAsItGoes) {
+    auto& executor = MainExecutor::shared();
+    bool otherFired = false;
+    const auto other = executor.scheduleAfter(10ms, [&] { otherFired = true; });
+    struct CancelsOnDestruction {
+        MainExecutor::TimerId other = 0;
+        ~CancelsOnDestruction() { MainExecutor::shared().cancelTimer(other); }
+    };
+    auto guard = std::make_shared<CancelsOnDestruction>();
+    guard->other = other;
+    const auto first = executor.scheduleAfter(10ms, [guard] {});
+    guard.reset();
+    executor.cancelTimer(first); // destroys the job, whose capture cancels the other timer
+    executor.advance(20ms);
+    EXPECT_FALSE(otherFired);
+}
+
+} // namespace
