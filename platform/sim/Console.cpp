@@ -57,6 +57,18 @@ double number(const std::string& text) {
     return value;
 }
 
+// A whole number within [low, high]; anything else is refused, never cast out of range.
+int64_t integer(const std::string& text, int64_t low, int64_t high) {
+    const double value = number(text);
+    if (value != std::floor(value) || value < static_cast<double>(low) ||
+        value > static_cast<double>(high)) {
+        throw std::invalid_argument("out of range: " + text);
+    }
+    return static_cast<int64_t>(value);
+}
+
+constexpr int64_t kOneDayMs = 86'400'000;
+
 uint32_t unsignedNumber(const std::string& text) {
     size_t used = 0;
     unsigned long value = 0;
@@ -103,7 +115,8 @@ std::string plug(const Console::Arguments& args) {
     spec.builtin = flag(args, "builtin");
     spec.gammaReadable = !flag(args, "unreadable");
     spec.size = {number(option(args, "width", "1920")), number(option(args, "height", "1080"))};
-    spec.mirrorSet = static_cast<int32_t>(number(option(args, "mirrorset", "0")));
+    spec.mirrorSet =
+        static_cast<int32_t>(integer(option(args, "mirrorset", "0"), INT32_MIN, INT32_MAX));
     spec.mirrorsDisplay = unsignedNumber(option(args, "mirrors", "0"));
     return "display " + std::to_string(SimulatedDesktop::shared().plugDisplay(spec));
 }
@@ -134,8 +147,7 @@ std::string press(const Console::Arguments& args) {
         modifiers.push_back(keyboard::ModifierKey::leftShift);
     if (flag(args, "control"))
         modifiers.push_back(keyboard::ModifierKey::leftControl);
-    const auto hold =
-        std::chrono::milliseconds(static_cast<int64_t>(number(option(args, "hold", "0"))));
+    const auto hold = std::chrono::milliseconds(integer(option(args, "hold", "0"), 0, kOneDayMs));
     // The key goes up later on the run loop, so a held key repeats in real time.
     auto& keys = keyboard::SimulatedKeyboard::shared();
     for (auto modifier : modifiers)
@@ -208,14 +220,14 @@ void Console::addDesktopCommands() {
                    return "pid " +
                           std::to_string(desktop.startApplication(args[1], args[1], false));
                });
-    addCommand("terminate", "terminate PID: quits another application",
-               [&desktop](const Arguments& args) {
-                   if (args.size() != 2)
-                       throw std::invalid_argument("usage: terminate PID");
-                   return desktop.quitApplication(static_cast<int32_t>(number(args[1])))
-                              ? ""
-                              : "no such application\n";
-               });
+    addCommand(
+        "terminate", "terminate PID: quits another application", [&desktop](const Arguments& args) {
+            if (args.size() != 2)
+                throw std::invalid_argument("usage: terminate PID");
+            return desktop.quitApplication(static_cast<int32_t>(integer(args[1], 0, INT32_MAX)))
+                       ? ""
+                       : "no such application\n";
+        });
     addCommand("default", "default KEY VALUE: another process writes the application's setting",
                [](const Arguments& args) {
                    return setPreference(args, UserDefaults::Domain::Application);
@@ -237,13 +249,13 @@ void Console::addDesktopCommands() {
     addCommand("wait", "wait MS: lets real time pass before the next line",
                [](const Arguments&) { return std::string(); });
     addCommand("quit", "quit: ends the program", [](const Arguments&) { return std::string(); });
-    addCommand(
-        "sleep", "sleep SECONDS: the machine sleeps and wakes", [&desktop](const Arguments& args) {
-            if (args.size() != 2)
-                throw std::invalid_argument("usage: sleep SECONDS");
-            desktop.sleep(std::chrono::milliseconds(static_cast<int64_t>(number(args[1]) * 1000)));
-            return std::string();
-        });
+    addCommand("sleep", "sleep SECONDS: the machine sleeps and wakes",
+               [&desktop](const Arguments& args) {
+                   if (args.size() != 2)
+                       throw std::invalid_argument("usage: sleep SECONDS");
+                   desktop.sleep(std::chrono::seconds(integer(args[1], 0, kOneDayMs / 1000)));
+                   return std::string();
+               });
 }
 
 std::string Console::run(const std::string& line) {
@@ -281,7 +293,7 @@ void Console::readLoop() {
         if (!args.empty() && args[0] == "wait" && args.size() == 2) {
             try {
                 std::this_thread::sleep_for(
-                    std::chrono::milliseconds(static_cast<int64_t>(number(args[1]))));
+                    std::chrono::milliseconds(integer(args[1], 0, kOneDayMs)));
             } catch (const std::exception& error) {
                 out_ << error.what() << std::endl;
             }

@@ -40,6 +40,9 @@ TEST_F(ConsoleTest, BadInputIsAnsweredNotFatal) {
     EXPECT_EQ(console.run("pointer 10 north"), "not a number: north\n");
     EXPECT_EQ(console.run("press nosuchkey"), "unknown key: nosuchkey\n");
     EXPECT_EQ(console.run("unplug -3"), "not a number: -3\n");
+    EXPECT_EQ(console.run("terminate 3e9"), "out of range: 3e9\n");
+    EXPECT_EQ(console.run("sleep -1"), "out of range: -1\n");
+    EXPECT_EQ(console.run("press f1 hold=1e30"), "out of range: 1e30\n");
     EXPECT_EQ(console.run("   "), "");
     EXPECT_EQ(console.run("# a comment"), "");
 }
