@@ -1,5 +1,6 @@
 #include "engine/NamePattern.hpp"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -40,7 +41,19 @@ std::string foldedName(std::string_view name) {
 }
 
 bool nameMatches(std::string_view name, const char* pattern) {
-    return std::regex_search(foldedName(name), std::regex(pattern, std::regex::icase));
+    // The patterns are a handful of literals: compile each once.
+    static std::mutex mutex;
+    static std::map<std::string, std::regex> compiled;
+    const std::regex* expression;
+    {
+        std::lock_guard lock(mutex);
+        auto found = compiled.find(pattern);
+        if (found == compiled.end()) {
+            found = compiled.emplace(pattern, std::regex(pattern, std::regex::icase)).first;
+        }
+        expression = &found->second;
+    }
+    return std::regex_search(foldedName(name), *expression);
 }
 
 } // namespace noctavo

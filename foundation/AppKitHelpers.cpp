@@ -38,12 +38,7 @@ void activateApp() {
 }
 
 WorkItemPtr asyncAfter(platform::runtime::DispatchQueue& queue, int64_t ms, Action action) {
-    int64_t nanos = 0;
-    uint64_t deadline = 0;
-    const uint64_t now = platform::runtime::MainExecutor::shared().now();
-    const bool fits = !__builtin_mul_overflow(ms, int64_t{1'000'000}, &nanos) && nanos >= 0 &&
-                      !__builtin_add_overflow(now, static_cast<uint64_t>(nanos), &deadline);
-    platform::precondition(fits, "delay out of range: " + std::to_string(ms) + " ms");
+    const uint64_t deadline = deadlineAfter(ms);
     auto item = WorkItem::make(std::move(action));
     queue.asyncAt(deadline, item);
     return item;

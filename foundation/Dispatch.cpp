@@ -5,9 +5,6 @@
 
 namespace kelvara {
 
-namespace {
-
-// Uptime now + ms, with the overflow checks that guard the deadline arithmetic.
 uint64_t deadlineAfter(int64_t ms) {
     int64_t nanos = 0;
     if (__builtin_mul_overflow(ms, int64_t{1'000'000}, &nanos) || nanos < 0) {
@@ -20,8 +17,6 @@ uint64_t deadlineAfter(int64_t ms) {
     }
     return deadline;
 }
-
-} // namespace
 
 void mainAsync(Action action) {
     if (platform::runtime::isMainThread()) {

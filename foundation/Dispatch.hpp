@@ -37,6 +37,10 @@ auto mainThread(F&& action) -> std::invoke_result_t<F> {
     return result.get();
 }
 
+// The uptime deadline `ms` milliseconds from now. A delay below 0 or above
+// 9,223,372,036,854 ms, or a deadline beyond the clock's range, stops the process.
+uint64_t deadlineAfter(int64_t ms);
+
 // Runs the action on the main queue after a whole number of milliseconds, never inline.
 // A delay below 0 or above 9,223,372,036,854 ms stops the process.
 WorkItemPtr mainAsyncAfter(int64_t ms, Action action);
