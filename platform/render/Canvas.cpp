@@ -145,6 +145,7 @@ void Canvas::fillLinearGradient(const ui::Path& path,
         cairo_pattern_add_color_stop_rgba(gradient, offset, c.red, c.green, c.blue, c.alpha);
     }
     setPath(path);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING); // not whatever the last fill left
     cairo_set_source(cr_, gradient);
     cairo_fill(cr_);
     cairo_pattern_destroy(gradient);
@@ -222,7 +223,7 @@ void Canvas::endLayer(const LayerEffects& effects) {
         cairo_surface_get_device_offset(surface, &ox, &oy);
         cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
         cairo_t* mc = cairo_create(mask);
-        cairo_set_source_surface(mc, surface, 0, 0);
+        cairo_set_source_surface(mc, surface, ox, oy);
         cairo_paint(mc);
         cairo_destroy(mc);
         blur(mask, effects.shadow->radius * 0.5 * scale_);
@@ -281,7 +282,7 @@ void Canvas::blurBehind(const ui::Rect& area, double radius) {
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     cairo_t* cc = cairo_create(copy);
     cairo_surface_flush(target);
-    cairo_set_source_surface(cc, target, -px, -py);
+    cairo_set_source_surface(cc, target, ox - px, oy - py);
     cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cc);
     cairo_destroy(cc);

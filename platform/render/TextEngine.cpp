@@ -140,7 +140,8 @@ std::string cacheKey(const TextSpec& spec) {
     for (const auto& r : spec.runs) {
         key << r.text << '\x1f';
         if (r.font)
-            key << r.font->size << ',' << int(r.font->weight) << ',' << int(r.font->design);
+            key << r.font->size << ',' << int(r.font->weight) << ',' << int(r.font->design) << ','
+                << r.font->italic;
         key << '\x1e';
     }
     key << spec.font.size << ',' << int(spec.font.weight) << ',' << int(spec.font.design) << ','

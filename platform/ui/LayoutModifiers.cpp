@@ -213,6 +213,9 @@ public:
             node.drawChildren(context);
             return;
         }
+        if (!t.inverted()) {
+            return; // scaled to nothing: nothing to draw (and the canvas refuses such a matrix)
+        }
         context.canvas.save();
         context.canvas.concat(t);
         node.drawChildren(context);

@@ -17,6 +17,9 @@ void Node::draw(DrawContext& context) const {
     Transform transform;
     (transition ? *transition : fallback)
         .effect(progress, leavingNow_, presentedFrame(), opacity, transform);
+    if (!transform.inverted()) {
+        return; // scaled to nothing: nothing to draw (and the canvas refuses such a matrix)
+    }
     auto& canvas = context.canvas;
     canvas.save();
     canvas.concat(transform);

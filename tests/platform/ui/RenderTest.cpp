@@ -122,6 +122,28 @@ TEST(Render, ShadowFallsBelowItsView) {
     EXPECT_EQ(image.pixel(30, 12).alpha, 0) << "well above the top edge";
 }
 
+TEST(Render, ASharpShadowCoversExactlyItsOffsetArea) {
+    ViewHost host(Rectangle()
+                      .fill(Color::white())
+                      .frame(20, 20)
+                      .shadow(Color::black(), 0.1, 0, 6)
+                      .padding(20));
+    const auto image = host.renderImage();
+    EXPECT_GT(image.pixel(21, 44).alpha, 200) << "left end of the shadow under the view";
+    EXPECT_GT(image.pixel(38, 44).alpha, 200) << "right end of the shadow under the view";
+    EXPECT_EQ(image.pixel(18, 44).alpha, 0) << "left of the shadow";
+    EXPECT_EQ(image.pixel(30, 48).alpha, 0) << "below the shadow";
+}
+
+TEST(Render, AViewScaledToNothingDoesNotStopTheDrawingAfterIt) {
+    ViewHost host(
+        HStack({.spacing = 0}, {Rectangle().fill(Color::black()).frame(10, 10).scaleEffect(0),
+                                Rectangle().fill(Color::black()).frame(10, 10)}));
+    const auto image = host.renderImage();
+    EXPECT_EQ(image.pixel(5, 5).alpha, 0);
+    EXPECT_EQ(image.pixel(15, 5), (Pixel{0, 0, 0, 255}));
+}
+
 TEST(Render, UnknownSymbolDrawsNothingAndIsLoggedOnce) {
     log::SystemLog::shared().clearCaptured();
     ViewHost host(
