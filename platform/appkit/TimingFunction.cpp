@@ -1,5 +1,6 @@
 #include "platform/appkit/TimingFunction.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::appkit {
@@ -40,31 +41,51 @@ std::array<float, 2> TimingFunction::controlPoint(int index) const {
 
 namespace {
 
-double bezier(double t, double p1, double p2) {
-    const double u = 1 - t;
-    return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+double bezier(double a1, double a2, double s) {
+    const double u = 1 - s;
+    return 3 * u * u * s * a1 + 3 * u * s * s * a2 + s * s * s;
+}
+
+double bezierSlope(double a1, double a2, double s) {
+    const double u = 1 - s;
+    return 3 * u * u * a1 + 6 * u * s * (a2 - a1) + 3 * s * s * (1 - a2);
 }
 
 } // namespace
 
-double TimingFunction::valueAt(double t) const {
-    if (t <= 0) {
-        return 0;
+double unitBezierValue(double x1, double y1, double x2, double y2, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    if (t == 0 || t == 1 || (x1 == y1 && x2 == y2)) {
+        return t;
     }
-    if (t >= 1) {
-        return 1;
-    }
-    // x(s) is monotonic for control x values in [0, 1]: bisect for the s with x(s) = t.
-    double low = 0, high = 1, s = t;
-    for (int i = 0; i < 60; ++i) {
-        s = (low + high) / 2;
-        if (bezier(s, points_[0], points_[2]) < t) {
-            low = s;
-        } else {
-            high = s;
+    // Find the curve parameter whose x is t: Newton steps, then bisection if they stall.
+    double s = t;
+    for (int i = 0; i < 16; ++i) {
+        const double error = bezier(x1, x2, s) - t;
+        if (std::abs(error) < 1e-12) {
+            return bezier(y1, y2, s);
         }
+        const double slope = bezierSlope(x1, x2, s);
+        if (std::abs(slope) < 1e-6) {
+            break;
+        }
+        s -= error / slope;
     }
-    return bezier(s, points_[1], points_[3]);
+    double lo = 0, hi = 1;
+    s = t;
+    for (int i = 0; i < 60; ++i) {
+        const double x = bezier(x1, x2, s);
+        if (std::abs(x - t) < 1e-9) {
+            break;
+        }
+        (x < t ? lo : hi) = s;
+        s = (lo + hi) * 0.5;
+    }
+    return bezier(y1, y2, s);
+}
+
+double TimingFunction::valueAt(double t) const {
+    return unitBezierValue(points_[0], points_[1], points_[2], points_[3], t);
 }
 
 } // namespace platform::appkit

@@ -8,6 +8,10 @@ namespace platform::appkit {
 
 // A cubic Bézier timing curve from (0, 0) to (1, 1) with two control points, as animations
 // and transitions use it.
+// The progress at time fraction t (clamped to 0...1) of the cubic Bézier timing curve from
+// (0, 0) to (1, 1) through the control points (x1, y1) and (x2, y2).
+double unitBezierValue(double x1, double y1, double x2, double y2, double t);
+
 class TimingFunction {
 public:
     // The system's named curves, with their documented control points:
