@@ -72,14 +72,15 @@ void KeysManager::layoutChanged() {
 
 void KeysManager::handleFlags(ModifierFlags f) {
     lastModifierFlags = f;
-    rcmd = (f & 0x10) != 0;
-    ralt = (f & 0x40) != 0;
-    rshift = (f & 0x4) != 0;
-    rctrl = (f & 0x2000) != 0;
-    lcmd = (f & 0x8) != 0;
-    lalt = (f & 0x20) != 0;
-    lshift = (f & 0x2) != 0;
-    lctrl = (f & 0x1) != 0;
+    auto held = [f](TriggerKey key) { return (f & deviceFlag(key)) != 0; };
+    rcmd = held(TriggerKey::rcmd);
+    ralt = held(TriggerKey::ralt);
+    rshift = held(TriggerKey::rshift);
+    rctrl = held(TriggerKey::rctrl);
+    lcmd = held(TriggerKey::lcmd);
+    lalt = held(TriggerKey::lalt);
+    lshift = held(TriggerKey::lshift);
+    lctrl = held(TriggerKey::lctrl);
     fn = (f & tavrel::flags::fnDevice) != 0;
     flags = listFromDeviceFlags(f);
 

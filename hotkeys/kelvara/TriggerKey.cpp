@@ -25,14 +25,18 @@ constexpr const char* leftArrowAbove = "\u20D6";
 constexpr const char* rightArrowAbove = "\u20D7";
 
 constexpr std::array<Row, 8> rows{{
-    {0x2, m::shift, eventModifier::shift, "⇧", "Left Shift", "Shift", "lshift"},
-    {0x1, m::control, eventModifier::control, "^", "Left Control", "Control", "lctrl"},
-    {0x20, m::option, eventModifier::option, "⌥", "Left Option", "Option", "lalt"},
-    {0x8, m::command, eventModifier::command, "⌘", "Left Command", "Command", "lcmd"},
-    {0x10, m::command, eventModifier::command, "⌘", "Right Command", "Command", "rcmd"},
-    {0x40, m::option, eventModifier::option, "⌥", "Right Option", "Option", "ralt"},
-    {0x2000, m::control, eventModifier::control, "^", "Right Control", "Control", "rctrl"},
-    {0x4, m::shift, eventModifier::shift, "⇧", "Right Shift", "Shift", "rshift"},
+    {m::leftShiftDevice, m::shift, eventModifier::shift, "⇧", "Left Shift", "Shift", "lshift"},
+    {m::leftControlDevice, m::control, eventModifier::control, "^", "Left Control", "Control",
+     "lctrl"},
+    {m::leftOptionDevice, m::option, eventModifier::option, "⌥", "Left Option", "Option", "lalt"},
+    {m::leftCommandDevice, m::command, eventModifier::command, "⌘", "Left Command", "Command",
+     "lcmd"},
+    {m::rightCommandDevice, m::command, eventModifier::command, "⌘", "Right Command", "Command",
+     "rcmd"},
+    {m::rightOptionDevice, m::option, eventModifier::option, "⌥", "Right Option", "Option", "ralt"},
+    {m::rightControlDevice, m::control, eventModifier::control, "^", "Right Control", "Control",
+     "rctrl"},
+    {m::rightShiftDevice, m::shift, eventModifier::shift, "⇧", "Right Shift", "Shift", "rshift"},
 }};
 
 const Row& row(TriggerKey key) {
@@ -187,16 +191,12 @@ TriggerKeyList toggling(const TriggerKeyList& list, TriggerKey key, std::optiona
     return removing(result, mirror(key));
 }
 
+// The held keys in raw-value order, which is the order of the table.
 TriggerKeyList listFromDeviceFlags(ModifierFlags flags) {
-    static constexpr std::pair<ModifierFlags, TriggerKey> order[] = {
-        {0x2, TriggerKey::lshift},   {0x1, TriggerKey::lctrl},  {0x20, TriggerKey::lalt},
-        {0x8, TriggerKey::lcmd},     {0x10, TriggerKey::rcmd},  {0x40, TriggerKey::ralt},
-        {0x2000, TriggerKey::rctrl}, {0x4, TriggerKey::rshift},
-    };
     TriggerKeyList list;
-    for (const auto& [bit, key] : order) {
-        if (flags & bit) {
-            list.push_back(key);
+    for (size_t raw = 0; raw < rows.size(); ++raw) {
+        if (flags & rows[raw].device) {
+            list.push_back(static_cast<TriggerKey>(raw));
         }
     }
     return list;
