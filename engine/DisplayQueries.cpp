@@ -24,14 +24,6 @@ std::vector<DisplayID> activeDisplayIDs() {
                                   "Error on getting active displays: ", logFault);
 }
 
-std::optional<DisplayID> displayID(const platform::appkit::Screen& screen) {
-    return kelvara::displayID(screen);
-}
-
-ScreenPtr screenForDisplayID(DisplayID id) {
-    return kelvara::screenForDisplayID(id);
-}
-
 bool hasMouse(const platform::appkit::Screen& screen) {
     return kelvara::hasMouse(screen, logFault);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ScreenQueries.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/displays/DisplayTypes.hpp"
 
@@ -15,8 +16,9 @@ using ScreenPtr = std::shared_ptr<platform::appkit::Screen>;
 // logged at the fault level and never stop the caller.
 std::vector<DisplayID> onlineDisplayIDs(); // at most 16, in the window server's order
 std::vector<DisplayID> activeDisplayIDs(); // at most 16
-std::optional<DisplayID> displayID(const platform::appkit::Screen& screen);
-ScreenPtr screenForDisplayID(DisplayID id);
 bool hasMouse(const platform::appkit::Screen& screen);
+// These two cannot fail: the library's serve as they are.
+using kelvara::displayID;
+using kelvara::screenForDisplayID;
 
 } // namespace noctavo
