@@ -5,6 +5,7 @@
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/render/Canvas.hpp"
+#include "platform/render/MenuBarPicture.hpp"
 #include "platform/ui/HostingView.hpp"
 
 #include <algorithm>
@@ -156,6 +157,7 @@ Image DesktopPicture::render(double scale) {
     for (const auto& l : layouts) {
         canvas.paintImage(wallpaper(l.displayID, l.frameTopLeft.size, scale), l.frameTopLeft);
     }
+    drawMenuBar(canvas, primaryHeight);
     for (const auto& window : windowsBackToFront()) {
         // Windows keep bottom-left frames; the picture is top-left.
         const ui::Rect f = flipped(window->frame(), primaryHeight);
