@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/appkit/Layer.hpp"
+#include "platform/appkit/TrackingArea.hpp"
 #include "platform/displays/Geometry.hpp"
 
 #include <memory>
@@ -39,6 +40,11 @@ public:
     // How many times the view was marked as needing display.
     size_t displayRequests() const { return displayRequests_; }
 
+    // The areas in which the view tracks the pointer, in the order they were added.
+    void addTrackingArea(TrackingAreaPtr area) { trackingAreas_.push_back(std::move(area)); }
+    void removeTrackingArea(const TrackingAreaPtr& area);
+    const std::vector<TrackingAreaPtr>& trackingAreas() const { return trackingAreas_; }
+
     void addSubview(std::shared_ptr<View> view);
     void removeFromSuperview();
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -53,6 +59,7 @@ private:
     std::unique_ptr<Layer> layer_;
     bool needsDisplay_ = false;
     size_t displayRequests_ = 0;
+    std::vector<TrackingAreaPtr> trackingAreas_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
     std::weak_ptr<Window> window_;
