@@ -3,12 +3,43 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/render/Symbols.hpp"
 
 #include <algorithm>
 
 namespace platform::appkit {
 
 namespace {
+
+bool isDark(const Appearance& appearance) {
+    return appearance.name == Appearance::darkAqua || appearance.name == Appearance::vibrantDark;
+}
+
+// Draws the button's image centred in the button; a template image in the menu bar's text
+// colour of the system appearance.
+class StatusBarButtonView final : public View {
+public:
+    explicit StatusBarButtonView(const StatusBarButton& button) : button_(button) {}
+    void draw(render::Canvas& canvas, const render::Image*, Point) override {
+        const auto& image = button_.image();
+        if (!image) {
+            return;
+        }
+        const auto w = window();
+        const Rect slot = w ? Rect{{0, 0}, w->frame().size} : bounds();
+        const Rect icon =
+            Rect::make(slot.midX() - image->size.width / 2, slot.midY() - image->size.height / 2,
+                       image->size.width, image->size.height);
+        const bool dark = isDark(WindowServer::shared().systemAppearance());
+        const graphics::RGBA ink = !image->isTemplate ? graphics::RGBA{0, 0, 0, 1}
+                                   : dark             ? graphics::RGBA{1, 1, 1, 1}
+                                                      : graphics::RGBA{0, 0, 0, 0.85};
+        render::Symbols::draw(canvas, image->symbol, icon, ink, graphics::FontWeight::regular);
+    }
+
+private:
+    const StatusBarButton& button_;
+};
 
 // The window of a status-bar button: clear, above the menu bar, and a press runs the
 // button's action.
@@ -23,6 +54,7 @@ public:
         setReleasedWhenClosed(false);
         setCollectionBehavior(CollectionBehavior::canJoinAllSpaces |
                               CollectionBehavior::stationary);
+        setContentView(std::make_shared<StatusBarButtonView>(button));
     }
     void mouseDown(const Event&) override { button_.performClick(); }
 

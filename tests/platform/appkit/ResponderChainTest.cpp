@@ -51,10 +51,17 @@ MenuPtr editMenu() {
              {"Undo", "undo:", "z"},
              {"Redo", "redo:", "Z"},
              {"Quit", "terminate:", "q"}}) {
-        edit->items.push_back(MenuItem{.title = title, .keyEquivalent = key, .selector = selector});
+        MenuItem item;
+        item.title = title;
+        item.keyEquivalent = key;
+        item.selector = selector;
+        edit->items.push_back(item);
     }
     auto main = std::make_shared<Menu>();
-    main->items.push_back(MenuItem{.title = "Edit", .submenu = edit});
+    MenuItem top;
+    top.title = "Edit";
+    top.submenu = edit;
+    main->items.push_back(top);
     return main;
 }
 

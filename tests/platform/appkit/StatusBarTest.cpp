@@ -1,8 +1,8 @@
 #include "platform/appkit/StatusBar.hpp"
 
 #include "platform/appkit/Application.hpp"
-#include "platform/render/DesktopPicture.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <gtest/gtest.h>
@@ -80,14 +80,14 @@ TEST_F(StatusBarTest, TheDesktopPictureShowsTheMenuBarAndATemplateIcon) {
     image->isTemplate = true;
     item->button()->setImage(image);
     const Rect slot = item->button()->window()->frame();
-    auto picture = render::DesktopPicture::render(1);
+    auto picture = sim::DesktopPicture::render(1);
     // Top-left picture: the icon's centre is dark on the light bar; the bar itself light.
     const auto centre = picture.pixel(static_cast<int>(slot.midX()), 12);
     const auto bar = picture.pixel(100, 12);
     EXPECT_LT(centre.red, 80);
     EXPECT_GT(bar.red, 200);
     SimulatedDesktop::shared().setAppearance(Appearance{Appearance::darkAqua});
-    picture = render::DesktopPicture::render(1);
+    picture = sim::DesktopPicture::render(1);
     EXPECT_GT(picture.pixel(static_cast<int>(slot.midX()), 12).red, 200);
     EXPECT_LT(picture.pixel(100, 12).red, 60);
 }
