@@ -3,9 +3,9 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/keyboard/SimulatedKeyboard.hpp"
-#include "platform/render/DesktopPicture.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleError.hpp"
+#include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -114,7 +114,7 @@ std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
 std::string picture(const Arguments& args) {
     const double scale = args.numberOr("scale", 1, 0.1, 4);
     const auto path = std::filesystem::absolute(args.text("FILE"));
-    if (!render::DesktopPicture::writePNG(path.string(), scale)) {
+    if (!DesktopPicture::writePNG(path.string(), scale)) {
         throw ConsoleError("picture: cannot write " + path.string());
     }
     return "wrote " + path.string();
