@@ -4,8 +4,10 @@
 #include "foundation/TextPaths.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -32,6 +34,63 @@ TEST(TextPaths, ExistingPathsOnly) {
     std::filesystem::remove(path);
     EXPECT_EQ(existingFilePath(path.string()), std::nullopt);
     EXPECT_FALSE(kelvara::exists(path));
+}
+
+TEST(TextURLs, UrlNeedsAColonAndValidText) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> expected; // the URL's text
+    };
+    const std::vector<Case> cases{
+        {" \"https://example.com/a?b=c#d\", ", "https://example.com/a?b=c#d"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"example", std::nullopt},                 // no colon
+        {"example.com/path", std::nullopt},        // no colon either
+        {"https://exa mple.com", std::nullopt},    // a space inside is no URL
+        {"https://example.com/%zz", std::nullopt}, // a broken escape
+        {"https://" + std::string(10232, 'a'), "https://" + std::string(10232, 'a')},
+        {"https://" + std::string(10233, 'a'), std::nullopt}, // 10241 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const auto parsed = url(c.text);
+        EXPECT_EQ(parsed ? std::optional(parsed->absoluteString()) : std::nullopt, c.expected);
+    }
+    const auto https = url("https://Example.com:8080/a%20b/c");
+    ASSERT_TRUE(https);
+    EXPECT_EQ(https->scheme(), "https");
+    EXPECT_EQ(https->host(), "Example.com");
+    EXPECT_EQ(https->path(), "/a b/c");
+    EXPECT_FALSE(https->isFileURL());
+}
+
+TEST(TextURLs, FileUrlTakesFileUrlsAndPaths) {
+    const auto parsed = fileURL("'file:///tmp/x'");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->absoluteString(), "file:///tmp/x");
+    EXPECT_TRUE(parsed->isFileURL());
+    EXPECT_EQ(parsed->host(), "");
+    EXPECT_EQ(parsed->path(), "/tmp/x");
+
+    const auto fromPath = fileURL(" /tmp/no such file/ä%.txt ");
+    ASSERT_TRUE(fromPath);
+    EXPECT_EQ(fromPath->absoluteString(), "file:///tmp/no%20such%20file/%C3%A4%25.txt");
+    EXPECT_EQ(fromPath->path(), "/tmp/no such file/ä%.txt");
+
+    const auto folder = fileURL(std::filesystem::temp_directory_path().string());
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->absoluteString().ends_with("/")); // an existing folder
+
+    const auto relative = fileURL("notes.txt");
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->path(), (std::filesystem::current_path() / "notes.txt").string());
+
+    EXPECT_EQ(fileURL("file://"), std::nullopt);
+    EXPECT_EQ(fileURL(" \"file://\" "), std::nullopt);
+    EXPECT_EQ(fileURL("  "), std::nullopt);
+    EXPECT_EQ(fileURL("file:///a b"), std::nullopt); // a file URL must itself be valid
+    EXPECT_EQ(fileURL("/" + std::string(10240, 'a')), std::nullopt);
+    EXPECT_TRUE(fileURL("/" + std::string(10239, 'a')).has_value());
 }
 
 TEST(TextNumbers, ParseHex) {
