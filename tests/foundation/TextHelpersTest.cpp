@@ -168,10 +168,54 @@ TEST(TextHelpers, Occurrences) {
     EXPECT_EQ(occurrences("aaaa", "aa", true), 3);
     EXPECT_EQ(occurrences("aaaa", std::nullopt), 0);
     EXPECT_EQ(occurrences("aaaa", ""), 0);
-    EXPECT_EQ(occurrences("abcabcabc", "abc", false, std::pair{1, 9}), 2);
-    EXPECT_EQ(occurrences("abcabcabc", "abc", false, std::pair{0, 8}), 2);
+    EXPECT_EQ(occurrences("abcabcabc", "abc", false, 0, std::pair{1, 9}), 2);
+    EXPECT_EQ(occurrences("abcabcabc", "abc", false, 0, std::pair{0, 8}), 2);
     // "é" composed and decomposed are the same character.
     EXPECT_EQ(occurrences("caf\u00E9 cafe\u0301", "caf\u00E9"), 2);
+}
+
+TEST(TextHelpers, OccurrencesFollowTheComparisonOptionsAndLocale) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* target;
+        bool overlapping;
+        CompareOptions options;
+        std::optional<std::string> locale;
+        std::int64_t expected;
+    };
+    const std::vector<Case> cases{
+        {"case matters by default", "Brightness brightness", "brightness", false, 0, {}, 1},
+        {"case-insensitive", "Brightness BRIGHTNESS", "brightness", false, caseInsensitive, {}, 2},
+        {"case-insensitive beyond ASCII", "ÄRGER ärger", "ärger", false, caseInsensitive, {}, 2},
+        {"literal keeps decomposed apart",
+         "caf\u00E9 cafe\u0301",
+         "caf\u00E9",
+         false,
+         literal,
+         {},
+         1},
+        {"diacritics matter by default", "résumé resume", "resume", false, 0, {}, 1},
+        {"diacritic-insensitive", "résumé resume", "resume", false, diacriticInsensitive, {}, 2},
+        {"width matters by default", "\uFF21\uFF22 AB", "AB", false, 0, {}, 1},
+        {"width-insensitive", "\uFF21\uFF22 AB", "AB", false, widthInsensitive, {}, 2},
+        {"half-width katakana", "\uFF76 \u30AB", "\u30AB", false, widthInsensitive, {}, 2},
+        {"anchored stops at the first gap", "aaXaa", "a", false, anchored, {}, 2},
+        {"anchored needs a match at the start", "Xaa", "a", false, anchored, {}, 0},
+        {"backwards finds the last match and stops", "abab", "ab", false, backwards, {}, 1},
+        {"backwards anchored at the end", "abXab", "ab", false, backwards | anchored, {}, 1},
+        {"root locale folds I to i", "I i", "i", false, caseInsensitive, {}, 2},
+        {"Turkish keeps dotless I apart from i", "I i", "i", false, caseInsensitive, "tr_TR", 1},
+        {"Turkish dotted capital I is i", "\u0130 i", "i", false, caseInsensitive, "tr_TR", 2},
+        {"options and overlapping together", "AaAa", "aa", true, caseInsensitive, {}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            occurrences(c.text, std::string(c.target), c.overlapping, c.options, {}, c.locale),
+            c.expected);
+    }
+    EXPECT_EQ(occurrences("Aa aA", "aa", false, caseInsensitive, std::pair{1, 5}), 1);
 }
 
 TEST(TextHelpers, OffsetOfTextCountsCharacters) {
