@@ -3,6 +3,7 @@
 #include "platform/appkit/Layer.hpp"
 #include "platform/appkit/TrackingArea.hpp"
 #include "platform/displays/Geometry.hpp"
+#include "platform/render/Canvas.hpp"
 
 #include <memory>
 #include <vector>
@@ -11,12 +12,19 @@ namespace platform::appkit {
 
 class Window;
 
-// A rectangle of a window's content, with subviews. Drawing belongs to the view layer above;
-// here a view keeps its geometry, opacity, layer and what was asked of it.
+// A rectangle of a window's content, with subviews: its geometry, opacity, layer and what was
+// asked of it. What a view shows comes from the view layer above, through draw.
 class View : public std::enable_shared_from_this<View> {
 public:
     explicit View(Rect frame = {}) : frame_(frame) {}
     virtual ~View() = default;
+
+    // Draws the view's content into the canvas in the view's own top-left points, when its
+    // window is composited. `backdrop` is what the desktop shows so far, with the view's
+    // top-left corner at `backdropOrigin` in it (for effects that blur what lies behind).
+    // The plain view draws nothing. Main thread only.
+    virtual void draw(render::Canvas& /*canvas*/, const render::Image* /*backdrop*/,
+                      Point /*backdropOrigin*/) {}
 
     const Rect& frame() const { return frame_; }
     void setFrame(const Rect& frame) { frame_ = frame; }

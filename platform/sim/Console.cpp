@@ -3,8 +3,8 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/keyboard/SimulatedKeyboard.hpp"
-#include "platform/render/DesktopPicture.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <chrono>
@@ -242,9 +242,8 @@ void Console::addDesktopCommands() {
                    const double scale = number(option(args, "scale", "1"));
                    if (scale <= 0 || scale > 4)
                        throw std::invalid_argument("scale out of range");
-                   return render::DesktopPicture::writePNG(args[1], scale)
-                              ? "wrote " + args[1]
-                              : "cannot write " + args[1];
+                   return DesktopPicture::writePNG(args[1], scale) ? "wrote " + args[1]
+                                                                   : "cannot write " + args[1];
                });
     addCommand("wait", "wait MS: lets real time pass before the next line",
                [](const Arguments&) { return std::string(); });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/appkit/Color.hpp"
-#include "platform/ui/Color.hpp"
+#include "platform/ui/DrawingValues.hpp"
 
 #include <optional>
 #include <string_view>
