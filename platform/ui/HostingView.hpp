@@ -30,7 +30,8 @@ public:
 
     // Draws the tree into a picture of the view's size.
     render::Image renderImage(double scale);
-    void draw(render::Canvas& canvas, const render::Image* backdrop, ui::Point backdropOrigin);
+    void draw(render::Canvas& canvas, const render::Image* backdrop,
+              ui::Point backdropOrigin) override;
 
 private:
     ui::Point toHost(ui::Point inWindow) const;

@@ -1,11 +1,7 @@
-#include "platform/render/DesktopPicture.hpp"
+#include "platform/sim/DesktopPicture.hpp"
 
-#include "platform/appkit/Application.hpp"
-#include "platform/appkit/Window.hpp"
-#include "platform/appkit/WindowServer.hpp"
-#include "platform/displays/DisplayServices.hpp"
 #include "platform/render/Canvas.hpp"
-#include "platform/ui/HostingView.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -13,7 +9,11 @@
 #include <map>
 #include <vector>
 
-namespace platform::render {
+namespace platform::sim {
+
+using render::Canvas;
+using render::Image;
+using render::Pixel;
 
 namespace {
 
@@ -22,55 +22,28 @@ std::map<displays::DisplayID, Image>& customWallpapers() {
     return *wallpapers;
 }
 
-// The application's windows on screen, back to front.
-std::vector<std::shared_ptr<appkit::Window>> windowsBackToFront() {
-    const auto order = appkit::WindowServer::shared().windowList(); // front to back
-    std::vector<std::shared_ptr<appkit::Window>> windows;
-    const auto all = appkit::Application::shared().windows();
+// The windows the window server shows, back to front.
+std::vector<appkit::WindowState> windowsBackToFront(SimulatedWindowServer& server) {
+    const auto order = server.windowList(); // front to back
+    std::vector<appkit::WindowState> windows;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        for (const auto& w : all) {
-            if (w->windowNumber() == *it && w->isVisible()) {
-                windows.push_back(w);
-            }
+        if (auto state = server.window(*it)) {
+            windows.push_back(std::move(*state));
         }
     }
     return windows;
 }
 
-ui::RGBA rgba(const appkit::Color& c) {
-    return {c.red, c.green, c.blue, c.alpha};
-}
-
-// One window at its place: its background, its content view's layer background and the
-// hosted views, at the window's opacity (times its frame view's and content view's).
-void drawWindow(Canvas& canvas, const appkit::Window& window, ui::Rect frame, const Image& behind,
-                ui::Point origin) {
-    double opacity = window.alphaValue();
-    if (const auto& fv = window.frameView()) {
-        opacity *= fv->alphaValue();
-    }
-    const auto& content = window.contentView();
-    if (content) {
-        opacity *= content->alphaValue();
-    }
-    if (opacity <= 0) {
+// One window at its place, as its application draws it.
+void drawWindow(Canvas& canvas, const appkit::WindowState& window, graphics::Rect frame,
+                const Image& behind, graphics::Point origin) {
+    const auto content = window.content.lock();
+    if (!content) {
         return;
     }
     canvas.save();
-    canvas.concat(ui::Transform::translation(frame.minX(), frame.minY()));
-    canvas.beginLayer();
-    ui::Path area;
-    area.addRect(ui::Rect{{0, 0}, frame.size});
-    canvas.fill(area, rgba(window.backgroundColor()));
-    if (content && content->layer() && content->layer()->backgroundColor) {
-        canvas.fill(area, rgba(*content->layer()->backgroundColor));
-    }
-    if (auto hosting = std::dynamic_pointer_cast<ui::HostingView>(content)) {
-        hosting->draw(canvas, &behind, {frame.minX() - origin.x, frame.minY() - origin.y});
-    }
-    LayerEffects effects;
-    effects.opacity = opacity;
-    canvas.endLayer(effects);
+    canvas.concat(graphics::Transform::translation(frame.minX(), frame.minY()));
+    content->drawContent(canvas, behind, {frame.minX() - origin.x, frame.minY() - origin.y});
     canvas.restore();
 }
 
@@ -85,7 +58,7 @@ uint8_t throughTable(uint8_t value, const float* table, uint32_t samples) {
 
 } // namespace
 
-Image DesktopPicture::wallpaper(displays::DisplayID id, ui::Size size, double scale) {
+Image DesktopPicture::wallpaper(displays::DisplayID id, graphics::Size size, double scale) {
     if (auto it = customWallpapers().find(id); it != customWallpapers().end()) {
         return it->second;
     }
@@ -93,8 +66,8 @@ Image DesktopPicture::wallpaper(displays::DisplayID id, ui::Size size, double sc
                 static_cast<int>(std::ceil(size.height * scale)), scale);
     cairo_t* cr = Canvas::createContext(image);
     Canvas canvas(cr, scale);
-    ui::Path all;
-    all.addRect(ui::Rect{{0, 0}, size});
+    graphics::Path all;
+    all.addRect(graphics::Rect{{0, 0}, size});
     // A light sky over a darker ground, varied a little per display.
     const double hue = (id % 7) / 7.0 * 0.2;
     canvas.fillLinearGradient(all,
@@ -114,7 +87,7 @@ void DesktopPicture::setWallpaper(displays::DisplayID id, std::optional<Image> i
     }
 }
 
-void DesktopPicture::applyGamma(Image& picture, const ui::Rect& region, const float* red,
+void DesktopPicture::applyGamma(Image& picture, const graphics::Rect& region, const float* red,
                                 const float* green, const float* blue, uint32_t samples) {
     if (samples == 0) {
         return;
@@ -136,34 +109,35 @@ void DesktopPicture::applyGamma(Image& picture, const ui::Rect& region, const fl
 }
 
 Image DesktopPicture::render(double scale) {
-    const auto layouts = appkit::WindowServer::shared().screenLayouts();
+    auto& desktop = SimulatedDesktop::shared();
+    const auto layouts = desktop.windowServer().screenLayouts();
     if (layouts.empty()) {
         return Image(1, 1, scale);
     }
-    ui::Rect bounds = layouts.front().frameTopLeft;
+    graphics::Rect bounds = layouts.front().frameTopLeft;
     for (const auto& l : layouts) {
-        bounds = ui::unionOf(bounds, l.frameTopLeft);
+        bounds = graphics::unionOf(bounds, l.frameTopLeft);
     }
     const double primaryHeight = layouts.front().frameTopLeft.height();
     Image picture(static_cast<int>(std::ceil(bounds.width() * scale)),
                   static_cast<int>(std::ceil(bounds.height() * scale)), scale);
     cairo_t* cr = Canvas::createContext(picture);
     Canvas canvas(cr, scale);
-    ui::Path everything;
-    everything.addRect(ui::Rect{{0, 0}, bounds.size});
+    graphics::Path everything;
+    everything.addRect(graphics::Rect{{0, 0}, bounds.size});
     canvas.fill(everything, {0, 0, 0, 1});
-    canvas.concat(ui::Transform::translation(-bounds.minX(), -bounds.minY()));
+    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
     for (const auto& l : layouts) {
         canvas.paintImage(wallpaper(l.displayID, l.frameTopLeft.size, scale), l.frameTopLeft);
     }
-    for (const auto& window : windowsBackToFront()) {
+    for (const auto& window : windowsBackToFront(desktop.windowServer())) {
         // Windows keep bottom-left frames; the picture is top-left.
-        const ui::Rect f = flipped(window->frame(), primaryHeight);
+        const graphics::Rect f = flipped(window.frame, primaryHeight);
         cairo_surface_flush(picture.surface());
-        drawWindow(canvas, *window, f, picture, bounds.origin);
+        drawWindow(canvas, window, f, picture, bounds.origin);
     }
     cairo_destroy(cr);
-    auto& services = displays::DisplayServices::shared();
+    auto& services = desktop.displayServices();
     constexpr uint32_t kCapacity = 1024;
     std::vector<float> red(kCapacity), green(kCapacity), blue(kCapacity);
     for (const auto& l : layouts) {
@@ -172,10 +146,10 @@ Image DesktopPicture::render(double scale) {
                                       samples) != displays::DisplayError::success) {
             continue;
         }
-        const ui::Rect f = ui::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY());
+        const graphics::Rect f = graphics::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY());
         applyGamma(picture,
-                   ui::Rect::make(f.minX() * scale, f.minY() * scale, f.width() * scale,
-                                  f.height() * scale),
+                   graphics::Rect::make(f.minX() * scale, f.minY() * scale, f.width() * scale,
+                                        f.height() * scale),
                    red.data(), green.data(), blue.data(), samples);
     }
     return picture;
@@ -185,4 +159,4 @@ bool DesktopPicture::writePNG(const std::string& path, double scale) {
     return render(scale).writePNG(path);
 }
 
-} // namespace platform::render
+} // namespace platform::sim

@@ -1,10 +1,10 @@
-#include "platform/ui/Color.hpp"
+#include "platform/graphics/Color.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 ColorScheme colorSchemeOf(std::string_view name) {
     return name.find("Dark") != std::string_view::npos ? ColorScheme::dark : ColorScheme::light;
@@ -97,4 +97,4 @@ RGBA mix(const RGBA& a, const RGBA& b, double t) {
             a.blue + (b.blue - a.blue) * t, a.alpha + (b.alpha - a.alpha) * t};
 }
 
-} // namespace platform::ui
+} // namespace platform::graphics

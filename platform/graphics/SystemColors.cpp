@@ -1,9 +1,9 @@
-#include "platform/ui/Color.hpp"
+#include "platform/graphics/Color.hpp"
 
 #include <array>
 #include <cstddef>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::vector<Color> alternatingContentBackgroundColors() {
         Color::lightDark(Color::rgb(244 / 255.0, 245 / 255.0, 245 / 255.0), Color::gray(1, 0.06))};
 }
 
-} // namespace platform::ui
+} // namespace platform::graphics

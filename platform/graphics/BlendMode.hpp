@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // How a view's pixels combine with what is already drawn behind it.
 enum class BlendMode {
@@ -27,4 +27,4 @@ enum class BlendMode {
     destinationOut
 };
 
-} // namespace platform::ui
+} // namespace platform::graphics

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appkit/Color.hpp"
+#include "platform/graphics/DeviceColor.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 // A resolved colour: sRGB components and opacity from 0 to 1, not premultiplied.
 struct RGBA {
@@ -110,7 +110,7 @@ public:
     static Color hsb(double hue, double saturation, double brightness, double opacity = 1);
     static Color gray(double white, double opacity = 1);
     // A colour of the window layer (device components) as a view colour.
-    static Color from(const appkit::Color& color) {
+    static Color from(const DeviceColor& color) {
         return rgb(color.red, color.green, color.blue, color.alpha);
     }
     static Color dynamic(Provider provider);
@@ -156,4 +156,4 @@ std::vector<Color> alternatingContentBackgroundColors();
 // Component-wise interpolation of resolved colours.
 RGBA mix(const RGBA& a, const RGBA& b, double t);
 
-} // namespace platform::ui
+} // namespace platform::graphics

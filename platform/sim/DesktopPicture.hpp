@@ -6,26 +6,27 @@
 #include <optional>
 #include <string>
 
-namespace platform::render {
+namespace platform::sim {
 
-// The whole desktop as a user would see it: each screen shows its wallpaper with this
-// application's windows composited over it (back to front by level and order, each at its
+// The whole desktop as a user would see it: each screen shows its wallpaper with the windows
+// the window server shows composited over it (back to front by level and order, each at its
 // opacity), and every pixel of the screen then passes through its display's current gamma
 // table. The picture covers the bounding box of all screens (global top-left coordinates);
 // what no screen covers is black. Main thread only.
 class DesktopPicture {
 public:
-    static Image render(double scale = 1);
+    static render::Image render(double scale = 1);
     static bool writePNG(const std::string& path, double scale = 1);
 
     // The wallpaper a display shows; a generated gradient unless one was set.
-    static Image wallpaper(displays::DisplayID id, ui::Size size, double scale);
-    static void setWallpaper(displays::DisplayID id, std::optional<Image> image);
+    static render::Image wallpaper(displays::DisplayID id, graphics::Size size, double scale);
+    static void setWallpaper(displays::DisplayID id, std::optional<render::Image> image);
 
     // Passes the region of the picture through a gamma table of `samples` entries per
     // channel (values 0 to 1), interpolating between entries.
-    static void applyGamma(Image& picture, const ui::Rect& pixelRegion, const float* red,
-                           const float* green, const float* blue, uint32_t samples);
+    static void applyGamma(render::Image& picture, const graphics::Rect& pixelRegion,
+                           const float* red, const float* green, const float* blue,
+                           uint32_t samples);
 };
 
-} // namespace platform::render
+} // namespace platform::sim

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::ui {
+namespace platform::graphics {
 
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 enum class FontDesign { standard, rounded, monospaced, serif };
@@ -43,4 +43,4 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
-} // namespace platform::ui
+} // namespace platform::graphics

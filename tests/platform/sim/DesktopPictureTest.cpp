@@ -1,4 +1,4 @@
-#include "platform/render/DesktopPicture.hpp"
+#include "platform/sim/DesktopPicture.hpp"
 
 #include "platform/appkit/Window.hpp"
 #include "platform/displays/DisplayServices.hpp"
@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace platform::render {
+namespace platform::sim {
 namespace {
 
-using sim::DisplaySetup;
-using sim::SimulatedDesktop;
+using render::Image;
+using render::Pixel;
 
 // Two displays side by side, 400 x 300 each.
 class DesktopPictureTest : public ::testing::Test {
@@ -119,4 +119,4 @@ TEST_F(DesktopPictureTest, WindowsAreCompositedByOrderAndOpacityBeforeTheGamma) 
 }
 
 } // namespace
-} // namespace platform::render
+} // namespace platform::sim

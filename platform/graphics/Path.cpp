@@ -1,10 +1,10 @@
-#include "platform/ui/Path.hpp"
+#include "platform/graphics/Path.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 namespace {
 
@@ -191,4 +191,4 @@ Rect Path::boundingRect() const {
     return Rect::make(x0, y0, x1 - x0, y1 - y0);
 }
 
-} // namespace platform::ui
+} // namespace platform::graphics

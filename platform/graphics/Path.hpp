@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/Geometry.hpp"
+#include "platform/graphics/Geometry.hpp"
 
 #include <vector>
 
-namespace platform::ui {
+namespace platform::graphics {
 
 enum class LineCap { butt, round, square };
 enum class LineJoin { miter, round, bevel };
@@ -65,4 +65,4 @@ private:
     Point start_{};
 };
 
-} // namespace platform::ui
+} // namespace platform::graphics
