@@ -16,26 +16,26 @@ struct OSDWindowOptions {
     int level = 0;
     bool allSpaces = true;          // present on every space
     bool screenshotsAllowed = true; // capturable by screenshots
-    ScreenPtr screen;               // where the window is placed; none: the mouse's screen
-    std::optional<ScreenCorner> corner;
+    ScreenPtr screen{};             // where the window is placed; none: the mouse's screen
+    std::optional<ScreenCorner> corner{};
     bool allowsMouse = false;
 };
 
 // Where and for how long `OSDWindow::show` shows the window.
 struct OSDShowOptions {
-    std::optional<platform::Point> point; // the window's origin, unless a corner is given
-    int64_t closeAfter = 3050;            // ms after the fade began; below 1: stay up
-    int64_t fadeAfter = 2000;             // ms after the show
+    std::optional<platform::Point> point{}; // the window's origin, unless a corner is given
+    int64_t closeAfter = 3050;              // ms after the fade began; below 1: stay up
+    int64_t fadeAfter = 2000;               // ms after the show
     // Without a point or a corner: the window sits this fraction of the visible height below
     // the visible frame's origin (2.2 when absent, 0 for none)...
-    std::optional<double> heightDivisor;
+    std::optional<double> heightDivisor{};
     // ...or, when given, is centred horizontally with its bottom this far above the frame's.
-    std::optional<double> bottomOffset;
+    std::optional<double> bottomOffset{};
     bool centered = false; // centre by the platform's rule first
-    std::optional<ScreenCorner> corner;
-    std::optional<double> margin;
-    std::optional<double> marginHorizontal;
-    ScreenPtr screen; // none: the mouse's screen, else the main screen
+    std::optional<ScreenCorner> corner{};
+    std::optional<double> margin{};
+    std::optional<double> marginHorizontal{};
+    ScreenPtr screen{}; // none: the mouse's screen, else the main screen
     bool animate = false;
     double fadeDuration = 1.0; // seconds
 };

@@ -9,13 +9,13 @@ namespace kelvara {
 
 // Where `PanelWindow::show` puts the panel and whether it brings the application forward.
 struct PanelShowOptions {
-    std::optional<platform::Point> point; // the origin; without one (and no corner): centred
+    std::optional<platform::Point> point{}; // the origin; without one (and no corner): centred
     bool animate = false;
-    bool activate = false;              // bring the application to the front
-    std::optional<ScreenCorner> corner; // wins over a point
-    std::optional<double> margin;
-    std::optional<double> marginHorizontal;
-    ScreenPtr screen;
+    bool activate = false;                // bring the application to the front
+    std::optional<ScreenCorner> corner{}; // wins over a point
+    std::optional<double> margin{};
+    std::optional<double> marginHorizontal{};
+    ScreenPtr screen{};
 };
 
 // The floating, borderless panel that hosts a view (the status-bar popover, notification

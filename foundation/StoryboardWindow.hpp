@@ -22,7 +22,7 @@ inline constexpr uint64_t kOverlayCollectionBehavior =
 
 // How `createWindow` prepares a storyboard window.
 struct WindowSetup {
-    std::shared_ptr<platform::appkit::Screen> screen; // moved to its origin when given
+    std::shared_ptr<platform::appkit::Screen> screen{}; // moved to its origin when given
     bool show = false;
     platform::appkit::Color backgroundColor = platform::appkit::Color::clear();
     int level = 0;
