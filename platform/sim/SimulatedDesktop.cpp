@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 namespace platform::sim {
 
@@ -168,7 +169,11 @@ void SimulatedDesktop::sleep(std::chrono::nanoseconds duration) {
     const void* workspace = &Workspace::shared();
     center.post(Workspace::willSleepNotification, workspace);
     center.post(Workspace::screensDidSleepNotification, workspace);
-    runtime::MainExecutor::shared().sleepMachine(duration);
+    auto& executor = runtime::MainExecutor::shared();
+    executor.sleepMachine(duration);
+    if (!executor.clock().isVirtual()) {
+        std::this_thread::sleep_for(duration); // nothing of the application runs meanwhile
+    }
     center.post(Workspace::didWakeNotification, workspace);
     center.post(Workspace::screensDidWakeNotification, workspace);
 }

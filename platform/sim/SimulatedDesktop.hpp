@@ -52,7 +52,8 @@ public:
     // The system appearance; the change is announced on the distributed centre.
     void setAppearance(const appkit::Appearance& appearance);
     void switchSpace();
-    // The machine sleeps for the duration (wall time moves, uptime does not) and wakes.
+    // The machine sleeps for the duration (wall time moves, uptime does not) and wakes. On the
+    // real clock the main thread stands still that long.
     void sleep(std::chrono::nanoseconds duration);
 
     // Ends the application's client session as the window server sees it.
