@@ -114,8 +114,9 @@ std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
 std::string picture(const Arguments& args) {
     const double scale = args.numberOr("scale", 1, 0.1, 4);
     const auto path = std::filesystem::absolute(args.text("FILE"));
-    if (!DesktopPicture::writePNG(path.string(), scale)) {
-        throw ConsoleError("picture: cannot write " + path.string());
+    std::string error;
+    if (!DesktopPicture::writePNG(path.string(), scale, &error)) {
+        throw ConsoleError("picture: " + error);
     }
     return "wrote " + path.string();
 }
