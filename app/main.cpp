@@ -14,11 +14,12 @@
 
 // Runs Noctavo on the simulated desktop, driven by commands on standard input.
 int main() {
+    // The window server is up before the client, behind every platform seam.
+    platform::sim::SimulatedDesktop::install();
     platform::runtime::setMainBundleIdentifier("com.noctavo.app");
     auto storyboard = std::make_shared<platform::appkit::Storyboard>();
     noctavo::registerEngineWindows(*storyboard);
     platform::appkit::Storyboard::setMainStoryboard(storyboard);
-    platform::sim::SimulatedDesktop::shared(); // the window server is up before the client
 
     // The display list is built at start and rebuilt on every reconfiguration and wake.
     auto& executor = platform::runtime::MainExecutor::shared();
