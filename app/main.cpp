@@ -20,15 +20,16 @@ namespace {
 
 // One display's line: its level and way of dimming, or why it cannot be dimmed at all.
 std::string statusLine(const noctavo::Display& display) {
-    std::string line = std::to_string(display.id) + " " + display.name + ": ";
-    if (!display.canChangeBrightness.get()) {
-        return line + "cannot be dimmed (" + display.disabledReason.get().value_or("no way") + ")";
+    std::string line = std::to_string(display.id()) + " " + display.name() + ": ";
+    if (!display.canChangeBrightness().get()) {
+        return line + "cannot be dimmed (" + display.disabledReason().get().value_or("no way") +
+               ")";
     }
-    if (display.supportsGamma && display.defaultGammaTable.isZero()) {
+    if (display.supportsGamma() && display.defaultGammaTable().isZero()) {
         return line + "cannot be dimmed (its gamma table is unreadable)";
     }
     return line + kelvara::str(display.brightness().get(), 4) +
-           (display.supportsGamma ? " gamma" : " overlay");
+           (display.supportsGamma() ? " gamma" : " overlay");
 }
 
 std::string status(const platform::sim::Console::Arguments&) {

@@ -47,6 +47,25 @@ void drawWindow(Canvas& canvas, const appkit::WindowState& window, graphics::Rec
     canvas.restore();
 }
 
+bool isDark(const appkit::Appearance& appearance) {
+    return appearance.name == appkit::Appearance::darkAqua ||
+           appearance.name == appkit::Appearance::vibrantDark;
+}
+
+// The menu bar across the top of the primary screen, in the system appearance's colour;
+// status items draw themselves into it as windows.
+void drawMenuBar(Canvas& canvas, const appkit::ScreenLayout& primary,
+                 const appkit::Appearance& appearance) {
+    if (primary.menuBarHeight <= 0) {
+        return;
+    }
+    graphics::Path bar;
+    bar.addRect(graphics::Rect::make(primary.frameTopLeft.minX(), primary.frameTopLeft.minY(),
+                                     primary.frameTopLeft.width(), primary.menuBarHeight));
+    canvas.fill(bar, isDark(appearance) ? graphics::RGBA{0.12, 0.12, 0.12, 0.85}
+                                        : graphics::RGBA{0.96, 0.96, 0.96, 0.85});
+}
+
 uint8_t throughTable(uint8_t value, const float* table, uint32_t samples) {
     const double position = value / 255.0 * (samples - 1);
     const auto i = std::min<uint32_t>(static_cast<uint32_t>(position), samples - 1);
@@ -130,6 +149,7 @@ Image DesktopPicture::render(double scale) {
     for (const auto& l : layouts) {
         canvas.paintImage(wallpaper(l.displayID, l.frameTopLeft.size, scale), l.frameTopLeft);
     }
+    drawMenuBar(canvas, layouts.front(), desktop.windowServer().systemAppearance());
     for (const auto& window : windowsBackToFront(desktop.windowServer())) {
         // Windows keep bottom-left frames; the picture is top-left.
         const graphics::Rect f = flipped(window.frame, primaryHeight);

@@ -40,14 +40,14 @@ TEST_F(DisplayReplug, GetsItsLevelAndCurveBack) {
         advance(300); // the master's own move records nothing
         display(id)->setBrightness(0.25f);
         advance(300); // the curve is recorded
-        const auto uuid = display(id)->uuid;
+        const auto uuid = display(id)->uuid();
         ASSERT_TRUE(manager.brightnessSplines.contains(uuid));
 
         unplugAtConsole(id);
         ASSERT_EQ(display(id), nullptr);
         EXPECT_EQ(plugAtConsole(line), id);
         ASSERT_NE(display(id), nullptr);
-        EXPECT_EQ(display(id)->uuid, uuid);
+        EXPECT_EQ(display(id)->uuid(), uuid);
         EXPECT_FLOAT_EQ(display(id)->brightness().get(), 0.25f);
         EXPECT_TRUE(manager.brightnessSplines.contains(uuid));
         manager.setBrightness(1.0f);
