@@ -9,31 +9,9 @@
 namespace platform::appkit {
 namespace {
 
-TEST(URL, ParsesAbsoluteURLsAndRefusesTheRest) {
-    struct Case {
-        std::string text;
-        bool valid;
-    };
-    for (const auto& c : std::vector<Case>{{"https://example.org/help#dimming", true},
-                                           {"mailto:someone@example.org", true},
-                                           {"HTTPS://example.org?app=Noctavo", true},
-                                           {"", false},
-                                           {"no scheme here", false},
-                                           {"https://example.org/a b", false},
-                                           {"://missing", false},
-                                           {"1http://digit.first", false},
-                                           {"https:", false},
-                                           {"ht tp://x", false}}) {
-        EXPECT_EQ(URL::parse(c.text).has_value(), c.valid) << c.text;
-    }
-    EXPECT_EQ(URL::parse("HTTPS://example.org")->scheme, "https");
-}
-
 TEST(URLOpener, RecordsAndLogsEachURLItOpens) {
     const auto before = URLOpener::opened().size();
-    const auto url = URL::parse("https://example.org/$(touch%20x);rm");
-    ASSERT_TRUE(url);
-    ASSERT_TRUE(URLOpener::open(*url));
+    ASSERT_TRUE(URLOpener::open("https://example.org/$(touch%20x);rm"));
     const auto opened = URLOpener::opened();
     ASSERT_EQ(opened.size(), before + 1);
     EXPECT_EQ(opened.back(), "https://example.org/$(touch%20x);rm");
