@@ -165,8 +165,9 @@ std::string setPreference(const Console::Arguments& args, UserDefaults::Domain d
     if (args.size() != 3) {
         throw std::invalid_argument("usage: " + args[0] + " KEY VALUE");
     }
-    UserDefaults::standard().setFromAnotherProcess(domain, args[1], plistValue(args[2]));
-    return "";
+    return UserDefaults::standard().setFromAnotherProcess(domain, args[1], plistValue(args[2]))
+               ? ""
+               : "cannot store " + args[1] + " (see the log)";
 }
 
 } // namespace

@@ -72,6 +72,7 @@ TEST_F(UserDefaultsTest, BadFilesLeaveTheStoreOnItsDefaults) {
         EXPECT_TRUE(std::filesystem::exists(appFile.string() + ".bad"));
         EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 1u);
         store->set("launchCount", 1); // and it still saves
+        EXPECT_TRUE(store->synchronize());
         EXPECT_EQ(open()->object("launchCount"), PlistValue(1));
         std::filesystem::remove(appFile);
     }
