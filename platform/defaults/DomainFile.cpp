@@ -124,7 +124,7 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 
 DomainFile::Contents DomainFile::load() const {
     Descriptor file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0 && errno == ENOENT) {
+    if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) { // no such file
         return {};
     }
     auto text = file.fd < 0 ? std::nullopt : readAll(file.fd);
