@@ -2,7 +2,7 @@
 
 #include "platform/reactive/ObservableObject.hpp"
 #include "platform/reactive/Published.hpp"
-#include "platform/ui/Color.hpp"
+#include "platform/ui/DrawingValues.hpp"
 
 #include <optional>
 #include <string>

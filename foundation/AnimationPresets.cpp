@@ -4,9 +4,9 @@
 // race for it), never freed. The macros keep the tables below one line per constant.
 
 #define KELVARA_SPRING(name, kind, response, damping, blend)                                       \
-    const SpringAnimationPtr& name() {                                                             \
-        static const auto* value = new SpringAnimationPtr(std::make_shared<const SpringAnimation>( \
-            SpringAnimation{SpringAnimation::Kind::kind, response, damping, blend}));              \
+    const platform::ui::Animation& name() {                                                        \
+        static const auto* value =                                                                 \
+            new platform::ui::Animation(platform::ui::Animation::kind(response, damping, blend));  \
         return *value;                                                                             \
     }
 #define KELVARA_CURVE(name, make)                                                                  \

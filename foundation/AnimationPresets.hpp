@@ -1,32 +1,21 @@
 #pragma once
 
 #include "platform/appkit/TimingFunction.hpp"
+#include "platform/ui/Animation.hpp"
 
 #include <memory>
 
 namespace kelvara {
 
-// A spring animation of the declarative view framework: the framework's plain spring or its
-// interactive spring, each made from a response, a damping fraction and a blend duration
-// (seconds).
-struct SpringAnimation {
-    enum class Kind { spring, interactiveSpring };
-    Kind kind;
-    double response;
-    double dampingFraction;
-    double blendDuration;
-    bool operator==(const SpringAnimation&) const = default;
-};
-
-using SpringAnimationPtr = std::shared_ptr<const SpringAnimation>;
-
-// The shared springs; each is made on its own first read and kept for the process.
+// The shared springs of the declarative view framework, each a once-built animation of its
+// own, made on its first read and kept for the process. A read after the first is a check of
+// the once-only flag and a load; copying the returned animation is cheap.
 namespace Animation {
-const SpringAnimationPtr& fluidSpring();
-const SpringAnimationPtr& snappySpring();
-const SpringAnimationPtr& instantSpring();
-const SpringAnimationPtr& fastSpring();
-const SpringAnimationPtr& bouncySpring();
+const platform::ui::Animation& fluidSpring();
+const platform::ui::Animation& snappySpring();
+const platform::ui::Animation& instantSpring();
+const platform::ui::Animation& fastSpring();
+const platform::ui::Animation& bouncySpring();
 } // namespace Animation
 
 // The shared timing curves; each is made on its own first read and kept for the process.

@@ -9,6 +9,10 @@
 
 namespace kelvara {
 
+// The library's byte buffer (`Data`) is a plain byte vector: a list of bytes already is its
+// data, and a digest's bytes are too. `Bytes` views a buffer, or any other run of bytes,
+// without copying it.
+using Data = std::vector<std::uint8_t>;
 using Bytes = std::span<const std::uint8_t>;
 
 // One byte as two lower-case hexadecimal digits: 171 gives "ab".

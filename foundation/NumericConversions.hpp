@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Number.hpp"
 #include "platform/runtime/Precondition.hpp"
 
 #include <algorithm>
@@ -113,6 +114,18 @@ std::int32_t asInt32(F value) {
     return static_cast<std::int32_t>(value);
 }
 
+// Into a number object: a Float stays a 32-bit float, a Double a 64-bit one, and a CGFloat
+// (a 64-bit float here, so it needs its own name) is narrowed to a 32-bit float.
+inline Number asNumber(float value) {
+    return Number(value);
+}
+inline Number asNumber(double value) {
+    return Number(value);
+}
+inline Number cgFloatAsNumber(double value) {
+    return Number(static_cast<float>(value));
+}
+
 // From integers of any width and signedness.
 template <Integer I>
 double asDouble(I value) {
@@ -191,6 +204,12 @@ std::int32_t asInt32(I value) {
     const auto wide = asInt64(value);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         wide, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// A number object holding the integer's nearest 64-bit float.
+template <Integer I>
+Number asNumber(I value) {
+    return Number(asDouble(value));
 }
 
 template <Integer I>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -35,14 +36,104 @@ std::vector<std::string> composedCharacters(std::string_view text) {
     return U_FAILURE(status) ? characters(text) : characters(utf8(normalised));
 }
 
+// Full-width ASCII and the ideographic space become their plain forms, half-width forms
+// their usual width.
+std::string widthFolded(std::string_view character) {
+    const auto scalars = unicodeScalars(character);
+    if (!scalars) {
+        return std::string(character);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    std::string result;
+    for (const char32_t c : *scalars) {
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            appendUtf8(result, c - 0xFEE0);
+        } else if (c == 0x3000) {
+            result += ' ';
+        } else if (c >= 0xFF61 && c <= 0xFFEE && U_SUCCESS(status)) {
+            UErrorCode normalising = U_ZERO_ERROR;
+            const auto folded =
+                nfkc->normalize(icu::UnicodeString(static_cast<UChar32>(c)), normalising);
+            if (U_SUCCESS(normalising)) {
+                result += utf8(folded);
+            } else {
+                appendUtf8(result, c);
+            }
+        } else {
+            appendUtf8(result, c);
+        }
+    }
+    return result;
+}
+
+std::string withoutDiacritics(std::string_view character) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfd = icu::Normalizer2::getNFDInstance(status);
+    const auto* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(character);
+    }
+    const auto decomposed = nfd->normalize(unicode(character), status);
+    icu::UnicodeString bare;
+    for (std::int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) {
+            bare.append(c);
+        }
+    }
+    const auto composed = nfc->normalize(bare, status);
+    return U_FAILURE(status) ? std::string(character) : utf8(composed);
+}
+
+// Letters folded for a case-insensitive match; a locale lowers its own way first (Turkish
+// "I" is dotless "ı", not "i").
+std::string caseFolded(std::string_view character, const std::optional<icu::Locale>& locale) {
+    auto folded = unicode(character);
+    if (locale) {
+        folded.toLower(*locale);
+    }
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    return utf8(folded);
+}
+
+// The characters of a text as the search compares them.
+std::vector<std::string> comparisonKeys(std::string_view text, CompareOptions options,
+                                        const std::optional<icu::Locale>& locale) {
+    auto keys = (options & literal) != 0 ? characters(text) : composedCharacters(text);
+    for (auto& key : keys) {
+        if ((options & widthInsensitive) != 0) {
+            key = widthFolded(key);
+        }
+        if ((options & diacriticInsensitive) != 0) {
+            key = withoutDiacritics(key);
+        }
+        if ((options & caseInsensitive) != 0) {
+            key = caseFolded(key, locale);
+        }
+    }
+    return keys;
+}
+
+// Where `target` matches within [from, end) of `text` under the options.
 std::optional<size_t> find(const std::vector<std::string>& text,
-                           const std::vector<std::string>& target, size_t from, size_t end) {
+                           const std::vector<std::string>& target, size_t from, size_t end,
+                           CompareOptions options = 0) {
     if (target.empty() || end > text.size() || from > end || end - from < target.size()) {
         return std::nullopt;
     }
     const auto first = text.begin() + static_cast<std::ptrdiff_t>(from);
     const auto last = text.begin() + static_cast<std::ptrdiff_t>(end);
-    const auto found = std::search(first, last, target.begin(), target.end());
+    const bool fromTheEnd = (options & backwards) != 0;
+    if ((options & anchored) != 0) {
+        const auto at = fromTheEnd ? last - static_cast<std::ptrdiff_t>(target.size()) : first;
+        if (!std::equal(target.begin(), target.end(), at)) {
+            return std::nullopt;
+        }
+        return static_cast<size_t>(at - text.begin());
+    }
+    const auto found = fromTheEnd ? std::find_end(first, last, target.begin(), target.end())
+                                  : std::search(first, last, target.begin(), target.end());
     if (found == last) {
         return std::nullopt;
     }
@@ -96,19 +187,24 @@ std::string titleCasedWords(std::string_view text) {
 }
 
 std::int64_t occurrences(std::string_view text, const std::optional<std::string>& target,
-                         bool overlapping,
-                         std::optional<std::pair<std::int64_t, std::int64_t>> range) {
+                         bool overlapping, CompareOptions options,
+                         std::optional<std::pair<std::int64_t, std::int64_t>> range,
+                         const std::optional<std::string>& locale) {
     if (!target || target->empty()) {
         return 0;
     }
-    const auto haystack = composedCharacters(text);
-    const auto needle = composedCharacters(*target);
+    std::optional<icu::Locale> icuLocale;
+    if (locale) {
+        icuLocale = icu::Locale(locale->c_str());
+    }
+    const auto haystack = comparisonKeys(text, options, icuLocale);
+    const auto needle = comparisonKeys(*target, options, icuLocale);
     const auto size = static_cast<std::int64_t>(haystack.size());
     auto start = static_cast<size_t>(std::clamp<std::int64_t>(range ? range->first : 0, 0, size));
     const auto end =
         static_cast<size_t>(std::clamp<std::int64_t>(range ? range->second : size, 0, size));
     std::int64_t count = 0;
-    while (const auto found = find(haystack, needle, start, end)) {
+    while (const auto found = find(haystack, needle, start, end, options)) {
         ++count;
         start = *found + (overlapping ? 1 : needle.size());
     }

@@ -12,6 +12,7 @@ namespace kelvara {
 namespace {
 
 constexpr std::string_view pathTrimming = "\"'\n\t ()[]{},";
+constexpr std::int64_t longestURLText = 10240;
 
 std::optional<std::string> homeOf(std::string_view user) {
     if (user.empty()) {
@@ -68,6 +69,27 @@ std::optional<FilePath> filePath(std::string_view text) {
 std::optional<FilePath> existingFilePath(std::string_view text) {
     auto path = filePath(text);
     return path && kelvara::exists(*path) ? path : std::nullopt;
+}
+
+std::optional<URL> url(std::string_view text) {
+    if (text.find(':') == std::string_view::npos || characterCount(text) > longestURLText) {
+        return std::nullopt;
+    }
+    return URL::parse(trimmedForPath(text));
+}
+
+std::optional<URL> fileURL(std::string_view text) {
+    if (characterCount(text) > longestURLText) {
+        return std::nullopt;
+    }
+    const auto trimmedText = trimmedForPath(text);
+    if (trimmedText.empty() || trimmedText == "file://") {
+        return std::nullopt;
+    }
+    if (trimmedText.starts_with("file:")) {
+        return URL::parse(trimmedText);
+    }
+    return URL::fileURLWithPath(trimmedText);
 }
 
 bool exists(const FilePath& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/URL.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,5 +20,12 @@ std::string trimmedForPath(std::string_view text);
 std::optional<FilePath> filePath(std::string_view text);
 std::optional<FilePath> existingFilePath(std::string_view text);
 bool exists(const FilePath& path);
+
+// The URL typed or pasted as text of at most 10240 characters that holds a ":", trimmed for a
+// path first; absent for other text or when the trimmed text is no valid URL.
+std::optional<URL> url(std::string_view text);
+// For text of at most 10240 characters, trimmed for a path: text starting "file:" parsed as
+// a URL, any other text taken as a file path; absent when nothing or only "file://" is left.
+std::optional<URL> fileURL(std::string_view text);
 
 } // namespace kelvara

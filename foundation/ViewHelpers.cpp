@@ -41,6 +41,22 @@ void transition(View& view, double duration, const std::string& type, const std:
     }
 }
 
+void refreshTrackingAreas(const std::shared_ptr<View>& view, std::optional<platform::Rect> rect,
+                          std::shared_ptr<const void> owner, bool cursorUpdate) {
+    using platform::appkit::TrackingArea;
+    while (!view->trackingAreas().empty()) {
+        view->removeTrackingArea(view->trackingAreas().back());
+    }
+    uint32_t options = TrackingArea::mouseEnteredAndExited | TrackingArea::activeInActiveApp;
+    if (cursorUpdate) {
+        options |= TrackingArea::cursorUpdate;
+    }
+    std::weak_ptr<const void> ownerRef =
+        owner ? std::weak_ptr<const void>(owner) : std::weak_ptr<const void>(view);
+    view->addTrackingArea(std::make_shared<const TrackingArea>(rect.value_or(view->bounds()),
+                                                               options, std::move(ownerRef)));
+}
+
 void centerWithin(View& view, const platform::Rect& rect, bool horizontally, bool vertically) {
     const platform::Rect& f = view.frame();
     view.setFrameOrigin({horizontally ? rect.midX() - f.width() * 0.5 : f.minX(),

@@ -36,6 +36,13 @@ void transition(platform::appkit::View& view, double duration = 0.25,
                 float end = 1, platform::appkit::TimingFunctionPtr easing = nullptr,
                 const std::string& key = platform::appkit::kTransitionKey);
 
+// Replaces every tracking area of the view with one over `rect` (the view's bounds when
+// absent) owned by `owner` (the view itself when null), reporting entering and leaving while
+// the application is active, and cursor updates too when asked.
+void refreshTrackingAreas(const std::shared_ptr<platform::appkit::View>& view,
+                          std::optional<platform::Rect> rect = std::nullopt,
+                          std::shared_ptr<const void> owner = nullptr, bool cursorUpdate = false);
+
 // Centres the view's frame on the rectangle along the chosen axes; the size stays.
 void centerWithin(platform::appkit::View& view, const platform::Rect& rect, bool horizontally,
                   bool vertically);

@@ -1,5 +1,6 @@
 #include "platform/appkit/Application.hpp"
 
+#include "platform/appkit/ResponderChain.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/appkit/Workspace.hpp"
@@ -16,7 +17,9 @@ Application& Application::shared() {
     return *application;
 }
 
-Application::Application() : terminationHandler_([] { std::exit(0); }) {}
+Application::Application() : terminationHandler_([] { std::exit(0); }) {
+    installKeyEquivalentHandling();
+}
 
 void Application::activate(bool /*ignoringOtherApps*/) {
     Workspace::shared().setFrontmost(Workspace::shared().currentApplication());

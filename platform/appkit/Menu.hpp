@@ -11,12 +11,14 @@ namespace platform::appkit {
 struct Menu;
 
 // One entry of a menu: a title, a key equivalent with its modifier bits, an action, and an
-// optional submenu.
+// optional submenu. An item without an action function sends its selector (such as
+// "copy:") up the responder chain (ResponderChain.hpp).
 struct MenuItem {
     std::string title;
     std::string keyEquivalent;
     uint64_t keyEquivalentModifierMask = 0;
     std::function<void()> action;
+    std::string selector;
     std::shared_ptr<Menu> submenu;
     int tag = 0;
 };

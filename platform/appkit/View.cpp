@@ -19,6 +19,10 @@ void View::setNeedsDisplay(bool needs) {
     }
 }
 
+void View::removeTrackingArea(const TrackingAreaPtr& area) {
+    std::erase(trackingAreas_, area);
+}
+
 void View::addSubview(std::shared_ptr<View> view) {
     view->removeFromSuperview();
     view->superview_ = weak_from_this();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/appkit/Layer.hpp"
+#include "platform/appkit/TrackingArea.hpp"
 #include "platform/displays/Geometry.hpp"
+#include "platform/render/Canvas.hpp"
 
 #include <memory>
 #include <vector>
@@ -10,12 +12,19 @@ namespace platform::appkit {
 
 class Window;
 
-// A rectangle of a window's content, with subviews. Drawing belongs to the view layer above;
-// here a view keeps its geometry, opacity, layer and what was asked of it.
+// A rectangle of a window's content, with subviews: its geometry, opacity, layer and what was
+// asked of it. What a view shows comes from the view layer above, through draw.
 class View : public std::enable_shared_from_this<View> {
 public:
     explicit View(Rect frame = {}) : frame_(frame) {}
     virtual ~View() = default;
+
+    // Draws the view's content into the canvas in the view's own top-left points, when its
+    // window is composited. `backdrop` is what the desktop shows so far, with the view's
+    // top-left corner at `backdropOrigin` in it (for effects that blur what lies behind).
+    // The plain view draws nothing. Main thread only.
+    virtual void draw(render::Canvas& /*canvas*/, const render::Image* /*backdrop*/,
+                      Point /*backdropOrigin*/) {}
 
     const Rect& frame() const { return frame_; }
     void setFrame(const Rect& frame) { frame_ = frame; }
@@ -39,6 +48,11 @@ public:
     // How many times the view was marked as needing display.
     size_t displayRequests() const { return displayRequests_; }
 
+    // The areas in which the view tracks the pointer, in the order they were added.
+    void addTrackingArea(TrackingAreaPtr area) { trackingAreas_.push_back(std::move(area)); }
+    void removeTrackingArea(const TrackingAreaPtr& area);
+    const std::vector<TrackingAreaPtr>& trackingAreas() const { return trackingAreas_; }
+
     void addSubview(std::shared_ptr<View> view);
     void removeFromSuperview();
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -53,6 +67,7 @@ private:
     std::unique_ptr<Layer> layer_;
     bool needsDisplay_ = false;
     size_t displayRequests_ = 0;
+    std::vector<TrackingAreaPtr> trackingAreas_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
     std::weak_ptr<Window> window_;

@@ -18,6 +18,10 @@ Rect interpolate(const Rect& a, const Rect& b, double p) {
                       mix(a.height(), b.height()));
 }
 
+graphics::RGBA rgba(const Color& c) {
+    return {c.red, c.green, c.blue, c.alpha};
+}
+
 } // namespace
 
 // Animator proxy.
@@ -78,8 +82,33 @@ void Window::registerWithApplication() {
 void Window::present() {
     if (visible_) {
         WindowServer::shared().present({number_, level_, frame_, alpha_, ignoresMouse_,
-                                        static_cast<int>(sharingType_), orderStamp_});
+                                        static_cast<int>(sharingType_), orderStamp_,
+                                        weak_from_this()});
     }
+}
+
+void Window::drawContent(render::Canvas& canvas, const render::Image& behind,
+                         Point originInBehind) const {
+    double opacity = alpha_ * frameView_->alphaValue();
+    if (contentView_) {
+        opacity *= contentView_->alphaValue();
+    }
+    if (opacity <= 0) {
+        return;
+    }
+    canvas.beginLayer();
+    graphics::Path area;
+    area.addRect(Rect{{0, 0}, frame_.size});
+    canvas.fill(area, rgba(background_));
+    if (contentView_ && contentView_->layer() && contentView_->layer()->backgroundColor) {
+        canvas.fill(area, rgba(*contentView_->layer()->backgroundColor));
+    }
+    if (contentView_) {
+        contentView_->draw(canvas, &behind, originInBehind);
+    }
+    render::LayerEffects effects;
+    effects.opacity = opacity;
+    canvas.endLayer(effects);
 }
 
 void Window::post(const char* name, void (WindowDelegate::*method)(const notify::Notification&)) {

@@ -35,7 +35,7 @@ private:
 
 // A window of this application as the window server keeps it. Main thread only.
 // Coordinates are bottom-left global.
-class Window : public std::enable_shared_from_this<Window> {
+class Window : public WindowContent, public std::enable_shared_from_this<Window> {
 public:
     static constexpr const char* didBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
     static constexpr const char* didBecomeMainNotification = "NSWindowDidBecomeMainNotification";
@@ -143,6 +143,11 @@ public:
     virtual void mouseDragged(const Event&) {}
     virtual void scrollWheel(const Event&) {}
     void sendEvent(const Event& event);
+
+    // Background, content view's layer background and content view, at the window's opacity
+    // (times its frame view's and content view's).
+    void drawContent(render::Canvas& canvas, const render::Image& behind,
+                     Point originInBehind) const override;
 
     // The window server let go of the window (the client session ended): it is off screen,
     // neither key nor main, and nobody is told.

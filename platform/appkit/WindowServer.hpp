@@ -3,12 +3,25 @@
 #include "platform/appkit/Appearance.hpp"
 #include "platform/displays/DisplayTypes.hpp"
 #include "platform/displays/Geometry.hpp"
+#include "platform/render/Canvas.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::appkit {
+
+// The pixels of one window as the application draws them for the window server.
+class WindowContent {
+public:
+    virtual ~WindowContent() = default;
+    // Draws the window (background and content, at its opacity) into the canvas, in the
+    // window's own top-left points. `behind` is what the desktop shows under the window so
+    // far, with the window's top-left corner at `originInBehind`. Main thread only.
+    virtual void drawContent(render::Canvas& canvas, const render::Image& behind,
+                             Point originInBehind) const = 0;
+};
 
 // What the window server knows of one window of this application while it is on screen.
 struct WindowState {
@@ -19,6 +32,7 @@ struct WindowState {
     bool ignoresMouseEvents = false;
     int sharingType = 1;
     uint64_t orderStamp = 0; // later stamps lie in front within a level
+    std::weak_ptr<const WindowContent> content;
 };
 
 // One screen as the window server lays it out.

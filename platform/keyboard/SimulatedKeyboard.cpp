@@ -90,15 +90,26 @@ void SimulatedKeyboard::keyUp(LayoutKey key) {
 }
 
 void SimulatedKeyboard::press(LayoutKey key, const std::vector<ModifierKey>& modifiers,
-                              std::chrono::milliseconds hold) {
+                              std::chrono::milliseconds hold, std::function<void()> released) {
     for (auto modifier : modifiers) {
         modifierDown(modifier);
     }
     keyDown(key);
-    runtime::MainExecutor::shared().advance(hold);
-    keyUp(key);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-        modifierUp(*it);
+    auto letGo = [this, key, modifiers, released = std::move(released)] {
+        keyUp(key);
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            modifierUp(*it);
+        }
+        if (released) {
+            released();
+        }
+    };
+    auto& executor = runtime::MainExecutor::shared();
+    if (executor.clock().isVirtual()) {
+        executor.advance(hold);
+        letGo();
+    } else {
+        executor.scheduleAfter(hold, std::move(letGo));
     }
 }
 

@@ -33,9 +33,12 @@ public:
     void keyUp(LayoutKey key);
 
     // Holds the modifiers, holds the key for the given time on the main executor's clock, then
-    // lets go of the key and of the modifiers (in reverse order).
+    // lets go of the key and of the modifiers (in reverse order) and calls `released`. On the
+    // virtual clock the time passes within the call; on the real clock the key goes up later,
+    // on the run loop, so a held key repeats meanwhile.
     void press(LayoutKey key, const std::vector<ModifierKey>& modifiers = {},
-               std::chrono::milliseconds hold = std::chrono::milliseconds{0});
+               std::chrono::milliseconds hold = std::chrono::milliseconds{0},
+               std::function<void()> released = {});
 
     // The flags of the modifier keys held now, device bits included.
     input::ModifierFlags modifierFlags() const;

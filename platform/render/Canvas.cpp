@@ -1,5 +1,7 @@
 #include "platform/render/Canvas.hpp"
 
+#include "platform/render/ShadowMasks.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -8,8 +10,8 @@ namespace platform::render {
 
 namespace {
 
-cairo_operator_t cairoOperator(ui::BlendMode mode) {
-    using ui::BlendMode;
+cairo_operator_t cairoOperator(graphics::BlendMode mode) {
+    using graphics::BlendMode;
     switch (mode) {
     case BlendMode::normal:
         return CAIRO_OPERATOR_OVER;
@@ -58,20 +60,20 @@ cairo_operator_t cairoOperator(ui::BlendMode mode) {
     return CAIRO_OPERATOR_OVER;
 }
 
-void applyStroke(cairo_t* cr, const ui::StrokeStyle& style) {
+void applyStroke(cairo_t* cr, const graphics::StrokeStyle& style) {
     cairo_set_line_width(cr, style.lineWidth);
-    cairo_set_line_cap(cr, style.lineCap == ui::LineCap::round    ? CAIRO_LINE_CAP_ROUND
-                           : style.lineCap == ui::LineCap::square ? CAIRO_LINE_CAP_SQUARE
-                                                                  : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, style.lineJoin == ui::LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
-                            : style.lineJoin == ui::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                    : CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_cap(cr, style.lineCap == graphics::LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                           : style.lineCap == graphics::LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                        : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, style.lineJoin == graphics::LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                            : style.lineJoin == graphics::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                          : CAIRO_LINE_JOIN_MITER);
     cairo_set_miter_limit(cr, style.miterLimit);
     cairo_set_dash(cr, style.dash.empty() ? nullptr : style.dash.data(),
                    static_cast<int>(style.dash.size()), style.dashPhase);
 }
 
-void setSource(cairo_t* cr, const ui::RGBA& c) {
+void setSource(cairo_t* cr, const graphics::RGBA& c) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
 }
 
@@ -90,34 +92,34 @@ void Canvas::restore() {
     cairo_restore(cr_);
 }
 
-void Canvas::concat(const ui::Transform& t) {
+void Canvas::concat(const graphics::Transform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr_, &m);
 }
 
-void Canvas::setPath(const ui::Path& path) const {
+void Canvas::setPath(const graphics::Path& path) const {
     cairo_new_path(cr_);
     for (const auto& e : path.elements()) {
         switch (e.op) {
-        case ui::Path::Op::move:
+        case graphics::Path::Op::move:
             cairo_move_to(cr_, e.points[0].x, e.points[0].y);
             break;
-        case ui::Path::Op::line:
+        case graphics::Path::Op::line:
             cairo_line_to(cr_, e.points[0].x, e.points[0].y);
             break;
-        case ui::Path::Op::curve:
+        case graphics::Path::Op::curve:
             cairo_curve_to(cr_, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y,
                            e.points[2].x, e.points[2].y);
             break;
-        case ui::Path::Op::close:
+        case graphics::Path::Op::close:
             cairo_close_path(cr_);
             break;
         }
     }
 }
 
-void Canvas::fill(const ui::Path& path, const ui::RGBA& color, bool evenOdd) {
+void Canvas::fill(const graphics::Path& path, const graphics::RGBA& color, bool evenOdd) {
     if (color.alpha <= 0) {
         return;
     }
@@ -127,7 +129,8 @@ void Canvas::fill(const ui::Path& path, const ui::RGBA& color, bool evenOdd) {
     cairo_fill(cr_);
 }
 
-void Canvas::stroke(const ui::Path& path, const ui::RGBA& color, const ui::StrokeStyle& style) {
+void Canvas::stroke(const graphics::Path& path, const graphics::RGBA& color,
+                    const graphics::StrokeStyle& style) {
     if (color.alpha <= 0 || style.lineWidth <= 0) {
         return;
     }
@@ -137,9 +140,9 @@ void Canvas::stroke(const ui::Path& path, const ui::RGBA& color, const ui::Strok
     cairo_stroke(cr_);
 }
 
-void Canvas::fillLinearGradient(const ui::Path& path,
-                                const std::vector<std::pair<double, ui::RGBA>>& stops,
-                                ui::Point start, ui::Point end) {
+void Canvas::fillLinearGradient(const graphics::Path& path,
+                                const std::vector<std::pair<double, graphics::RGBA>>& stops,
+                                graphics::Point start, graphics::Point end) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     for (const auto& [offset, c] : stops) {
         cairo_pattern_add_color_stop_rgba(gradient, offset, c.red, c.green, c.blue, c.alpha);
@@ -151,13 +154,13 @@ void Canvas::fillLinearGradient(const ui::Path& path,
     cairo_pattern_destroy(gradient);
 }
 
-void Canvas::clip(const ui::Path& path, bool evenOdd) {
+void Canvas::clip(const graphics::Path& path, bool evenOdd) {
     setPath(path);
     cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr_);
 }
 
-void Canvas::paintImage(const Image& image, ui::Rect dest, double opacity) {
+void Canvas::paintImage(const Image& image, graphics::Rect dest, double opacity) {
     if (!image.isValid() || dest.isEmpty()) {
         return;
     }
@@ -171,7 +174,7 @@ void Canvas::paintImage(const Image& image, ui::Rect dest, double opacity) {
     cairo_restore(cr_);
 }
 
-bool Canvas::contains(const ui::Path& path, ui::Point p, bool evenOdd) const {
+bool Canvas::contains(const graphics::Path& path, graphics::Point p, bool evenOdd) const {
     setPath(path);
     cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     const bool inside = cairo_in_fill(cr_, p.x, p.y);
@@ -179,7 +182,8 @@ bool Canvas::contains(const ui::Path& path, ui::Point p, bool evenOdd) const {
     return inside;
 }
 
-bool Canvas::strokeContains(const ui::Path& path, const ui::StrokeStyle& style, ui::Point p) const {
+bool Canvas::strokeContains(const graphics::Path& path, const graphics::StrokeStyle& style,
+                            graphics::Point p) const {
     cairo_save(cr_);
     setPath(path);
     applyStroke(cr_, style);
@@ -189,7 +193,7 @@ bool Canvas::strokeContains(const ui::Path& path, const ui::StrokeStyle& style, 
     return inside;
 }
 
-void Canvas::beginLayer(std::optional<ui::Rect> bounds) {
+void Canvas::beginLayer(std::optional<graphics::Rect> bounds) {
     boundedLayers_.push_back(bounds.has_value());
     if (bounds) {
         cairo_save(cr_);
@@ -217,24 +221,21 @@ void Canvas::endLayer(const LayerEffects& effects) {
     cairo_save(cr_);
     if (effects.shadow && effects.shadow->color.alpha > 0 && surface) {
         // The layer's alpha, blurred, filled with the shadow colour at the offset.
-        const int w = cairo_image_surface_get_width(surface);
-        const int h = cairo_image_surface_get_height(surface);
         double ox = 0, oy = 0;
         cairo_surface_get_device_offset(surface, &ox, &oy);
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-        cairo_t* mc = cairo_create(mask);
-        cairo_set_source_surface(mc, surface, ox, oy);
-        cairo_paint(mc);
-        cairo_destroy(mc);
-        blur(mask, effects.shadow->radius * 0.5 * scale_);
-        cairo_save(cr_);
-        cairo_identity_matrix(cr_);
-        setSource(cr_, {effects.shadow->color.red, effects.shadow->color.green,
-                        effects.shadow->color.blue, effects.shadow->color.alpha * effects.opacity});
-        cairo_mask_surface(cr_, mask, -ox + effects.shadow->x * scale_,
-                           -oy + effects.shadow->y * scale_);
-        cairo_restore(cr_);
-        cairo_surface_destroy(mask);
+        cairo_surface_t* mask =
+            ShadowMasks::shared().blurredAlpha(surface, effects.shadow->radius * 0.5 * scale_);
+        if (mask) {
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            setSource(cr_,
+                      {effects.shadow->color.red, effects.shadow->color.green,
+                       effects.shadow->color.blue, effects.shadow->color.alpha * effects.opacity});
+            cairo_mask_surface(cr_, mask, -ox + effects.shadow->x * scale_,
+                               -oy + effects.shadow->y * scale_);
+            cairo_restore(cr_);
+            cairo_surface_destroy(mask);
+        }
     }
     cairo_set_source(cr_, layer);
     cairo_set_operator(cr_, cairoOperator(effects.blendMode));
@@ -262,7 +263,7 @@ void Canvas::endLayer(const LayerEffects& effects) {
     cairo_pattern_destroy(layer);
 }
 
-void Canvas::blurBehind(const ui::Rect& area, double radius) {
+void Canvas::blurBehind(const graphics::Rect& area, double radius) {
     if (area.isEmpty() || radius <= 0) {
         return;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/graphics/BlendMode.hpp"
+#include "platform/graphics/Color.hpp"
+#include "platform/graphics/Path.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/render/PixelFilters.hpp"
-#include "platform/ui/BlendMode.hpp"
-#include "platform/ui/Color.hpp"
-#include "platform/ui/Path.hpp"
 
 #include <optional>
 #include <utility>
@@ -15,7 +15,7 @@ typedef struct _cairo cairo_t;
 namespace platform::render {
 
 struct Shadow {
-    ui::RGBA color;
+    graphics::RGBA color;
     double radius = 0;
     double x = 0;
     double y = 0;
@@ -27,10 +27,10 @@ struct Shadow {
 struct LayerEffects {
     double opacity = 1;
     ColorAdjustment adjustment;
-    ui::BlendMode blendMode = ui::BlendMode::normal;
+    graphics::BlendMode blendMode = graphics::BlendMode::normal;
     std::optional<Shadow> shadow;
-    std::optional<ui::Path> maskPath;
-    std::optional<ui::StrokeStyle> maskStroke;
+    std::optional<graphics::Path> maskPath;
+    std::optional<graphics::StrokeStyle> maskStroke;
     bool maskEvenOdd = false;
 };
 
@@ -46,29 +46,31 @@ public:
 
     void save();
     void restore();
-    void concat(const ui::Transform& transform);
+    void concat(const graphics::Transform& transform);
 
-    void fill(const ui::Path& path, const ui::RGBA& color, bool evenOdd = false);
-    void stroke(const ui::Path& path, const ui::RGBA& color, const ui::StrokeStyle& style);
-    void fillLinearGradient(const ui::Path& path,
-                            const std::vector<std::pair<double, ui::RGBA>>& stops, ui::Point start,
-                            ui::Point end);
-    void clip(const ui::Path& path, bool evenOdd = false);
-    void paintImage(const Image& image, ui::Rect destination, double opacity = 1);
-    bool contains(const ui::Path& path, ui::Point point, bool evenOdd = false) const;
-    bool strokeContains(const ui::Path& path, const ui::StrokeStyle& style, ui::Point point) const;
+    void fill(const graphics::Path& path, const graphics::RGBA& color, bool evenOdd = false);
+    void stroke(const graphics::Path& path, const graphics::RGBA& color,
+                const graphics::StrokeStyle& style);
+    void fillLinearGradient(const graphics::Path& path,
+                            const std::vector<std::pair<double, graphics::RGBA>>& stops,
+                            graphics::Point start, graphics::Point end);
+    void clip(const graphics::Path& path, bool evenOdd = false);
+    void paintImage(const Image& image, graphics::Rect destination, double opacity = 1);
+    bool contains(const graphics::Path& path, graphics::Point point, bool evenOdd = false) const;
+    bool strokeContains(const graphics::Path& path, const graphics::StrokeStyle& style,
+                        graphics::Point point) const;
 
     // Everything drawn between these two goes into a layer that is then put down with the
     // effects. A layer given bounds (what its content covers) keeps to them, which makes
     // its effects cheaper; a shadow may still fall outside them.
-    void beginLayer(std::optional<ui::Rect> bounds = std::nullopt);
+    void beginLayer(std::optional<graphics::Rect> bounds = std::nullopt);
     void endLayer(const LayerEffects& effects);
 
     // Replaces what is drawn under the rectangle with a blurred copy of it.
-    void blurBehind(const ui::Rect& area, double radius);
+    void blurBehind(const graphics::Rect& area, double radius);
 
 private:
-    void setPath(const ui::Path& path) const;
+    void setPath(const graphics::Path& path) const;
 
     cairo_t* cr_;
     double scale_;

@@ -76,7 +76,7 @@ Pixel Image::pixel(int x, int y) const {
             unpremultiply(v & 0xFF), a};
 }
 
-Pixel Image::pixelAt(ui::Point point) const {
+Pixel Image::pixelAt(graphics::Point point) const {
     return pixel(static_cast<int>(std::floor(point.x * scale_)),
                  static_cast<int>(std::floor(point.y * scale_)));
 }

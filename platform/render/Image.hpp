@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Geometry.hpp"
+#include "platform/graphics/Geometry.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -36,11 +36,11 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     double scale() const { return scale_; }
-    ui::Size size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+    graphics::Size size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
 
     Pixel pixel(int x, int y) const;
     // The pixel under a point (in points, from the top-left corner).
-    Pixel pixelAt(ui::Point point) const;
+    Pixel pixelAt(graphics::Point point) const;
     void setPixel(int x, int y, Pixel pixel);
     // A deep copy, for changing pixels without touching the original.
     Image copy() const;

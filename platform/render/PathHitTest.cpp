@@ -18,11 +18,12 @@ Canvas& scratch() {
 
 } // namespace
 
-bool pathContains(const ui::Path& path, ui::Point point, bool evenOdd) {
+bool pathContains(const graphics::Path& path, graphics::Point point, bool evenOdd) {
     return scratch().contains(path, point, evenOdd);
 }
 
-bool strokeContains(const ui::Path& path, const ui::StrokeStyle& style, ui::Point point) {
+bool strokeContains(const graphics::Path& path, const graphics::StrokeStyle& style,
+                    graphics::Point point) {
     return scratch().strokeContains(path, style, point);
 }
 

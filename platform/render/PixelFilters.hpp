@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.hpp"
+#include "platform/graphics/Color.hpp"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -13,11 +13,11 @@ struct ColorAdjustment {
     double brightness = 0;
     double contrast = 1;
     double saturation = 1;
-    ui::RGBA multiply{1, 1, 1, 1};
+    graphics::RGBA multiply{1, 1, 1, 1};
 
     bool isIdentity() const {
         return brightness == 0 && contrast == 1 && saturation == 1 &&
-               multiply == ui::RGBA{1, 1, 1, 1};
+               multiply == graphics::RGBA{1, 1, 1, 1};
     }
 };
 

@@ -14,31 +14,31 @@ namespace platform::render {
 
 namespace {
 
-using ui::Path;
-using ui::Point;
+using graphics::Path;
+using graphics::Point;
 
 // Symbols are designed in a unit square; `w` is the stroke width for the weight.
 struct Pen {
     Canvas& canvas;
-    ui::Rect box;
-    ui::RGBA color;
+    graphics::Rect box;
+    graphics::RGBA color;
     double w;
 
     Point at(double x, double y) const {
         return {box.minX() + x * box.width(), box.minY() + y * box.height()};
     }
     double len(double v) const { return v * std::min(box.width(), box.height()); }
-    ui::StrokeStyle line(double widthFactor = 1) const {
-        ui::StrokeStyle s;
+    graphics::StrokeStyle line(double widthFactor = 1) const {
+        graphics::StrokeStyle s;
         s.lineWidth = len(w * widthFactor);
-        s.lineCap = ui::LineCap::round;
-        s.lineJoin = ui::LineJoin::round;
+        s.lineCap = graphics::LineCap::round;
+        s.lineJoin = graphics::LineJoin::round;
         return s;
     }
     Path circle(double cx, double cy, double r) const {
         Path p;
         const Point c = at(cx, cy);
-        p.addEllipse(ui::Rect::make(c.x - len(r), c.y - len(r), 2 * len(r), 2 * len(r)));
+        p.addEllipse(graphics::Rect::make(c.x - len(r), c.y - len(r), 2 * len(r), 2 * len(r)));
         return p;
     }
     Path polyline(std::initializer_list<std::pair<double, double>> points, bool closed) const {
@@ -68,25 +68,25 @@ struct Pen {
     }
 };
 
-double strokeFor(ui::FontWeight weight) {
+double strokeFor(graphics::FontWeight weight) {
     switch (weight) {
-    case ui::FontWeight::ultraLight:
+    case graphics::FontWeight::ultraLight:
         return 0.035;
-    case ui::FontWeight::thin:
+    case graphics::FontWeight::thin:
         return 0.05;
-    case ui::FontWeight::light:
+    case graphics::FontWeight::light:
         return 0.065;
-    case ui::FontWeight::regular:
+    case graphics::FontWeight::regular:
         return 0.08;
-    case ui::FontWeight::medium:
+    case graphics::FontWeight::medium:
         return 0.09;
-    case ui::FontWeight::semibold:
+    case graphics::FontWeight::semibold:
         return 0.1;
-    case ui::FontWeight::bold:
+    case graphics::FontWeight::bold:
         return 0.115;
-    case ui::FontWeight::heavy:
+    case graphics::FontWeight::heavy:
         return 0.13;
-    case ui::FontWeight::black:
+    case graphics::FontWeight::black:
         return 0.15;
     }
     return 0.08;
@@ -137,8 +137,8 @@ Path triangle(const Pen& pen, bool up, double size) {
 Path roundedSquare(const Pen& pen, double inset, double radius) {
     Path p;
     const Point a = pen.at(inset, inset), b = pen.at(1 - inset, 1 - inset);
-    p.addRoundedRect(ui::Rect::make(a.x, a.y, b.x - a.x, b.y - a.y), pen.len(radius),
-                     ui::CornerStyle::continuous);
+    p.addRoundedRect(graphics::Rect::make(a.x, a.y, b.x - a.x, b.y - a.y), pen.len(radius),
+                     graphics::CornerStyle::continuous);
     return p;
 }
 
@@ -196,7 +196,7 @@ const std::map<std::string, Drawer, std::less<>>& catalog() {
         for (bool up : {true, false}) {
             const std::string base = up ? "arrowtriangle.up" : "arrowtriangle.down";
             m[base] = [up](const Pen& pen) {
-                ui::StrokeStyle s = pen.line();
+                graphics::StrokeStyle s = pen.line();
                 pen.canvas.stroke(triangle(pen, up, 0.8), pen.color, s);
             };
             m[base + ".fill"] = [up](const Pen& pen) { pen.fill(triangle(pen, up, 0.8)); };
@@ -236,13 +236,13 @@ std::vector<std::string> Symbols::names() {
     return all;
 }
 
-ui::Size Symbols::intrinsicSize(std::string_view, double pointSize) {
+graphics::Size Symbols::intrinsicSize(std::string_view, double pointSize) {
     const double side = std::round(pointSize * 1.15 * 2) / 2;
     return {side, side};
 }
 
-void Symbols::draw(Canvas& canvas, std::string_view name, const ui::Rect& rect,
-                   const ui::RGBA& color, ui::FontWeight weight) {
+void Symbols::draw(Canvas& canvas, std::string_view name, const graphics::Rect& rect,
+                   const graphics::RGBA& color, graphics::FontWeight weight) {
     auto it = catalog().find(name);
     if (it == catalog().end()) {
         noteUnknown(name);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/graphics/Font.hpp"
 #include "platform/render/Canvas.hpp"
-#include "platform/ui/Font.hpp"
 
 #include <string>
 #include <string_view>
@@ -16,11 +16,11 @@ public:
     static bool exists(std::string_view name);
     static std::vector<std::string> names();
     // The size of a symbol set in a font of this size, before any resizing.
-    static ui::Size intrinsicSize(std::string_view name, double pointSize);
+    static graphics::Size intrinsicSize(std::string_view name, double pointSize);
     // Draws the symbol into the rectangle. An unknown name draws nothing and is logged the
     // first time it is asked for.
-    static void draw(Canvas& canvas, std::string_view name, const ui::Rect& rect,
-                     const ui::RGBA& color, ui::FontWeight weight);
+    static void draw(Canvas& canvas, std::string_view name, const graphics::Rect& rect,
+                     const graphics::RGBA& color, graphics::FontWeight weight);
 };
 
 } // namespace platform::render

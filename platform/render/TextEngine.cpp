@@ -15,31 +15,31 @@ namespace platform::render {
 
 namespace {
 
-PangoWeight pangoWeight(ui::FontWeight w) {
+PangoWeight pangoWeight(graphics::FontWeight w) {
     switch (w) {
-    case ui::FontWeight::ultraLight:
+    case graphics::FontWeight::ultraLight:
         return PANGO_WEIGHT_ULTRALIGHT;
-    case ui::FontWeight::thin:
+    case graphics::FontWeight::thin:
         return PANGO_WEIGHT_THIN;
-    case ui::FontWeight::light:
+    case graphics::FontWeight::light:
         return PANGO_WEIGHT_LIGHT;
-    case ui::FontWeight::regular:
+    case graphics::FontWeight::regular:
         return PANGO_WEIGHT_NORMAL;
-    case ui::FontWeight::medium:
+    case graphics::FontWeight::medium:
         return PANGO_WEIGHT_MEDIUM;
-    case ui::FontWeight::semibold:
+    case graphics::FontWeight::semibold:
         return PANGO_WEIGHT_SEMIBOLD;
-    case ui::FontWeight::bold:
+    case graphics::FontWeight::bold:
         return PANGO_WEIGHT_BOLD;
-    case ui::FontWeight::heavy:
+    case graphics::FontWeight::heavy:
         return PANGO_WEIGHT_ULTRABOLD;
-    case ui::FontWeight::black:
+    case graphics::FontWeight::black:
         return PANGO_WEIGHT_HEAVY;
     }
     return PANGO_WEIGHT_NORMAL;
 }
 
-PangoFontDescription* describe(const ui::Font& font, double scale) {
+PangoFontDescription* describe(const graphics::Font& font, double scale) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, TextEngine::familyFor(font.design).c_str());
     pango_font_description_set_weight(d, pangoWeight(font.weight));
@@ -92,10 +92,10 @@ void fill(PangoLayout* layout, const TextSpec& spec, double scale, std::optional
     PangoFontDescription* base = describe(spec.font, scale);
     pango_layout_set_font_description(layout, base);
     pango_font_description_free(base);
-    pango_layout_set_alignment(layout,
-                               spec.alignment == ui::TextAlignment::center     ? PANGO_ALIGN_CENTER
-                               : spec.alignment == ui::TextAlignment::trailing ? PANGO_ALIGN_RIGHT
-                                                                               : PANGO_ALIGN_LEFT);
+    pango_layout_set_alignment(
+        layout, spec.alignment == graphics::TextAlignment::center     ? PANGO_ALIGN_CENTER
+                : spec.alignment == graphics::TextAlignment::trailing ? PANGO_ALIGN_RIGHT
+                                                                      : PANGO_ALIGN_LEFT);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     if (width && std::isfinite(*width)) {
         pango_layout_set_width(layout, static_cast<int>(std::max(0.0, *width) * PANGO_SCALE));
@@ -104,9 +104,9 @@ void fill(PangoLayout* layout, const TextSpec& spec, double scale, std::optional
             pango_layout_set_height(layout, -std::max(1, *spec.lineLimit));
         }
         PangoEllipsizeMode mode =
-            spec.truncation == ui::TruncationMode::head     ? PANGO_ELLIPSIZE_START
-            : spec.truncation == ui::TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
-                                                            : PANGO_ELLIPSIZE_END;
+            spec.truncation == graphics::TruncationMode::head     ? PANGO_ELLIPSIZE_START
+            : spec.truncation == graphics::TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                  : PANGO_ELLIPSIZE_END;
         if (spec.lineLimit || oneLine) {
             pango_layout_set_ellipsize(layout, mode);
         }
@@ -115,10 +115,10 @@ void fill(PangoLayout* layout, const TextSpec& spec, double scale, std::optional
     }
 }
 
-ui::Size extents(PangoLayout* layout, std::optional<int> lineLimit) {
+graphics::Size extents(PangoLayout* layout, std::optional<int> lineLimit) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    ui::Size size{logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+    graphics::Size size{logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
     if (lineLimit && pango_layout_get_line_count(layout) > *lineLimit) {
         // Without a width pango does not cut lines: keep only the allowed ones.
         PangoLayoutIter* it = pango_layout_get_iter(layout);
@@ -153,14 +153,14 @@ std::string cacheKey(const TextSpec& spec) {
 
 } // namespace
 
-std::string TextEngine::familyFor(ui::FontDesign design) {
+std::string TextEngine::familyFor(graphics::FontDesign design) {
     switch (design) {
-    case ui::FontDesign::monospaced:
+    case graphics::FontDesign::monospaced:
         return "DejaVu Sans Mono";
-    case ui::FontDesign::serif:
+    case graphics::FontDesign::serif:
         return "DejaVu Serif";
-    case ui::FontDesign::rounded:
-    case ui::FontDesign::standard:
+    case graphics::FontDesign::rounded:
+    case graphics::FontDesign::standard:
         return "DejaVu Sans";
     }
     return "DejaVu Sans";
@@ -192,7 +192,7 @@ double TextEngine::fittingScale(const TextSpec& spec, std::optional<double> maxW
         PangoLayout* layout = pango_layout_new(context);
         TextSpec unlimited = spec;
         fill(layout, unlimited, scale, std::nullopt);
-        const ui::Size natural = extents(layout, std::nullopt);
+        const graphics::Size natural = extents(layout, std::nullopt);
         g_object_unref(layout);
         const int lines = spec.lineLimit.value_or(1);
         return natural.width <= *maxWidth * lines;
@@ -211,7 +211,7 @@ double TextEngine::fittingScale(const TextSpec& spec, std::optional<double> maxW
     return lo;
 }
 
-ui::Size TextEngine::measure(const TextSpec& spec, std::optional<double> maxWidth) {
+graphics::Size TextEngine::measure(const TextSpec& spec, std::optional<double> maxWidth) {
     const long long widthKey =
         maxWidth && std::isfinite(*maxWidth) ? std::llround(*maxWidth * 64) : -1;
     const auto key = std::make_pair(cacheKey(spec), widthKey);
@@ -222,7 +222,7 @@ ui::Size TextEngine::measure(const TextSpec& spec, std::optional<double> maxWidt
     PangoLayout* layout = pango_layout_new(context);
     const double scale = fittingScale(spec, maxWidth);
     fill(layout, spec, scale, widthKey < 0 ? std::nullopt : maxWidth);
-    ui::Size size = extents(layout, spec.lineLimit);
+    graphics::Size size = extents(layout, spec.lineLimit);
     g_object_unref(layout);
     if (maxWidth && std::isfinite(*maxWidth)) {
         size.width = std::min(size.width, std::max(0.0, *maxWidth));
@@ -234,8 +234,8 @@ ui::Size TextEngine::measure(const TextSpec& spec, std::optional<double> maxWidt
     return size;
 }
 
-void TextEngine::draw(cairo_t* cr, const TextSpec& spec, const ui::Rect& rect,
-                      const ui::RGBA& color) {
+void TextEngine::draw(cairo_t* cr, const TextSpec& spec, const graphics::Rect& rect,
+                      const graphics::RGBA& color) {
     cairo_save(cr);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -246,7 +246,7 @@ void TextEngine::draw(cairo_t* cr, const TextSpec& spec, const ui::Rect& rect,
     cairo_font_options_destroy(options);
     const double scale = fittingScale(spec, rect.width());
     fill(layout, spec, scale, rect.width() + 0.01);
-    const ui::Size size = extents(layout, spec.lineLimit);
+    const graphics::Size size = extents(layout, spec.lineLimit);
     cairo_rectangle(cr, rect.minX(), rect.minY() - 1, rect.width() + 1, rect.height() + 2);
     cairo_clip(cr);
     // Shrunk text keeps its place in the middle of the rectangle's height.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Color.hpp"
-#include "platform/ui/Environment.hpp"
-#include "platform/ui/Font.hpp"
-#include "platform/ui/Geometry.hpp"
+#include "platform/graphics/Color.hpp"
+#include "platform/graphics/Font.hpp"
+#include "platform/graphics/Geometry.hpp"
+#include "platform/graphics/TextLayout.hpp"
 
 #include <map>
 #include <optional>
@@ -18,18 +18,18 @@ namespace platform::render {
 // One run of text with its own font and colour (absent: those of the text as a whole).
 struct TextRun {
     std::string text;
-    std::optional<ui::Font> font;
-    std::optional<ui::RGBA> color;
+    std::optional<graphics::Font> font;
+    std::optional<graphics::RGBA> color;
     bool operator==(const TextRun&) const = default;
 };
 
 // Text as laid out by pango: runs, the base font, and how it may wrap, shrink or shorten.
 struct TextSpec {
     std::vector<TextRun> runs;
-    ui::Font font;
+    graphics::Font font;
     std::optional<int> lineLimit;
-    ui::TruncationMode truncation = ui::TruncationMode::tail;
-    ui::TextAlignment alignment = ui::TextAlignment::leading;
+    graphics::TruncationMode truncation = graphics::TruncationMode::tail;
+    graphics::TextAlignment alignment = graphics::TextAlignment::leading;
     double minimumScaleFactor = 1;
     bool allowsTightening = false;
     bool operator==(const TextSpec&) const = default;
@@ -44,18 +44,19 @@ public:
     // The size the text takes within the width (absent: unlimited, on as few lines as its
     // line breaks allow). Text too wide for its line limit shrinks down to its minimum
     // scale factor, then is truncated.
-    ui::Size measure(const TextSpec& spec, std::optional<double> maxWidth);
+    graphics::Size measure(const TextSpec& spec, std::optional<double> maxWidth);
     // Draws the text into the rectangle (the size measure gave for its width).
-    void draw(cairo_t* cairo, const TextSpec& spec, const ui::Rect& rect, const ui::RGBA& color);
+    void draw(cairo_t* cairo, const TextSpec& spec, const graphics::Rect& rect,
+              const graphics::RGBA& color);
 
-    static std::string familyFor(ui::FontDesign design);
+    static std::string familyFor(graphics::FontDesign design);
 
 private:
     TextEngine();
     double fittingScale(const TextSpec& spec, std::optional<double> maxWidth);
 
     void* context_; // the PangoContext used for measuring
-    std::map<std::pair<std::string, long long>, ui::Size> cache_;
+    std::map<std::pair<std::string, long long>, graphics::Size> cache_;
 };
 
 } // namespace platform::render

@@ -1,45 +1,67 @@
 #pragma once
 
+#include "platform/sim/ConsoleArguments.hpp"
+#include "platform/sim/ConsoleSyntax.hpp"
+#include "platform/sim/UnfinishedWork.hpp"
+
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace platform::sim {
 
 // Drives the simulated desktop from text: one command a line, read on a thread of its own
-// and run on the main thread, one after the other. The program reads its standard input
-// this way, so a user (or a script piped in) can plug displays, move the pointer, press
-// keys and start other applications. "help" lists the commands.
+// and run on the main thread, one after the other; a line is read only when the one before
+// it has finished, time it takes included (a held key, a wait, a sleep). The program reads
+// its standard input this way, so a user (or a script piped in) can plug displays, move the
+// pointer, press keys and start other applications.
+//
+// The desktop's own commands are there from the start; upper layers add theirs with
+// addCommand, and `help` lists every command from its usage line.
 class Console {
 public:
-    using Arguments = std::vector<std::string>;
-    // Runs on the main thread; returns the text to print (may be empty).
+    using Arguments = ConsoleArguments;
+    // Runs on the main thread; returns the text to print (may be empty). A ConsoleError (or
+    // any other exception) it throws is printed instead, and the console goes on.
     using Handler = std::function<std::string(const Arguments&)>;
 
     Console(std::istream& in, std::ostream& out);
     ~Console();
 
-    // Adds a command; the program adds its own beside the desktop's.
+    // Adds a command (or replaces one of the same name). The usage line, as ConsoleSyntax
+    // reads it, starts with the name and is what `help` shows and what each line is checked
+    // against before the handler runs.
     void addCommand(std::string name, std::string usage, Handler handler);
     // Runs one line on the calling (main) thread and returns what it prints.
     std::string run(const std::string& line);
-    // Reads lines until "quit" or the end of the input, then stops the main executor.
-    void start();
+
+    // For a person at a terminal: the greeting is printed first and a prompt before each line.
+    void setInteractive(std::string greeting);
+    // Reads lines on a thread of its own until "quit" or the end of the input, then calls
+    // `finished` (by default it stops the main executor's run loop).
+    void start(std::function<void()> finished = {});
+    bool isFinished() const { return finished_.load(); }
 
 private:
     struct Command {
-        std::string usage;
+        ConsoleSyntax syntax;
         Handler handler;
     };
-    void addDesktopCommands();
-    void readLoop();
+    void addOwnCommands();
+    std::string help() const;
+    void readLoop(const std::function<void()>& finished);
 
     std::istream& in_;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
+    UnfinishedWork unfinished_;
+    bool interactive_ = false;
+    std::string greeting_;
+    bool quitRequested_ = false; // main thread only
+    std::atomic<bool> finished_{false};
     std::thread reader_;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Termination.hpp"
 
+#include <thread>
+
 namespace platform::sim {
 
 using appkit::Application;
@@ -103,10 +105,14 @@ std::optional<int> SimulatedDesktop::click() {
 
 std::optional<int> SimulatedDesktop::scroll(double deltaX, double deltaY) {
     appkit::Event event;
-    event.type = appkit::EventType::scrollWheel;
-    event.scrollingDeltaX = deltaX;
-    event.scrollingDeltaY = deltaY;
-    return deliverMouseEvent(event);
+    event.scrollingDeltaX = event.deltaX = deltaX;
+    event.scrollingDeltaY = event.deltaY = deltaY;
+    return scrollEvent(event);
+}
+
+std::optional<int> SimulatedDesktop::scrollEvent(appkit::Event record) {
+    record.type = appkit::EventType::scrollWheel;
+    return deliverMouseEvent(record);
 }
 
 int32_t SimulatedDesktop::startApplication(std::optional<std::string> bundleIdentifier,
@@ -147,7 +153,11 @@ void SimulatedDesktop::sleep(std::chrono::nanoseconds duration) {
     const void* workspace = &Workspace::shared();
     center.post(Workspace::willSleepNotification, workspace);
     center.post(Workspace::screensDidSleepNotification, workspace);
-    runtime::MainExecutor::shared().sleepMachine(duration);
+    auto& executor = runtime::MainExecutor::shared();
+    executor.sleepMachine(duration);
+    if (!executor.clock().isVirtual()) {
+        std::this_thread::sleep_for(duration); // nothing of the application runs meanwhile
+    }
     center.post(Workspace::didWakeNotification, workspace);
     center.post(Workspace::screensDidWakeNotification, workspace);
 }

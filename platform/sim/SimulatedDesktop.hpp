@@ -41,7 +41,10 @@ public:
     // pointer that takes mouse events. Returns the number of the window that got it.
     std::optional<int> mouseEvent(appkit::EventType type, uint64_t modifierFlags = 0);
     std::optional<int> click();
+    // A plain wheel turn of whole lines (no gesture phase, no precise deltas).
     std::optional<int> scroll(double deltaX, double deltaY);
+    // A scroll event carrying the given record (deltas, phases, inverted flag).
+    std::optional<int> scrollEvent(appkit::Event record);
 
     // Other applications. Starting one with `activate` brings it to the front and this
     // application resigns active.
@@ -52,7 +55,8 @@ public:
     // The system appearance; the change is announced on the distributed centre.
     void setAppearance(const appkit::Appearance& appearance);
     void switchSpace();
-    // The machine sleeps for the duration (wall time moves, uptime does not) and wakes.
+    // The machine sleeps for the duration (wall time moves, uptime does not) and wakes. On the
+    // real clock the main thread stands still that long.
     void sleep(std::chrono::nanoseconds duration);
 
     // Ends the application's client session as the window server sees it, and reports in the

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.hpp"
-#include "platform/ui/Font.hpp"
+#include "platform/ui/DrawingValues.hpp"
 
 #include <any>
 #include <map>
@@ -15,8 +14,6 @@ namespace platform::ui {
 class ButtonStyle;
 class ToggleStyle;
 
-enum class TruncationMode { head, middle, tail };
-enum class TextAlignment { leading, center, trailing };
 enum class ImageScale { small, medium, large };
 
 // The values a view inherits from the views around it. Modifiers change them for their

@@ -1,37 +1,23 @@
 #pragma once
 
-#include "platform/displays/Geometry.hpp"
+#include "platform/graphics/Geometry.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace platform::ui {
 
 // View coordinates use the desktop's points, sizes and rectangles (64-bit floats) with the
 // origin at the top-left corner and y growing downwards.
-using Point = platform::Point;
-using Size = platform::Size;
-using Rect = platform::Rect;
+using graphics::Point;
+using graphics::Rect;
+using graphics::Size;
+using graphics::Transform;
 
-inline constexpr double infinity = std::numeric_limits<double>::infinity();
-
-inline bool contains(const Rect& r, Point p) {
-    return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
-}
-inline Rect offsetBy(const Rect& r, double dx, double dy) {
-    return Rect{{r.origin.x + dx, r.origin.y + dy}, r.size};
-}
-inline Rect insetBy(const Rect& r, double dx, double dy) {
-    return Rect{{r.origin.x + dx, r.origin.y + dy},
-                {std::max(0.0, r.size.width - 2 * dx), std::max(0.0, r.size.height - 2 * dy)}};
-}
-inline Rect unionOf(const Rect& a, const Rect& b) {
-    const double x = std::min(a.minX(), b.minX());
-    const double y = std::min(a.minY(), b.minY());
-    return Rect::make(x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y);
-}
+using graphics::contains;
+using graphics::infinity;
+using graphics::insetBy;
+using graphics::offsetBy;
+using graphics::unionOf;
 
 // Space around the four edges of a view.
 struct EdgeInsets {
@@ -146,30 +132,6 @@ struct ProposedSize {
         return {width.value_or(fallback.width), height.value_or(fallback.height)};
     }
     bool operator==(const ProposedSize&) const = default;
-};
-
-// A 2-D affine transform (x' = a x + c y + tx, y' = b x + d y + ty).
-struct Transform {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    static Transform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
-    static Transform scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-    // this first, then other.
-    Transform then(const Transform& o) const {
-        return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
-                c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
-    }
-    Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    std::optional<Transform> inverted() const {
-        const double det = a * d - b * c;
-        if (std::abs(det) < 1e-12) {
-            return std::nullopt;
-        }
-        const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-        return Transform{ia, ib, ic, id, -(tx * ia + ty * ic), -(tx * ib + ty * id)};
-    }
-    bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
-    bool operator==(const Transform&) const = default;
 };
 
 } // namespace platform::ui

@@ -1,6 +1,8 @@
 #include "platform/ui/HostingView.hpp"
 
+#include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/notify/NotificationCenter.hpp"
 #include "platform/render/Canvas.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/Gesture.hpp"
@@ -10,9 +12,30 @@
 
 namespace platform::ui {
 
+namespace {
+std::map<const ViewHost*, HostingView*>& hostingViews() {
+    static auto* views = new std::map<const ViewHost*, HostingView*>;
+    return *views;
+}
+} // namespace
+
+HostingView* HostingView::hostingViewOf(const ViewHost& host) {
+    auto it = hostingViews().find(&host);
+    return it == hostingViews().end() ? nullptr : it->second;
+}
+
 HostingView::HostingView(ui::View root) : host_(std::make_unique<ViewHost>(std::move(root))) {
+    hostingViews()[host_.get()] = this;
+    if (auto name = appkit::Application::shared().effectiveAppearance().name;
+        name != appkit::Appearance::aqua) {
+        host_->setAppearance(name);
+    }
     setFrame(Rect{{0, 0}, host_->size()});
     host_->setNeedsDisplayHandler([this] { contentChanged(); });
+    themeObserver_ = notify::NotificationCenter::distributedCenter().addObserver(
+        appkit::Application::themeChangedNotification, nullptr, [this](const auto&) {
+            host_->setAppearance(appkit::Application::shared().effectiveAppearance().name);
+        });
     // Hover follows the pointer over this view's window, as a tracking area would.
     hoverMonitor_ = input::EventMonitors::shared().addLocalMonitor(
         input::maskOf(input::EventType::mouseMoved),
@@ -28,6 +51,7 @@ HostingView::HostingView(ui::View root) : host_(std::make_unique<ViewHost>(std::
 }
 
 HostingView::~HostingView() {
+    hostingViews().erase(host_.get());
     input::EventMonitors::shared().removeMonitor(hoverMonitor_);
 }
 

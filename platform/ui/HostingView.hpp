@@ -4,6 +4,7 @@
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/ViewController.hpp"
 #include "platform/input/EventMonitors.hpp"
+#include "platform/reactive/Cancellable.hpp"
 #include "platform/ui/ViewHost.hpp"
 
 #include <memory>
@@ -12,13 +13,16 @@ namespace platform::ui {
 
 // A platform view that shows a declarative view tree: it takes the tree's ideal size (and
 // asks its window to follow when that size changes), draws it, and turns the window's
-// mouse events into presses, drags and hover for it.
+// mouse events into presses, drags and hover for it. The tree follows the system's
+// appearance (light or dark) as the application's effective appearance.
 class HostingView final : public appkit::View {
 public:
     explicit HostingView(ui::View root);
     ~HostingView() override;
 
     ViewHost& host() { return *host_; }
+    // The hosting view that shows the tree of this host; null for a host of its own.
+    static HostingView* hostingViewOf(const ViewHost& host);
     void setRootView(ui::View root);
 
     // Whether a press at the event's location lands on something that handles presses (a
@@ -30,7 +34,8 @@ public:
 
     // Draws the tree into a picture of the view's size.
     render::Image renderImage(double scale);
-    void draw(render::Canvas& canvas, const render::Image* backdrop, ui::Point backdropOrigin);
+    void draw(render::Canvas& canvas, const render::Image* backdrop,
+              ui::Point backdropOrigin) override;
 
 private:
     ui::Point toHost(ui::Point inWindow) const;
@@ -38,6 +43,7 @@ private:
 
     std::unique_ptr<ViewHost> host_;
     input::MonitorToken hoverMonitor_{};
+    reactive::AnyCancellable themeObserver_;
     bool tracking_ = false;
 };
 

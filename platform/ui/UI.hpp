@@ -4,9 +4,9 @@
 
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Binding.hpp"
-#include "platform/ui/Color.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Controls.hpp"
+#include "platform/ui/DrawingValues.hpp"
 #include "platform/ui/GeometryReader.hpp"
 #include "platform/ui/Gesture.hpp"
 #include "platform/ui/Image.hpp"

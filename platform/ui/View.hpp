@@ -1,11 +1,9 @@
 #pragma once
 
 #include "platform/ui/Animation.hpp"
-#include "platform/ui/BlendMode.hpp"
-#include "platform/ui/Color.hpp"
+#include "platform/ui/DrawingValues.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/Geometry.hpp"
-#include "platform/ui/Path.hpp"
 
 #include <any>
 #include <functional>

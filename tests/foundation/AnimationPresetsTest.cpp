@@ -1,7 +1,9 @@
 #include "foundation/AnimationPresets.hpp"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,15 +68,67 @@ TEST(TimingCurves, ThreadsRacingForANewCurveGetTheSameObject) {
               (std::array<float, 4>{0.785f, 0.135f, 0.15f, 0.86f}));
 }
 
-TEST(Springs, HaveTheirParametersAndInstantAndFastAreSeparate) {
-    EXPECT_EQ(*Animation::fluidSpring(),
-              (SpringAnimation{SpringAnimation::Kind::spring, 0.4, 0.45, 0}));
-    EXPECT_EQ(*Animation::snappySpring(),
-              (SpringAnimation{SpringAnimation::Kind::spring, 0.3, 0.65, 0}));
-    EXPECT_EQ(*Animation::bouncySpring(),
-              (SpringAnimation{SpringAnimation::Kind::spring, 0.4, 0.25, 0}));
-    EXPECT_EQ(*Animation::instantSpring(), *Animation::fastSpring());
-    EXPECT_EQ(Animation::instantSpring()->kind, SpringAnimation::Kind::interactiveSpring);
-    EXPECT_NE(Animation::instantSpring().get(), Animation::fastSpring().get());
-    EXPECT_EQ(Animation::fastSpring().get(), Animation::fastSpring().get());
+struct SpringCase {
+    const char* name;
+    const platform::ui::Animation& (*read)();
+    double response;
+    double damping;
+    double blend;
+};
+
+class Springs : public ::testing::TestWithParam<SpringCase> {};
+
+TEST_P(Springs, AreSpringAnimationsWithTheirParameters) {
+    const auto& c = GetParam();
+    const platform::ui::Animation& spring = c.read();
+    EXPECT_TRUE(spring.isSpring());
+    EXPECT_EQ(spring.response(), c.response);
+    EXPECT_EQ(spring.dampingFraction(), c.damping);
+    EXPECT_EQ(spring.blendDuration(), c.blend);
+    EXPECT_EQ(&spring, &c.read()); // one shared object, not a new value per read
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, Springs,
+    ::testing::Values(SpringCase{"fluid", &Animation::fluidSpring, 0.4, 0.45, 0},
+                      SpringCase{"snappy", &Animation::snappySpring, 0.3, 0.65, 0},
+                      SpringCase{"instant", &Animation::instantSpring, 0.15, 0.7, 0.25},
+                      SpringCase{"fast", &Animation::fastSpring, 0.15, 0.7, 0.25},
+                      SpringCase{"bouncy", &Animation::bouncySpring, 0.4, 0.25, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpringPresets, InstantAndFastAreEqualYetSeparateObjects) {
+    EXPECT_EQ(Animation::instantSpring(), Animation::fastSpring());
+    EXPECT_NE(&Animation::instantSpring(), &Animation::fastSpring());
+}
+
+TEST(SpringPresets, DriveAChangeLikeAnyAnimation) {
+    // A copy taken by a view paces the change exactly as the shared preset does.
+    const platform::ui::Animation copy = Animation::bouncySpring();
+    EXPECT_EQ(copy.progress(0.2), Animation::bouncySpring().progress(0.2));
+    // The loosely damped bouncy spring overshoots further than the fluid one.
+    double bouncyPeak = 0;
+    double fluidPeak = 0;
+    for (double t = 0; t < 1.0; t += 0.01) {
+        bouncyPeak = std::max(bouncyPeak, Animation::bouncySpring().progress(t));
+        fluidPeak = std::max(fluidPeak, Animation::fluidSpring().progress(t));
+    }
+    EXPECT_GT(fluidPeak, 1.0);
+    EXPECT_GT(bouncyPeak, fluidPeak);
+    EXPECT_NEAR(Animation::instantSpring().progress(2.0), 1.0, 1e-3);
+}
+
+TEST(SpringPresets, ThreadsRacingForANewSpringGetTheSameObject) {
+    std::array<const platform::ui::Animation*, 8> seen{};
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] { seen[i] = &Animation::snappySpring(); });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (const auto* spring : seen) {
+        ASSERT_EQ(spring, seen[0]);
+    }
+    EXPECT_EQ(seen[0]->response(), 0.3);
 }

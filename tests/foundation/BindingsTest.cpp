@@ -117,6 +117,33 @@ TEST(ViewHelpers, ShakeEndsWhereItStarted) {
     EXPECT_EQ(window->frame().origin, (platform::Point{100, 100}));
 }
 
+TEST(ViewHelpers, RefreshingTrackingAreasLeavesExactlyOneOverTheBounds) {
+    using platform::appkit::TrackingArea;
+    auto view = std::make_shared<platform::appkit::View>(platform::Rect::make(30, 40, 200, 100));
+    view->addTrackingArea(
+        std::make_shared<const TrackingArea>(platform::Rect::make(0, 0, 5, 5), 0x80, view));
+    refreshTrackingAreas(view);
+    refreshTrackingAreas(view);
+    ASSERT_EQ(view->trackingAreas().size(), 1u);
+    const auto& area = *view->trackingAreas().front();
+    EXPECT_EQ(area.rect(), platform::Rect::make(0, 0, 200, 100)); // bounds, not the frame
+    EXPECT_EQ(area.options(), 0x41u);
+    EXPECT_EQ(area.owner().get(), view.get());
+}
+
+TEST(ViewHelpers, RefreshingTrackingAreasTakesRectOwnerAndCursorUpdates) {
+    auto view = std::make_shared<platform::appkit::View>(platform::Rect::make(0, 0, 200, 100));
+    auto owner = std::make_shared<int>(7);
+    refreshTrackingAreas(view, platform::Rect::make(10, 20, 30, 40), owner, true);
+    ASSERT_EQ(view->trackingAreas().size(), 1u);
+    const auto& area = *view->trackingAreas().front();
+    EXPECT_EQ(area.rect(), platform::Rect::make(10, 20, 30, 40));
+    EXPECT_EQ(area.options(), 0x45u);
+    EXPECT_EQ(area.owner().get(), owner.get());
+    owner.reset(); // the area does not keep its owner alive
+    EXPECT_EQ(view->trackingAreas().front()->owner(), nullptr);
+}
+
 TEST(ViewHelpers, IfTransformsOnlyWhenTheConditionHolds) {
     struct Counter {
         bool condition;

@@ -53,6 +53,35 @@ TEST(FloatConversions, NarrowTargets) {
     EXPECT_EQ(asDouble(0.1f), static_cast<double>(0.1f));
 }
 
+TEST(NumberObjects, KeepThirtyTwoAndSixtyFourBitFloatsApart) {
+    struct Case {
+        const char* form;
+        Number number;
+        Number::Kind kind;
+        double value; // what the number reads back as a 64-bit float
+    };
+    const std::vector<Case> cases{
+        {"Float", asNumber(0.1f), Number::Kind::float32, 0.100000001490116119384765625},
+        {"Double", asNumber(0.1), Number::Kind::float64, 0.1},
+        {"CGFloat narrows", cgFloatAsNumber(0.1), Number::Kind::float32,
+         0.100000001490116119384765625},
+        {"integer as Double", asNumber(16777217), Number::Kind::float64, 16777217.0},
+        {"unsigned 64-bit", asNumber(std::numeric_limits<std::uint64_t>::max()),
+         Number::Kind::float64, 18446744073709551616.0},
+        {"negative integer", asNumber(std::int8_t{-7}), Number::Kind::float64, -7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(c.number.kind(), c.kind);
+        EXPECT_EQ(c.number.doubleValue(), c.value);
+    }
+    EXPECT_EQ(asNumber(0.1f).floatValue(), 0.1f);
+    EXPECT_EQ(asNumber(16777217).floatValue(), 16777216.0f); // read back narrowed on request
+    EXPECT_EQ(cgFloatAsNumber(0.1), asNumber(0.1f));
+    EXPECT_NE(asNumber(0.1f), asNumber(0.1));
+    EXPECT_NE(asNumber(0.5f), asNumber(0.5)); // same value, different kind
+}
+
 TEST(FloatConversionsDeathTest, ValuesBeyondTheLimitsStop) {
     EXPECT_DEATH(asInt(std::nan("")), "finite");
     EXPECT_DEATH(asInt(1e19), "64-bit");

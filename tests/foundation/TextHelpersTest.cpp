@@ -4,8 +4,10 @@
 #include "foundation/TextPaths.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -32,6 +34,63 @@ TEST(TextPaths, ExistingPathsOnly) {
     std::filesystem::remove(path);
     EXPECT_EQ(existingFilePath(path.string()), std::nullopt);
     EXPECT_FALSE(kelvara::exists(path));
+}
+
+TEST(TextURLs, UrlNeedsAColonAndValidText) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> expected; // the URL's text
+    };
+    const std::vector<Case> cases{
+        {" \"https://example.com/a?b=c#d\", ", "https://example.com/a?b=c#d"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"example", std::nullopt},                 // no colon
+        {"example.com/path", std::nullopt},        // no colon either
+        {"https://exa mple.com", std::nullopt},    // a space inside is no URL
+        {"https://example.com/%zz", std::nullopt}, // a broken escape
+        {"https://" + std::string(10232, 'a'), "https://" + std::string(10232, 'a')},
+        {"https://" + std::string(10233, 'a'), std::nullopt}, // 10241 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const auto parsed = url(c.text);
+        EXPECT_EQ(parsed ? std::optional(parsed->absoluteString()) : std::nullopt, c.expected);
+    }
+    const auto https = url("https://Example.com:8080/a%20b/c");
+    ASSERT_TRUE(https);
+    EXPECT_EQ(https->scheme(), "https");
+    EXPECT_EQ(https->host(), "Example.com");
+    EXPECT_EQ(https->path(), "/a b/c");
+    EXPECT_FALSE(https->isFileURL());
+}
+
+TEST(TextURLs, FileUrlTakesFileUrlsAndPaths) {
+    const auto parsed = fileURL("'file:///tmp/x'");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->absoluteString(), "file:///tmp/x");
+    EXPECT_TRUE(parsed->isFileURL());
+    EXPECT_EQ(parsed->host(), "");
+    EXPECT_EQ(parsed->path(), "/tmp/x");
+
+    const auto fromPath = fileURL(" /tmp/no such file/ä%.txt ");
+    ASSERT_TRUE(fromPath);
+    EXPECT_EQ(fromPath->absoluteString(), "file:///tmp/no%20such%20file/%C3%A4%25.txt");
+    EXPECT_EQ(fromPath->path(), "/tmp/no such file/ä%.txt");
+
+    const auto folder = fileURL(std::filesystem::temp_directory_path().string());
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->absoluteString().ends_with("/")); // an existing folder
+
+    const auto relative = fileURL("notes.txt");
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->path(), (std::filesystem::current_path() / "notes.txt").string());
+
+    EXPECT_EQ(fileURL("file://"), std::nullopt);
+    EXPECT_EQ(fileURL(" \"file://\" "), std::nullopt);
+    EXPECT_EQ(fileURL("  "), std::nullopt);
+    EXPECT_EQ(fileURL("file:///a b"), std::nullopt); // a file URL must itself be valid
+    EXPECT_EQ(fileURL("/" + std::string(10240, 'a')), std::nullopt);
+    EXPECT_TRUE(fileURL("/" + std::string(10239, 'a')).has_value());
 }
 
 TEST(TextNumbers, ParseHex) {
@@ -109,10 +168,54 @@ TEST(TextHelpers, Occurrences) {
     EXPECT_EQ(occurrences("aaaa", "aa", true), 3);
     EXPECT_EQ(occurrences("aaaa", std::nullopt), 0);
     EXPECT_EQ(occurrences("aaaa", ""), 0);
-    EXPECT_EQ(occurrences("abcabcabc", "abc", false, std::pair{1, 9}), 2);
-    EXPECT_EQ(occurrences("abcabcabc", "abc", false, std::pair{0, 8}), 2);
+    EXPECT_EQ(occurrences("abcabcabc", "abc", false, 0, std::pair{1, 9}), 2);
+    EXPECT_EQ(occurrences("abcabcabc", "abc", false, 0, std::pair{0, 8}), 2);
     // "é" composed and decomposed are the same character.
     EXPECT_EQ(occurrences("caf\u00E9 cafe\u0301", "caf\u00E9"), 2);
+}
+
+TEST(TextHelpers, OccurrencesFollowTheComparisonOptionsAndLocale) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* target;
+        bool overlapping;
+        CompareOptions options;
+        std::optional<std::string> locale;
+        std::int64_t expected;
+    };
+    const std::vector<Case> cases{
+        {"case matters by default", "Brightness brightness", "brightness", false, 0, {}, 1},
+        {"case-insensitive", "Brightness BRIGHTNESS", "brightness", false, caseInsensitive, {}, 2},
+        {"case-insensitive beyond ASCII", "ÄRGER ärger", "ärger", false, caseInsensitive, {}, 2},
+        {"literal keeps decomposed apart",
+         "caf\u00E9 cafe\u0301",
+         "caf\u00E9",
+         false,
+         literal,
+         {},
+         1},
+        {"diacritics matter by default", "résumé resume", "resume", false, 0, {}, 1},
+        {"diacritic-insensitive", "résumé resume", "resume", false, diacriticInsensitive, {}, 2},
+        {"width matters by default", "\uFF21\uFF22 AB", "AB", false, 0, {}, 1},
+        {"width-insensitive", "\uFF21\uFF22 AB", "AB", false, widthInsensitive, {}, 2},
+        {"half-width katakana", "\uFF76 \u30AB", "\u30AB", false, widthInsensitive, {}, 2},
+        {"anchored stops at the first gap", "aaXaa", "a", false, anchored, {}, 2},
+        {"anchored needs a match at the start", "Xaa", "a", false, anchored, {}, 0},
+        {"backwards finds the last match and stops", "abab", "ab", false, backwards, {}, 1},
+        {"backwards anchored at the end", "abXab", "ab", false, backwards | anchored, {}, 1},
+        {"root locale folds I to i", "I i", "i", false, caseInsensitive, {}, 2},
+        {"Turkish keeps dotless I apart from i", "I i", "i", false, caseInsensitive, "tr_TR", 1},
+        {"Turkish dotted capital I is i", "\u0130 i", "i", false, caseInsensitive, "tr_TR", 2},
+        {"options and overlapping together", "AaAa", "aa", true, caseInsensitive, {}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            occurrences(c.text, std::string(c.target), c.overlapping, c.options, {}, c.locale),
+            c.expected);
+    }
+    EXPECT_EQ(occurrences("Aa aA", "aa", false, caseInsensitive, std::pair{1, 5}), 1);
 }
 
 TEST(TextHelpers, OffsetOfTextCountsCharacters) {

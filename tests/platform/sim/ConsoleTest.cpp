@@ -1,8 +1,9 @@
 #include "platform/sim/Console.hpp"
 
 #include "platform/defaults/UserDefaults.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/log/SystemLog.hpp"
+#include "platform/sim/ConsoleError.hpp"
+#include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <gtest/gtest.h>
@@ -20,31 +21,127 @@ protected:
     Console console{in, out};
 };
 
-TEST_F(ConsoleTest, PlugsAndListsDisplays) {
-    EXPECT_EQ(console.run("plug Studio_Display vendor=0x610 serial=7 width=2560 height=1440"),
-              "display 1\n");
-    auto spec = SimulatedDesktop::shared().displayServices().display(1);
+TEST_F(ConsoleTest, PlugsAndUnplugsDisplays) {
+    const auto plugged =
+        console.run("plug Studio_Display vendor=0x610 serial=7 width=2560 height=1440");
+    ASSERT_TRUE(plugged.starts_with("display ")) << plugged;
+    const auto id = static_cast<uint32_t>(std::stoul(plugged.substr(8)));
+    auto spec = SimulatedDesktop::shared().displayServices().display(id);
     ASSERT_TRUE(spec);
     EXPECT_EQ(spec->name, "Studio Display");
     EXPECT_EQ(spec->vendor, 0x610u);
     EXPECT_EQ(spec->serial, 7u);
     EXPECT_EQ(spec->size.width, 2560);
-    EXPECT_EQ(console.run("displays"), "1 Studio Display calibrated\n");
-    EXPECT_EQ(console.run("unplug 1"), "");
-    EXPECT_EQ(console.run("unplug 1"), "no such display\n");
+    EXPECT_EQ(console.run("unplug " + std::to_string(id)), "");
+    EXPECT_EQ(console.run("unplug " + std::to_string(id)),
+              "unplug: no display " + std::to_string(id) + "\n");
 }
 
-TEST_F(ConsoleTest, BadInputIsAnsweredNotFatal) {
-    EXPECT_EQ(console.run("frobnicate"), "unknown command: frobnicate (try help)\n");
-    EXPECT_EQ(console.run("pointer 10"), "usage: pointer X Y\n");
-    EXPECT_EQ(console.run("pointer 10 north"), "not a number: north\n");
-    EXPECT_EQ(console.run("press nosuchkey"), "unknown key: nosuchkey\n");
-    EXPECT_EQ(console.run("unplug -3"), "not a number: -3\n");
-    EXPECT_EQ(console.run("terminate 3e9"), "out of range: 3e9\n");
-    EXPECT_EQ(console.run("sleep -1"), "out of range: -1\n");
-    EXPECT_EQ(console.run("press f1 hold=1e30"), "out of range: 1e30\n");
+struct Refusal {
+    const char* line;
+    const char* answer;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+    *os << platform::sim::printable(refusal.line);
+}
+
+class ConsoleRefuses : public ConsoleTest, public ::testing::WithParamInterface<Refusal> {};
+
+// Every refusal names the command and the argument, and leaves the desktop as it was.
+TEST_P(ConsoleRefuses, WhatACommandCannotMean) {
+    EXPECT_EQ(console.run(GetParam().line), std::string(GetParam().answer) + "\n");
+    EXPECT_TRUE(SimulatedDesktop::shared().displayServices().displays().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConsoleRefuses,
+    ::testing::Values(
+        Refusal{"frobnicate", "unknown command: frobnicate (try help)"},
+        Refusal{"fro\x1b[2Jb", "unknown command: fro\\x1B[2Jb (try help)"},
+        Refusal{"pointer 10", "pointer: needs Y (usage: pointer X Y)"},
+        Refusal{"pointer 10 north", "pointer: Y must be a number from -1e+06 to 1e+06 (got north)"},
+        Refusal{"pointer 10 inf", "pointer: Y must be a number from -1e+06 to 1e+06 (got inf)"},
+        Refusal{"pointer 1 2 3", "pointer: unexpected argument 3 (usage: pointer X Y)"},
+        Refusal{"press nosuchkey", "press: KEY is not a key name (a to z, 0 to 9, f1 to f20, "
+                                   "return, space, ...) (got nosuchkey)"},
+        Refusal{"press f1 hold=1e30",
+                "press: hold must be a whole number from 0 to 86400000 (got 1e30)"},
+        Refusal{"press f1 hold=1 hold=2",
+                "press: hold is given twice (usage: press KEY [shift] [control] [hold=MS])"},
+        Refusal{"press f1 alt", "press: unexpected argument alt (usage: press KEY [shift] "
+                                "[control] [hold=MS])"},
+        Refusal{"unplug -3", "unplug: ID must be a whole number from 0 to 4294967295 (got -3)"},
+        Refusal{"terminate 3e9", "terminate: PID must be a whole number from 0 to 2147483647 "
+                                 "(got 3e9)"},
+        Refusal{"sleep -1", "sleep: SECONDS must be a whole number from 0 to 86400 (got -1)"},
+        Refusal{"wait", "wait: needs MS (usage: wait MS)"},
+        Refusal{"wait 5 6", "wait: unexpected argument 6 (usage: wait MS)"},
+        Refusal{"wait 0.5", "wait: MS must be a whole number from 0 to 86400000 (got 0.5)"},
+        Refusal{"plug LG widht=5", "plug: unknown option widht=5 (usage: plug NAME [vendor=N] "
+                                   "[model=N] [serial=N] [width=W] [height=H] [builtin] "
+                                   "[unreadable] [mirrorset=N] [mirrors=ID])"},
+        Refusal{"plug LG width=-5", "plug: width must be a whole number from 1 to 16384 (got -5)"},
+        Refusal{"plug LG width=0", "plug: width must be a whole number from 1 to 16384 (got 0)"},
+        Refusal{"plug LG height=1e9",
+                "plug: height must be a whole number from 1 to 16384 (got 1e9)"},
+        Refusal{"plug LG vendor=0x", "plug: vendor must be a whole number from 0 to 4294967295 "
+                                     "(got 0x)"},
+        Refusal{"plug LG vendor=0x1FFFFFFFF", "plug: vendor must be a whole number from 0 to "
+                                              "4294967295 (got 0x1FFFFFFFF)"},
+        Refusal{"log chatty", "log: LEVEL must be debug, info, default, error or fault "
+                              "(got chatty)"},
+        Refusal{"picture desk.png scale=0", "picture: scale must be a number from 0.1 to 4 "
+                                            "(got 0)"}));
+
+TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
+    const std::string withNul("press f\0"
+                              "1",
+                              9);
+    EXPECT_EQ(console.run(withNul), "press: f\\x001 holds a control character (usage: press KEY "
+                                    "[shift] [control] [hold=MS])\n");
+    EXPECT_EQ(console.run("launch \x9b"
+                          "31m"),
+              "launch: \\x9B31m holds a control character (usage: launch BUNDLE-ID)\n");
     EXPECT_EQ(console.run("   "), "");
     EXPECT_EQ(console.run("# a comment"), "");
+}
+
+TEST_F(ConsoleTest, NamesAreCapped) {
+    const std::string name(129, 'n');
+    EXPECT_EQ(console.run("plug " + name),
+              "plug: NAME is longer than 128 bytes (got " + std::string(64, 'n') + "...)\n");
+    EXPECT_EQ(console.run("launch " + name).substr(0, 44),
+              "launch: BUNDLE-ID is longer than 128 bytes (");
+    EXPECT_TRUE(console.run("plug " + name.substr(1)).starts_with("display "));
+}
+
+TEST_F(ConsoleTest, UpperLayersAddCommandsThatHelpLists) {
+    std::vector<std::string> seen;
+    console.addCommand("tap", "tap CONTROL [times=N] [double]: taps a control",
+                       [&seen](const Console::Arguments& args) {
+                           seen.push_back(args.text("CONTROL") + " " +
+                                          std::to_string(args.integerOr("times", 1, 1, 9)) +
+                                          (args.flag("double") ? " double" : ""));
+                           return std::string("tapped");
+                       });
+    EXPECT_EQ(console.run("tap slider times=3 double"), "tapped\n");
+    EXPECT_EQ(console.run("tap slider"), "tapped\n");
+    EXPECT_EQ(console.run("tap slider times=10"),
+              "tap: times must be a whole number from 1 to 9 (got 10)\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"slider 3 double", "slider 1"}));
+    const auto help = console.run("help");
+    EXPECT_NE(help.find("tap CONTROL [times=N] [double]: taps a control\n"), std::string::npos);
+    EXPECT_NE(help.find("plug NAME"), std::string::npos);
+    EXPECT_THROW(console.addCommand("tap", "tip: mismatched", {}), std::invalid_argument);
+}
+
+TEST_F(ConsoleTest, AHandlersFailureIsPrintedAndTheConsoleGoesOn) {
+    console.addCommand("fail", "fail: always fails", [](const Console::Arguments&) -> std::string {
+        throw platform::sim::ConsoleError("fail: on purpose");
+    });
+    EXPECT_EQ(console.run("fail"), "fail: on purpose\n");
+    EXPECT_EQ(console.run("wait 0"), "");
 }
 
 TEST_F(ConsoleTest, WritesPreferencesAsAnotherProcess) {
@@ -64,7 +161,19 @@ TEST_F(ConsoleTest, LaunchesAndTerminatesOtherApplications) {
     ASSERT_EQ(launched.rfind("pid ", 0), 0u);
     const std::string pid = launched.substr(4, launched.size() - 5);
     EXPECT_EQ(console.run("terminate " + pid), "");
-    EXPECT_EQ(console.run("terminate " + pid), "no such application\n");
+    EXPECT_EQ(console.run("terminate " + pid), "terminate: no application " + pid + "\n");
+}
+
+TEST_F(ConsoleTest, LogLevelShowsAndHidesDebugLines) {
+    using platform::log::LogType;
+    auto& log = platform::log::SystemLog::shared();
+    EXPECT_FALSE(log.isEnabled(LogType::Debug));
+    EXPECT_EQ(console.run("log debug"), "");
+    EXPECT_TRUE(log.isEnabled(LogType::Debug));
+    EXPECT_EQ(console.run("log error"), "");
+    EXPECT_FALSE(log.isEnabled(LogType::Info));
+    EXPECT_TRUE(log.isEnabled(LogType::Error));
+    EXPECT_TRUE(log.isEnabled(LogType::Fault));
 }
 
 } // namespace

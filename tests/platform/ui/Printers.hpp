@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.hpp"
+#include "platform/ui/DrawingValues.hpp"
 #include "platform/ui/Geometry.hpp"
 
 #include <ostream>
@@ -19,8 +19,8 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
 }
 } // namespace platform
 
-namespace platform::ui {
+namespace platform::graphics {
 inline void PrintTo(const RGBA& c, std::ostream* os) {
     *os << "rgba(" << c.red << ", " << c.green << ", " << c.blue << ", " << c.alpha << ")";
 }
-} // namespace platform::ui
+} // namespace platform::graphics

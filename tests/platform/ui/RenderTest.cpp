@@ -1,3 +1,4 @@
+#include "platform/appkit/Color.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/render/Symbols.hpp"

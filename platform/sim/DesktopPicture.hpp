@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/displays/DisplayTypes.hpp"
+#include "platform/render/Image.hpp"
+
+#include <optional>
+#include <string>
+
+namespace platform::sim {
+
+// The whole desktop as a user would see it: each screen shows its wallpaper with the windows
+// the window server shows composited over it (back to front by level and order, each at its
+// opacity), and every pixel of the screen then passes through its display's current gamma
+// table. The picture covers the bounding box of all screens (global top-left coordinates);
+// what no screen covers is black. Main thread only.
+class DesktopPicture {
+public:
+    static render::Image render(double scale = 1);
+    static bool writePNG(const std::string& path, double scale = 1);
+
+    // The wallpaper a display shows; a generated gradient unless one was set.
+    static render::Image wallpaper(displays::DisplayID id, graphics::Size size, double scale);
+    static void setWallpaper(displays::DisplayID id, std::optional<render::Image> image);
+
+    // Passes the region of the picture through a gamma table of `samples` entries per
+    // channel (values 0 to 1), interpolating between entries.
+    static void applyGamma(render::Image& picture, const graphics::Rect& pixelRegion,
+                           const float* red, const float* green, const float* blue,
+                           uint32_t samples);
+};
+
+} // namespace platform::sim

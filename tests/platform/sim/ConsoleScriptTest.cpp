@@ -1,0 +1,110 @@
+#include "ScriptedConsole.hpp"
+#include "platform/input/EventMonitors.hpp"
+#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using platform::runtime::MainExecutor;
+namespace input = platform::input;
+
+namespace {
+
+constexpr uint16_t kF1 = 122;
+constexpr uint64_t kShift = input::modifier::shift;
+
+// Records whether Shift was down at each F1 press that another application's global monitors
+// see, and answers `probe` with the virtual time in ms and the modifier flags held then.
+class ConsoleScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input::EventMonitors::shared().addGlobalMonitor(input::eventMask::any, [this](auto& e) {
+            if (e.type == input::EventType::keyDown && e.keyCode == kF1)
+                f1Shift.push_back(e.modifierFlags & kShift);
+        });
+        scripted.console.addCommand(
+            "probe", "probe: the time and the modifiers",
+            [](const platform::sim::Console::Arguments&) {
+                auto& keyboard = platform::keyboard::SimulatedKeyboard::shared();
+                const auto ms = MainExecutor::shared().now() / 1'000'000;
+                return std::to_string(ms) + " " + std::to_string(keyboard.modifierFlags());
+            });
+        startMs = MainExecutor::shared().now() / 1'000'000;
+    }
+
+    // The probes' answers as (ms since the start, flags).
+    std::vector<std::pair<uint64_t, uint64_t>> probes(const std::string& output) const {
+        std::istringstream lines(output);
+        std::vector<std::pair<uint64_t, uint64_t>> result;
+        for (uint64_t ms, flags; lines >> ms >> flags;)
+            result.emplace_back(ms - startMs, flags);
+        return result;
+    }
+
+    ScriptedConsole scripted;
+    std::vector<uint64_t> f1Shift;
+    uint64_t startMs = 0;
+};
+
+struct StickyCase {
+    const char* script;
+    std::vector<uint64_t> shiftAtEachF1;
+};
+
+void PrintTo(const StickyCase& sticky, std::ostream* os) {
+    *os << sticky.script;
+}
+
+class ModifiersDoNotStick : public ConsoleScriptTest,
+                            public ::testing::WithParamInterface<StickyCase> {};
+
+TEST_P(ModifiersDoNotStick, EachPressHasOnlyItsOwnModifiers) {
+    const auto output = scripted.run(GetParam().script);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(f1Shift, GetParam().shiftAtEachF1);
+    EXPECT_EQ(platform::keyboard::SimulatedKeyboard::shared().modifierFlags(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ModifiersDoNotStick,
+    ::testing::Values(StickyCase{"press f1 shift\npress f1\n", {kShift, 0}},
+                      StickyCase{"press f1 shift hold=100\npress f1\n", {kShift, 0}},
+                      StickyCase{"press f1\npress F1 shift\npress f1\n", {0, kShift, 0}}));
+
+TEST_F(ConsoleScriptTest, TimedLinesFinishBeforeTheNextLine) {
+    const auto output =
+        scripted.run("probe\npress f1 shift hold=600\nprobe\nwait 250\nprobe\nwait 0\nprobe\n");
+    const auto seen = probes(output);
+    ASSERT_EQ(seen.size(), 4u) << output;
+    EXPECT_GE(seen[1].first - seen[0].first, 600u) << "the hold took its time";
+    EXPECT_EQ(seen[1].second, 0u) << "and let go of Shift";
+    EXPECT_GE(seen[2].first - seen[1].first, 250u);
+    EXPECT_LT(seen[2].first - seen[1].first, 400u);
+}
+
+TEST_F(ConsoleScriptTest, QuitEndsTheScriptAndTheEndOfInputToo) {
+    EXPECT_EQ(probes(scripted.run("probe\nquit\nprobe\n")).size(), 1u);
+    ScriptedConsole unterminated;
+    EXPECT_EQ(unterminated.run("help"), unterminated.console.run("help"))
+        << "a last line without a line end still runs";
+}
+
+TEST_F(ConsoleScriptTest, AVeryLongLineIsRefusedAndTheNextOneRuns) {
+    const std::string script = "plug " + std::string(1'000'000, 'a') + "\r\nprobe\r\n";
+    const auto output = scripted.run(script);
+    EXPECT_EQ(output.substr(0, output.find('\n')), "line refused: longer than 4096 bytes");
+    EXPECT_EQ(probes(output.substr(output.find('\n'))).size(), 1u);
+    EXPECT_TRUE(platform::sim::SimulatedDesktop::shared().displayServices().displays().empty());
+}
+
+TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
+    EXPECT_EQ(scripted.run("probe\n").find('>'), std::string::npos);
+    ScriptedConsole atTerminal;
+    atTerminal.console.setInteractive("Hello.");
+    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > ");
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "ui-kit/PopoverRoots.hpp"
+
+#include "foundation/Dispatch.hpp"
+#include "foundation/Preview.hpp"
+#include "platform/ui/Stacks.hpp"
+#include "ui-kit/SizeReader.hpp"
+
+#include <limits>
+
+namespace kelvara {
+
+using platform::ui::Alignment;
+using platform::ui::Conditional;
+using platform::ui::FrameOptions;
+using platform::ui::HorizontalAlignment;
+using platform::ui::Size;
+using platform::ui::VStack;
+
+View KelvaraView::body(platform::ui::Context& context) const {
+    (void)context.state(accentColor);
+    const auto env = context.state(std::make_shared<EnvState>(false, true)).get();
+    return content.environmentObject(env);
+}
+
+View PopoverView::body(platform::ui::Context& context) const {
+    const auto env = context.environmentObject<EnvState>();
+    (void)context.state(name);
+    const auto size = context.state(Size{0, 0});
+    const bool placeholder = !isPreview() && env->closed.get();
+    View shown = placeholder ? View(Color::clear()).frame(size->width, size->height)
+                             : sizeReader(content().focusable(false), size.binding());
+    const Binding<bool> isVisible = visible;
+    return VStack({Conditional(placeholder, placeholder ? shown : View(),
+                               placeholder ? View() : shown)})
+        .onAppear([env, isVisible] { visibilityChanged(env, isVisible.get()); })
+        .onChange<bool>(visible.get(), [env](const bool& now) { visibilityChanged(env, now); });
+}
+
+void PopoverView::visibilityChanged(const std::shared_ptr<EnvState>& env, bool visible) {
+    if (visible) {
+        env->setMenuHideTask(nullptr);
+        env->closed = false;
+        return;
+    }
+    env->setMenuHideTask(mainAsyncAfter(kCloseDelayMs, [env] { env->closed = true; }));
+}
+
+View PaddedPopoverView::body(platform::ui::Context&) const {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    return platform::ui::ZStack(
+               {background.scaleEffect(1.5),
+                VStack({.alignment = HorizontalAlignment::leading, .spacing = 10}, {content})
+                    .padding()
+                    .frame(FrameOptions{.maxWidth = infinity,
+                                        .maxHeight = infinity,
+                                        .alignment = Alignment::topLeading()})})
+        .preferredColorScheme(platform::ui::ColorScheme::light);
+}
+
+} // namespace kelvara
