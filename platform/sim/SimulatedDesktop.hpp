@@ -44,7 +44,10 @@ public:
     // pointer that takes mouse events. Returns the number of the window that got it.
     std::optional<int> mouseEvent(appkit::EventType type, uint64_t modifierFlags = 0);
     std::optional<int> click();
+    // A plain wheel turn of whole lines (no gesture phase, no precise deltas).
     std::optional<int> scroll(double deltaX, double deltaY);
+    // A scroll event carrying the given record (deltas, phases, inverted flag).
+    std::optional<int> scrollEvent(appkit::Event record);
 
     // Other applications. Starting one with `activate` brings it to the front and this
     // application resigns active.
@@ -59,8 +62,10 @@ public:
     // real clock the main thread stands still that long.
     void sleep(std::chrono::nanoseconds duration);
 
-    // Ends the application's client session as the window server sees it.
+    // Ends the application's client session as the window server sees it, and reports in the
+    // system log how many displays have their calibration back and how many windows remain.
     void endClientSession();
+    std::string sessionReport();
     bool clientSessionEnded() const { return sessionEnded_.load(); }
     // Runs after the session ended, on whatever path it ended (for tests of exit paths).
     void onClientSessionEnded(std::function<void()> hook);
@@ -70,8 +75,6 @@ private:
     std::optional<int> deliverMouseEvent(appkit::Event event);
     void installExitHandlers();
     void runSessionEndHooks();
-    static void endSessionAtExit();
-    static void endSessionOnSignal(int signal);
 
     SimulatedDisplayServices displays_;
     SimulatedWindowServer windowServer_{displays_};
