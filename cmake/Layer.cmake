@@ -5,6 +5,8 @@
 function(noctavo_layer name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    # A folder's main.cpp is its program, not part of its library.
+    list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${folder}/main.cpp")
     if(sources)
         add_library(${name} STATIC ${sources})
         set(scope PUBLIC)
