@@ -54,7 +54,11 @@ void StatusBarDelegate::windowDidMove(const platform::notify::Notification&) {
         return;
     }
     if (auto point = controller->position()) {
-        controller->window()->show(point, /*animate=*/true, /*activate=*/true);
+        PanelShowOptions options;
+        options.point = point;
+        options.animate = true;
+        options.activate = true;
+        controller->window()->show(options);
     }
 }
 
@@ -210,7 +214,7 @@ void StatusBarController::showPopover() {
     }
     if (statusItem->isVisible()) {
         if (allowPopover) {
-            window_->show(position(), false, true, screenCorner, margin);
+            window_->show(showOptions(position()));
         } else if (auto delegate = currentAppDelegate()) {
             delegate->panelFallback();
         }
@@ -226,10 +230,20 @@ void StatusBarController::showPopover() {
             const auto size = window_->frame().size;
             point = Point{mouse.x - size.width / 2, mouse.y - size.height / 2};
         }
-        window_->show(point, false, true, screenCorner, margin);
+        window_->show(showOptions(point));
     } else if (auto delegate = currentAppDelegate()) {
         delegate->panelFallback();
     }
+}
+
+// Not animated, activating the application, with the controller's corner and margin.
+PanelShowOptions StatusBarController::showOptions(std::optional<Point> point) const {
+    PanelShowOptions options;
+    options.point = point;
+    options.activate = true;
+    options.corner = screenCorner;
+    options.margin = margin;
+    return options;
 }
 
 void StatusBarController::hidePopover() {

@@ -102,6 +102,7 @@ private:
     void hideMenubarIconChanged(bool hidden, const std::string& image);
     void destroyWindow();
     void endDrag();
+    PanelShowOptions showOptions(std::optional<Point> point) const;
 
     std::shared_ptr<PanelWindow> window_;
 };

@@ -38,9 +38,9 @@ int main() {
                            std::string text =
                                "master " + kelvara::str(manager.brightness().get(), 4) + "\n";
                            for (const auto& display : manager.online().get()) {
-                               text += std::to_string(display->id) + " " + display->name + ": " +
-                                       kelvara::str(display->brightness().get(), 4) +
-                                       (display->supportsGamma ? " gamma" : " overlay") + "\n";
+                               text += std::to_string(display->id()) + " " + display->name() +
+                                       ": " + kelvara::str(display->brightness().get(), 4) +
+                                       (display->supportsGamma() ? " gamma" : " overlay") + "\n";
                            }
                            return text;
                        });

@@ -1,8 +1,11 @@
+#include "Floor.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/ui/UI.hpp"
 #include "platform/ui/VisualEffectView.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
 
 using namespace platform::ui;
 
@@ -38,13 +41,11 @@ View sliderRow(const std::string& name, float p) {
              .shadow(Color::black().opacity(0.05), 4, 0, 3)});
 }
 
-// Fills the 330 x 300 popover: rows and a button bar on a blurred, rounded, shadowed card.
-View popover() {
-    auto material = std::make_shared<VisualEffectView>();
-    material->setMaterial(13);
+// Fills the 330 x 300 popover: rows and a button bar on a rounded, shadowed card.
+View popover(float all = 0.7f, float builtIn = 0.4f, float external = 0.9f) {
     return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                  {VStack({sliderRow("All displays", 0.7f), sliderRow("Built-in Display", 0.4f),
-                           sliderRow("LG UltraFine", 0.9f)})
+                  {VStack({sliderRow("All displays", all), sliderRow("Built-in Display", builtIn),
+                           sliderRow("LG UltraFine", external)})
                        .padding(Edge::bottom),
                    HStack({Button(HStack({.spacing = 4}, {Image::system("gear"), Text("Settings")}),
                                   [] {}),
@@ -59,26 +60,58 @@ View popover() {
         .frame(330, 300);
 }
 
+constexpr double kScale = 2;
+
+// The floor: copying one frame of the popover's size at 2x.
+double copyOneFrameNs() {
+    static const double ns = [] {
+        const size_t bytes =
+            static_cast<size_t>(330 * kScale) * static_cast<size_t>(300 * kScale) * 4;
+        std::vector<unsigned char> from(bytes, 1), to(bytes);
+        return bench::floorNanoseconds([&] {
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        });
+    }();
+    return ns;
+}
+
+void BM_CopyOneFrame(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(330 * kScale) * static_cast<size_t>(300 * kScale) * 4;
+    std::vector<unsigned char> from(bytes, 1), to(bytes);
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_CopyOneFrame)->Unit(benchmark::kMicrosecond);
+
 // Drawing an up-to-date tree (what every frame of an animation costs).
 void BM_DrawPopoverAt2x(benchmark::State& state) {
     ViewHost host(popover());
     host.update();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(host.renderImage(2));
-    }
+    bench::runAgainstFloor(state, copyOneFrameNs(),
+                           [&] { benchmark::DoNotOptimize(host.renderImage(kScale)); });
 }
 BENCHMARK(BM_DrawPopoverAt2x)->Unit(benchmark::kMillisecond);
 
-// A new value for the whole tree: body evaluation, layout and drawing.
-void BM_UpdateLayoutAndDrawPopoverAt2x(benchmark::State& state) {
+// A slider moves (argument 0: one display's slider; 1: "All displays", which moves every
+// row): new values for the tree, then body evaluation, layout and drawing of the frame.
+void BM_PopoverAfterValueChangeAt2x(benchmark::State& state) {
     ViewHost host(popover());
     host.update();
-    for (auto _ : state) {
-        host.setRootView(popover());
-        benchmark::DoNotOptimize(host.renderImage(2));
-    }
+    const bool everyRow = state.range(0) == 1;
+    int frame = 0;
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        const float step = (++frame % 2) * 0.05f;
+        host.setRootView(everyRow ? popover(0.7f + step, 0.4f + step, 0.9f - step)
+                                  : popover(0.7f, 0.4f + step, 0.9f));
+        benchmark::DoNotOptimize(host.renderImage(kScale));
+    });
 }
-BENCHMARK(BM_UpdateLayoutAndDrawPopoverAt2x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopoverAfterValueChangeAt2x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,48 @@
 # One static library per layer, built from every source file under its folder, and one test
 # binary per layer built from tests/<layer>. Globbing keeps new files out of CMakeLists edits;
 # CONFIGURE_DEPENDS makes the build notice them.
+#
+# Before a layer compiles, the include check reads its files against the layer table
+# (cmake/LayerTable.txt): an include of a folder the layer may not see fails the build.
 
+set(NOCTAVO_LAYER_TABLE "${PROJECT_SOURCE_DIR}/cmake/LayerTable.txt")
+
+# The include check and its library, built first.
+function(noctavo_layer_check_tool)
+    add_library(layer_check_lib STATIC
+                "${PROJECT_SOURCE_DIR}/tools/layer-check/LayerTable.cpp"
+                "${PROJECT_SOURCE_DIR}/tools/layer-check/IncludeCheck.cpp")
+    target_include_directories(layer_check_lib PUBLIC "${PROJECT_SOURCE_DIR}")
+    add_executable(layer-check "${PROJECT_SOURCE_DIR}/tools/layer-check/main.cpp")
+    target_link_libraries(layer-check PRIVATE layer_check_lib)
+endfunction()
+
+# Makes `target` wait for the include check of `folder`. The check runs again whenever a file
+# of the folder or the table changes.
+function(noctavo_check_includes target folder)
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    if(TARGET ${id}_includes)
+        add_dependencies(${target} ${id}_includes)
+        return()
+    endif()
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS
+         "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.hpp")
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/include-check/${id}.stamp")
+    add_custom_command(
+        OUTPUT "${stamp}"
+        COMMAND layer-check --table "${NOCTAVO_LAYER_TABLE}" --root "${PROJECT_SOURCE_DIR}"
+                --stamp "${stamp}" "${folder}"
+        DEPENDS layer-check "${NOCTAVO_LAYER_TABLE}" ${files}
+        COMMENT "Checking the includes of ${folder}"
+        VERBATIM)
+    add_custom_target(${id}_includes DEPENDS "${stamp}")
+    add_dependencies(${target} ${id}_includes)
+endfunction()
+
+# A folder's main.cpp is its program, not part of its library.
 function(noctavo_layer name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
-    # A folder's main.cpp is its program, not part of its library.
     list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${folder}/main.cpp")
     if(sources)
         add_library(${name} STATIC ${sources})
@@ -16,6 +53,7 @@ function(noctavo_layer name folder)
     endif()
     target_include_directories(${name} ${scope} "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} ${scope} ${ARGN})
+    noctavo_check_includes(${name} ${folder})
 endfunction()
 
 function(noctavo_layer_tests name folder)
@@ -27,6 +65,7 @@ function(noctavo_layer_tests name folder)
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock
                           GTest::gtest_main)
+    noctavo_check_includes(${name}_tests tests/${folder})
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 60)
 endfunction()
@@ -36,4 +75,5 @@ function(noctavo_test_support)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
     add_library(test_support OBJECT ${sources})
     target_link_libraries(test_support PUBLIC platform GTest::gtest GTest::gmock)
+    noctavo_check_includes(test_support tests/support)
 endfunction()

@@ -107,7 +107,7 @@ void DisplayManager::adjustBrightness(bool allMonitors, float step) {
 void DisplayManager::showBrightnessOSD(bool allMonitors) {
     auto show = [](Display& display) {
         display.showOSD("sun.max", display.brightness().get(),
-                        display.supportsGamma ? "Gamma" : "Overlay", std::nullopt, 0.0);
+                        display.supportsGamma() ? "Gamma" : "Overlay", std::nullopt, 0.0);
     };
     if (!allMonitors) {
         if (auto display = cursorDisplay()) {

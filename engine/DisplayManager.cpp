@@ -84,7 +84,7 @@ void DisplayManager::setOnline(DisplayList displays) {
 void DisplayManager::reconfigure() {
     DisplayList displays;
     for (DisplayID id : onlineDisplayIDs()) {
-        auto display = Display::make(id);
+        auto display = Display::make(*this, id);
         kelvara::mainActor([this, display] { restoreLastBrightness(display); });
         displays.push_back(std::move(display));
     }
@@ -92,12 +92,12 @@ void DisplayManager::reconfigure() {
     updateLumaAdaptation(Defaults::get(SettingsKeys::adaptLuminance()));
 }
 
+// Giving a display its level back is not the user's change: it records no curve point.
 void DisplayManager::restoreLastBrightness(const DisplayPtr& display) {
-    auto found = lastBrightness.find(display->uuid);
-    if (found != lastBrightness.end()) {
-        display->setBrightness(found->second);
+    if (auto last = lastBrightness.find(display->uuid())) {
+        display->setBrightness(*last, BrightnessSource::system);
     } else {
-        lastBrightness[display->uuid] = 1.0f;
+        lastBrightness.record(display->uuid(), 1.0f);
     }
 }
 
@@ -105,11 +105,11 @@ void DisplayManager::onlineChanged(const DisplayList& previous) {
     const DisplayList& all = online_.get();
     onlineWithoutDummies = without(all, [](const Display& d) { return d.isUnmirroredDummy(); });
     onlineWithoutVirtual = without(onlineWithoutDummies.get(),
-                                   [](const Display& d) { return !d.supportsGammaByDefault; });
+                                   [](const Display& d) { return !d.supportsGammaByDefault(); });
     onlineWithoutDummiesNonExcluded = followersOfTheMaster();
     for (const auto& display : previous) {
-        closeWindowController(display->id, WindowKind::shade);
-        closeWindowController(display->id, WindowKind::osd);
+        closeWindowController(display->id(), WindowKind::shade);
+        closeWindowController(display->id(), WindowKind::osd);
     }
     updateLumaAdaptation();
 }
@@ -125,7 +125,7 @@ DisplayList DisplayManager::followersOfTheMaster() const {
 
 DisplayPtr DisplayManager::cursorDisplay() const {
     for (const auto& display : online_.get()) {
-        auto screen = screenForDisplayID(display->id);
+        auto screen = screenForDisplayID(display->id());
         if (screen && hasMouse(*screen)) {
             return display;
         }
@@ -157,24 +157,23 @@ void DisplayManager::masterChanged() {
 }
 
 void DisplayManager::moveToMaster(Display& display, float master) {
-    display.brightnessAdjustedIndividually = false;
     float level = std::clamp(master, 0.0f, 1.0f);
-    auto curve = brightnessSplines.find(display.uuid);
+    auto curve = brightnessSplines.find(display.uuid());
     if (curve != brightnessSplines.end()) {
         const double y = curve->second(master);
         if (std::isfinite(y)) { // a curve that is not finite counts as no curve
             level = y > 1 ? 1.0f : y <= 0 ? 0.0f : static_cast<float>(y);
         }
     }
-    display.setBrightness(level);
+    display.setBrightness(level, BrightnessSource::system);
 }
 
 void DisplayManager::recordSplineMapping(Display& display, float master, float value) {
     SplineMappings mappings = brightnessSplineMapping.wrappedValue();
     if (master == value) {
-        mappings.erase(display.uuid);
+        mappings.erase(display.uuid());
     } else {
-        mappings[display.uuid] = SplineMapping{master, value};
+        mappings[display.uuid()] = SplineMapping{master, value};
     }
     brightnessSplineMapping.setWrappedValue(std::move(mappings));
     rebuildBrightnessSplines();
@@ -192,23 +191,31 @@ void DisplayManager::rebuildBrightnessSplines() {
     brightnessSplines = std::move(splines);
 }
 
+bool DisplayManager::isExcludedFromAll(const std::string& uuid) const {
+    return displaysExcludedFromAll.wrappedValue().contains(uuid);
+}
+
+void DisplayManager::rememberBrightness(const std::string& uuid, float value) {
+    lastBrightness.record(uuid, value);
+}
+
 void DisplayManager::brightnessObserved(Display& display, float value) {
-    if (display.excluded().get() || !display.initialized) {
+    if (display.excluded().get() || !display.initialized()) {
         return;
     }
-    if (display.brightnessAdjustedIndividually) {
+    if (display.brightnessAdjustedIndividually()) {
         recordSplineMapping(display, brightness_.get(), value);
     } else {
-        display.brightnessAdjustedIndividually = true;
+        display.brightnessAdjustedIndividually() = true;
     }
 }
 
 void DisplayManager::displayExclusionChanged(Display& display) {
     auto excluded = displaysExcludedFromAll.wrappedValue();
     if (display.excluded().get()) {
-        excluded.insert(display.uuid);
+        excluded.insert(display.uuid());
     } else {
-        excluded.erase(display.uuid);
+        excluded.erase(display.uuid());
     }
     displaysExcludedFromAll.setWrappedValue(std::move(excluded));
     excludedDisplaysChanged();
@@ -224,19 +231,16 @@ void DisplayManager::excludedDisplaysChanged() {
 
 void DisplayManager::handleRunningApplications(
     const std::vector<platform::appkit::RunningApplication>& apps) {
-    auto& server = platform::displays::DisplayServices::shared();
     if (runningGammaApps(apps).empty()) {
         if (Defaults::get(SettingsKeys::useOnlyOverlay()) || !gammaAppRunningPreviously) {
             return;
         }
         kelvara::log.info("Flux quit, re-enabling Gamma");
         gammaAppRunningPreviously = false;
-        server.restoreColorSyncSettings();
+        platform::displays::DisplayServices::shared().restoreColorSyncSettings();
         for (const auto& display : onlineWithoutDummies.get()) {
-            display->defaultGammaTable = GammaTable::capture(display->id);
-            display->useOverlay = false;
-            display->supportsGamma = display->supportsGammaByDefault;
-            display->resetAndReapply();
+            display->recaptureGammaTable();
+            display->switchDimming(false);
         }
         return;
     }
@@ -246,23 +250,19 @@ void DisplayManager::handleRunningApplications(
     kelvara::log.error("Flux detected, disabling Gamma");
     gammaAppRunningPreviously = true;
     for (const auto& display : onlineWithoutDummies.get()) {
-        display->useOverlay = true;
-        display->supportsGamma = false;
-        display->resetAndReapply();
+        display->switchDimming(true);
     }
 }
 
 void DisplayManager::overlaySettingChanged(bool value) {
     for (const auto& display : onlineWithoutDummies.get()) {
-        if (display->isBuiltin) {
+        if (display->isBuiltin()) {
             continue;
         }
         kelvara::log.debug(display->description() +
-                           " Overlay: " + (display->useOverlay ? "true" : "false") + " -> " +
+                           " Overlay: " + (display->useOverlay() ? "true" : "false") + " -> " +
                            (value ? "true" : "false"));
-        display->useOverlay = value;
-        display->supportsGamma = display->supportsGammaByDefault && !value;
-        display->resetAndReapply();
+        display->switchDimming(value);
     }
 }
 

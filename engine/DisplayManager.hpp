@@ -2,6 +2,8 @@
 
 #include "engine/CubicSpline.hpp"
 #include "engine/Display.hpp"
+#include "engine/DisplayOwner.hpp"
+#include "engine/LastBrightness.hpp"
 #include "engine/SettingsKeys.hpp"
 #include "foundation/Atomic.hpp"
 #include "foundation/Setting.hpp"
@@ -26,7 +28,7 @@ using DisplayList = std::vector<DisplayPtr>;
 // The single owner of the displays: the display list and its filtered lists, the master
 // brightness with the per-display curves, the brightness keys, and the reactions to other
 // display applications and to the settings. Created on first use; main thread only.
-class DisplayManager : public platform::reactive::ObservableObject {
+class DisplayManager : public platform::reactive::ObservableObject, public DisplayOwner {
 public:
     static DisplayManager& shared();
     DisplayManager(const DisplayManager&) = delete;
@@ -46,7 +48,7 @@ public:
     tavrel::HotKeyPtr brightnessUpHotkey;
     tavrel::HotKeyPtr brightnessShiftDownHotkey;
     tavrel::HotKeyPtr brightnessShiftUpHotkey;
-    std::map<std::string, float> lastBrightness;
+    LastBrightness lastBrightness;
     kelvara::Setting<std::set<std::string>> displaysExcludedFromAll{
         SettingsKeys::displaysExcludedFromAll()};
     kelvara::Setting<SplineMappings> brightnessSplineMapping{
@@ -68,8 +70,12 @@ public:
     void recordSplineMapping(Display& display, float master, float value);
     void rebuildBrightnessSplines();
     void excludedDisplaysChanged();
-    void brightnessObserved(Display& display, float value);
-    void displayExclusionChanged(Display& display);
+
+    // What the displays ask of their owner.
+    bool isExcludedFromAll(const std::string& uuid) const override;
+    void rememberBrightness(const std::string& uuid, float value) override;
+    void brightnessObserved(Display& display, float value) override;
+    void displayExclusionChanged(Display& display) override;
 
     // Brightness keys.
     void setupHotkeys(std::optional<bool> fnState = std::nullopt);

@@ -8,26 +8,33 @@ namespace noctavo {
 
 void Display::showOSD(const std::string& image, float value, const std::string& text,
                       std::optional<platform::ui::Color> color, double glowRadius) {
-    osdState->image = image;
-    osdState->value = value;
-    osdState->text = text;
-    osdState->color = color;
-    osdState->glowRadius = glowRadius;
+    osdState_->image = image;
+    osdState_->value = value;
+    osdState_->text = text;
+    osdState_->color = color;
+    osdState_->glowRadius = glowRadius;
 
-    if (!windowController(id, WindowKind::osd)) {
+    if (!windowController(id_, WindowKind::osd)) {
         // Not released when closed, so a closed display can show again.
         auto window =
-            kelvara::OSDWindow::create(platform::ui::View(BrightnessOSDView{osdState}), false,
-                                       platform::displays::kShieldingWindowLevel, true, true,
-                                       screenForDisplayID(id), std::nullopt, false);
-        setWindowController(id, WindowKind::osd, window->wc());
+            kelvara::OSDWindow::create(platform::ui::View(BrightnessOSDView{osdState_}),
+                                       {.releasedWhenClosed = false,
+                                        .level = platform::displays::kShieldingWindowLevel,
+                                        .allSpaces = true,
+                                        .screenshotsAllowed = true,
+                                        .screen = screenForDisplayID(id_),
+                                        .allowsMouse = false});
+        setWindowController(id_, WindowKind::osd, window->wc());
     }
-    auto controller = windowController(id, WindowKind::osd);
+    auto controller = windowController(id_, WindowKind::osd);
     auto window =
         std::dynamic_pointer_cast<kelvara::OSDWindow>(controller ? controller->window() : nullptr);
     if (window) {
-        window->show(std::nullopt, 3050, 2000, std::nullopt, 140.0, false, std::nullopt,
-                     std::nullopt, std::nullopt, screenForDisplayID(id), false, 1.0);
+        window->show({.closeAfter = 3050,
+                      .fadeAfter = 2000,
+                      .bottomOffset = 140.0,
+                      .screen = screenForDisplayID(id_),
+                      .fadeDuration = 1.0});
     }
 }
 

@@ -41,15 +41,24 @@ bool GammaTable::isZero() const {
 }
 
 GammaTable GammaTable::adjust(double b) const {
+    GammaTable scaled;
+    adjust(b, scaled);
+    return scaled;
+}
+
+void GammaTable::adjust(double b, GammaTable& scaled) const {
     const float p = std::pow(static_cast<float>(b), 0.8f);
     const float factor = kelvara::mapNumber(p, 0.f, 1.f, 0.08f, 1.f);
-    auto scaled = [factor](const std::vector<float>& channel) {
-        std::vector<float> result(channel.size());
-        std::transform(channel.begin(), channel.end(), result.begin(),
+    auto scale = [factor](const std::vector<float>& channel, std::vector<float>& into) {
+        into.resize(channel.size());
+        std::transform(channel.begin(), channel.end(), into.begin(),
                        [factor](float v) { return v * factor; });
-        return result;
     };
-    return GammaTable{scaled(red), scaled(green), scaled(blue), samples, b};
+    scale(red, scaled.red);
+    scale(green, scaled.green);
+    scale(blue, scaled.blue);
+    scaled.samples = samples;
+    scaled.brightness = b;
 }
 
 bool GammaTable::apply(platform::displays::DisplayID id, bool force) const {

@@ -31,6 +31,9 @@ struct GammaTable {
     bool isZero() const;
     // Every entry multiplied by 0.08 + 0.92 × b^0.8 (32-bit arithmetic).
     GammaTable adjust(double brightness) const;
+    // The same into `scaled`, reusing its lists: no allocation once they have this table's
+    // lengths (the brightness path runs on every key press and slider step).
+    void adjust(double brightness, GammaTable& scaled) const;
     // Writes the table. A zero table (unless forced) is logged and replaced by the linear
     // table, which is written instead; the result then is false.
     bool apply(platform::displays::DisplayID id, bool force = false) const;

@@ -25,27 +25,25 @@ constexpr uint64_t kOSDBehavior = CollectionBehavior::stationary |
 
 } // namespace
 
-std::shared_ptr<OSDWindow> OSDWindow::create(platform::ui::View hostedView, bool releaseWhenClosed,
-                                             int level, bool allSpaces, bool screenshotsAllowed,
-                                             ScreenPtr screen, std::optional<ScreenCorner> corner,
-                                             bool allowsMouse) {
+std::shared_ptr<OSDWindow> OSDWindow::create(platform::ui::View hostedView,
+                                             const OSDWindowOptions& options) {
     auto window = std::make_shared<OSDWindow>(Rect{}, kFactoryStyle);
     window->setContentViewController(
         std::make_shared<platform::ui::HostingController>(std::move(hostedView)));
-    window->screenPlacement = std::move(screen);
-    window->screenCorner = corner;
-    window->setLevel(level);
-    window->setCollectionBehavior(
-        kOSDBehavior |
-        (allSpaces ? CollectionBehavior::canJoinAllSpaces : CollectionBehavior::moveToActiveSpace));
-    if (!screenshotsAllowed) {
+    window->screenPlacement = options.screen;
+    window->screenCorner = options.corner;
+    window->setLevel(options.level);
+    window->setCollectionBehavior(kOSDBehavior |
+                                  (options.allSpaces ? CollectionBehavior::canJoinAllSpaces
+                                                     : CollectionBehavior::moveToActiveSpace));
+    if (!options.screenshotsAllowed) {
         window->setSharingType(SharingType::none);
     }
-    window->setIgnoresMouseEvents(!allowsMouse);
+    window->setIgnoresMouseEvents(!options.allowsMouse);
     window->makeClearPopover();
     window->setStyleMask(kOSDStyle);
     window->setHidesOnDeactivate(false);
-    window->setReleasedWhenClosed(releaseWhenClosed);
+    window->setReleasedWhenClosed(options.releasedWhenClosed);
     window->setMovableByWindowBackground(false);
     window->setBecomesKeyOnlyIfNeeded(true);
     window->setDelegate(std::weak_ptr<WindowDelegate>(window));
@@ -64,23 +62,15 @@ OSDWindow::observe(const char* name, std::optional<std::chrono::nanoseconds> thr
     return publisher.sink([action = std::move(action)](const auto&) { action(); });
 }
 
-void OSDWindow::show(std::optional<Point> point, int64_t closeAfter, int64_t fadeAfter,
-                     std::optional<double> heightDivisor, std::optional<double> bottomOffset,
-                     bool centered, std::optional<ScreenCorner> corner,
-                     std::optional<double> margin, std::optional<double> marginHorizontal,
-                     ScreenPtr screen, bool animate, double fadeDuration) {
-    position(point, heightDivisor, bottomOffset, centered, corner, margin, marginHorizontal, screen,
-             animate);
+void OSDWindow::show(const OSDShowOptions& options) {
+    position(options);
     std::weak_ptr<OSDWindow> weak = std::static_pointer_cast<OSDWindow>(shared_from_this());
-    resizeObserver =
-        observe(didResizeNotification, std::chrono::milliseconds(10), std::nullopt,
-                [weak, point, heightDivisor, bottomOffset, centered, corner, margin,
-                 marginHorizontal, screen, animate] {
-                    if (auto self = weak.lock()) {
-                        self->position(point, heightDivisor, bottomOffset, centered, corner, margin,
-                                       marginHorizontal, screen, animate);
-                    }
-                });
+    resizeObserver = observe(didResizeNotification, std::chrono::milliseconds(10), std::nullopt,
+                             [weak, options] {
+                                 if (auto self = weak.lock()) {
+                                     self->position(options);
+                                 }
+                             });
     setAlphaValue(1);
     // A window hidden before shows again: hiding left its frame view transparent.
     if (frameView()) {
@@ -97,12 +87,13 @@ void OSDWindow::show(std::optional<Point> point, int64_t closeAfter, int64_t fad
     if (fader) {
         fader->cancel();
     }
-    if (closeAfter < 1) {
+    if (options.closeAfter < 1) {
         // Asked to stay: a fade pending from an earlier show must not take the window down.
         fader.reset();
         return;
     }
-    fader = mainAsyncAfter(fadeAfter, [weak, fadeDuration, closeAfter] {
+    fader = mainAsyncAfter(options.fadeAfter, [weak, fadeDuration = options.fadeDuration,
+                                               closeAfter = options.closeAfter] {
         if (auto self = weak.lock()) {
             self->fade(fadeDuration, closeAfter);
         }
@@ -148,38 +139,37 @@ void OSDWindow::hide() {
     }
 }
 
-void OSDWindow::position(std::optional<Point> point, std::optional<double> heightDivisor,
-                         std::optional<double> bottomOffset, bool centered,
-                         std::optional<ScreenCorner> corner, std::optional<double> margin,
-                         std::optional<double> marginHorizontal, ScreenPtr screen, bool animate) {
-    if (corner) {
-        moveToScreen(screen, corner, margin, marginHorizontal, animate);
+void OSDWindow::position(const OSDShowOptions& options) {
+    const bool animate = options.animate;
+    if (options.corner) {
+        moveToScreen(options.screen, options.corner, options.margin, options.marginHorizontal,
+                     animate);
         return;
     }
-    if (point) {
-        animatedChange(animate, [p = *point](WindowTarget& w) { w.setFrameOrigin(p); });
+    if (options.point) {
+        animatedChange(animate, [p = *options.point](WindowTarget& w) { w.setFrameOrigin(p); });
         return;
     }
-    const auto target = targetScreen(screen);
+    const auto target = targetScreen(options.screen);
     if (!target) {
         return;
     }
     const Rect v = target->visibleFrame();
     animatedChange(animate, [&](WindowTarget& w) {
         w.setFrameOrigin(v.origin);
-        if (centered) {
+        if (options.centered) {
             platform::appkit::Window::center();
         }
-        if (bottomOffset) {
+        if (options.bottomOffset) {
             // On the window itself, not through the animation proxy.
-            setFrameOrigin(
-                {v.minX() + v.width() * 0.5 - frame().width() * 0.5, v.minY() + *bottomOffset});
+            setFrameOrigin({v.minX() + v.width() * 0.5 - frame().width() * 0.5,
+                            v.minY() + *options.bottomOffset});
             return;
         }
-        if (heightDivisor && *heightDivisor == 0) {
+        if (options.heightDivisor && *options.heightDivisor == 0) {
             return;
         }
-        const double d = heightDivisor.value_or(2.2);
+        const double d = options.heightDivisor.value_or(2.2);
         const Rect f = frame();
         setFrame(Rect{{f.minX(), f.minY() - v.height() / d}, f.size}, false);
     });

@@ -31,22 +31,22 @@ std::shared_ptr<PanelWindow> PanelWindow::create(platform::ui::View hostedView, 
     return window;
 }
 
-void PanelWindow::show(std::optional<platform::Point> point, bool animate, bool activate,
-                       std::optional<ScreenCorner> corner, std::optional<double> margin,
-                       std::optional<double> marginHorizontal, ScreenPtr screen) {
-    if (corner) {
-        moveToScreen(screen, corner, margin, marginHorizontal, animate);
-    } else if (point) {
-        animatedChange(animate, [p = *point](WindowTarget& w) { w.setFrameOrigin(p); });
+void PanelWindow::show(const PanelShowOptions& options) {
+    if (options.corner) {
+        moveToScreen(options.screen, options.corner, options.margin, options.marginHorizontal,
+                     options.animate);
+    } else if (options.point) {
+        animatedChange(options.animate,
+                       [p = *options.point](WindowTarget& w) { w.setFrameOrigin(p); });
     } else {
-        centerInPlace(animate);
+        centerInPlace(options.animate);
     }
     wc()->showWindow();
     if (canBecomeKeyWindow()) {
         makeKeyAndOrderFront();
     }
     orderFrontRegardless();
-    if (activate) {
+    if (options.activate) {
         Application::shared().activate(true);
     }
 }

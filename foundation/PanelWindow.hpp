@@ -7,6 +7,17 @@
 
 namespace kelvara {
 
+// Where `PanelWindow::show` puts the panel and whether it brings the application forward.
+struct PanelShowOptions {
+    std::optional<platform::Point> point{}; // the origin; without one (and no corner): centred
+    bool animate = false;
+    bool activate = false;                // bring the application to the front
+    std::optional<ScreenCorner> corner{}; // wins over a point
+    std::optional<double> margin{};
+    std::optional<double> marginHorizontal{};
+    ScreenPtr screen{};
+};
+
 // The floating, borderless panel that hosts a view (the status-bar popover, notification
 // panels).
 class PanelWindow : public KelvaraWindow {
@@ -24,11 +35,7 @@ public:
 
     // Places the panel (at a corner, at a point, or centred where it is), shows it and
     // orders it front; `activate` brings the application to the front.
-    virtual void show(std::optional<platform::Point> point = std::nullopt, bool animate = false,
-                      bool activate = false, std::optional<ScreenCorner> corner = std::nullopt,
-                      std::optional<double> margin = std::nullopt,
-                      std::optional<double> marginHorizontal = std::nullopt,
-                      ScreenPtr screen = nullptr);
+    virtual void show(const PanelShowOptions& options = {});
 };
 
 } // namespace kelvara

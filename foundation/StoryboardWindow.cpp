@@ -9,18 +9,17 @@ using namespace platform::appkit;
 
 namespace {
 
-void prepare(Window& window, const std::shared_ptr<Screen>& screen, Color backgroundColor,
-             int level, bool fillScreen, bool overlay) {
-    if (screen) {
+void prepare(Window& window, const WindowSetup& setup) {
+    if (const auto& screen = setup.screen) {
         window.setFrameOrigin(screen->frame().origin);
-        if (fillScreen) {
+        if (setup.fillScreen) {
             window.setFrame(screen->frame(), false);
         }
     }
-    window.setLevel(level);
+    window.setLevel(setup.level);
     window.setOpaque(false);
-    window.setBackgroundColor(backgroundColor);
-    if (overlay) {
+    window.setBackgroundColor(setup.backgroundColor);
+    if (setup.stationary) {
         window.setCollectionBehavior(kOverlayCollectionBehavior);
         window.setSharingType(SharingType::none);
         window.setIgnoresMouseEvents(true);
@@ -32,8 +31,7 @@ void prepare(Window& window, const std::shared_ptr<Screen>& screen, Color backgr
 } // namespace
 
 void createWindow(const std::string& identifier, std::shared_ptr<WindowController>& controller,
-                  const std::shared_ptr<Screen>& screen, bool show, Color backgroundColor,
-                  int level, bool fillScreen, bool overlay) {
+                  const WindowSetup& setup) {
     mainThread([&] {
         auto storyboard = Storyboard::mainStoryboard();
         if (!storyboard) {
@@ -50,8 +48,8 @@ void createWindow(const std::string& identifier, std::shared_ptr<WindowControlle
         if (!window) {
             return;
         }
-        prepare(*window, screen, backgroundColor, level, fillScreen, overlay);
-        if (show) {
+        prepare(*window, setup);
+        if (setup.show) {
             if (window->canBecomeKeyWindow()) {
                 controller->showWindow();
             }

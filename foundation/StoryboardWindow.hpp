@@ -20,16 +20,25 @@ inline constexpr uint64_t kOverlayCollectionBehavior =
     platform::appkit::CollectionBehavior::fullScreenNone |
     platform::appkit::CollectionBehavior::fullScreenDisallowsTiling;
 
+// How `createWindow` prepares a storyboard window.
+struct WindowSetup {
+    std::shared_ptr<platform::appkit::Screen> screen{}; // moved to its origin when given
+    bool show = false;
+    platform::appkit::Color backgroundColor = platform::appkit::Color::clear();
+    int level = 0;
+    bool fillScreen = false; // the window takes the screen's whole frame
+    // On every space, stationary, left out of screen captures, click-through and announced
+    // as a popover.
+    bool stationary = false;
+};
+
 // Makes the main storyboard's window controller of that identifier into the slot (or reuses
-// the one already there) and prepares its window: placed on the screen (filling it when
-// asked), at the level, not opaque over the background colour; as an overlay it is on every
-// space, left out of screen captures, click-through and announced as a popover; shown when
-// asked. Runs on the main thread, waiting for it when called elsewhere.
+// the one already there) and prepares its window as the setup says, not opaque over the
+// background colour; shows it when asked. Runs on the main thread, waiting for it when
+// called elsewhere.
 void createWindow(const std::string& identifier,
                   std::shared_ptr<platform::appkit::WindowController>& controller,
-                  const std::shared_ptr<platform::appkit::Screen>& screen, bool show,
-                  platform::appkit::Color backgroundColor, int level, bool fillScreen,
-                  bool overlay);
+                  const WindowSetup& setup);
 
 // A transition with these settings.
 platform::appkit::Transition makeTransition(std::string type, std::string subtype,

@@ -1,5 +1,7 @@
 #include "platform/render/Canvas.hpp"
 
+#include "platform/render/ShadowMasks.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -219,24 +221,21 @@ void Canvas::endLayer(const LayerEffects& effects) {
     cairo_save(cr_);
     if (effects.shadow && effects.shadow->color.alpha > 0 && surface) {
         // The layer's alpha, blurred, filled with the shadow colour at the offset.
-        const int w = cairo_image_surface_get_width(surface);
-        const int h = cairo_image_surface_get_height(surface);
         double ox = 0, oy = 0;
         cairo_surface_get_device_offset(surface, &ox, &oy);
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-        cairo_t* mc = cairo_create(mask);
-        cairo_set_source_surface(mc, surface, ox, oy);
-        cairo_paint(mc);
-        cairo_destroy(mc);
-        blur(mask, effects.shadow->radius * 0.5 * scale_);
-        cairo_save(cr_);
-        cairo_identity_matrix(cr_);
-        setSource(cr_, {effects.shadow->color.red, effects.shadow->color.green,
-                        effects.shadow->color.blue, effects.shadow->color.alpha * effects.opacity});
-        cairo_mask_surface(cr_, mask, -ox + effects.shadow->x * scale_,
-                           -oy + effects.shadow->y * scale_);
-        cairo_restore(cr_);
-        cairo_surface_destroy(mask);
+        cairo_surface_t* mask =
+            ShadowMasks::shared().blurredAlpha(surface, effects.shadow->radius * 0.5 * scale_);
+        if (mask) {
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            setSource(cr_,
+                      {effects.shadow->color.red, effects.shadow->color.green,
+                       effects.shadow->color.blue, effects.shadow->color.alpha * effects.opacity});
+            cairo_mask_surface(cr_, mask, -ox + effects.shadow->x * scale_,
+                               -oy + effects.shadow->y * scale_);
+            cairo_restore(cr_);
+            cairo_surface_destroy(mask);
+        }
     }
     cairo_set_source(cr_, layer);
     cairo_set_operator(cr_, cairoOperator(effects.blendMode));

@@ -14,33 +14,209 @@ double clamp01(double v) {
     return std::clamp(v, 0.0, 1.0);
 }
 
-// One pass of a box blur of the given radius along a row or column of `count` pixels.
-void boxPass(uint8_t* data, int count, int step, int radius, int channels,
-             std::vector<uint32_t>& line) {
-    line.resize(static_cast<size_t>(count) * channels);
+// A box of 2 * radius + 1 samples whose average is taken with a fixed-point reciprocal:
+// (sum * reciprocal + half) >> shift is the sum divided by the width, rounded. A sum is at
+// most 255 * width, so the product stays within 32 bits.
+struct Box {
+    static constexpr int shift = 23;
+    static constexpr uint32_t half = 1u << (shift - 1);
+    int radius;
+    uint32_t reciprocal;
+
+    explicit Box(int r)
+        : radius(r), reciprocal(static_cast<uint32_t>(
+                         std::lround(static_cast<double>(1u << shift) / (2 * r + 1)))) {}
+    uint8_t average(uint32_t sum) const {
+        return static_cast<uint8_t>((sum * reciprocal + half) >> shift);
+    }
+};
+
+// Three boxes whose variances add up to sigma squared approach a Gaussian of deviation sigma.
+// A box of radius r has a variance of r (r + 1) / 3; the passes mix two neighbouring radii to
+// come closest.
+struct Boxes {
+    Box pass[3];
+};
+
+Boxes boxesFor(double sigma) {
+    const double target = sigma * sigma;
+    const int r = std::max(1, static_cast<int>(std::floor((std::sqrt(1 + 4 * target) - 1) / 2)));
+    auto variance = [](int radius) { return radius * (radius + 1) / 3.0; };
+    int wider = 0; // how many of the three passes take radius r + 1
+    for (int k = 1; k <= 3; ++k) {
+        const double total = (3 - k) * variance(r) + k * variance(r + 1);
+        const double best = (3 - wider) * variance(r) + wider * variance(r + 1);
+        if (std::abs(total - target) < std::abs(best - target)) {
+            wider = k;
+        }
+    }
+    return {
+        {Box(wider >= 3 ? r + 1 : r), Box(wider >= 2 ? r + 1 : r), Box(wider >= 1 ? r + 1 : r)}};
+}
+
+// One box pass along a row of `count` pixels of C interleaved channels; what lies beyond the
+// ends counts as transparent.
+template <int C>
+void boxRow(const uint8_t* in, uint8_t* out, int count, const Box& box) {
+    const int r = box.radius;
+    uint32_t sum[C] = {};
+    for (int i = 0; i <= r && i < count; ++i) {
+        for (int c = 0; c < C; ++c) {
+            sum[c] += in[i * C + c];
+        }
+    }
     for (int i = 0; i < count; ++i) {
-        for (int c = 0; c < channels; ++c) {
-            line[i * channels + c] = data[i * step + c];
+        for (int c = 0; c < C; ++c) {
+            out[i * C + c] = box.average(sum[c]);
         }
-    }
-    const int width = 2 * radius + 1;
-    for (int c = 0; c < channels; ++c) {
-        uint32_t sum = 0;
-        for (int i = 0; i <= radius && i < count; ++i) {
-            sum += line[i * channels + c];
-        }
-        for (int i = 0; i < count; ++i) {
-            data[i * step + c] = static_cast<uint8_t>(sum / width);
-            const int out = i - radius;
-            const int in = i + radius + 1;
-            if (out >= 0) {
-                sum -= line[out * channels + c];
+        if (i >= r) {
+            for (int c = 0; c < C; ++c) {
+                sum[c] -= in[(i - r) * C + c];
             }
-            if (in < count) {
-                sum += line[in * channels + c];
+        }
+        if (i + r + 1 < count) {
+            for (int c = 0; c < C; ++c) {
+                sum[c] += in[(i + r + 1) * C + c];
             }
         }
     }
+}
+
+// A plane of bytes: `rowBytes` used bytes in each of `height` rows, `stride` apart.
+struct Plane {
+    uint8_t* data;
+    size_t rowBytes;
+    int height;
+    ptrdiff_t stride;
+    uint8_t* row(int y) const { return data + static_cast<ptrdiff_t>(y) * stride; }
+};
+
+// One box pass down the columns, all columns at once: a running sum per byte of a row, so
+// that every step reads and writes whole rows.
+void boxColumns(const Plane& in, const Plane& out, const Box& box, std::vector<uint32_t>& sums) {
+    const int r = box.radius;
+    const size_t n = in.rowBytes;
+    sums.assign(n, 0);
+    for (int y = 0; y <= r && y < in.height; ++y) {
+        const uint8_t* src = in.row(y);
+        for (size_t i = 0; i < n; ++i) {
+            sums[i] += src[i];
+        }
+    }
+    for (int y = 0; y < in.height; ++y) {
+        uint8_t* dst = out.row(y);
+        for (size_t i = 0; i < n; ++i) {
+            dst[i] = box.average(sums[i]);
+        }
+        if (y >= r) {
+            const uint8_t* leaving = in.row(y - r);
+            for (size_t i = 0; i < n; ++i) {
+                sums[i] -= leaving[i];
+            }
+        }
+        if (y + r + 1 < in.height) {
+            const uint8_t* entering = in.row(y + r + 1);
+            for (size_t i = 0; i < n; ++i) {
+                sums[i] += entering[i];
+            }
+        }
+    }
+}
+
+// Scratch memory kept between blurs, so that a frame's blurs allocate nothing.
+struct Scratch {
+    std::vector<uint8_t> line[2];
+    std::vector<uint8_t> plane[2];
+    std::vector<uint8_t> small;
+    std::vector<uint32_t> sums;
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+// Three box passes along the rows, then three down the columns, in place.
+template <int C>
+void blurPlane(const Plane& p, int width, const Boxes& boxes) {
+    Scratch& s = scratch();
+    s.line[0].resize(p.rowBytes);
+    s.line[1].resize(p.rowBytes);
+    for (int y = 0; y < p.height; ++y) {
+        uint8_t* row = p.row(y);
+        boxRow<C>(row, s.line[0].data(), width, boxes.pass[0]);
+        boxRow<C>(s.line[0].data(), s.line[1].data(), width, boxes.pass[1]);
+        boxRow<C>(s.line[1].data(), row, width, boxes.pass[2]);
+    }
+    const size_t bytes = p.rowBytes * static_cast<size_t>(p.height);
+    s.plane[0].resize(bytes);
+    s.plane[1].resize(bytes);
+    const auto packed = [&](std::vector<uint8_t>& v) {
+        return Plane{v.data(), p.rowBytes, p.height, static_cast<ptrdiff_t>(p.rowBytes)};
+    };
+    boxColumns(p, packed(s.plane[0]), boxes.pass[0], s.sums);
+    boxColumns(packed(s.plane[0]), packed(s.plane[1]), boxes.pass[1], s.sums);
+    boxColumns(packed(s.plane[1]), p, boxes.pass[2], s.sums);
+}
+
+// Halves the plane in each direction, averaging each 2 x 2 block (edge blocks average what
+// they hold).
+template <int C>
+Plane halve(const Plane& p, int width, std::vector<uint8_t>& storage) {
+    const int w = (width + 1) / 2, h = (p.height + 1) / 2;
+    storage.resize(static_cast<size_t>(w) * h * C);
+    const Plane half{storage.data(), static_cast<size_t>(w) * C, h, static_cast<ptrdiff_t>(w) * C};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = p.row(2 * y);
+        const uint8_t* b = p.row(std::min(2 * y + 1, p.height - 1));
+        uint8_t* out = half.row(y);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < C; ++c) {
+                const int sum = a[x0 * C + c] + a[x1 * C + c] + b[x0 * C + c] + b[x1 * C + c];
+                out[x * C + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
+// Scales a halved plane back up to the full plane, bilinearly: each full pixel takes 3/4 of
+// the nearest half pixel and 1/4 of the next, in each direction.
+template <int C>
+void doubleInto(const Plane& half, int halfWidth, const Plane& p, int width) {
+    auto sample = [&](int y, int x, int c) {
+        const int hy = std::clamp(y, 0, half.height - 1), hx = std::clamp(x, 0, halfWidth - 1);
+        return static_cast<int>(half.row(hy)[hx * C + c]);
+    };
+    for (int y = 0; y < p.height; ++y) {
+        const int near = y / 2, far = y % 2 == 0 ? near - 1 : near + 1;
+        uint8_t* out = p.row(y);
+        for (int x = 0; x < width; ++x) {
+            const int nx = x / 2, fx = x % 2 == 0 ? nx - 1 : nx + 1;
+            for (int c = 0; c < C; ++c) {
+                const int v = 9 * sample(near, nx, c) + 3 * sample(near, fx, c) +
+                              3 * sample(far, nx, c) + sample(far, fx, c);
+                out[x * C + c] = static_cast<uint8_t>((v + 8) / 16);
+            }
+        }
+    }
+}
+
+// Past this deviation (in pixels) a blur runs at half resolution: the result is smooth
+// enough that the lost detail does not show, and it costs a quarter.
+constexpr double kHalfResolutionSigma = 6;
+
+template <int C>
+void blurChannels(const Plane& p, int width, double sigma) {
+    if (sigma <= kHalfResolutionSigma || width < 4 || p.height < 4) {
+        blurPlane<C>(p, width, boxesFor(sigma));
+        return;
+    }
+    const Plane half = halve<C>(p, width, scratch().small);
+    const int halfWidth = (width + 1) / 2;
+    blurPlane<C>(half, halfWidth, boxesFor(sigma / 2));
+    doubleInto<C>(half, halfWidth, p, width);
 }
 
 // The pixels of an image surface, flushed for reading and writing.
@@ -49,6 +225,9 @@ struct Pixels {
     int width;
     int height;
     int stride;
+
+    // Offsets in 64 bits: a tall picture's last rows lie past what an int can count.
+    unsigned char* row(int y) const { return data + static_cast<ptrdiff_t>(y) * stride; }
 
     explicit Pixels(cairo_surface_t* surface)
         : data((cairo_surface_flush(surface), cairo_image_surface_get_data(surface))),
@@ -64,10 +243,9 @@ void adjustColors(cairo_surface_t* surface, const ColorAdjustment& a) {
         return;
     }
     const Pixels pixels(surface);
-    unsigned char* data = pixels.data;
-    const int w = pixels.width, h = pixels.height, stride = pixels.stride;
+    const int w = pixels.width, h = pixels.height;
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        auto* row = reinterpret_cast<uint32_t*>(pixels.row(y));
         for (int x = 0; x < w; ++x) {
             const uint32_t v = row[x];
             const double alpha = (v >> 24) / 255.0;
@@ -107,21 +285,17 @@ void blur(cairo_surface_t* surface, double sigma) {
         return;
     }
     const Pixels pixels(surface);
-    unsigned char* data = pixels.data;
-    const int w = pixels.width, h = pixels.height, stride = pixels.stride;
-    const int channels = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A8 ? 1 : 4;
-    // Three box blurs of this width approach a Gaussian of deviation sigma.
-    const int boxWidth =
-        std::max(1, static_cast<int>(std::lround(std::sqrt(4 * sigma * sigma + 1))));
-    const int radius = std::max(1, boxWidth / 2);
-    std::vector<uint32_t> line;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            boxPass(data + y * stride, w, channels, radius, channels, line);
-        }
-        for (int x = 0; x < w; ++x) {
-            boxPass(data + x * channels, h, stride, radius, channels, line);
-        }
+    if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) {
+        return;
+    }
+    const bool alphaOnly = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_A8;
+    const int channels = alphaOnly ? 1 : 4;
+    const Plane plane{pixels.data, static_cast<size_t>(pixels.width) * channels, pixels.height,
+                      pixels.stride};
+    if (alphaOnly) {
+        blurChannels<1>(plane, pixels.width, sigma);
+    } else {
+        blurChannels<4>(plane, pixels.width, sigma);
     }
     cairo_surface_mark_dirty(surface);
 }

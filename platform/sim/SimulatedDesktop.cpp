@@ -125,10 +125,14 @@ std::optional<int> SimulatedDesktop::click() {
 
 std::optional<int> SimulatedDesktop::scroll(double deltaX, double deltaY) {
     appkit::Event event;
-    event.type = appkit::EventType::scrollWheel;
-    event.scrollingDeltaX = deltaX;
-    event.scrollingDeltaY = deltaY;
-    return deliverMouseEvent(event);
+    event.scrollingDeltaX = event.deltaX = deltaX;
+    event.scrollingDeltaY = event.deltaY = deltaY;
+    return scrollEvent(event);
+}
+
+std::optional<int> SimulatedDesktop::scrollEvent(appkit::Event record) {
+    record.type = appkit::EventType::scrollWheel;
+    return deliverMouseEvent(record);
 }
 
 int32_t SimulatedDesktop::startApplication(std::optional<std::string> bundleIdentifier,

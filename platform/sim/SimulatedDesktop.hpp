@@ -41,7 +41,10 @@ public:
     // pointer that takes mouse events. Returns the number of the window that got it.
     std::optional<int> mouseEvent(appkit::EventType type, uint64_t modifierFlags = 0);
     std::optional<int> click();
+    // A plain wheel turn of whole lines (no gesture phase, no precise deltas).
     std::optional<int> scroll(double deltaX, double deltaY);
+    // A scroll event carrying the given record (deltas, phases, inverted flag).
+    std::optional<int> scrollEvent(appkit::Event record);
 
     // Other applications. Starting one with `activate` brings it to the front and this
     // application resigns active.

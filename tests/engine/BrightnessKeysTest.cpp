@@ -59,7 +59,7 @@ TEST_F(BrightnessKeys, F2RaisesOnlyTheDisplayUnderThePointerAndRecordsItsCurve) 
     EXPECT_FLOAT_EQ(display(right)->brightness().get(), 0.5625f);
     EXPECT_FLOAT_EQ(display(left)->brightness().get(), 0.5f);
     auto mappings = Defaults::get(SettingsKeys::brightnessSplineMapping());
-    EXPECT_EQ(mappings.at(display(right)->uuid), (SplineMapping{1.0f, 0.5625f}));
+    EXPECT_EQ(mappings.at(display(right)->uuid()), (SplineMapping{1.0f, 0.5625f}));
 }
 
 TEST_F(BrightnessKeys, SixteenPressesOfF1GoFromFullToZero) {

@@ -35,7 +35,7 @@ TEST_F(BrightnessOSD, AKeyPressShowsTheDisplaysOSDThenFadesAndClosesIt) {
     SimulatedKeyboard::shared().press(LayoutKey::f1);
     settle();
 
-    auto state = display(right)->osdState;
+    auto state = display(right)->osdState();
     EXPECT_EQ(state->image.get(), "sun.max");
     EXPECT_FLOAT_EQ(state->value.get(), 0.9375f);
     EXPECT_EQ(state->text.get(), "Overlay");
@@ -70,7 +70,7 @@ TEST_F(BrightnessOSD, ASecondPressKeepsItUpUntilTwoSecondsAfterIt) {
     advance(1500);
     SimulatedKeyboard::shared().press(LayoutKey::f1);
     settle();
-    EXPECT_EQ(display(id)->osdState->text.get(), "Gamma");
+    EXPECT_EQ(display(id)->osdState()->text.get(), "Gamma");
     advance(1999);
     EXPECT_DOUBLE_EQ(osdWindow(id)->alphaValue(), 1.0);
     advance(500);

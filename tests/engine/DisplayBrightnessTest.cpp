@@ -14,7 +14,7 @@ TEST_F(DisplayBrightness, GammaDisplayHoldsItsCalibratedTableScaledByTheFactor) 
     const auto id = plug("LG UltraFine");
     start();
     auto d = display(id);
-    ASSERT_TRUE(d->supportsGamma);
+    ASSERT_TRUE(d->supportsGamma());
     d->setBrightness(0.5f);
     const auto expected = calibratedRed(id, 0.6084012f);
     const auto current = currentRed(id);
@@ -22,8 +22,8 @@ TEST_F(DisplayBrightness, GammaDisplayHoldsItsCalibratedTableScaledByTheFactor) 
     for (size_t i = 0; i < current.size(); ++i) {
         EXPECT_NEAR(current[i], expected[i], 2e-7f) << i;
     }
-    ASSERT_TRUE(d->lastGammaTable);
-    EXPECT_EQ(d->lastGammaTable->brightness, 0.5);
+    ASSERT_TRUE(d->lastGammaTable());
+    EXPECT_EQ(d->lastGammaTable()->brightness, 0.5);
     EXPECT_FALSE(overlay(id));
     EXPECT_TRUE(windowController(id, WindowKind::gamma)); // the helper window was refreshed
 }
@@ -32,18 +32,18 @@ TEST_F(DisplayBrightness, WithApplyOffTheValueIsOnlyPublishedAndRecorded) {
     const auto id = plug("LG UltraFine");
     auto& manager = start();
     auto d = display(id);
-    d->apply = false;
+    d->apply() = false;
     d->setBrightness(0.5f);
     settle();
     EXPECT_TRUE(desktop.displayServices().isCalibrated(id));
-    EXPECT_EQ(manager.lastBrightness.at(d->uuid), 0.5f);
+    EXPECT_EQ(manager.lastBrightness.at(d->uuid()), 0.5f);
 }
 
 TEST_F(DisplayBrightness, OverlayDarkensAClickThroughBlackWindowOverTheWholeScreen) {
     const auto id = plug("Écran AirPlay");
     start();
     auto d = display(id);
-    ASSERT_FALSE(d->supportsGamma);
+    ASSERT_FALSE(d->supportsGamma());
     ASSERT_TRUE(overlay(id)); // made at creation, almost transparent
     EXPECT_DOUBLE_EQ(overlay(id)->contentView()->alphaValue(), 0.01);
 
@@ -102,9 +102,7 @@ TEST_F(DisplayBrightness, ResetAndReapplyMovesADisplayToItsNewWay) {
     start();
     auto d = display(id);
     d->setBrightness(0.3f);
-    d->useOverlay = true;
-    d->supportsGamma = false;
-    d->resetAndReapply();
+    d->switchDimming(true);
     advance(20);
     EXPECT_TRUE(desktop.displayServices().isCalibrated(id));
     ASSERT_TRUE(overlay(id));
@@ -132,7 +130,7 @@ TEST_F(DisplayBrightness, NewDisplayTakesItsBrightnessFromALeftoverOverlay) {
     start();
     display(id)->setBrightness(0.5f);
     advance(20);
-    auto again = Display::make(id);
+    auto again = Display::make(DisplayManager::shared(), id);
     EXPECT_FLOAT_EQ(again->brightness().get(), 0.5f);
     EXPECT_EQ(overlay(id)->contentView()->alphaValue(), 0.43); // the same window, untouched
 }

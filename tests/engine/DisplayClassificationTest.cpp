@@ -40,13 +40,13 @@ TEST_F(DisplayClassification, NameVendorAndSerialDecideTheKind) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         const auto& d = *manager.online().get()[i];
-        EXPECT_EQ(d.name, c.name);
-        EXPECT_EQ(d.isSidecar, c.sidecar) << c.name;
-        EXPECT_EQ(d.isAirplay, c.airplay) << c.name;
-        EXPECT_EQ(d.isDummy, c.dummy) << c.name;
-        EXPECT_EQ(d.isVirtual, c.isVirtual) << c.name;
-        EXPECT_EQ(d.isProjector, c.projector) << c.name;
-        EXPECT_EQ(d.supportsGammaByDefault, c.gammaByDefault) << c.name;
+        EXPECT_EQ(d.name(), c.name);
+        EXPECT_EQ(d.isSidecar(), c.sidecar) << c.name;
+        EXPECT_EQ(d.isAirplay(), c.airplay) << c.name;
+        EXPECT_EQ(d.isDummy(), c.dummy) << c.name;
+        EXPECT_EQ(d.isVirtual(), c.isVirtual) << c.name;
+        EXPECT_EQ(d.isProjector(), c.projector) << c.name;
+        EXPECT_EQ(d.supportsGammaByDefault(), c.gammaByDefault) << c.name;
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(DisplayClassification, DefaultNamesComeFromTheScreenOrTheKind) {
     EXPECT_EQ(defaultName(builtinID), "Built-in Display");
     EXPECT_EQ(defaultName(externalID), "DELL U2720Q");
     EXPECT_EQ(defaultName(999), "Screen 999");
-    auto display = Display::make(externalID);
+    auto display = Display::make(DisplayManager::shared(), externalID);
     EXPECT_EQ(display->vendor(), DisplayVendor::dell);
     EXPECT_EQ(display->description(), "<Display DELL U2720Q: " + std::to_string(externalID) + ">");
 }
@@ -71,10 +71,10 @@ TEST_F(DisplayClassification, UseOnlyOverlaySendsExternalDisplaysToTheOverlay) {
     const auto builtinID = desktop.plugDisplay(builtin);
     const auto externalID = plug("LG");
     start();
-    EXPECT_FALSE(display(builtinID)->useOverlay);
-    EXPECT_TRUE(display(builtinID)->supportsGamma);
-    EXPECT_TRUE(display(externalID)->useOverlay);
-    EXPECT_FALSE(display(externalID)->supportsGamma);
+    EXPECT_FALSE(display(builtinID)->useOverlay());
+    EXPECT_TRUE(display(builtinID)->supportsGamma());
+    EXPECT_TRUE(display(externalID)->useOverlay());
+    EXPECT_FALSE(display(externalID)->supportsGamma());
 }
 
 TEST_F(DisplayClassification, DisplaysThatCannotBeDimmedSayWhy) {
@@ -87,16 +87,16 @@ TEST_F(DisplayClassification, DisplaysThatCannotBeDimmedSayWhy) {
     const auto dummyID = plug("Dummy 4K");
     start();
     auto dummy = display(dummyID);
-    EXPECT_FALSE(dummy->canChangeBrightness.get());
-    EXPECT_EQ(dummy->disabledReason.get(), "is a dummy");
+    EXPECT_FALSE(dummy->canChangeBrightness().get());
+    EXPECT_EQ(dummy->disabledReason().get(), "is a dummy");
     auto mirrored = display(mirrorID);
-    EXPECT_FALSE(mirrored->canChangeBrightness.get());
-    EXPECT_EQ(mirrored->disabledReason.get(), "is in mirroring mode");
-    ASSERT_TRUE(mirrored->mirrorText.get());
-    EXPECT_EQ(mirrored->mirrorText.get(),
+    EXPECT_FALSE(mirrored->canChangeBrightness().get());
+    EXPECT_EQ(mirrored->disabledReason().get(), "is in mirroring mode");
+    ASSERT_TRUE(mirrored->mirrorText().get());
+    EXPECT_EQ(mirrored->mirrorText().get(),
               "Mirror for " + screenForDisplayID(primary)->localizedName());
-    EXPECT_TRUE(display(primary)->canChangeBrightness.get());
-    EXPECT_FALSE(display(primary)->mirrorText.get());
+    EXPECT_TRUE(display(primary)->canChangeBrightness().get());
+    EXPECT_FALSE(display(primary)->mirrorText().get());
 }
 
 TEST_F(DisplayClassification, MirrorSetValuesZeroAndMinusOneMeanNotMirrored) {
@@ -106,7 +106,7 @@ TEST_F(DisplayClassification, MirrorSetValuesZeroAndMinusOneMeanNotMirrored) {
         spec.mirrorSet = value;
         const auto id = desktop.plugDisplay(spec);
         EXPECT_FALSE(isInMirrorSet(id));
-        EXPECT_TRUE(Display::make(id)->isUnmirroredDummy());
+        EXPECT_TRUE(Display::make(DisplayManager::shared(), id)->isUnmirroredDummy());
     }
 }
 

@@ -51,9 +51,9 @@ TEST_F(DisplayListTest, ARebuildGivesEveryDisplayItsLastBrightnessInOrder) {
     ASSERT_TRUE(overlay(overlayID)); // shown anew at the recorded level
     EXPECT_NEAR(overlay(overlayID)->contentView()->alphaValue(), 0.43, 1e-6);
     EXPECT_FLOAT_EQ(display(newcomer)->brightness().get(), 1.0f);
-    EXPECT_EQ(manager.lastBrightness.at(display(newcomer)->uuid), 1.0f);
-    ASSERT_TRUE(display(gamma)->lastGammaTable);
-    EXPECT_EQ(display(gamma)->lastGammaTable->brightness, 0.4f);
+    EXPECT_EQ(manager.lastBrightness.at(display(newcomer)->uuid()), 1.0f);
+    ASSERT_TRUE(display(gamma)->lastGammaTable());
+    EXPECT_EQ(display(gamma)->lastGammaTable()->brightness, 0.4f);
 }
 
 TEST_F(DisplayListTest, ARebuildWithNoDisplaysEmptiesTheList) {
@@ -76,12 +76,12 @@ TEST_F(DisplayListTest, AnotherDisplayApplicationMovesEveryDisplayToTheOverlay) 
     advance(1100); // the first running-applications check
     const auto pid = desktop.startApplication("com.kelvara.Orbelle", "Orbelle", false);
     advance(999);
-    EXPECT_TRUE(display(a)->supportsGamma);
+    EXPECT_TRUE(display(a)->supportsGamma());
     advance(1);
     EXPECT_EQ(logged("Flux detected, disabling Gamma"), 1u);
     for (auto [id, level] : {std::pair{a, 0.5f}, std::pair{b, 0.25f}}) {
-        EXPECT_TRUE(display(id)->useOverlay);
-        EXPECT_FALSE(display(id)->supportsGamma);
+        EXPECT_TRUE(display(id)->useOverlay());
+        EXPECT_FALSE(display(id)->supportsGamma());
         EXPECT_TRUE(desktop.displayServices().isCalibrated(id));
         advance(20);
         ASSERT_TRUE(overlay(id));
@@ -94,7 +94,7 @@ TEST_F(DisplayListTest, AnotherDisplayApplicationMovesEveryDisplayToTheOverlay) 
     desktop.quitApplication(pid);
     advance(1100);
     EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 1u);
-    EXPECT_TRUE(display(a)->supportsGamma);
+    EXPECT_TRUE(display(a)->supportsGamma());
     EXPECT_FALSE(overlay(a));
     const auto expected = calibratedRed(a, 0.6084012f);
     const auto current = currentRed(a);
@@ -107,7 +107,7 @@ TEST_F(DisplayListTest, ADisplayCreatedWhileAnotherApplicationRunsUsesTheOverlay
     desktop.startApplication("org.justgetflux.flux", "f.lux", false);
     const auto id = plug("LG");
     start();
-    EXPECT_TRUE(display(id)->useOverlay);
+    EXPECT_TRUE(display(id)->useOverlay());
     EXPECT_TRUE(DisplayManager::shared().gammaAppRunningPreviously);
 }
 
@@ -122,11 +122,11 @@ TEST_F(DisplayListTest, UseOnlyOverlayMovesExternalDisplaysAndLogsEach) {
     Defaults::set(SettingsKeys::useOnlyOverlay(), true);
     settle();
     EXPECT_EQ(logged(display(external)->description() + " Overlay: false -> true"), 1u);
-    EXPECT_TRUE(display(external)->useOverlay);
-    EXPECT_FALSE(display(builtinID)->useOverlay);
+    EXPECT_TRUE(display(external)->useOverlay());
+    EXPECT_FALSE(display(builtinID)->useOverlay());
     Defaults::set(SettingsKeys::useOnlyOverlay(), false);
     settle();
-    EXPECT_TRUE(display(external)->supportsGamma);
+    EXPECT_TRUE(display(external)->supportsGamma());
 }
 
 TEST_F(DisplayListTest, TheSetHoldsOneIdentifierPerRole) {

@@ -39,11 +39,11 @@ TEST_F(EngineBindings, WritesRunTheChangeReactions) {
     excluded.set(true);
     EXPECT_TRUE(display(second)->excluded().get());
     EXPECT_TRUE(DisplayManager::shared().displaysExcludedFromAll.wrappedValue().contains(
-        display(second)->uuid));
+        display(second)->uuid()));
 }
 
 TEST_F(EngineBindings, ABindingOfADisplayThatIsGoneReadsZeroAndWritesNothing) {
-    auto gone = Display::make(4242);
+    auto gone = Display::make(DisplayManager::shared(), 4242);
     auto brightness = brightnessBinding(gone);
     auto excluded = excludedBinding(gone);
     gone.reset();

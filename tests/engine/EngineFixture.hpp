@@ -42,7 +42,7 @@ protected:
 
     DisplayPtr display(DisplayID id) {
         for (const auto& d : DisplayManager::shared().online().get()) {
-            if (d->id == id)
+            if (d->id() == id)
                 return d;
         }
         return nullptr;

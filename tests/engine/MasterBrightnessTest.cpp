@@ -34,7 +34,7 @@ TEST_F(MasterBrightness, AUserMoveIsRecordedAndTheCurveFollowsIt) {
     EXPECT_EQ(storedMapping(), PlistValue(PlistValue::Dictionary{}));
     advance(1);
     EXPECT_EQ(storedMapping(),
-              PlistValue(PlistValue::Dictionary{{d->uuid, R"({"average":0.5,"target":0.25})"}}));
+              PlistValue(PlistValue::Dictionary{{d->uuid(), R"({"average":0.5,"target":0.25})"}}));
 
     manager->setBrightness(1.0f);
     EXPECT_FLOAT_EQ(d->brightness().get(), 1.0f);
@@ -67,11 +67,11 @@ TEST_F(MasterBrightness, MasterMoveFollowedByAUserMoveWithin200msRecordsNothing)
     d->setBrightness(0.3f);
     advance(300);
     EXPECT_EQ(storedMapping(), PlistValue(PlistValue::Dictionary{}));
-    EXPECT_TRUE(d->brightnessAdjustedIndividually);
+    EXPECT_TRUE(d->brightnessAdjustedIndividually());
     d->setBrightness(0.2f);
     advance(300);
     EXPECT_EQ(storedMapping(),
-              PlistValue(PlistValue::Dictionary{{d->uuid, R"({"average":0.5,"target":0.2})"}}));
+              PlistValue(PlistValue::Dictionary{{d->uuid(), R"({"average":0.5,"target":0.2})"}}));
 }
 
 TEST_F(MasterBrightness, AnExcludedDisplayKeepsItsOwnLevel) {
@@ -79,7 +79,7 @@ TEST_F(MasterBrightness, AnExcludedDisplayKeepsItsOwnLevel) {
     auto excluded = display(first);
     excluded->setExcluded(true);
     EXPECT_EQ(UserDefaults::standard().object("displaysExcludedFromAll"),
-              PlistValue(PlistValue::Array{excluded->uuid}));
+              PlistValue(PlistValue::Array{excluded->uuid()}));
     EXPECT_EQ(manager->onlineWithoutDummiesNonExcluded.get(), DisplayList{display(second)});
     manager->setBrightness(0.4f);
     EXPECT_FLOAT_EQ(excluded->brightness().get(), 1.0f);
@@ -105,7 +105,7 @@ TEST_F(MasterBrightness, CurvesRecordedAtTheEndsOfTheRange) {
     startTwo();
     auto d = display(first);
     auto mappings = manager->brightnessSplineMapping.wrappedValue();
-    mappings[d->uuid] = SplineMapping{1.0f, 0.4f};
+    mappings[d->uuid()] = SplineMapping{1.0f, 0.4f};
     manager->brightnessSplineMapping.setWrappedValue(mappings);
     manager->rebuildBrightnessSplines();
     manager->setBrightness(1.0f);
@@ -113,19 +113,30 @@ TEST_F(MasterBrightness, CurvesRecordedAtTheEndsOfTheRange) {
     manager->setBrightness(0.999f);
     EXPECT_NEAR(d->brightness().get(), 0.4f, 0.01f);
 
-    mappings[d->uuid] = SplineMapping{0.0f, 0.4f};
+    mappings[d->uuid()] = SplineMapping{0.0f, 0.4f};
     manager->brightnessSplineMapping.setWrappedValue(mappings);
     manager->rebuildBrightnessSplines();
     manager->setBrightness(0.0f);
     EXPECT_FLOAT_EQ(d->brightness().get(), 0.4f);
 }
 
-TEST_F(MasterBrightness, ExclusionChangeBeforeCreationEndsWritesNothing) {
+// An owner that keeps every display out of the master and counts what it is told.
+struct CountingOwner : DisplayOwner {
+    int exclusionChanges = 0;
+    bool isExcludedFromAll(const std::string&) const override { return true; }
+    void rememberBrightness(const std::string&, float) override {}
+    void brightnessObserved(Display&, float) override {}
+    void displayExclusionChanged(Display&) override { ++exclusionChanges; }
+};
+
+TEST_F(MasterBrightness, TheStartingExclusionIsNotAChange) {
     const auto id = plug("LG One");
-    start();
-    auto early = Display::make(id);
-    early->initialized = false;
-    early->setExcluded(true);
+    CountingOwner owner;
+    auto display = Display::make(owner, id);
+    EXPECT_TRUE(display->excluded().get());
+    EXPECT_EQ(owner.exclusionChanges, 0);
+    display->setExcluded(false);
+    EXPECT_EQ(owner.exclusionChanges, 1);
     EXPECT_FALSE(UserDefaults::standard().object(UserDefaults::Domain::Application,
                                                  "displaysExcludedFromAll"));
 }

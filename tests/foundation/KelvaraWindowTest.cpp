@@ -178,11 +178,14 @@ TEST_F(PanelWindowTest, IsAFloatingPanelAndCornersWinOverPoints) {
     EXPECT_EQ(panel->styleMask(), 32768u);
     EXPECT_EQ(panel->level(), 3);
     EXPECT_EQ(panel->frame().size, (platform::Size{250, 300}));
-    panel->show(Point{1, 2}, false, false, ScreenCorner::topRight, 0.0, std::nullopt, screen(0));
+    panel->show({.point = Point{1, 2},
+                 .corner = ScreenCorner::topRight,
+                 .margin = 0.0,
+                 .screen = screen(0)});
     EXPECT_EQ(panel->frame().origin, (Point{1440 - 250, 875 - 300}));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->isKeyWindow()) << "it cannot become key";
-    panel->show(Point{100, 200});
+    panel->show({.point = Point{100, 200}});
     EXPECT_EQ(panel->frame().origin, (Point{100, 200}));
     panel->forceClose();
 }
@@ -194,7 +197,7 @@ TEST_F(PanelWindowTest, ClicksReachTheHostedButtonsAndTheRestReachesTheWindow) {
                                         ui::Button("Go", [&clicks] { ++clicks; }).frame(40, 20)}),
                             screen(0), std::nullopt);
     panel->onMouseDown = [&windowDowns](const appkit::Event&) { ++windowDowns; };
-    panel->show(Point{100, 100});
+    panel->show({.point = Point{100, 100}});
     SimulatedDesktop::shared().movePointer({150, 150}); // the centre of the panel
     SimulatedDesktop::shared().click();
     EXPECT_EQ(clicks, 1);

@@ -31,16 +31,20 @@ protected:
         SimulatedDesktop::shared().plugDisplay(spec);
         MainExecutor::shared().runUntilIdle();
         screen = platform::appkit::Screen::screens().at(0);
-        window = OSDWindow::create(ui::Rectangle().fill(ui::Color::white()).frame(200, 200), false,
-                                   platform::displays::kShieldingWindowLevel, true, true, screen,
-                                   std::nullopt, false);
+        window = OSDWindow::create(ui::Rectangle().fill(ui::Color::white()).frame(200, 200),
+                                   {.releasedWhenClosed = false,
+                                    .level = platform::displays::kShieldingWindowLevel,
+                                    .screen = screen});
     }
     void TearDown() override { window->forceClose(); }
 
     // The engine's show.
     void showAsTheEngineDoes() {
-        window->show(std::nullopt, 3050, 2000, std::nullopt, 140.0, false, std::nullopt,
-                     std::nullopt, std::nullopt, screen, false, 1.0);
+        window->show({.closeAfter = 3050,
+                      .fadeAfter = 2000,
+                      .bottomOffset = 140.0,
+                      .screen = screen,
+                      .fadeDuration = 1.0});
     }
     void advanceTo(int64_t ms) {
         const auto target = start + std::chrono::milliseconds(ms);
@@ -124,8 +128,7 @@ TEST_F(OSDWindowTest, ShowingWithoutACloseDelayKeepsTheWindowUpAndCancelsAnEarli
     start = std::chrono::nanoseconds(MainExecutor::shared().now());
     showAsTheEngineDoes();
     advanceTo(1000);
-    window->show(std::nullopt, 0, 2000, std::nullopt, 140.0, false, std::nullopt, std::nullopt,
-                 std::nullopt, screen, false, 1.0);
+    window->show({.closeAfter = 0, .fadeAfter = 2000, .bottomOffset = 140.0, .screen = screen});
     advanceTo(20000);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->alphaValue(), 1);
@@ -161,13 +164,18 @@ TEST_F(OSDWindowTest, ScreenRelativePlacements) {
                true,
                {620, centredY - 875 / 2.2}},
           Case{"centred, divisor zero", 0.0, std::nullopt, true, {620, centredY}}}) {
-        window->position(std::nullopt, c.heightDivisor, c.bottomOffset, c.centered, std::nullopt,
-                         std::nullopt, std::nullopt, screen, false);
+        window->position({.heightDivisor = c.heightDivisor,
+                          .bottomOffset = c.bottomOffset,
+                          .centered = c.centered,
+                          .screen = screen});
         EXPECT_NEAR(window->frame().minX(), c.origin.x, 1e-9) << c.name;
         EXPECT_NEAR(window->frame().minY(), c.origin.y, 1e-9) << c.name;
     }
-    window->position(Point{5, 6}, std::nullopt, 140.0, false, ScreenCorner::topLeft, 10.0,
-                     std::nullopt, screen, false);
+    window->position({.point = Point{5, 6},
+                      .bottomOffset = 140.0,
+                      .corner = ScreenCorner::topLeft,
+                      .margin = 10.0,
+                      .screen = screen});
     EXPECT_EQ(window->frame().origin, (Point{10, 690})) << "a corner wins over a point";
 }
 
@@ -183,9 +191,9 @@ TEST_F(OSDWindowTest, AChangeOfTheContentsSizeRunsThePlacementAgain) {
             return ui::Rectangle().fill(ui::Color::white()).frame(m->width.get(), 100);
         }
     };
-    auto grows = OSDWindow::create(Bound{model}, false, 0, true, true, screen, std::nullopt, false);
-    grows->show(std::nullopt, 0, 2000, std::nullopt, 140.0, false, std::nullopt, std::nullopt,
-                std::nullopt, screen, false, 1.0);
+    auto grows = OSDWindow::create(Bound{model},
+                                   {.releasedWhenClosed = false, .level = 0, .screen = screen});
+    grows->show({.closeAfter = 0, .bottomOffset = 140.0, .screen = screen});
     EXPECT_EQ(grows->frame(), Rect::make(620, 165, 200, 100));
     model->width = 400;
     MainExecutor::shared().advance(20ms);

@@ -51,8 +51,13 @@ protected:
 } // namespace
 
 TEST_F(CreateWindowTest, OverlayWindowGetsLevelBehaviourSharingAndMouseFlag) {
-    createWindow("shadeWindowController", slot, screen(1), true, Color::clear(),
-                 platform::displays::kShieldingWindowLevel, true, true);
+    createWindow("shadeWindowController", slot,
+                 {.screen = screen(1),
+                  .show = true,
+                  .backgroundColor = Color::clear(),
+                  .level = platform::displays::kShieldingWindowLevel,
+                  .fillScreen = true,
+                  .stationary = true});
     ASSERT_TRUE(slot);
     const auto& window = *slot->window();
     EXPECT_EQ(window.level(), platform::displays::kShieldingWindowLevel);
@@ -69,9 +74,21 @@ TEST_F(CreateWindowTest, OverlayWindowGetsLevelBehaviourSharingAndMouseFlag) {
 }
 
 TEST_F(CreateWindowTest, SecondCallReusesTheControllerAndMovesTheSameWindow) {
-    createWindow("shadeWindowController", slot, screen(0), true, Color::black(), 5, false, true);
+    createWindow("shadeWindowController", slot,
+                 {.screen = screen(0),
+                  .show = true,
+                  .backgroundColor = Color::black(),
+                  .level = 5,
+                  .fillScreen = false,
+                  .stationary = true});
     const auto first = slot;
-    createWindow("gammaWindowController", slot, screen(1), true, Color::black(), 7, false, true);
+    createWindow("gammaWindowController", slot,
+                 {.screen = screen(1),
+                  .show = true,
+                  .backgroundColor = Color::black(),
+                  .level = 7,
+                  .fillScreen = false,
+                  .stationary = true});
     EXPECT_EQ(slot, first);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(slot->window()->level(), 7);
@@ -79,8 +96,13 @@ TEST_F(CreateWindowTest, SecondCallReusesTheControllerAndMovesTheSameWindow) {
 }
 
 TEST_F(CreateWindowTest, WithoutOverlayTheStoryboardsBehaviourStays) {
-    createWindow("gammaWindowController", slot, screen(0), false, Color::black(),
-                 WindowLevel::screenSaver, false, false);
+    createWindow("gammaWindowController", slot,
+                 {.screen = screen(0),
+                  .show = false,
+                  .backgroundColor = Color::black(),
+                  .level = WindowLevel::screenSaver,
+                  .fillScreen = false,
+                  .stationary = false});
     const auto& window = *slot->window();
     EXPECT_EQ(window.collectionBehavior(), CollectionBehavior::none);
     EXPECT_EQ(window.sharingType(), SharingType::readOnly);
@@ -92,18 +114,38 @@ TEST_F(CreateWindowTest, WithoutOverlayTheStoryboardsBehaviourStays) {
 }
 
 TEST_F(CreateWindowTest, AWindowThatCanBecomeKeyIsShownByItsController) {
-    createWindow("gammaWindowController", slot, nullptr, true, Color::clear(), 0, false, false);
+    createWindow("gammaWindowController", slot,
+                 {.show = true,
+                  .backgroundColor = Color::clear(),
+                  .level = 0,
+                  .fillScreen = false,
+                  .stationary = false});
     EXPECT_TRUE(slot->window()->isVisible());
     EXPECT_TRUE(slot->window()->isKeyWindow());
 }
 
 TEST_F(CreateWindowTest, NoStoryboardOrNoWindowControllerLeavesTheSlotEmpty) {
-    createWindow("plainViewController", slot, nullptr, true, Color::clear(), 0, false, false);
+    createWindow("plainViewController", slot,
+                 {.show = true,
+                  .backgroundColor = Color::clear(),
+                  .level = 0,
+                  .fillScreen = false,
+                  .stationary = false});
     EXPECT_FALSE(slot);
-    createWindow("unknown", slot, nullptr, true, Color::clear(), 0, false, false);
+    createWindow("unknown", slot,
+                 {.show = true,
+                  .backgroundColor = Color::clear(),
+                  .level = 0,
+                  .fillScreen = false,
+                  .stationary = false});
     EXPECT_FALSE(slot);
     Storyboard::setMainStoryboard(nullptr);
-    createWindow("shadeWindowController", slot, nullptr, true, Color::clear(), 0, false, false);
+    createWindow("shadeWindowController", slot,
+                 {.show = true,
+                  .backgroundColor = Color::clear(),
+                  .level = 0,
+                  .fillScreen = false,
+                  .stationary = false});
     EXPECT_FALSE(slot);
     EXPECT_EQ(made, 0);
 }
@@ -112,7 +154,13 @@ TEST_F(CreateWindowTest, FromABackgroundThreadReturnsOnceTheWindowIsConfigured) 
     std::atomic<bool> returned{false};
     const auto target = screen(0);
     std::thread caller([&] {
-        createWindow("shadeWindowController", slot, target, true, Color::clear(), 9, true, true);
+        createWindow("shadeWindowController", slot,
+                     {.screen = target,
+                      .show = true,
+                      .backgroundColor = Color::clear(),
+                      .level = 9,
+                      .fillScreen = true,
+                      .stationary = true});
         returned = true;
         platform::runtime::MainExecutor::shared().post([] {}); // wakes the waiting main loop
     });

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+
+namespace bench {
+
+// The fastest of a few timed batches of a reference operation, in nanoseconds per run. It is
+// measured in the same process as the figures set against it, so machine speed and load
+// cancel out of the ratio.
+inline double floorNanoseconds(const std::function<void()>& operation, int batch = 64) {
+    using Clock = std::chrono::steady_clock;
+    operation(); // warm caches and page tables first
+    double best = 1e300;
+    for (int round = 0; round < 15; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            operation();
+        }
+        const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+        best = std::min(best, took.count() / batch);
+    }
+    return best;
+}
+
+// Runs the benchmark's loop and reports its time per iteration beside the floor: `floor_us`
+// and `x_floor`, how many floors one iteration costs.
+template <class Body>
+void runAgainstFloor(benchmark::State& state, double floorNs, Body body) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        body();
+    }
+    const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+    const double perIteration = took.count() / static_cast<double>(state.iterations());
+    state.counters["floor_us"] = floorNs / 1000;
+    state.counters["x_floor"] = perIteration / floorNs;
+}
+
+} // namespace bench

@@ -1,0 +1,113 @@
+#include "platform/render/ShadowMasks.hpp"
+
+#include "platform/render/PixelFilters.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+
+namespace platform::render {
+
+namespace {
+
+// A quick 64-bit digest of the bytes, eight at a time; a match is confirmed byte for byte.
+uint64_t digest(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    const size_t words = bytes.size() / 8;
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + i * 8, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    for (size_t i = words * 8; i < bytes.size(); ++i) {
+        h = (h ^ bytes[i]) * 0xC4CEB9FE1A85EC53ull;
+    }
+    return h ^ (h >> 29);
+}
+
+// The surface's alpha, one byte a pixel, rows packed.
+void readAlpha(cairo_surface_t* surface, int width, int height, std::vector<uint8_t>& alpha) {
+    alpha.resize(static_cast<size_t>(width) * height);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + y * stride;
+        uint8_t* out = alpha.data() + static_cast<size_t>(y) * width;
+        if (format == CAIRO_FORMAT_A8) {
+            std::memcpy(out, row, static_cast<size_t>(width));
+        } else if (format == CAIRO_FORMAT_ARGB32) {
+            const auto* pixels = reinterpret_cast<const uint32_t*>(row);
+            for (int x = 0; x < width; ++x) {
+                out[x] = static_cast<uint8_t>(pixels[x] >> 24);
+            }
+        } else {
+            std::memset(out, 0xFF, static_cast<size_t>(width)); // formats without alpha
+        }
+    }
+}
+
+// A new A8 surface holding the packed alpha; null when cairo cannot make one.
+cairo_surface_t* maskFrom(const std::vector<uint8_t>& alpha, int width, int height) {
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return nullptr;
+    }
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(data + y * stride, alpha.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(width));
+    }
+    cairo_surface_mark_dirty(mask);
+    return mask;
+}
+
+} // namespace
+
+ShadowMasks& ShadowMasks::shared() {
+    static auto* masks = new ShadowMasks();
+    return *masks;
+}
+
+cairo_surface_t* ShadowMasks::blurredAlpha(cairo_surface_t* layer, double sigma) {
+    if (cairo_surface_get_type(layer) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    const int width = cairo_image_surface_get_width(layer);
+    const int height = cairo_image_surface_get_height(layer);
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    readAlpha(layer, width, height, alpha_);
+    const Key key{digest(alpha_), width, height, std::llround(sigma * 256)};
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->key == key && it->alpha == alpha_) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return cairo_surface_reference(it->mask);
+        }
+    }
+    cairo_surface_t* mask = maskFrom(alpha_, width, height);
+    if (!mask) {
+        return nullptr;
+    }
+    blur(mask, sigma);
+    bytes_ += 2 * alpha_.size();
+    entries_.push_front({key, alpha_, mask});
+    evictBeyondBudget();
+    return cairo_surface_reference(mask);
+}
+
+void ShadowMasks::evictBeyondBudget() {
+    while (entries_.size() > 1 && (bytes_ > kByteBudget || entries_.size() > kMaxEntries)) {
+        bytes_ -= 2 * entries_.back().alpha.size();
+        cairo_surface_destroy(entries_.back().mask);
+        entries_.pop_back();
+    }
+}
+
+} // namespace platform::render

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::render {
+
+// Blurred alpha masks for shadows, kept by what they were made from: the exact alpha of the
+// layer that casts the shadow (so its shape and size), and the blur's deviation (its radius
+// at the backing scale). Views whose shadows do not change from frame to frame - nearly all
+// of them - pay for the blur once. Main thread only.
+class ShadowMasks {
+public:
+    static ShadowMasks& shared();
+
+    // The alpha of an ARGB32 image surface, blurred by `sigma` pixels, as an A8 surface of the
+    // same size. The caller takes a reference; null when no surface can be made.
+    cairo_surface_t* blurredAlpha(cairo_surface_t* layer, double sigma);
+
+    size_t entryCount() const { return entries_.size(); }
+    size_t byteCount() const { return bytes_; }
+    // Bounds the memory the masks keep; the least recently used go first.
+    static constexpr size_t kByteBudget = 16 << 20;
+    static constexpr size_t kMaxEntries = 64;
+
+private:
+    ShadowMasks() = default;
+
+    struct Key {
+        uint64_t digest;
+        int width;
+        int height;
+        int64_t sigma; // in 1/256 pixel
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        std::vector<uint8_t> alpha; // compared in full on a digest match
+        cairo_surface_t* mask;
+    };
+
+    void evictBeyondBudget();
+
+    std::list<Entry> entries_; // most recently used first
+    size_t bytes_ = 0;
+    std::vector<uint8_t> alpha_; // scratch: the layer's alpha, tightly packed
+};
+
+} // namespace platform::render

@@ -1,0 +1,116 @@
+#include "platform/render/PixelFilters.hpp"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace platform::render {
+namespace {
+
+// An A8 or ARGB32 surface with an opaque block in it (every channel 255 inside, 0 outside).
+cairo_surface_t* withBlock(cairo_format_t format, int width, int height, int x0, int y0, int x1,
+                           int y1) {
+    cairo_surface_t* s = cairo_image_surface_create(format, width, height);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int bytes = format == CAIRO_FORMAT_A8 ? 1 : 4;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < bytes; ++c)
+                data[y * stride + x * bytes + c] = 255;
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// The first byte of every pixel as a number from 0 to 255.
+std::vector<double> firstChannel(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int bytes = cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8 ? 1 : 4;
+    std::vector<double> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            v.push_back(cairo_image_surface_get_data(s)[y * stride + x * bytes]);
+    return v;
+}
+
+// A plain Gaussian of the deviation, in double precision, with nothing beyond the edges.
+std::vector<double> gaussian(const std::vector<double>& in, int w, int h, double sigma) {
+    const int reach = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<double> kernel;
+    for (int i = -reach; i <= reach; ++i)
+        kernel.push_back(std::exp(-i * i / (2 * sigma * sigma)));
+    double total = 0;
+    for (double k : kernel)
+        total += k;
+    for (double& k : kernel)
+        k /= total;
+    std::vector<double> rows(in.size()), out(in.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int i = -reach; i <= reach; ++i)
+                if (x + i >= 0 && x + i < w)
+                    rows[y * w + x] += kernel[i + reach] * in[y * w + x + i];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int i = -reach; i <= reach; ++i)
+                if (y + i >= 0 && y + i < h)
+                    out[y * w + x] += kernel[i + reach] * rows[(y + i) * w + x];
+    return out;
+}
+
+struct BlurCase {
+    const char* name;
+    cairo_format_t format;
+    int width; // odd widths leave padding at the end of A8 rows
+    double sigma;
+};
+
+class BlurTest : public ::testing::TestWithParam<BlurCase> {};
+
+// The blur approaches a Gaussian closely everywhere, keeps the block's total (nothing is
+// lost at the edges of the block), and stays where the block is.
+TEST_P(BlurTest, ApproachesAGaussianAndKeepsTheTotal) {
+    const BlurCase c = GetParam();
+    const int h = 61;
+    cairo_surface_t* s = withBlock(c.format, c.width, h, 20, 18, 33, 40);
+    const std::vector<double> before = firstChannel(s);
+    blur(s, c.sigma);
+    const std::vector<double> after = firstChannel(s);
+    const std::vector<double> expected = gaussian(before, c.width, h, c.sigma);
+    double worst = 0, sumBefore = 0, sumAfter = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        worst = std::max(worst, std::abs(after[i] - expected[i]));
+        sumBefore += before[i];
+        sumAfter += after[i];
+    }
+    EXPECT_LT(worst, 255 * 0.03) << "largest difference from a Gaussian";
+    EXPECT_NEAR(sumAfter, sumBefore, sumBefore * 0.02);
+    cairo_surface_destroy(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, BlurTest,
+    ::testing::Values(BlurCase{"AlphaSmall", CAIRO_FORMAT_A8, 57, 1.5},
+                      BlurCase{"AlphaMedium", CAIRO_FORMAT_A8, 61, 4},
+                      BlurCase{"AlphaLargeAtHalfResolution", CAIRO_FORMAT_A8, 63, 9},
+                      BlurCase{"ColourSmall", CAIRO_FORMAT_ARGB32, 57, 1.5},
+                      BlurCase{"ColourMedium", CAIRO_FORMAT_ARGB32, 60, 5},
+                      BlurCase{"ColourLargeAtHalfResolution", CAIRO_FORMAT_ARGB32, 61, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Render, BlurLeavesAnEvenFieldEvenAwayFromTheEdges) {
+    cairo_surface_t* s = withBlock(CAIRO_FORMAT_A8, 80, 80, 0, 0, 80, 80);
+    blur(s, 3);
+    const auto v = firstChannel(s);
+    EXPECT_EQ(v[40 * 80 + 40], 255);
+    EXPECT_EQ(v[40 * 80 + 20], 255);
+    EXPECT_LT(v[40 * 80 + 0], 200) << "the edge fades into the transparent outside";
+    cairo_surface_destroy(s);
+}
+
+} // namespace
+} // namespace platform::render

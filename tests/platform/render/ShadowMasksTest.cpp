@@ -1,0 +1,100 @@
+#include "platform/render/ShadowMasks.hpp"
+
+#include "platform/render/PixelFilters.hpp"
+
+#include <cairo.h>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace platform::render {
+namespace {
+
+// An ARGB32 layer holding a filled circle of the given alpha.
+cairo_surface_t* layerWithCircle(double radius, double alpha) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 50, 50);
+    cairo_t* cr = cairo_create(s);
+    cairo_arc(cr, 25, 25, radius, 0, 6.3);
+    cairo_set_source_rgba(cr, 0.2, 0.5, 0.9, alpha);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int h = cairo_image_surface_get_height(a);
+    const int w = cairo_image_surface_get_width(a);
+    for (int y = 0; y < h; ++y) {
+        if (std::memcmp(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a),
+                        cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b),
+                        w) != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST(ShadowMasks, AMaskIsTheLayersAlphaBlurred) {
+    cairo_surface_t* layer = layerWithCircle(12, 0.8);
+    cairo_surface_t* mask = ShadowMasks::shared().blurredAlpha(layer, 3);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_format(mask), CAIRO_FORMAT_A8);
+    // The same alpha, blurred directly.
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_A8, 50, 50);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_surface(cr, layer, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    blur(expected, 3);
+    EXPECT_TRUE(samePixels(mask, expected));
+    for (auto* s : {layer, mask, expected})
+        cairo_surface_destroy(s);
+}
+
+TEST(ShadowMasks, TheSameLayerAndRadiusReuseTheMaskAndAnythingElseMakesANewOne) {
+    auto& masks = ShadowMasks::shared();
+    cairo_surface_t* layer = layerWithCircle(12, 0.8);
+    cairo_surface_t* again = layerWithCircle(12, 0.8);
+    cairo_surface_t* first = masks.blurredAlpha(layer, 3);
+    cairo_surface_t* second = masks.blurredAlpha(again, 3);
+    EXPECT_EQ(first, second) << "the same alpha drawn again";
+    cairo_surface_t* otherRadius = masks.blurredAlpha(layer, 4);
+    EXPECT_NE(otherRadius, first);
+    cairo_surface_t* fainter = layerWithCircle(12, 0.5);
+    cairo_surface_t* fainterMask = masks.blurredAlpha(fainter, 3);
+    EXPECT_NE(fainterMask, first) << "a different alpha";
+    cairo_surface_t* smaller = layerWithCircle(11, 0.8);
+    cairo_surface_t* smallerMask = masks.blurredAlpha(smaller, 3);
+    EXPECT_NE(smallerMask, first) << "a different shape";
+    EXPECT_FALSE(samePixels(smallerMask, first));
+    for (auto* s :
+         {layer, again, first, second, otherRadius, fainter, fainterMask, smaller, smallerMask})
+        cairo_surface_destroy(s);
+}
+
+TEST(ShadowMasks, MemoryStaysWithinItsBudget) {
+    auto& masks = ShadowMasks::shared();
+    for (size_t i = 0; i < ShadowMasks::kMaxEntries + 20; ++i) {
+        cairo_surface_t* layer = layerWithCircle(5 + i * 0.25, 1);
+        cairo_surface_destroy(masks.blurredAlpha(layer, 2));
+        cairo_surface_destroy(layer);
+    }
+    EXPECT_LE(masks.entryCount(), ShadowMasks::kMaxEntries);
+    EXPECT_LE(masks.byteCount(), ShadowMasks::kByteBudget);
+    // A mask the caller still holds stays usable after the cache lets it go.
+    cairo_surface_t* layer = layerWithCircle(12, 1);
+    cairo_surface_t* held = masks.blurredAlpha(layer, 2);
+    for (size_t i = 0; i < ShadowMasks::kMaxEntries + 1; ++i) {
+        cairo_surface_t* other = layerWithCircle(4 + i * 0.25, 0.9);
+        cairo_surface_destroy(masks.blurredAlpha(other, 2));
+        cairo_surface_destroy(other);
+    }
+    EXPECT_EQ(cairo_surface_status(held), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(cairo_image_surface_get_data(held)[25 * cairo_image_surface_get_stride(held) + 25],
+              200);
+    cairo_surface_destroy(held);
+    cairo_surface_destroy(layer);
+}
+
+} // namespace
+} // namespace platform::render
