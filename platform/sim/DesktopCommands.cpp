@@ -106,8 +106,12 @@ std::string press(const Arguments& args) {
 }
 
 std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
-    UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
-                                                   plistValue(args.text("VALUE")));
+    const auto key = args.text("KEY", kMaxNameLength);
+    if (!UserDefaults::standard().setFromAnotherProcess(domain, key,
+                                                        plistValue(args.text("VALUE")))) {
+        throw ConsoleError(args.command() + ": the settings store cannot keep that value for " +
+                           key);
+    }
     return "";
 }
 

@@ -59,8 +59,10 @@ public:
     // real clock the main thread stands still that long.
     void sleep(std::chrono::nanoseconds duration);
 
-    // Ends the application's client session as the window server sees it.
+    // Ends the application's client session as the window server sees it, and reports in the
+    // system log how many displays have their calibration back and how many windows remain.
     void endClientSession();
+    std::string sessionReport();
     bool clientSessionEnded() const { return sessionEnded_.load(); }
     // Runs after the session ended, on whatever path it ended (for tests of exit paths).
     void onClientSessionEnded(std::function<void()> hook);
@@ -70,8 +72,6 @@ private:
     std::optional<int> deliverMouseEvent(appkit::Event event);
     void installExitHandlers();
     void runSessionEndHooks();
-    static void endSessionAtExit();
-    static void endSessionOnSignal(int signal);
 
     SimulatedDisplayServices displays_;
     SimulatedWindowServer windowServer_{displays_};

@@ -174,17 +174,6 @@ void SimulatedDisplayServices::restoreColorSyncSettings() {
     }
 }
 
-bool SimulatedDisplayServices::tryRestoreColorSyncSettings() {
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        return false;
-    }
-    for (auto& entry : entries_) {
-        entry.current = entry.calibrated;
-    }
-    return true;
-}
-
 std::optional<Point> SimulatedDisplayServices::cursorLocation() {
     std::lock_guard lock(mutex_);
     if (cursorFails_) {

@@ -48,8 +48,6 @@ public:
                                             const float* red, const float* green,
                                             const float* blue) override;
     void restoreColorSyncSettings() override;
-    // The same, for a signal handler: gives up rather than wait when the state is busy.
-    bool tryRestoreColorSyncSettings();
     std::optional<Point> cursorLocation() override;
     CallbackToken registerReconfigurationCallback(ReconfigurationCallback callback) override;
     void removeReconfigurationCallback(CallbackToken token) override;

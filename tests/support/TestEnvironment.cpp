@@ -1,3 +1,4 @@
+#include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
@@ -24,6 +25,8 @@ public:
         }
     }
     void TearDown() override {
+        // Pending settings are saved now, not at exit into a folder that is gone by then.
+        platform::defaults::UserDefaults::standard().synchronize();
         std::error_code error;
         if (!folder_.empty())
             std::filesystem::remove_all(folder_, error);
