@@ -55,6 +55,7 @@ TEST(TriggerKey, StoredInTheDefaultsAsRawIntegers) {
     EXPECT_EQ(store.object("single"), defaults::PlistValue(int64_t{6}));
 
     // Another process reading the same domain gets the same keys back, in order.
+    ASSERT_TRUE(store.synchronize());
     defaults::UserDefaults reread("com.example.triggers", folder);
     const defaults::Key<TriggerKeyList> rereadModifiers("modifiers", {}, &reread);
     EXPECT_EQ(defaults::Defaults::get(rereadModifiers), (TriggerKeyList{lcmd, ralt, rshift}));
