@@ -238,7 +238,9 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand(
         "global", "global KEY VALUE: another process writes a global preference",
         [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
-    console.addCommand("sleep", "sleep SECONDS: the machine sleeps that long and wakes",
+    console.addCommand("sleep",
+                       "sleep SECONDS: the machine sleeps that long (nothing of the program runs) "
+                       "and wakes; the next line waits",
                        [&desktop](const Arguments& args) {
                            desktop.sleep(
                                std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)));
