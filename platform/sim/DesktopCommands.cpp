@@ -138,11 +138,9 @@ std::string press(const Arguments& args) {
 }
 
 std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
-    const auto key = args.text("KEY", kMaxNameLength);
-    if (!UserDefaults::standard().setFromAnotherProcess(domain, key,
+    if (!UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
                                                         plistValue(args.text("VALUE")))) {
-        throw ConsoleError(args.command() + ": the settings store cannot keep that value for " +
-                           key);
+        args.refuse("VALUE", "is refused by the settings store (its log line says why)");
     }
     return "";
 }
