@@ -1,13 +1,18 @@
 #pragma once
 
+#include "foundation/Describe.hpp"
+#include "foundation/TypeName.hpp"
+
 #include <cstddef>
 #include <functional>
+#include <iostream>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kelvara {
 
@@ -49,6 +54,17 @@ class Cache {
 public:
     using Box = std::shared_ptr<ValRef<Value>>;
 
+    // Told about every box just before it leaves the cache: evicted over the count limit,
+    // replaced, removed or cleared. Called after the cache's own lock is released, so it may
+    // use the cache.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        virtual void willEvict(const Cache& cache, const Box& box) = 0;
+    };
+    // Prints "evicting", the box's value, "from" and the cache's type for each eviction.
+    class LoggingDelegate;
+
     explicit Cache(std::string name, std::optional<size_t> countLimit = std::nullopt)
         : name_(std::move(name)), countLimit_(countLimit.value_or(0)) {}
     Cache(const Cache&) = delete;
@@ -77,17 +93,28 @@ public:
     Value fetch(const Key& key, bool lock, Create&& create);
 
     void clear();
+    // No cache has a delegate until one is set; the cache keeps it alive.
+    void setDelegate(std::shared_ptr<Delegate> delegate);
+    // "Cache<Key, Value>" with the readable names of the two types.
+    static std::string typeDescription();
+
     // Runs the block, holding the cache's own lock while it runs when `locked` is set.
     template <class Block>
     decltype(auto) withLock(bool locked, Block&& block);
     std::recursive_mutex& lock() { return lock_; }
 
 private:
+    using Leaving = std::vector<Box>;
+
     Box find(const Key& key) const;
     // The box under the key, after storing `fresh` there when the key had none.
     Box findOrInsert(const Key& key, Box fresh);
-    void store(const Key& key, Box box); // with mutex_ held
-    void evictOverLimit();               // with mutex_ held
+    // These three run with mutex_ held and collect the boxes that leave the cache.
+    void store(const Key& key, Box box, Leaving& leaving);
+    void remove(const Key& key, Leaving& leaving);
+    void evictOverLimit(Leaving& leaving);
+    // Tells the delegate, without mutex_ held.
+    void evicted(const Leaving& leaving);
 
     struct Entry {
         Box box;
@@ -100,7 +127,17 @@ private:
     std::list<Key> order_; // oldest first
     size_t countLimit_;
     size_t totalCostLimit_ = 0;
+    std::shared_ptr<Delegate> delegate_;
     std::recursive_mutex lock_;
+};
+
+template <class Key, class Value, class Hash>
+class Cache<Key, Value, Hash>::LoggingDelegate : public Cache<Key, Value, Hash>::Delegate {
+public:
+    void willEvict(const Cache&, const Box& box) override {
+        std::cout << "evicting " << describe(box->val()) << " from " << Cache::typeDescription()
+                  << std::endl;
+    }
 };
 
 template <class Key, class Value, class Hash>
@@ -111,9 +148,13 @@ size_t Cache<Key, Value, Hash>::countLimit() const {
 
 template <class Key, class Value, class Hash>
 void Cache<Key, Value, Hash>::setCountLimit(size_t limit) {
-    std::lock_guard guard(mutex_);
-    countLimit_ = limit;
-    evictOverLimit();
+    Leaving leaving;
+    {
+        std::lock_guard guard(mutex_);
+        countLimit_ = limit;
+        evictOverLimit(leaving);
+    }
+    evicted(leaving);
 }
 
 template <class Key, class Value, class Hash>
@@ -138,31 +179,69 @@ typename Cache<Key, Value, Hash>::Box Cache<Key, Value, Hash>::find(const Key& k
 template <class Key, class Value, class Hash>
 typename Cache<Key, Value, Hash>::Box Cache<Key, Value, Hash>::findOrInsert(const Key& key,
                                                                             Box fresh) {
-    std::lock_guard guard(mutex_);
-    if (const auto found = entries_.find(key); found != entries_.end()) {
-        return found->second.box;
+    Leaving leaving;
+    {
+        std::lock_guard guard(mutex_);
+        if (const auto found = entries_.find(key); found != entries_.end()) {
+            return found->second.box;
+        }
+        store(key, fresh, leaving);
     }
-    store(key, fresh);
+    evicted(leaving);
     return fresh;
 }
 
 template <class Key, class Value, class Hash>
-void Cache<Key, Value, Hash>::store(const Key& key, Box box) {
-    if (const auto found = entries_.find(key); found != entries_.end()) {
-        order_.erase(found->second.age);
-        entries_.erase(found);
-    }
+void Cache<Key, Value, Hash>::store(const Key& key, Box box, Leaving& leaving) {
+    remove(key, leaving);
     order_.push_back(key);
     entries_.emplace(key, Entry{std::move(box), std::prev(order_.end())});
-    evictOverLimit();
+    evictOverLimit(leaving);
 }
 
 template <class Key, class Value, class Hash>
-void Cache<Key, Value, Hash>::evictOverLimit() {
-    while (countLimit_ > 0 && entries_.size() > countLimit_) {
-        entries_.erase(order_.front());
-        order_.pop_front();
+void Cache<Key, Value, Hash>::remove(const Key& key, Leaving& leaving) {
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        leaving.push_back(std::move(found->second.box));
+        order_.erase(found->second.age);
+        entries_.erase(found);
     }
+}
+
+template <class Key, class Value, class Hash>
+void Cache<Key, Value, Hash>::evictOverLimit(Leaving& leaving) {
+    while (countLimit_ > 0 && entries_.size() > countLimit_) {
+        const Key oldest = order_.front();
+        remove(oldest, leaving);
+    }
+}
+
+template <class Key, class Value, class Hash>
+void Cache<Key, Value, Hash>::evicted(const Leaving& leaving) {
+    if (leaving.empty()) {
+        return;
+    }
+    std::shared_ptr<Delegate> delegate;
+    {
+        std::lock_guard guard(mutex_);
+        delegate = delegate_;
+    }
+    if (delegate) {
+        for (const auto& box : leaving) {
+            delegate->willEvict(*this, box);
+        }
+    }
+}
+
+template <class Key, class Value, class Hash>
+void Cache<Key, Value, Hash>::setDelegate(std::shared_ptr<Delegate> delegate) {
+    std::lock_guard guard(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+template <class Key, class Value, class Hash>
+std::string Cache<Key, Value, Hash>::typeDescription() {
+    return "Cache<" + typeName(typeid(Key)) + ", " + typeName(typeid(Value)) + ">";
 }
 
 template <class Key, class Value, class Hash>
@@ -173,13 +252,16 @@ std::optional<Value> Cache<Key, Value, Hash>::get(const Key& key) const {
 
 template <class Key, class Value, class Hash>
 void Cache<Key, Value, Hash>::set(const Key& key, std::optional<Value> value) {
-    std::lock_guard guard(mutex_);
-    if (value) {
-        store(key, std::make_shared<ValRef<Value>>(std::move(value)));
-    } else if (const auto found = entries_.find(key); found != entries_.end()) {
-        order_.erase(found->second.age);
-        entries_.erase(found);
+    Leaving leaving;
+    {
+        std::lock_guard guard(mutex_);
+        if (value) {
+            store(key, std::make_shared<ValRef<Value>>(std::move(value)), leaving);
+        } else {
+            remove(key, leaving);
+        }
     }
+    evicted(leaving);
 }
 
 template <class Key, class Value, class Hash>
@@ -218,9 +300,16 @@ Value Cache<Key, Value, Hash>::fetch(const Key& key, bool lock, Create&& create)
 
 template <class Key, class Value, class Hash>
 void Cache<Key, Value, Hash>::clear() {
-    std::lock_guard guard(mutex_);
-    entries_.clear();
-    order_.clear();
+    Leaving leaving;
+    {
+        std::lock_guard guard(mutex_);
+        for (auto& [key, entry] : entries_) {
+            leaving.push_back(std::move(entry.box));
+        }
+        entries_.clear();
+        order_.clear();
+    }
+    evicted(leaving);
 }
 
 template <class Key, class Value, class Hash>

@@ -6,11 +6,11 @@ namespace kelvara {
 
 // The real changes of one settings key made after subscription: each once, and only when
 // the value differs from the one before. Delivered on the thread the store reports on.
+// The subscription asks for no initial value: it would only be dropped again.
 template <class T>
 platform::reactive::Publisher<platform::defaults::KeyChange<T>>
 defaultsChangePublisher(const platform::defaults::Key<T>& key) {
-    return platform::defaults::Defaults::publisher(key, /*initial=*/true)
-        .dropFirst()
+    return platform::defaults::Defaults::publisher(key, /*initial=*/false)
         .removeDuplicates()
         .filter([](const platform::defaults::KeyChange<T>& c) { return c.oldValue != c.newValue; });
 }

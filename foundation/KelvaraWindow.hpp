@@ -33,7 +33,8 @@ public:
 //
 // Centring follows one rule, the platform's: a window is centred horizontally in the visible
 // frame of the screen that holds the largest part of it (the main screen when none does),
-// with a sixth of the free height more below it than above. `center(screen)` first moves
+// and raised a sixth of the free height above the middle, so twice as much free height lies
+// below it as above it. `center(screen)` first moves
 // the window to the target screen's visible-frame origin, so that it centres there.
 //
 // Coordinates are the desktop's bottom-left global ones. Main thread only. Windows are made

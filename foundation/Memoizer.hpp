@@ -2,15 +2,13 @@
 
 #include "foundation/AnyHashable.hpp"
 #include "foundation/Cache.hpp"
+#include "foundation/TypeName.hpp"
 
 #include <any>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <iostream>
 #include <memory>
 #include <source_location>
 #include <string>
-#include <typeinfo>
 
 namespace kelvara {
 
@@ -40,17 +38,6 @@ inline std::shared_ptr<MemoizationCache> sharedMemoizationCache() {
     }();
     return *shared;
 }
-
-namespace detail {
-
-inline std::string typeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? demangled.get() : type.name();
-}
-
-} // namespace detail
 
 // Reads members of a hashable value through a cache, so that an expensive derived member is
 // computed once per distinct value: `memoized(text)[&Text::words]`. Without a cache every
@@ -86,8 +73,8 @@ private:
             return *result;
         }
         std::cout << "Quillet Warning: cache return value did not match expected type "
-                  << detail::typeName(typeid(Result))
-                  << " … this indicates a bug in Quillet or NSCache" << std::endl;
+                  << typeName(typeid(Result)) << " … this indicates a bug in Quillet or NSCache"
+                  << std::endl;
         return compute();
     }
 

@@ -24,7 +24,7 @@ std::string Repeater::defaultName(double every, std::int64_t times) {
 Repeater::Repeater(Options options, Callback action)
     : ticker_(std::make_shared<Ticker>()), onCancel_(options.onCancel),
       name_(options.name.value_or(defaultName(options.every, options.times))) {
-    ticker_->start = MainExecutor::shared().now();
+    ticker_->start = options.on.get().now();
     ticker_->options = std::move(options);
     ticker_->action = std::move(action);
     scheduleNext(ticker_);
@@ -44,7 +44,7 @@ void Repeater::stop() {
 void Repeater::stop(Ticker& ticker) {
     ticker.stopped = true;
     if (ticker.timer) {
-        MainExecutor::shared().cancelTimer(*ticker.timer);
+        ticker.options.on.get().cancelTimer(*ticker.timer);
         ticker.timer.reset();
     }
 }
@@ -52,15 +52,14 @@ void Repeater::stop(Ticker& ticker) {
 // Ticks fall at whole multiples of the interval after creation, so they do not drift;
 // multiples missed while the main thread was busy are skipped, not fired in a burst.
 void Repeater::scheduleNext(const std::shared_ptr<Ticker>& ticker) {
+    MainExecutor& runLoop = ticker->options.on;
     const double every = ticker->options.every;
     const double elapsed =
-        every > 0
-            ? static_cast<double>(MainExecutor::shared().now() - ticker->start) / (every * 1e9)
-            : 0;
+        every > 0 ? static_cast<double>(runLoop.now() - ticker->start) / (every * 1e9) : 0;
     const double slot = std::max(static_cast<double>(ticker->count + 1), std::floor(elapsed) + 1);
     const auto firingDate = ticker->start + nanos(ticker->options.every * slot);
-    ticker->timer = MainExecutor::shared().schedule(
-        firingDate, [weak = std::weak_ptr<Ticker>(ticker), firingDate] {
+    ticker->timer =
+        runLoop.schedule(firingDate, [weak = std::weak_ptr<Ticker>(ticker), firingDate] {
             if (const auto strong = weak.lock()) {
                 tick(strong, firingDate);
             }

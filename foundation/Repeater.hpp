@@ -10,12 +10,14 @@
 
 namespace kelvara {
 
-// Runs an action at a fixed interval on the main executor, a limited number of times or until
-// a time limit passes, then stops by itself and reports that it finished.
+// Runs an action at a fixed interval on a run loop (the main one unless told otherwise), a
+// limited number of times or until a time limit passes, then stops by itself and reports
+// that it finished.
 //
 // With a limit of n ticks the action runs n − 1 times: the n-th tick ends the repeater
 // without running it (a limit of 1 ends it on the first tick). Ticks fall at creation + k ×
-// `every` on the executor's clock. Create, stop and destroy it on the main thread.
+// `every` on the run loop's clock. Ticks, the action and `onFinish` run on the run loop's
+// thread; create, stop and destroy the repeater on that thread too.
 class Repeater {
 public:
     using Callback = std::function<void()>;
@@ -29,6 +31,9 @@ public:
         std::optional<double> tolerance = std::nullopt;
         Callback onFinish = nullptr; // run when `times` or `timeout` ends it
         Callback onCancel = nullptr; // run when it is destroyed
+        // The run loop whose thread delivers the ticks; it must outlive the repeater.
+        std::reference_wrapper<platform::runtime::MainExecutor> on =
+            platform::runtime::MainExecutor::shared();
     };
 
     Repeater(Options options, Callback action);
@@ -50,7 +55,7 @@ private:
     struct Ticker {
         Options options;
         Callback action;
-        std::uint64_t start = 0; // creation on the executor's clock, nanoseconds
+        std::uint64_t start = 0; // creation on the run loop's clock, nanoseconds
         std::int64_t count = 0;
         bool stopped = false;
         std::optional<platform::runtime::MainExecutor::TimerId> timer;

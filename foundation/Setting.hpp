@@ -47,13 +47,19 @@ public:
     const std::optional<T>& oldValue() const { return storage_->oldValue; }
     const Key& key() const { return key_; }
 
-    void setWrappedValue(T value) {
+    // A value the store cannot keep (text that is not UTF-8, a number that is not finite) is
+    // refused before anything changes: the cell and the store keep what they held.
+    bool setWrappedValue(T value) {
+        auto& store = key_.store();
+        auto encoded = platform::defaults::PlistCoding<T>::encode(value);
+        if (!store.accepts(key_.name(), encoded)) {
+            return false;
+        }
         storage_->oldValue = storage_->value;
         storage_->value = std::move(value);
         storage_->written = true;
-        auto& store = key_.store();
-        store.withoutNotifications(
-            [&] { platform::defaults::Defaults::set(key_, storage_->value); });
+        store.withoutNotifications([&] { store.set(key_.name(), std::move(encoded)); });
+        return true;
     }
 
     // Changes a copy in place and writes it through, also when the change throws.

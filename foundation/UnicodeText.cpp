@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -78,6 +79,18 @@ std::vector<std::string> characters(std::string_view text) {
 
 std::int64_t characterCount(std::string_view text) {
     return static_cast<std::int64_t>(characters(text).size());
+}
+
+std::string uppercased(std::string_view text) {
+    if (!isValidUtf8(text)) {
+        return std::string(text);
+    }
+    auto unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    unicode.toUpper(icu::Locale::getRoot());
+    std::string result;
+    unicode.toUTF8String(result);
+    return result;
 }
 
 } // namespace kelvara

@@ -28,4 +28,8 @@ void appendUtf8(std::string& text, char32_t scalar);
 std::vector<std::string> characters(std::string_view text);
 std::int64_t characterCount(std::string_view text);
 
+// Upper case by Unicode's full, locale-independent case mapping, which may lengthen the
+// text: "ü" gives "Ü" and "ß" gives "SS". Text that is not valid UTF-8 comes back unchanged.
+std::string uppercased(std::string_view text);
+
 } // namespace kelvara

@@ -1,8 +1,8 @@
 #include "hotkeys/kelvara/KeyIdentifierName.hpp"
 
+#include "foundation/UnicodeText.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 
-#include <cctype>
 #include <map>
 #include <string_view>
 
@@ -11,15 +11,6 @@ namespace kelvara {
 namespace {
 
 namespace kb = platform::keyboard;
-
-// Upper case for ASCII letters; other characters stay as they are.
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (auto& c : result) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return result;
-}
 
 const std::map<std::string_view, std::string_view>& fixedNames() {
     static const std::map<std::string_view, std::string_view> names{
@@ -39,7 +30,7 @@ const std::map<std::string_view, std::string_view>& fixedNames() {
 std::string identifierName(kb::LayoutKey key) {
     const auto n = kb::name(key);
     auto it = fixedNames().find(n);
-    return it != fixedNames().end() ? std::string(it->second) : upper(n);
+    return it != fixedNames().end() ? std::string(it->second) : uppercased(n);
 }
 
 std::string layoutIdentifierName(kb::LayoutKey key) {
@@ -47,7 +38,7 @@ std::string layoutIdentifierName(kb::LayoutKey key) {
         return identifierName(key);
     }
     auto text = kb::KeyboardLayoutService::shared().character(kb::qwertyKeyCode(key), 0);
-    return upper(text ? *text : kb::name(key));
+    return uppercased(text ? *text : kb::name(key));
 }
 
 } // namespace kelvara

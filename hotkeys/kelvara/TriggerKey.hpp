@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hotkeys/tavrel/ModifierFlags.hpp"
+#include "platform/defaults/PlistCoding.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -67,3 +68,16 @@ TriggerKeyList toggling(const TriggerKeyList& list, TriggerKey key, std::optiona
 TriggerKeyList listFromDeviceFlags(ModifierFlags flags);
 
 } // namespace kelvara
+
+// Stored in the user defaults as its raw integer, and a list of keys as a list of them (an
+// interface other versions read): a stored value that is no raw value 0 to 7 reads as absent.
+template <>
+struct platform::defaults::PlistCoding<kelvara::TriggerKey> {
+    static PlistValue encode(kelvara::TriggerKey key) {
+        return PlistValue(static_cast<int64_t>(kelvara::rawValue(key)));
+    }
+    static std::optional<kelvara::TriggerKey> decode(const PlistValue& value) {
+        const auto* raw = value.getIf<int64_t>();
+        return raw ? kelvara::triggerKeyFromRawValue(*raw) : std::nullopt;
+    }
+};

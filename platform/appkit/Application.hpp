@@ -52,13 +52,18 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const;
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
     std::shared_ptr<Window> mainWindow() const { return mainWindow_.lock(); }
-    const std::optional<Event>& currentEvent() const { return currentEvent_; }
+    // The event being dispatched now (the last one dispatched), none before the first.
+    std::optional<Event> currentEvent() const { return currentEvent_.value(); }
+    // Observes the current event: its value now first, then every event dispatched.
+    reactive::Publisher<std::optional<Event>> currentEventPublisher() const {
+        return currentEvent_.publisher();
+    }
 
     // Kept up to date by the windows and the window server.
     void registerWindow(const std::shared_ptr<Window>& window);
     void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
     void setMainWindow(const std::shared_ptr<Window>& window) { mainWindow_ = window; }
-    void setCurrentEvent(const Event& event) { currentEvent_ = event; }
+    void setCurrentEvent(const Event& event) { currentEvent_.send(event); }
     uint64_t nextOrderStamp() { return ++orderStamp_; }
     // Another application came to the front: this one resigns.
     void resignActive();
@@ -74,7 +79,7 @@ private:
     std::vector<std::weak_ptr<Window>> windows_;
     std::weak_ptr<Window> keyWindow_;
     std::weak_ptr<Window> mainWindow_;
-    std::optional<Event> currentEvent_;
+    reactive::CurrentValueSubject<std::optional<Event>> currentEvent_{std::nullopt};
     uint64_t orderStamp_ = 0;
 };
 

@@ -20,14 +20,18 @@ LoginItems& LoginItems::shared() {
 }
 
 LoginItems::LoginItems() : file_(defaults::UserDefaults::configurationFolder() / kFileName) {
-    const auto values = defaults::DomainFile(file_).load();
+    const auto values = defaults::DomainFile(file_).load().values;
     auto it = values.find(applicationKey());
     enabled_ = it != values.end() && it->second == defaults::PlistValue(true);
 }
 
 bool LoginItems::setEnabled(bool enabled) {
     defaults::DomainFile file(file_);
-    auto values = file.load();
+    auto contents = file.load();
+    if (contents.status == defaults::DomainFile::Status::Unreadable) {
+        return false; // saving would replace a file that is there but could not be read
+    }
+    auto& values = contents.values;
     values[applicationKey()] = enabled;
     if (!file.save(values)) {
         return false;

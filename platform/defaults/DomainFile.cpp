@@ -1,11 +1,18 @@
 #include "platform/defaults/DomainFile.hpp"
 
+#include "platform/defaults/DomainText.hpp"
+#include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::defaults {
 
@@ -15,57 +22,180 @@ void logError(const std::string& text) {
     log::OSLog("platform.defaults", "default").write(log::LogType::Error, text);
 }
 
+// The system's message for the error number, with the number.
+std::string errorText(int number) {
+    return std::generic_category().message(number) + " (errno " + std::to_string(number) + ")";
+}
+
+// Closes the descriptor when the scope ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads the whole file, refusing one beyond the store's limit. Nothing on a read error, with
+// errno set; an oversized file reads as text that does not parse.
+std::optional<std::string> readAll(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    while (text.size() <= StoreLimits::maxFileBytes) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+// Creates the folder (and what is missing above it) and makes a folder it creates 0700.
+bool makeFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || std::filesystem::is_directory(folder)) {
+        return true;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.parent_path(), ignored);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return ::chmod(folder.c_str(), 0700) == 0;
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+    Descriptor dir{
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return dir.fd >= 0 && (::fsync(dir.fd) == 0 || errno == EINVAL);
+}
+
+// Where a save lands: the settings file itself, or the file its symbolic link names.
+std::optional<std::filesystem::path> saveTarget(const std::filesystem::path& path,
+                                                std::string* problem) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return path;
+    }
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) {
+        *problem = "it is a symbolic link to nothing: " + errorText(errno);
+        return std::nullopt;
+    }
+    return std::filesystem::path(resolved);
+}
+
+// Moves the file to the name without replacing anything there.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: a hard link refuses an existing name just the same.
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+}
+
 } // namespace
 
-PlistValue::Dictionary DomainFile::load() const {
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error)) {
+DomainFile::Contents DomainFile::load() const {
+    Descriptor file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) { // no such file
         return {};
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        moveAside("unreadable");
-        return {};
+    auto text = file.fd < 0 ? std::nullopt : readAll(file.fd);
+    if (!text) {
+        logError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
+                 "; it is left as it is and changes are kept in memory");
+        return {{}, Status::Unreadable};
     }
-    auto value = PlistValue::fromJSON(text.str());
-    const auto* dictionary = value ? value->getIf<PlistValue::Dictionary>() : nullptr;
-    if (!dictionary) {
-        moveAside("corrupt");
-        return {};
+    std::string problem;
+    auto reading = readDomainText(*text, &problem);
+    if (!reading) {
+        return {{}, moveAside(problem) ? Status::MovedAside : Status::Unreadable};
     }
-    return *dictionary;
+    for (const auto& key : reading->droppedKeys) {
+        logError("the settings file " + path_.string() + " holds an unreadable value for \"" + key +
+                 "\"; the key reads as unset");
+    }
+    return {std::move(reading->values), Status::Loaded};
 }
 
 bool DomainFile::save(const PlistValue::Dictionary& values) const {
-    std::error_code error;
-    std::filesystem::create_directories(path_.parent_path(), error);
-    const auto temporary = path_.string() + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        logError("cannot write " + temporary);
+    const auto text = domainText(values);
+    std::string problem;
+    const auto target = text ? saveTarget(path_, &problem) : std::nullopt;
+    if (!text || !target) {
+        logError("cannot save " + path_.string() + ": " +
+                 (text ? problem : "a value cannot be written as text"));
         return false;
     }
-    const std::string text = PlistValue(values).toJSON();
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        logError("cannot save " + path_.string());
-        std::remove(temporary.c_str());
+    const auto folder = target->parent_path();
+    if (!makeFolder(folder)) {
+        logError("cannot create the folder " + folder.string() + ": " + errorText(errno));
+        return false;
+    }
+    std::string temporary = (folder / ("." + target->filename().string() + ".XXXXXX")).string();
+    Descriptor file{::mkostemp(temporary.data(), O_CLOEXEC)};
+    if (file.fd < 0) {
+        logError("cannot create a temporary file in " + folder.string() + ": " + errorText(errno));
+        return false;
+    }
+    const bool written = ::fchmod(file.fd, 0600) == 0 && writeAll(file.fd, *text) &&
+                         ::fsync(file.fd) == 0 && ::close(std::exchange(file.fd, -1)) == 0;
+    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
+        const int number = errno;
+        ::unlink(temporary.c_str());
+        logError("cannot save " + target->string() + ": " + errorText(number));
+        return false;
+    }
+    if (!syncFolder(folder)) {
+        logError("cannot sync the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
     return true;
 }
 
-void DomainFile::moveAside(const std::string& reason) const {
-    const auto aside = path_.string() + ".bad";
-    std::error_code error;
-    std::filesystem::rename(path_, aside, error);
-    logError("defaults file " + path_.string() + " is " + reason + "; moved to " + aside +
-             " and starting from the registered defaults");
+bool DomainFile::moveAside(const std::string& reason) const {
+    const std::string base = path_.string() + ".bad";
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const auto aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (renameNoReplace(path_, aside)) {
+            logError("the settings file " + path_.string() + " does not parse (" + reason +
+                     "); moved to " + aside + " and starting from the registered defaults");
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    logError("the settings file " + path_.string() + " does not parse (" + reason +
+             ") and cannot be moved aside: " + errorText(errno) + "; it is left as it is");
+    return false;
 }
 
 } // namespace platform::defaults

@@ -6,19 +6,34 @@
 
 namespace platform::defaults {
 
-// One domain's file. Writes are atomic (temporary file, flush, rename), so a crash mid-write
-// never leaves a truncated file. A file that cannot be read or parsed is moved aside, logged,
-// and the domain starts empty.
+// One domain's file, private to the user: the file 0600 and a folder it creates 0700,
+// whatever the umask.
+//
+// A save builds the whole text first, writes it to a fresh temporary file beside the target,
+// syncs it, renames it over the target and syncs the folder, so a crash at any moment
+// leaves either the old file or the new one. A settings file that is a symbolic link is
+// written through to the file it points to (the link stays); a dangling link is refused.
+//
+// A file that does not parse is moved aside under a name that keeps every earlier one, and
+// the domain starts empty. A file that cannot be read (no permission, no descriptors, an I/O
+// error) is left where it is and reported as unreadable: the caller must not save over it.
 class DomainFile {
 public:
+    enum class Status { Missing, Loaded, MovedAside, Unreadable };
+    struct Contents {
+        PlistValue::Dictionary values;
+        Status status = Status::Missing;
+    };
+
     explicit DomainFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-    PlistValue::Dictionary load() const;
+    Contents load() const;
+    // False when the values are not on disk; the reason is logged with the system's error.
     bool save(const PlistValue::Dictionary& values) const;
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    void moveAside(const std::string& reason) const;
+    bool moveAside(const std::string& reason) const;
 
     std::filesystem::path path_;
 };

@@ -68,9 +68,10 @@ T get(const Key<T>& key) {
     return key.decode(key.read());
 }
 
+// False when the store refused the value (see UserDefaults::set).
 template <class T>
-void set(const Key<T>& key, const T& value) {
-    key.store().set(key.name(), PlistCoding<T>::encode(value));
+bool set(const Key<T>& key, const T& value) {
+    return key.store().set(key.name(), PlistCoding<T>::encode(value));
 }
 
 template <class T>

@@ -45,10 +45,6 @@ public:
     const Storage& storage() const { return storage_; }
     bool operator==(const PlistValue&) const = default;
 
-    // The file form: JSON, with data and dates as tagged objects.
-    std::string toJSON() const;
-    static std::optional<PlistValue> fromJSON(const std::string& text);
-
 private:
     Storage storage_;
 };

@@ -1,11 +1,31 @@
 #include "platform/defaults/UserDefaults.hpp"
 
+#include "platform/defaults/StorableValue.hpp"
+#include "platform/log/SystemLog.hpp"
+#include "platform/runtime/Termination.hpp"
+
 #include <cstdlib>
 
 namespace platform::defaults {
 
+namespace {
+
+using namespace std::chrono_literals;
+
+// A burst of writes (a held brightness key) costs one save: after 100 ms without a write,
+// and at least once a second while writes go on.
+constexpr auto kQuietBeforeSave = 100ms;
+constexpr auto kLongestUnsaved = 1s;
+
+} // namespace
+
+// The program's store lives until the process ends; what is pending is saved then.
 UserDefaults& UserDefaults::standard() {
-    static auto* store = new UserDefaults("com.noctavo.app", configurationFolder());
+    static auto* store = [] {
+        auto* made = new UserDefaults("com.noctavo.app", configurationFolder());
+        runtime::Termination::onEnd([made] { made->synchronize(); });
+        return made;
+    }();
     return *store;
 }
 
@@ -20,11 +40,21 @@ std::filesystem::path UserDefaults::configurationFolder() {
     return std::filesystem::path(home ? home : ".") / ".config" / "noctavo";
 }
 
+UserDefaults::DomainState::DomainState(std::filesystem::path path) : file(std::move(path)) {
+    auto contents = file.load();
+    values = std::move(contents.values);
+    unreadable = contents.status == DomainFile::Status::Unreadable;
+}
+
 UserDefaults::UserDefaults(std::string applicationDomain, std::filesystem::path folder)
-    : application_{DomainFile(folder / (applicationDomain + ".json")), {}},
-      global_{DomainFile(folder / (std::string(kGlobalDomain) + ".json")), {}} {
-    application_.values = application_.file.load();
-    global_.values = global_.file.load();
+    : application_(folder / (applicationDomain + ".json")),
+      global_(folder / (std::string(kGlobalDomain) + ".json")),
+      writer_(std::make_unique<DebouncedWriter>([this] { synchronize(); }, kQuietBeforeSave,
+                                                kLongestUnsaved)) {}
+
+UserDefaults::~UserDefaults() {
+    writer_.reset(); // no save runs on the writer's thread from here on
+    synchronize();
 }
 
 int& UserDefaults::suppressionDepth() {
@@ -73,17 +103,32 @@ std::optional<PlistValue> UserDefaults::objectInGlobalSuite(const std::string& k
     return std::nullopt;
 }
 
-void UserDefaults::set(const std::string& key, std::optional<PlistValue> value) {
-    write(application_, key, std::move(value), suppressionDepth() == 0);
+bool UserDefaults::set(const std::string& key, std::optional<PlistValue> value) {
+    return write(application_, key, std::move(value), suppressionDepth() == 0);
 }
 
-void UserDefaults::setFromAnotherProcess(Domain domain, const std::string& key,
+bool UserDefaults::setFromAnotherProcess(Domain domain, const std::string& key,
                                          std::optional<PlistValue> value) {
-    write(domain == Domain::Application ? application_ : global_, key, std::move(value), true);
+    return write(domain == Domain::Application ? application_ : global_, key, std::move(value),
+                 true);
 }
 
-void UserDefaults::write(DomainState& domain, const std::string& key,
+bool UserDefaults::accepts(const std::string& key, const PlistValue& value) {
+    auto problem = isValidUTF8(key) ? whyNotStorable(value) : "a key that is not valid UTF-8";
+    if (problem) {
+        log::OSLog("platform.defaults", "default")
+            .write(log::LogType::Error, "refusing to store a value for \"" +
+                                            (isValidUTF8(key) ? key : "?") + "\": it holds " +
+                                            *problem);
+    }
+    return !problem;
+}
+
+bool UserDefaults::write(DomainState& domain, const std::string& key,
                          std::optional<PlistValue> value, bool notify) {
+    if (value ? !accepts(key, *value) : !isValidUTF8(key)) {
+        return false;
+    }
     Change change{key, std::nullopt, std::nullopt};
     reactive::SubscriberList<Change> subscribers;
     {
@@ -93,21 +138,70 @@ void UserDefaults::write(DomainState& domain, const std::string& key,
         const bool unchanged = value ? stored != domain.values.end() && stored->second == *value
                                      : stored == domain.values.end();
         if (unchanged) {
-            return; // nothing to write, nothing to announce
+            return true; // nothing to write, nothing to announce
         }
         if (value) {
             domain.values[key] = std::move(*value);
         } else {
             domain.values.erase(key);
         }
-        domain.file.save(domain.values);
+        domain.dirty = true;
         change.newValue = lookup(key);
-        if (!notify || change.newValue == change.oldValue) {
-            return;
+        if (notify && change.newValue != change.oldValue) {
+            subscribers = subscribersOf(key);
         }
-        subscribers = subscribersOf(key);
     }
+    writer_->changed();
     subscribers.send(change);
+    return true;
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard saving(saveMutex_);
+    const bool application = save(application_);
+    const bool global = save(global_);
+    return application && global;
+}
+
+// The snapshot is taken under the lock; the text is built and written outside it.
+bool UserDefaults::save(DomainState& domain) {
+    PlistValue::Dictionary snapshot;
+    {
+        std::lock_guard lock(mutex_);
+        if (!domain.dirty) {
+            return true;
+        }
+        if (domain.unreadable && !retryRead(domain)) {
+            return false;
+        }
+        snapshot = domain.values;
+        domain.dirty = false;
+    }
+    if (domain.file.save(snapshot)) {
+        return true;
+    }
+    std::lock_guard lock(mutex_);
+    domain.dirty = true;
+    return false;
+}
+
+// A file that could not be read at start is read again before the first save over it; its
+// values are kept under the ones written since.
+bool UserDefaults::retryRead(DomainState& domain) {
+    auto contents = domain.file.load();
+    if (contents.status == DomainFile::Status::Unreadable) {
+        log::OSLog("platform.defaults", "default")
+            .write(log::LogType::Error, "not saving " + domain.file.path().string() +
+                                            ": it could not be read, and saving would lose it");
+        return false;
+    }
+    contents.values.merge(domain.values);
+    for (auto& [key, value] : domain.values) {
+        contents.values[key] = std::move(value);
+    }
+    domain.values = std::move(contents.values);
+    domain.unreadable = false;
+    return true;
 }
 
 reactive::SubscriberList<UserDefaults::Change> UserDefaults::subscribersOf(const std::string& key) {

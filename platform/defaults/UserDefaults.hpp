@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/defaults/DebouncedWriter.hpp"
 #include "platform/defaults/DomainFile.hpp"
 #include "platform/defaults/PlistValue.hpp"
 #include "platform/reactive/Publisher.hpp"
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ public:
     static std::filesystem::path configurationFolder();
 
     UserDefaults(std::string applicationDomain, std::filesystem::path folder);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     void registerDefault(const std::string& key, PlistValue value);
     bool isRegistered(const std::string& key) const;
@@ -50,10 +55,17 @@ public:
     // The ".GlobalPreferences" suite's view: the global domain, then the registered defaults.
     std::optional<PlistValue> objectInGlobalSuite(const std::string& key) const;
 
-    void set(const std::string& key, std::optional<PlistValue> value);
+    // False when the value was refused (logged with the reason); the store is then as it was.
+    bool set(const std::string& key, std::optional<PlistValue> value);
     void remove(const std::string& key) { set(key, std::nullopt); }
-    void setFromAnotherProcess(Domain domain, const std::string& key,
+    bool setFromAnotherProcess(Domain domain, const std::string& key,
                                std::optional<PlistValue> value);
+    // Whether the store would take the value for the key; logs why not.
+    static bool accepts(const std::string& key, const PlistValue& value);
+
+    // Saves every pending change now. False when a domain's file could not be written (the
+    // reason is logged); its changes stay pending and are saved with the next write.
+    bool synchronize();
 
     // Change records of one key; with `initial`, the current value first (old = new).
     reactive::Publisher<Change> changes(const std::string& key, bool initial);
@@ -69,20 +81,27 @@ public:
 
 private:
     struct DomainState {
+        explicit DomainState(std::filesystem::path path);
         DomainFile file;
         PlistValue::Dictionary values;
+        bool dirty = false;
+        bool unreadable = false; // the file is there but could not be read: never save over it
     };
     static int& suppressionDepth();
     std::optional<PlistValue> lookup(const std::string& key) const; // caller holds mutex_
-    void write(DomainState& domain, const std::string& key, std::optional<PlistValue> value,
+    bool write(DomainState& domain, const std::string& key, std::optional<PlistValue> value,
                bool notify);
     reactive::SubscriberList<Change> subscribersOf(const std::string& key);
+    bool save(DomainState& domain);      // caller holds saveMutex_
+    bool retryRead(DomainState& domain); // caller holds mutex_
 
+    std::mutex saveMutex_; // one save at a time, so an older snapshot never lands last
     mutable std::mutex mutex_;
     DomainState application_;
     DomainState global_;
     PlistValue::Dictionary registration_;
     std::map<std::string, reactive::SubscriberList<Change>> subscribers_;
+    std::unique_ptr<DebouncedWriter> writer_;
 };
 
 } // namespace platform::defaults

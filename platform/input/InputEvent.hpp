@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/displays/Geometry.hpp"
+#include "platform/input/EventPhase.hpp"
 #include "platform/input/ModifierFlags.hpp"
 
 #include <cstdint>
@@ -48,6 +49,11 @@ inline constexpr EventTypeMask any = ~EventTypeMask{0};
 // One input event. Key events carry a virtual key code; mouse events their location on the
 // screen (bottom-left global coordinates) and, once a window takes them, in that window
 // (bottom-left, relative to the window's frame). The time stamp is seconds of uptime.
+//
+// A scroll-wheel event carries its precise deltas (`scrollingDelta`: points from a
+// trackpad, lines from a wheel) and its plain deltas (`delta`: lines, or a tenth of the
+// points), its gesture phase and momentum phase, and whether the user's setting turns the
+// direction around from the device's (natural scrolling).
 struct InputEvent {
     EventType type = EventType::keyDown;
     ModifierFlags modifierFlags = 0;
@@ -59,6 +65,12 @@ struct InputEvent {
     int clickCount = 0;
     double scrollingDeltaX = 0;
     double scrollingDeltaY = 0;
+    double deltaX = 0;
+    double deltaY = 0;
+    bool hasPreciseScrollingDeltas = false;
+    EventPhase phase = EventPhase::none;
+    EventPhase momentumPhase = EventPhase::none;
+    bool isDirectionInvertedFromDevice = false;
     int windowNumber = 0;
 
     bool matches(EventTypeMask mask) const { return (mask & maskOf(type)) != 0; }

@@ -81,7 +81,8 @@ bool MainExecutor::runOneReady() {
 }
 
 void MainExecutor::run() {
-    precondition(isMainThread(), "the main executor runs on the main thread");
+    // Another instance is the run loop of whichever thread runs it.
+    precondition(this != &shared() || isMainThread(), "the main executor runs on the main thread");
     while (true) {
         while (runOneReady()) {
         }

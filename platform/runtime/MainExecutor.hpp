@@ -38,7 +38,9 @@ public:
     TimerId scheduleAfter(std::chrono::nanoseconds delay, Job job);
     void cancelTimer(TimerId id);
 
-    // Program loop: runs until stop(), sleeping until the next post or deadline.
+    // Program loop: runs until stop(), sleeping until the next post or deadline. The shared
+    // executor runs on the main thread; another instance serves as the run loop of the
+    // thread that runs it.
     void run();
     void stop();
 

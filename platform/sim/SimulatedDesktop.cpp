@@ -4,11 +4,11 @@
 #include "platform/appkit/Window.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/input/EventMonitors.hpp"
+#include "platform/log/SystemLog.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/Termination.hpp"
 
-#include <csignal>
-#include <cstdlib>
 #include <thread>
 
 namespace platform::sim {
@@ -18,9 +18,6 @@ using appkit::Workspace;
 using notify::NotificationCenter;
 
 namespace {
-
-// The signals that end a process without its cooperation but let a handler run.
-constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 void announceScreenParameters() {
     runtime::MainExecutor::shared().post([] {
@@ -40,28 +37,11 @@ SimulatedDesktop::SimulatedDesktop() {
     installExitHandlers();
 }
 
+// The session ends with the process: at a normal exit, or on the main run loop when a
+// termination signal arrives (see Termination).
 void SimulatedDesktop::installExitHandlers() {
-    std::atexit(&SimulatedDesktop::endSessionAtExit);
-    for (int signal : kTerminationSignals) {
-        std::signal(signal, &SimulatedDesktop::endSessionOnSignal);
-    }
-}
-
-void SimulatedDesktop::endSessionAtExit() {
-    shared().endClientSession();
-}
-
-// A signal may arrive while the state is locked: the handler then leaves that part alone
-// rather than deadlock. Afterwards the signal takes its default course.
-void SimulatedDesktop::endSessionOnSignal(int signal) {
-    auto& desktop = shared();
-    if (!desktop.sessionEnded_.exchange(true)) {
-        desktop.displays_.tryRestoreColorSyncSettings();
-        desktop.windowServer_.tryRemoveAll();
-        desktop.runSessionEndHooks();
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    runtime::Termination::install();
+    runtime::Termination::onEnd([] { shared().endClientSession(); });
 }
 
 displays::DisplayID SimulatedDesktop::plugDisplay(DisplaySetup spec) {
@@ -125,10 +105,14 @@ std::optional<int> SimulatedDesktop::click() {
 
 std::optional<int> SimulatedDesktop::scroll(double deltaX, double deltaY) {
     appkit::Event event;
-    event.type = appkit::EventType::scrollWheel;
-    event.scrollingDeltaX = deltaX;
-    event.scrollingDeltaY = deltaY;
-    return deliverMouseEvent(event);
+    event.scrollingDeltaX = event.deltaX = deltaX;
+    event.scrollingDeltaY = event.deltaY = deltaY;
+    return scrollEvent(event);
+}
+
+std::optional<int> SimulatedDesktop::scrollEvent(appkit::Event record) {
+    record.type = appkit::EventType::scrollWheel;
+    return deliverMouseEvent(record);
 }
 
 int32_t SimulatedDesktop::startApplication(std::optional<std::string> bundleIdentifier,
@@ -164,18 +148,25 @@ void SimulatedDesktop::switchSpace() {
                                                   &Workspace::shared());
 }
 
-void SimulatedDesktop::sleep(std::chrono::nanoseconds duration) {
+void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<void()> woke) {
     auto& center = Workspace::shared().notificationCenter();
     const void* workspace = &Workspace::shared();
     center.post(Workspace::willSleepNotification, workspace);
     center.post(Workspace::screensDidSleepNotification, workspace);
+    auto wake = [&center, workspace, woke = std::move(woke)] {
+        center.post(Workspace::didWakeNotification, workspace);
+        center.post(Workspace::screensDidWakeNotification, workspace);
+        if (woke) {
+            woke();
+        }
+    };
     auto& executor = runtime::MainExecutor::shared();
-    executor.sleepMachine(duration);
-    if (!executor.clock().isVirtual()) {
-        std::this_thread::sleep_for(duration); // nothing of the application runs meanwhile
+    if (executor.clock().isVirtual()) {
+        executor.sleepMachine(duration);
+        wake();
+    } else {
+        executor.scheduleAfter(duration, std::move(wake));
     }
-    center.post(Workspace::didWakeNotification, workspace);
-    center.post(Workspace::screensDidWakeNotification, workspace);
 }
 
 void SimulatedDesktop::endClientSession() {
@@ -185,7 +176,19 @@ void SimulatedDesktop::endClientSession() {
     displays_.restoreColorSyncSettings();
     windowServer_.removeAll();
     Application::shared().forgetWindows();
+    log::OSLog("platform.sim", "session").write(log::LogType::Default, sessionReport());
     runSessionEndHooks();
+}
+
+// What the window server holds for the application, in one line.
+std::string SimulatedDesktop::sessionReport() {
+    const auto displays = displays_.displays();
+    const auto calibrated = std::count_if(displays.begin(), displays.end(), [this](const auto& d) {
+        return displays_.isCalibrated(*d.id);
+    });
+    return "client session ended: " + std::to_string(calibrated) + " of " +
+           std::to_string(displays.size()) + " displays calibrated, " +
+           std::to_string(windowServer_.windowList().size()) + " windows remain";
 }
 
 void SimulatedDesktop::onClientSessionEnded(std::function<void()> hook) {

@@ -24,6 +24,9 @@ namespace platform::sim {
 class SimulatedDesktop {
 public:
     static SimulatedDesktop& shared();
+    // Installs the simulated desktop as the backend of every platform seam (main thread,
+    // before any seam is used).
+    static void install();
 
     SimulatedDisplayServices& displayServices() { return displays_; }
     SimulatedWindowServer& windowServer() { return windowServer_; }
@@ -41,7 +44,10 @@ public:
     // pointer that takes mouse events. Returns the number of the window that got it.
     std::optional<int> mouseEvent(appkit::EventType type, uint64_t modifierFlags = 0);
     std::optional<int> click();
+    // A plain wheel turn of whole lines (no gesture phase, no precise deltas).
     std::optional<int> scroll(double deltaX, double deltaY);
+    // A scroll event carrying the given record (deltas, phases, inverted flag).
+    std::optional<int> scrollEvent(appkit::Event record);
 
     // Other applications. Starting one with `activate` brings it to the front and this
     // application resigns active.
@@ -52,12 +58,16 @@ public:
     // The system appearance; the change is announced on the distributed centre.
     void setAppearance(const appkit::Appearance& appearance);
     void switchSpace();
-    // The machine sleeps for the duration (wall time moves, uptime does not) and wakes. On the
-    // real clock the main thread stands still that long.
-    void sleep(std::chrono::nanoseconds duration);
+    // The machine sleeps for the duration (wall time moves, uptime does not), wakes, and calls
+    // `woke`. On the virtual clock all within the call; on the real clock, whose time is the
+    // real machine's, the wake comes that much later on the run loop, so a termination signal
+    // is still answered meanwhile.
+    void sleep(std::chrono::nanoseconds duration, std::function<void()> woke = {});
 
-    // Ends the application's client session as the window server sees it.
+    // Ends the application's client session as the window server sees it, and reports in the
+    // system log how many displays have their calibration back and how many windows remain.
     void endClientSession();
+    std::string sessionReport();
     bool clientSessionEnded() const { return sessionEnded_.load(); }
     // Runs after the session ended, on whatever path it ended (for tests of exit paths).
     void onClientSessionEnded(std::function<void()> hook);
@@ -67,8 +77,6 @@ private:
     std::optional<int> deliverMouseEvent(appkit::Event event);
     void installExitHandlers();
     void runSessionEndHooks();
-    static void endSessionAtExit();
-    static void endSessionOnSignal(int signal);
 
     SimulatedDisplayServices displays_;
     SimulatedWindowServer windowServer_{displays_};

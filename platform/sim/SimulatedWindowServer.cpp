@@ -79,13 +79,4 @@ void SimulatedWindowServer::removeAll() {
     windows_.clear();
 }
 
-bool SimulatedWindowServer::tryRemoveAll() {
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        return false;
-    }
-    windows_.clear();
-    return true;
-}
-
 } // namespace platform::sim

@@ -29,7 +29,6 @@ public:
     std::optional<int> windowForMouse(Point point);
     // Lets go of every window of the application.
     void removeAll();
-    bool tryRemoveAll();
 
 private:
     SimulatedDisplayServices& displays_;

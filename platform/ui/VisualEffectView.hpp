@@ -2,6 +2,9 @@
 
 #include "platform/ui/PlatformView.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,15 +18,32 @@ public:
     enum class BlendingMode { behindWindow = 0, withinWindow = 1 };
     enum class State { followsWindowActiveState = 0, active = 1, inactive = 2 };
 
+    enum class Property { material, blendingMode, state, appearance };
+
     int material() const { return material_; }
-    void setMaterial(int material) { material_ = material; }
+    void setMaterial(int material) {
+        material_ = material;
+        stamp(Property::material);
+    }
     BlendingMode blendingMode() const { return blendingMode_; }
-    void setBlendingMode(BlendingMode mode) { blendingMode_ = mode; }
+    void setBlendingMode(BlendingMode mode) {
+        blendingMode_ = mode;
+        stamp(Property::blendingMode);
+    }
     State state() const { return state_; }
-    void setState(State state) { state_ = state; }
+    void setState(State state) {
+        state_ = state;
+        stamp(Property::state);
+    }
     const std::optional<std::string>& appearance() const { return appearance_; }
     void setAppearance(std::optional<std::string> appearance) {
         appearance_ = std::move(appearance);
+        stamp(Property::appearance);
+    }
+    // When the property was last written, counting all writes to this view from 1; 0 when
+    // it never was. Equal values written again count too, as the platform view sees them.
+    uint64_t lastWrite(Property property) const {
+        return lastWrites_[static_cast<size_t>(property)];
     }
 
     // The tint of a material in an appearance.
@@ -38,6 +58,9 @@ private:
     BlendingMode blendingMode_ = BlendingMode::behindWindow;
     State state_ = State::followsWindowActiveState;
     std::optional<std::string> appearance_;
+    void stamp(Property property) { lastWrites_[static_cast<size_t>(property)] = ++writes_; }
+    uint64_t writes_ = 0;
+    std::array<uint64_t, 4> lastWrites_{};
 };
 
 } // namespace platform::ui

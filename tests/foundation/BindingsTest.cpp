@@ -188,6 +188,21 @@ TEST(VisualEffectBlurTest, MakesOneMaterialViewAndWritesAllFourValuesAtEveryUpda
     EXPECT_EQ(view->state(), VisualEffectBlur::State::inactive);
     EXPECT_EQ(view->appearance(),
               std::optional<std::string>(platform::appkit::Appearance::darkAqua));
+
+    // Changing only the state rewrites all four, in the order material, blending mode,
+    // state, appearance; the absent appearance is written as absent.
+    using Property = ui::VisualEffectView::Property;
+    const auto materialBefore = view->lastWrite(Property::material);
+    blur.state = VisualEffectBlur::State::active;
+    blur.appearance.reset();
+    host.setRootView(ui::View(blur).frame(50, 50));
+    host.update();
+    const auto material = view->lastWrite(Property::material);
+    EXPECT_GT(material, materialBefore);
+    EXPECT_EQ(view->lastWrite(Property::blendingMode), material + 1);
+    EXPECT_EQ(view->lastWrite(Property::state), material + 2);
+    EXPECT_EQ(view->lastWrite(Property::appearance), material + 3);
+    EXPECT_EQ(view->appearance(), std::nullopt);
 }
 
 } // namespace

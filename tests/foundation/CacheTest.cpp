@@ -42,6 +42,53 @@ TEST(Cache, CountLimitEvictsTheOldestEntries) {
     EXPECT_EQ(cache.get("c"), 3);
 }
 
+// Records the values of the boxes it is told about, and reads the cache while being told.
+class RecordingDelegate : public IntCache::Delegate {
+public:
+    void willEvict(const IntCache& cache, const IntCache::Box& box) override {
+        seen.push_back(box->val());
+        cache.get("probe"); // the cache is usable from here
+    }
+    std::vector<std::optional<int>> seen;
+};
+
+TEST(Cache, DelegateHearsOfEveryBoxThatLeaves) {
+    IntCache cache("watched", 2);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    cache.setDelegate(delegate);
+    cache.set("a", 1);
+    cache.set("b", 2);
+    cache.set("c", 3); // evicts a
+    EXPECT_EQ(delegate->seen, (std::vector<std::optional<int>>{1}));
+    cache.set("b", 20); // replaces b's box
+    cache.set("c", std::nullopt);
+    EXPECT_EQ(delegate->seen, (std::vector<std::optional<int>>{1, 2, 3}));
+    cache.clear();
+    EXPECT_EQ(delegate->seen, (std::vector<std::optional<int>>{1, 2, 3, 20}));
+    cache.set("missing", std::nullopt); // nothing left: nothing to tell
+    EXPECT_EQ(delegate->seen.size(), 4u);
+}
+
+TEST(Cache, LoggingDelegatePrintsEachEviction) {
+    IntCache cache("logged", 1);
+    cache.set("a", 1);
+    testing::internal::CaptureStdout();
+    cache.set("b", 2); // no delegate yet: silent
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    cache.setDelegate(std::make_shared<IntCache::LoggingDelegate>());
+    testing::internal::CaptureStdout();
+    cache.set("c", 3);
+    cache.fetch("d", true, [] { return 4; });
+    const auto printed = testing::internal::GetCapturedStdout();
+    const auto type = IntCache::typeDescription();
+    EXPECT_TRUE(type.starts_with("Cache<std::")) << type;
+    EXPECT_TRUE(type.ends_with("string<char, std::char_traits<char>, std::allocator<char> >, int>"))
+        << type;
+    // The entry a locked fetch stores first is an empty box; it is then filled.
+    EXPECT_EQ(printed, "evicting 2 from " + type + "\nevicting 3 from " + type + "\n");
+}
+
 TEST(Cache, FailedCreateLeavesAnEmptyEntryThatIsComputedAgain) {
     for (const bool lock : {false, true}) {
         IntCache cache("failing");

@@ -2,6 +2,7 @@
 
 #include "foundation/PanelWindow.hpp"
 #include "platform/appkit/Application.hpp"
+#include "platform/appkit/Workspace.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/UI.hpp"
@@ -187,6 +188,37 @@ TEST_F(PanelWindowTest, IsAFloatingPanelAndCornersWinOverPoints) {
     EXPECT_FALSE(panel->isKeyWindow()) << "it cannot become key";
     panel->show({.point = Point{100, 200}});
     EXPECT_EQ(panel->frame().origin, (Point{100, 200}));
+    panel->forceClose();
+}
+
+TEST_F(PanelWindowTest, WithoutCornerOrPointItCentresOnTheScreenItIsOn) {
+    auto panel = PanelWindow::create(ui::Rectangle().frame(250, 300), screen(0), std::nullopt);
+    panel->show({.point = Point{1500, 100}}); // on the side screen
+    panel->show({.screen = screen(0)});       // the screen is not used without a corner
+    // The side screen's visible frame is (1440, 25, 1440, 875); the platform's centring
+    // raises the panel a sixth of the free height above the middle.
+    const double freeHeight = 875 - 300;
+    EXPECT_EQ(panel->frame().origin,
+              (Point{1440 + (1440 - 250) / 2.0, 25 + freeHeight / 2 + freeHeight / 6}));
+    EXPECT_EQ(panel->screen(), screen(1));
+    panel->forceClose();
+}
+
+TEST_F(PanelWindowTest, OnlyActivateBringsTheApplicationToTheFront) {
+    auto& workspace = appkit::Workspace::shared();
+    const auto other = SimulatedDesktop::shared().startApplication("com.example.other", "Other");
+    ASSERT_TRUE(workspace.frontmostApplication());
+    ASSERT_EQ(workspace.frontmostApplication()->processIdentifier, other);
+    auto panel = PanelWindow::create(ui::Rectangle().frame(250, 300), screen(0), std::nullopt);
+
+    panel->show({.point = Point{100, 100}, .activate = false});
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, other);
+    EXPECT_FALSE(appkit::Application::shared().isActive());
+
+    panel->show({.point = Point{100, 100}, .activate = true});
+    EXPECT_EQ(workspace.frontmostApplication(), workspace.currentApplication());
+    EXPECT_TRUE(appkit::Application::shared().isActive());
     panel->forceClose();
 }
 

@@ -151,8 +151,8 @@ TEST_F(OSDWindowTest, ScreenRelativePlacements) {
         bool centered;
         Point origin;
     };
-    // Centred by the platform's rule: (1440 - 200) / 2 across, and a sixth of the free
-    // height more below than above: 25 + 675 / 2 + 675 / 6.
+    // Centred by the platform's rule: (1440 - 200) / 2 across, and raised a sixth of the
+    // free height above the middle: 25 + 675 / 2 + 675 / 6.
     const double centredY = 25 + 675.0 / 2 + 675.0 / 6;
     for (const Case& c :
          {Case{"bottom offset", std::nullopt, 140.0, false, {620, 165}},

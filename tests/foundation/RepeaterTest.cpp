@@ -3,6 +3,8 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -94,6 +96,47 @@ TEST(Repeater, ActionMayDestroyItsRepeater) {
     advance(5s);
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(cancels, 1);
+}
+
+TEST(Repeater, TicksOnTheRunLoopItIsGiven) {
+    MainExecutor otherLoop(std::make_unique<platform::runtime::VirtualClock>());
+    int actions = 0, finishes = 0;
+    Repeater repeater({.every = 1.0, .times = 3, .onFinish = [&] { ++finishes; }, .on = otherLoop},
+                      [&] { ++actions; });
+    advance(10s); // the main run loop delivers nothing
+    EXPECT_EQ(actions, 0);
+    EXPECT_EQ(MainExecutor::shared().pendingTimers(), 0u);
+    otherLoop.advance(2s);
+    EXPECT_EQ(actions, 2);
+    otherLoop.advance(1s);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(otherLoop.pendingTimers(), 0u);
+}
+
+TEST(Repeater, ActionAndFinishRunOnTheRunLoopsThread) {
+    MainExecutor workerLoop(std::make_unique<platform::runtime::RealClock>());
+    std::thread worker([&] { workerLoop.run(); });
+    std::vector<std::thread::id> actionThreads;
+    std::thread::id finishThread;
+    std::unique_ptr<Repeater> repeater;
+    workerLoop.post([&] {
+        repeater = std::make_unique<Repeater>(
+            Repeater::Options{.every = 0.01,
+                              .times = 3,
+                              .onFinish =
+                                  [&] {
+                                      finishThread = std::this_thread::get_id();
+                                      workerLoop.stop();
+                                  },
+                              .on = workerLoop},
+            [&] { actionThreads.push_back(std::this_thread::get_id()); });
+    });
+    const auto workerId = worker.get_id();
+    worker.join();
+    EXPECT_EQ(actionThreads, std::vector<std::thread::id>(2, workerId));
+    EXPECT_EQ(finishThread, workerId);
+    EXPECT_NE(finishThread, std::this_thread::get_id());
+    EXPECT_TRUE(repeater->stopped());
 }
 
 TEST(Repeater, Names) {

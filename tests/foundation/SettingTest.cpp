@@ -4,6 +4,7 @@
 #include "foundation/ObservableSettings.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 namespace Defaults = platform::defaults::Defaults;
@@ -85,6 +86,25 @@ TEST(Setting, InPlaceChangeWritesThrough) {
     EXPECT_EQ(Defaults::get(level), 6);
 }
 
+TEST(Setting, AValueTheStoreCannotKeepIsRefusedBeforeAnythingChanges) {
+    const Key<double> ratio("ratio", 0.5);
+    const Key<std::string> label("label", "");
+    kelvara::Setting<double> number(ratio);
+    kelvara::Setting<std::string> text(label);
+    ASSERT_TRUE(number.setWrappedValue(0.25));
+    EXPECT_FALSE(number.setWrappedValue(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(text.setWrappedValue("cut \xe2\x82"));
+    EXPECT_EQ(number.wrappedValue(), 0.25);
+    EXPECT_EQ(number.oldValue(), 0.5);
+    EXPECT_EQ(text.wrappedValue(), "");
+    EXPECT_FALSE(text.oldValue());
+    EXPECT_EQ(Defaults::get(ratio), 0.25);
+    EXPECT_TRUE(number.setWrappedValue(0.75)); // and later writes still reach the file
+    EXPECT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_EQ(UserDefaults("com.noctavo.app", UserDefaults::configurationFolder()).object("ratio"),
+              platform::defaults::PlistValue(0.75));
+}
+
 TEST(Setting, ReleasedCellIgnoresAScheduledDelivery) {
     auto cell = std::make_unique<kelvara::Setting<int>>(level);
     writeFromAnotherProcess("level", 9);
@@ -102,6 +122,17 @@ TEST(DefaultsChangePublisher, ReportsOnlyRealChangesAfterSubscription) {
     Defaults::set(level, 4);
     Defaults::set(level, 5);
     EXPECT_EQ(seen, (std::vector<KeyChange<int>>{{4, 0}, {5, 4}}));
+}
+
+TEST(DefaultsChangePublisher, ARecordEqualToThePreviousOneIsDropped) {
+    std::vector<KeyChange<int>> seen;
+    auto token = kelvara::defaultsChangePublisher(level).sink(
+        [&](const KeyChange<int>& c) { seen.push_back(c); });
+    Defaults::set(level, 1);
+    Defaults::withoutPropagation([] { Defaults::set(level, 0); }); // unheard
+    Defaults::set(level, 1);                                       // the same record again
+    Defaults::set(level, 2);
+    EXPECT_EQ(seen, (std::vector<KeyChange<int>>{{1, 0}, {2, 1}}));
 }
 
 class Animations : public kelvara::ObservableSettings {

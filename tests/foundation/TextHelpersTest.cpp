@@ -2,6 +2,7 @@
 
 #include "foundation/TextNumbers.hpp"
 #include "foundation/TextPaths.hpp"
+#include "foundation/UnicodeText.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,18 @@ TEST(TextHelpers, OccurrencesFollowTheComparisonOptionsAndLocale) {
             c.expected);
     }
     EXPECT_EQ(occurrences("Aa aA", "aa", false, caseInsensitive, std::pair{1, 5}), 1);
+}
+
+TEST(TextHelpers, UppercasedUsesFullCaseMapping) {
+    EXPECT_EQ(uppercased("straße"), "STRASSE");
+    EXPECT_EQ(uppercased("über"), "ÜBER");
+    EXPECT_EQ(uppercased("ǆ ﬁ ŉ"), "Ǆ FI ʼN");
+    EXPECT_EQ(uppercased("i"), "I"); // locale-independent: no Turkish dotted capital
+    EXPECT_EQ(uppercased("1-[]"), "1-[]");
+    EXPECT_EQ(uppercased("a\xFF"
+                         "b"),
+              "a\xFF"
+              "b"); // not UTF-8: unchanged
 }
 
 TEST(TextHelpers, OffsetOfTextCountsCharacters) {

@@ -1,6 +1,9 @@
 #include "foundation/ThreadSafeDictionary.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +35,53 @@ TEST(ThreadSafeDictionary, ModifyCanSetAndClear) {
     dictionary.modify("n", [](std::optional<int>& value) { value.reset(); });
     EXPECT_EQ(dictionary.get("n"), std::nullopt);
     EXPECT_TRUE(dictionary.dictionary().empty());
+}
+
+using Dictionary = ThreadSafeDictionary<std::string, int>;
+using Pairs = std::map<std::string, int>;
+
+TEST(ThreadSafeDictionary, PositionsWalkEveryElementOnce) {
+    Dictionary dictionary;
+    EXPECT_EQ(dictionary.startIndex(), dictionary.endIndex());
+    Pairs expected;
+    for (int i = 0; i < 50; ++i) { // enough keys to share buckets and leave some empty
+        dictionary.set("key" + std::to_string(i), i);
+        expected["key" + std::to_string(i)] = i;
+    }
+    Pairs walked;
+    size_t steps = 0;
+    for (auto at = dictionary.startIndex(); at != dictionary.endIndex();
+         at = dictionary.indexAfter(at)) {
+        const auto element = dictionary.element(at);
+        EXPECT_TRUE(walked.emplace(element.key, element.value).second) << element.key;
+        ++steps;
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(steps, dictionary.count());
+}
+
+TEST(ThreadSafeDictionary, IteratesAsPairsAndWorksWithAlgorithms) {
+    Dictionary dictionary({{"a", 1}, {"b", 2}, {"c", 3}});
+    Pairs seen;
+    for (const auto& [key, value] : dictionary) {
+        seen[key] = value;
+    }
+    EXPECT_EQ(seen, (Pairs{{"a", 1}, {"b", 2}, {"c", 3}}));
+    EXPECT_EQ(std::distance(dictionary.begin(), dictionary.end()), 3);
+    EXPECT_EQ(std::count_if(dictionary.begin(), dictionary.end(),
+                            [](const auto& element) { return element.value > 1; }),
+              2);
+    dictionary.removeAll();
+    EXPECT_EQ(dictionary.begin(), dictionary.end());
+}
+
+TEST(ThreadSafeDictionaryDeathTest, AStalePositionBeyondTheContentStops) {
+    Dictionary dictionary({{"a", 1}});
+    const auto position = dictionary.startIndex();
+    EXPECT_EQ(dictionary.element(position), (Dictionary::Element{"a", 1}));
+    dictionary.removeAll();
+    EXPECT_DEATH(dictionary.element(position), "no element at this position");
+    EXPECT_DEATH(dictionary.indexAfter(dictionary.endIndex()), "no element at this position");
 }
 
 TEST(ThreadSafeDictionary, ConcurrentIncrementsAreNotLost) {

@@ -1,5 +1,8 @@
 #include "hotkeys/kelvara/TriggerKey.hpp"
 
+#include "platform/defaults/Key.hpp"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +37,36 @@ TEST(TriggerKey, ListTextsAndFlags) {
     EXPECT_EQ(kelvara::mirror(lshift), rshift);
     EXPECT_EQ(kelvara::listFromDeviceFlags(0x4 | 0x2 | 0x8 | 0x2000),
               (TriggerKeyList{lshift, lcmd, rctrl, rshift}));
+}
+
+TEST(TriggerKey, StoredInTheDefaultsAsRawIntegers) {
+    namespace defaults = platform::defaults;
+    using Array = defaults::PlistValue::Array;
+    const auto folder = defaults::UserDefaults::configurationFolder();
+    defaults::UserDefaults store("com.example.triggers", folder);
+    const defaults::Key<TriggerKeyList> modifiers("modifiers", {rcmd}, &store);
+    const defaults::Key<TriggerKey> single("single", lshift, &store);
+
+    EXPECT_EQ(defaults::Defaults::get(modifiers), TriggerKeyList{rcmd});
+    defaults::Defaults::set(modifiers, TriggerKeyList{lcmd, ralt, rshift});
+    defaults::Defaults::set(single, rctrl);
+    EXPECT_EQ(store.object("modifiers"),
+              defaults::PlistValue(Array{int64_t{3}, int64_t{5}, int64_t{7}}));
+    EXPECT_EQ(store.object("single"), defaults::PlistValue(int64_t{6}));
+
+    // Another process reading the same domain gets the same keys back, in order.
+    ASSERT_TRUE(store.synchronize());
+    defaults::UserDefaults reread("com.example.triggers", folder);
+    const defaults::Key<TriggerKeyList> rereadModifiers("modifiers", {}, &reread);
+    EXPECT_EQ(defaults::Defaults::get(rereadModifiers), (TriggerKeyList{lcmd, ralt, rshift}));
+
+    // A value that is no trigger key falls back to the default rather than to a wrong key.
+    store.set("modifiers", defaults::PlistValue(Array{int64_t{3}, int64_t{8}}));
+    EXPECT_EQ(defaults::Defaults::get(modifiers), TriggerKeyList{rcmd});
+    store.set("single", defaults::PlistValue(std::string("lcmd")));
+    EXPECT_EQ(defaults::Defaults::get(single), lshift);
+    store.set("single", defaults::PlistValue(int64_t{-1}));
+    EXPECT_EQ(defaults::Defaults::get(single), lshift);
 }
 
 } // namespace

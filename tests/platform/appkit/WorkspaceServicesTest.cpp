@@ -27,7 +27,8 @@ TEST(LoginItems, TheFlagIsSavedBesideTheSettings) {
     EXPECT_TRUE(items.isEnabled());
     const auto stored =
         defaults::DomainFile(defaults::UserDefaults::configurationFolder() / "login-items.plist")
-            .load();
+            .load()
+            .values;
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.begin()->second, defaults::PlistValue(true));
     ASSERT_TRUE(items.setEnabled(false));

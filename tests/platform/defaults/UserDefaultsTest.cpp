@@ -1,8 +1,10 @@
 #include "platform/defaults/Key.hpp"
 #include "platform/log/SystemLog.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform::defaults;
 using Domain = UserDefaults::Domain;
@@ -72,6 +74,7 @@ TEST_F(UserDefaultsTest, BadFilesLeaveTheStoreOnItsDefaults) {
         EXPECT_TRUE(std::filesystem::exists(appFile.string() + ".bad"));
         EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 1u);
         store->set("launchCount", 1); // and it still saves
+        EXPECT_TRUE(store->synchronize());
         EXPECT_EQ(open()->object("launchCount"), PlistValue(1));
         std::filesystem::remove(appFile);
     }
@@ -120,6 +123,41 @@ TEST_F(UserDefaultsTest, WritesInsideTheScopeNotifyNoSubscriberOfThisProcess) {
     EXPECT_EQ(heard, 1);
     store->withoutNotifications([&] { store->setFromAnotherProcess(Domain::Application, "k", 3); });
     EXPECT_EQ(heard, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A value that cannot be saved is refused before anything changes, and saving goes on.
+TEST_F(UserDefaultsTest, ARefusedValueChangesNothingAndLaterSavesGoOn) {
+    auto store = open();
+    store->set("name", "before");
+    int heard = 0;
+    auto token = store->changes("name", false).sink([&](const UserDefaults::Change&) { ++heard; });
+    platform::log::SystemLog::shared().clearCaptured();
+    for (const PlistValue& bad : {PlistValue("bad \xff"), PlistValue(std::nan("")),
+                                  PlistValue(PlistValue::Array{HUGE_VAL})}) {
+        EXPECT_FALSE(store->set("name", bad));
+        EXPECT_FALSE(store->setFromAnotherProcess(Domain::Application, "name", bad));
+    }
+    EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 6u);
+    EXPECT_EQ(store->object("name"), PlistValue("before"));
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(store->set("name", "after"));
+    EXPECT_TRUE(store->synchronize());
+    EXPECT_EQ(open()->object("name"), PlistValue("after"));
+}
+
+// The writing thread never waits for the disk: the file appears later, on its own.
+TEST_F(UserDefaultsTest, WritesReachTheFileInTheBackground) {
+    auto store = open();
+    store->set("k", 1);
+    EXPECT_FALSE(std::filesystem::exists(appFile));
+    for (int waited = 0; waited < 5000 && !std::filesystem::exists(appFile); waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(open()->object("k"), PlistValue(1));
 }
 
 } // namespace

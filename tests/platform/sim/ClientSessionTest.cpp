@@ -1,6 +1,7 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <csignal>
@@ -83,6 +84,9 @@ TEST(ClientSessionDeathTest, TerminationSignalCalibratesEveryDisplayAndRemovesEv
             reportAtSessionEnd();
             dimEverything();
             std::raise(SIGTERM);
+            // The session ends on the main run loop, as in the program.
+            platform::runtime::MainExecutor::shared().runUntil([] { return false; },
+                                                               std::chrono::seconds(10));
         },
         testing::KilledBySignal(SIGTERM), "session ended clean");
 }

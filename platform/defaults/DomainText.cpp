@@ -1,0 +1,255 @@
+#include "platform/defaults/DomainText.hpp"
+
+#include "platform/defaults/StorableValue.hpp"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace platform::defaults {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kDataTag = "$data";
+constexpr const char* kDateTag = "$date";
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+std::optional<std::vector<uint8_t>> unhex(const std::string& text) {
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int high = nibble(text[i]), low = nibble(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+    }
+    return bytes;
+}
+
+// A tagged object's value, or nothing when the object is not a well-formed tagged value.
+std::optional<PlistValue> untag(PlistValue::Dictionary& object) {
+    auto& [tag, member] = *object.begin();
+    if (tag == kDataTag) {
+        const auto* text = member.getIf<std::string>();
+        auto bytes = text ? unhex(*text) : std::nullopt;
+        return bytes ? std::optional<PlistValue>(Data{std::move(*bytes)}) : std::nullopt;
+    }
+    const auto* seconds = member.getIf<double>();
+    const auto* whole = member.getIf<int64_t>();
+    if (seconds)
+        return PlistValue(Date{*seconds});
+    if (whole)
+        return PlistValue(Date{static_cast<double>(*whole)});
+    return std::nullopt;
+}
+
+// Builds the domain's dictionary from the parser's events with an explicit stack. A value
+// that cannot be read marks its top-level entry as lost; the rest of that entry is skipped.
+class DomainBuilder : public nlohmann::json_sax<json> {
+public:
+    bool null() override { return fail(); }
+    bool boolean(bool v) override { return add(PlistValue(v)); }
+    bool number_integer(number_integer_t v) override { return add(PlistValue(int64_t{v})); }
+    bool number_unsigned(number_unsigned_t v) override {
+        return v > uint64_t(INT64_MAX) ? fail() : add(PlistValue(static_cast<int64_t>(v)));
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        return std::isfinite(v) ? add(PlistValue(v)) : fail();
+    }
+    bool string(string_t& v) override { return add(PlistValue(std::move(v))); }
+    bool binary(binary_t&) override { return fail(); }
+
+    bool start_object(std::size_t) override { return open(Frame{PlistValue::Dictionary{}, {}}); }
+    bool key(string_t& v) override {
+        if (skipping_ == 0) {
+            frames_.back().key = std::move(v);
+        }
+        return true;
+    }
+    bool end_object() override {
+        if (skipping_ > 0) {
+            return close();
+        }
+        auto object = std::move(std::get<PlistValue::Dictionary>(frames_.back().container));
+        frames_.pop_back();
+        if (frames_.empty()) {
+            reading_.values = std::move(object);
+            return true;
+        }
+        if (object.size() == 1 && isTag(object.begin()->first)) {
+            auto value = untag(object);
+            return value ? add(std::move(*value)) : fail();
+        }
+        return add(PlistValue(std::move(object)));
+    }
+    bool start_array(std::size_t) override { return open(Frame{PlistValue::Array{}, {}}); }
+    bool end_array() override {
+        if (skipping_ > 0) {
+            return close();
+        }
+        if (frames_.size() == 1) {
+            return false; // cannot happen: the top level is an object
+        }
+        auto array = std::move(std::get<PlistValue::Array>(frames_.back().container));
+        frames_.pop_back();
+        return add(PlistValue(std::move(array)));
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        error_ = e.what();
+        return false;
+    }
+
+    DomainReading take() { return std::move(reading_); }
+    const std::string& error() const { return error_; }
+
+private:
+    struct Frame {
+        std::variant<PlistValue::Array, PlistValue::Dictionary> container;
+        std::string key;
+    };
+
+    bool open(Frame frame) {
+        if (skipping_ > 0) {
+            ++skipping_;
+            return true;
+        }
+        if (frames_.empty() && !std::holds_alternative<PlistValue::Dictionary>(frame.container)) {
+            error_ = "the file holds no dictionary";
+            return false;
+        }
+        if (static_cast<int>(frames_.size()) >= StoreLimits::maxDepth) {
+            fail();
+            ++skipping_; // the level being opened is skipped too
+            return true;
+        }
+        frames_.push_back(std::move(frame));
+        return true;
+    }
+    // Leaves one level of a skipped part; leaving the last one ends the lost value.
+    bool close() {
+        --skipping_;
+        return true;
+    }
+    // The value being read is lost: unwind to the top-level entry and drop it.
+    bool fail() {
+        if (skipping_ > 0) {
+            return true;
+        }
+        if (frames_.empty()) {
+            error_ = "the file holds no dictionary";
+            return false;
+        }
+        if (frames_.size() == 1) {
+            reading_.droppedKeys.push_back(frames_.front().key);
+            return true;
+        }
+        // Skip the rest of the entry: count the open levels above the top one as skipped.
+        reading_.droppedKeys.push_back(frames_.front().key);
+        skipping_ = static_cast<int>(frames_.size()) - 1;
+        frames_.resize(1);
+        return true;
+    }
+    bool add(PlistValue value) {
+        if (skipping_ > 0) {
+            return true;
+        }
+        if (frames_.empty()) {
+            error_ = "the file holds no dictionary";
+            return false;
+        }
+        auto& frame = frames_.back();
+        if (auto* array = std::get_if<PlistValue::Array>(&frame.container)) {
+            array->push_back(std::move(value));
+        } else {
+            std::get<PlistValue::Dictionary>(frame.container)[frame.key] = std::move(value);
+        }
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    int skipping_ = 0;
+    DomainReading reading_;
+    std::string error_;
+};
+
+json toJson(const PlistValue& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Data>) {
+                return json{{kDataTag, hex(v.bytes)}};
+            } else if constexpr (std::is_same_v<V, Date>) {
+                return json{{kDateTag, v.secondsSince1970}};
+            } else if constexpr (std::is_same_v<V, PlistValue::Array>) {
+                json array = json::array();
+                for (const auto& item : v)
+                    array.push_back(toJson(item));
+                return array;
+            } else if constexpr (std::is_same_v<V, PlistValue::Dictionary>) {
+                json object = json::object();
+                for (const auto& [key, item] : v)
+                    object[key] = toJson(item);
+                return object;
+            } else {
+                return json(v);
+            }
+        },
+        value.storage());
+}
+
+} // namespace
+
+bool isTag(std::string_view key) {
+    return key == kDataTag || key == kDateTag;
+}
+
+std::optional<DomainReading> readDomainText(std::string_view text, std::string* error) {
+    if (text.size() > StoreLimits::maxFileBytes) {
+        if (error)
+            *error =
+                "the file is larger than " + std::to_string(StoreLimits::maxFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    DomainBuilder builder;
+    if (!json::sax_parse(text.begin(), text.end(), &builder)) {
+        if (error)
+            *error = builder.error().empty() ? "the file is not valid JSON" : builder.error();
+        return std::nullopt;
+    }
+    return builder.take();
+}
+
+std::optional<std::string> domainText(const PlistValue::Dictionary& values) {
+    try {
+        return toJson(PlistValue(values)).dump(2);
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace platform::defaults

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/defaults/PlistValue.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::defaults {
+
+// The file form of one domain: a JSON object with one member per key. Data and dates are
+// objects with a single tagged member, {"$data": "<hex>"} and {"$date": <seconds since 1970>}.
+bool isTag(std::string_view key);
+
+struct DomainReading {
+    PlistValue::Dictionary values;
+    // Keys whose value could not be read (a broken tagged value, a null, nesting beyond the
+    // limit, a number out of range): each costs its own entry, never the others.
+    std::vector<std::string> droppedKeys;
+};
+
+// Reads a domain's text without recursion, within the store's limits. Nothing when the text
+// is not one JSON object; `error` then says why.
+std::optional<DomainReading> readDomainText(std::string_view text, std::string* error = nullptr);
+
+// The text of a domain whose values passed whyNotStorable(); nothing if one still cannot be
+// written (the caller then leaves the file as it is).
+std::optional<std::string> domainText(const PlistValue::Dictionary& values);
+
+} // namespace platform::defaults

@@ -1,0 +1,74 @@
+#include "platform/sim/ScrollGestures.hpp"
+
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+
+#include <cstdlib>
+
+namespace platform::sim {
+
+namespace {
+
+using input::EventPhase;
+
+// Plain deltas of a precise gesture are a tenth of its points.
+constexpr double kPointsPerLine = 10;
+
+appkit::Event preciseEvent(double dx, double dy, bool inverted) {
+    appkit::Event event;
+    event.scrollingDeltaX = dx;
+    event.scrollingDeltaY = dy;
+    event.deltaX = dx / kPointsPerLine;
+    event.deltaY = dy / kPointsPerLine;
+    event.hasPreciseScrollingDeltas = true;
+    event.isDirectionInvertedFromDevice = inverted;
+    return event;
+}
+
+void deliverAfter(std::chrono::milliseconds delay, appkit::Event event) {
+    runtime::MainExecutor::shared().scheduleAfter(
+        delay, [event] { SimulatedDesktop::shared().scrollEvent(event); });
+}
+
+EventPhase phaseOf(int index, int count) {
+    return index == 0       ? EventPhase::began
+           : index == count ? EventPhase::ended
+                            : EventPhase::changed;
+}
+
+} // namespace
+
+void wheelClicks(int clicksX, int clicksY) {
+    auto& desktop = SimulatedDesktop::shared();
+    for (int i = 0; i < std::abs(clicksX); ++i) {
+        desktop.scroll(clicksX > 0 ? 1 : -1, 0);
+    }
+    for (int i = 0; i < std::abs(clicksY); ++i) {
+        desktop.scroll(0, clicksY > 0 ? 1 : -1);
+    }
+}
+
+void trackpadSwipe(const TrackpadSwipe& swipe) {
+    const int steps = std::max(1, swipe.steps);
+    const double stepX = swipe.deltaX / steps;
+    const double stepY = swipe.deltaY / steps;
+    auto at = std::chrono::milliseconds(0);
+    for (int i = 0; i <= steps; ++i, at += swipe.interval) {
+        const bool moving = i < steps;
+        auto event = preciseEvent(moving ? stepX : 0, moving ? stepY : 0, swipe.inverted);
+        event.phase = phaseOf(i, steps);
+        deliverAfter(at, event);
+    }
+    // The glide halves its movement at every step and ends without movement.
+    const int glide = std::max(0, swipe.momentumSteps);
+    double factor = 0.5;
+    for (int i = 0; glide > 0 && i <= glide; ++i, at += swipe.interval, factor *= 0.5) {
+        const bool moving = i < glide;
+        auto event =
+            preciseEvent(moving ? stepX * factor : 0, moving ? stepY * factor : 0, swipe.inverted);
+        event.momentumPhase = phaseOf(i, glide);
+        deliverAfter(at, event);
+    }
+}
+
+} // namespace platform::sim

@@ -1,0 +1,78 @@
+#include "ProgramRun.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ProgramRun::ProgramRun(const std::string& errorFile, const char* argument) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(error, 2);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execl(NOCTAVO_PROGRAM, NOCTAVO_PROGRAM, argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(error);
+    input_ = in[1];
+    output_ = out[0];
+}
+
+ProgramRun::~ProgramRun() {
+    if (input_ >= 0)
+        ::close(input_);
+    closeOutput();
+    if (pid_ > 0 && !waited_) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+bool ProgramRun::send(const std::string& lines) {
+    for (size_t done = 0; done < lines.size();) {
+        const ssize_t wrote = ::write(input_, lines.data() + done, lines.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool ProgramRun::waitForOutput(const std::string& text) {
+    char buffer[4096];
+    while (seen_.find(text) == std::string::npos) {
+        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        seen_.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+void ProgramRun::closeOutput() {
+    if (output_ >= 0) {
+        ::close(output_);
+        output_ = -1;
+    }
+}
+
+int ProgramRun::wait() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    waited_ = true;
+    return status;
+}

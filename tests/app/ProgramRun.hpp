@@ -1,0 +1,35 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <sys/types.h>
+
+// The noctavo program running as a child process: its standard input is a pipe the test
+// writes to, its standard output a pipe the test reads, its standard error a file.
+class ProgramRun {
+public:
+    // `argument`, when given, is the program's one command-line argument.
+    explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // False once the program no longer reads its input.
+    bool send(const std::string& lines);
+    // Reads standard output until the text has appeared (or the output ends).
+    bool waitForOutput(const std::string& text);
+    // Everything read from standard output so far.
+    const std::string& output() const { return seen_; }
+    // Closes the test's end of the program's output, as `noctavo | head -c 10` does.
+    void closeOutput();
+    void signal(int number) const { ::kill(pid_, number); }
+    // Waits for the end; the raw wait status.
+    int wait();
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string seen_;
+    bool waited_ = false;
+};

@@ -1,0 +1,171 @@
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/log/SystemLog.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace platform::defaults;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The store's file on disk: where it lands, with which modes, and what happens around it
+// (links, read errors, failed saves, files that do not parse).
+class DomainFileTest : public ::testing::Test {
+protected:
+    fs::path base = UserDefaults::configurationFolder();
+    fs::path folder = base / "settings";
+    fs::path appFile = folder / "com.test.app.json";
+
+    std::unique_ptr<UserDefaults> open() {
+        return std::make_unique<UserDefaults>("com.test.app", folder);
+    }
+    static void write(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    static std::string read(const fs::path& path) {
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        return text.str();
+    }
+    static unsigned mode(const fs::path& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    std::vector<std::string> filesInFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::vector<std::string> errorsLogged() {
+        std::vector<std::string> texts;
+        for (const auto& entry : platform::log::SystemLog::shared().captured())
+            if (entry.type == platform::log::LogType::Error)
+                texts.push_back(entry.text);
+        return texts;
+    }
+};
+
+TEST_F(DomainFileTest, FileAndFolderArePrivateWhateverTheUmask) {
+    const mode_t previous = ::umask(0);
+    {
+        auto store = open();
+        store->set("k", 1);
+        EXPECT_TRUE(store->synchronize());
+    }
+    ::umask(previous);
+    EXPECT_EQ(mode(appFile), 0600u);
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json"}); // no temporary left
+}
+
+TEST_F(DomainFileTest, ALinkPlantedAtTheOldTemporaryNameIsNotFollowed) {
+    const fs::path victim = base / "victim";
+    write(victim, "precious");
+    fs::create_directories(folder);
+    fs::create_symlink(victim, appFile.string() + ".tmp");
+    auto store = open();
+    store->set("k", 1);
+    EXPECT_TRUE(store->synchronize());
+    EXPECT_EQ(read(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(appFile));
+    EXPECT_EQ(open()->object("k"), PlistValue(1));
+}
+
+TEST_F(DomainFileTest, ASymlinkedSettingsFileIsWrittenThroughToItsTarget) {
+    const fs::path target = base / "dotfiles" / "noctavo.json";
+    write(target, R"({"kept": true})");
+    fs::create_directories(folder);
+    fs::create_symlink(target, appFile);
+    {
+        auto store = open();
+        EXPECT_EQ(store->object("kept"), PlistValue(true));
+        store->set("k", 2);
+        EXPECT_TRUE(store->synchronize());
+    }
+    EXPECT_TRUE(fs::is_symlink(appFile));
+    EXPECT_EQ(open()->object("k"), PlistValue(2));
+    EXPECT_NE(read(target).find("\"k\""), std::string::npos);
+}
+
+TEST_F(DomainFileTest, ADanglingSettingsLinkIsRefusedAndLeftAlone) {
+    fs::create_directories(folder);
+    fs::create_symlink(base / "nowhere.json", appFile);
+    auto store = open();
+    store->set("k", 1);
+    EXPECT_FALSE(store->synchronize());
+    EXPECT_TRUE(fs::is_symlink(appFile));
+    EXPECT_FALSE(fs::exists(base / "nowhere.json"));
+    EXPECT_EQ(store->object("k"), PlistValue(1)); // still in memory
+}
+
+// Saving into a folder that cannot be made (its parent is a file) fails; once the way is
+// clear the next save writes everything that was pending.
+TEST_F(DomainFileTest, AFailedSaveIsReturnedAndLoggedAndTheNextSaveWritesEverything) {
+    write(base / "blocked", "a file, not a folder");
+    const fs::path blockedFolder = base / "blocked" / "settings";
+    platform::log::SystemLog::shared().clearCaptured();
+    auto store = std::make_unique<UserDefaults>("com.test.app", blockedFolder);
+    EXPECT_TRUE(store->set("first", 1));
+    EXPECT_FALSE(store->synchronize());
+    const auto errors = errorsLogged();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("errno 20"), std::string::npos) << errors.back(); // ENOTDIR
+    fs::remove(base / "blocked");
+    EXPECT_TRUE(store->set("second", 2));
+    EXPECT_TRUE(store->synchronize());
+    store.reset();
+    auto reopened = std::make_unique<UserDefaults>("com.test.app", blockedFolder);
+    EXPECT_EQ(reopened->object("first"), PlistValue(1));
+    EXPECT_EQ(reopened->object("second"), PlistValue(2));
+}
+
+// A file that is there but cannot be read (here: a folder in its place, as an I/O error would
+// leave it) is neither moved aside nor saved over; once readable, its values are kept under
+// the ones written since.
+TEST_F(DomainFileTest, AReadErrorNeverCostsTheFile) {
+    fs::create_directories(appFile);
+    auto store = open();
+    EXPECT_TRUE(fs::is_directory(appFile));
+    EXPECT_FALSE(fs::exists(appFile.string() + ".bad"));
+    store->set("new", 1);
+    EXPECT_FALSE(store->synchronize());
+    EXPECT_TRUE(fs::is_directory(appFile));
+    fs::remove(appFile);
+    write(appFile, R"({"old": "kept", "new": 0})");
+    EXPECT_TRUE(store->synchronize());
+    auto reopened = open();
+    EXPECT_EQ(reopened->object("old"), PlistValue("kept"));
+    EXPECT_EQ(reopened->object("new"), PlistValue(1));
+}
+
+TEST_F(DomainFileTest, EveryFileMovedAsideIsKept) {
+    for (const char* bad : {"first broken", "second broken", "third broken"}) {
+        write(appFile, bad);
+        open();
+    }
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"com.test.app.json.bad", "com.test.app.json.bad-2",
+                                        "com.test.app.json.bad-3"}));
+    EXPECT_EQ(read(appFile.string() + ".bad"), "first broken");
+    EXPECT_EQ(read(appFile.string() + ".bad-3"), "third broken");
+}
+
+TEST_F(DomainFileTest, ABadEntryCostsThatEntryAndTheFileStays) {
+    write(appFile, R"({"good": 1, "bad": {"$data": "zz"}})");
+    platform::log::SystemLog::shared().clearCaptured();
+    auto store = open();
+    EXPECT_EQ(store->object("good"), PlistValue(1));
+    EXPECT_FALSE(store->object("bad"));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json"});
+    ASSERT_EQ(errorsLogged().size(), 1u);
+    EXPECT_NE(errorsLogged().front().find("\"bad\""), std::string::npos);
+}
+
+} // namespace

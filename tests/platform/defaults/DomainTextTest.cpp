@@ -1,0 +1,133 @@
+#include "platform/defaults/DomainText.hpp"
+
+#include "platform/defaults/StorableValue.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace platform::defaults;
+
+namespace {
+
+std::string nested(int depth, const std::string& inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(DomainText, ValuesOfEveryKindReadBackAsWritten) {
+    const PlistValue::Dictionary values{
+        {"bool", true},
+        {"int", int64_t{INT64_MIN}},
+        {"double", 0.1},
+        {"string", "Écran \"quoted\""},
+        {"data", Data{{0, 255, 16}}},
+        {"date", Date{1'767'225'600.25}},
+        {"array", PlistValue::Array{1, "two", PlistValue::Array{}}},
+        {"dictionary", PlistValue::Dictionary{{"$data", 1}, {"other", 2}}},
+    };
+    auto text = domainText(values);
+    ASSERT_TRUE(text);
+    auto reading = readDomainText(*text);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->values, values);
+    EXPECT_TRUE(reading->droppedKeys.empty());
+}
+
+// Each case: a file holding one good key and one bad one; only the bad one is lost.
+TEST(DomainText, ABadEntryCostsOnlyThatEntry) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"data that is not hex", R"({"$data": "zz"})"},
+        {"data of odd length", R"({"$data": "abc"})"},
+        {"data that is not text", R"({"$data": 12})"},
+        {"a date that is not a number", R"({"$date": "today"})"},
+        {"null (how a non-finite number was once written)", "null"},
+        {"an integer beyond 64 bits", "18446744073709551615"},
+        {"a null deep inside", R"({"a": [1, {"b": null}, 3]})"},
+        {"bad data deep inside", R"([[{"$data": "0"}]])"},
+        {"nesting beyond the limit", nested(20000, "1")},
+    };
+    for (const auto& [what, bad] : cases) {
+        const std::string text = R"({"before": 1, "bad": )" + bad + R"(, "after": [2]})";
+        std::string error;
+        auto reading = readDomainText(text, &error);
+        ASSERT_TRUE(reading) << what << ": " << error;
+        EXPECT_EQ(reading->values,
+                  (PlistValue::Dictionary{{"before", 1}, {"after", PlistValue::Array{2}}}))
+            << what;
+        EXPECT_EQ(reading->droppedKeys, std::vector<std::string>{"bad"}) << what;
+    }
+}
+
+TEST(DomainText, NestingUpToTheLimitIsKept) {
+    const int levels = StoreLimits::maxDepth - 1; // the domain's own object is the first level
+    auto reading = readDomainText(R"({"deep": )" + nested(levels, "7") + "}");
+    ASSERT_TRUE(reading);
+    ASSERT_TRUE(reading->droppedKeys.empty());
+    const PlistValue* value = &reading->values.at("deep");
+    for (int i = 0; i < levels; ++i) {
+        const auto* array = value->getIf<PlistValue::Array>();
+        ASSERT_TRUE(array && array->size() == 1) << "level " << i;
+        value = &array->front();
+    }
+    EXPECT_EQ(*value, PlistValue(7));
+}
+
+TEST(DomainText, TextThatIsNotOneObjectDoesNotParse) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"cut short", R"({"launchCount": 3, "hideMenu)"},
+        {"trailing garbage", R"({"a": 1} x)"},
+        {"two objects", R"({"a": 1}{"b": 2})"},
+        {"an array", "[1, 2]"},
+        {"a number", "3"},
+        {"empty", ""},
+        {"invalid UTF-8 in a string", "{\"a\": \"\xff\"}"},
+        {"a number beyond double", R"({"a": 1e999})"},
+        {"20000 levels deep", nested(20000, "")},
+    };
+    for (const auto& [what, text] : cases) {
+        std::string error;
+        EXPECT_FALSE(readDomainText(text, &error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+TEST(DomainText, AFileBeyondTheSizeLimitIsNotRead) {
+    std::string text = R"({"a": ")" + std::string(StoreLimits::maxFileBytes, 'x') + R"("})";
+    std::string error;
+    EXPECT_FALSE(readDomainText(text, &error));
+    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+}
+
+TEST(StorableValue, ValuesThatCannotBeSavedAndReadBackAreNamed) {
+    PlistValue deep = 1;
+    for (int i = 0; i < StoreLimits::maxDepth; ++i) {
+        deep = PlistValue::Array{deep};
+    }
+    const std::vector<std::pair<PlistValue, const char*>> refused{
+        {"bad \xff", "UTF-8"},
+        {"\xc0\xaf", "UTF-8"},         // an overlong slash
+        {"\xed\xa0\x80", "UTF-8"},     // a lone surrogate
+        {"\xf4\x90\x80\x80", "UTF-8"}, // beyond U+10FFFF
+        {"cut \xe2\x82", "UTF-8"},
+        {PlistValue::Dictionary{{"k\xfe", 1}}, "key"},
+        {std::numeric_limits<double>::quiet_NaN(), "finite"},
+        {-std::numeric_limits<double>::infinity(), "finite"},
+        {Date{std::numeric_limits<double>::infinity()}, "date"},
+        {PlistValue::Array{1, PlistValue::Array{std::nan("")}}, "finite"},
+        {PlistValue::Dictionary{{"$data", "00"}}, "$data"},
+        {PlistValue::Dictionary{{"$date", 1.0}}, "$date"},
+        {deep, "nested"},
+        {std::string(StoreLimits::maxValueBytes, 'x'), "larger"},
+    };
+    for (const auto& [value, reason] : refused) {
+        auto problem = whyNotStorable(value);
+        ASSERT_TRUE(problem) << reason;
+        EXPECT_NE(problem->find(reason), std::string::npos) << *problem;
+    }
+    for (const PlistValue& good : {PlistValue("Écran ✓ 𝄞"), PlistValue(1e308), PlistValue(Date{-1}),
+                                   PlistValue(PlistValue::Dictionary{{"$data", "00"}, {"x", 1}})}) {
+        EXPECT_FALSE(whyNotStorable(good));
+    }
+}
+
+} // namespace

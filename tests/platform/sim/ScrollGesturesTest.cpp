@@ -1,0 +1,113 @@
+#include "platform/sim/ScrollGestures.hpp"
+
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Window.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace platform;
+using namespace std::chrono_literals;
+using input::EventPhase;
+using sim::SimulatedDesktop;
+
+namespace {
+
+// A window under the pointer and every current event the application announced.
+class ScrollGestures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SimulatedDesktop::shared().plugDisplay({});
+        window = std::make_shared<appkit::Window>(Rect::make(0, 0, 400, 400));
+        window->orderFrontRegardless();
+        SimulatedDesktop::shared().movePointer({50, 60});
+        token = appkit::Application::shared().currentEventPublisher().sink(
+            [this](const std::optional<appkit::Event>& e) { seen.push_back(e); });
+    }
+    std::vector<appkit::Event> scrolls() const {
+        std::vector<appkit::Event> out;
+        for (const auto& e : seen) {
+            if (e && e->type == appkit::EventType::scrollWheel) {
+                out.push_back(*e);
+            }
+        }
+        return out;
+    }
+
+    std::shared_ptr<appkit::Window> window;
+    std::vector<std::optional<appkit::Event>> seen;
+    reactive::AnyCancellable token;
+};
+
+TEST_F(ScrollGestures, TheCurrentEventIsAnnouncedWithItsValueAtSubscriptionFirst) {
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].has_value()) << "no event was dispatched yet";
+    SimulatedDesktop::shared().click();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2]->type, appkit::EventType::leftMouseUp);
+    std::vector<std::optional<appkit::Event>> late;
+    auto lateToken = appkit::Application::shared().currentEventPublisher().sink(
+        [&](const std::optional<appkit::Event>& e) { late.push_back(e); });
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0]->type, appkit::EventType::leftMouseUp);
+}
+
+TEST_F(ScrollGestures, WheelClicksArePlainOneLineEventsWithoutPhases) {
+    sim::wheelClicks(0, -3);
+    sim::wheelClicks(2, 0);
+    const auto events = scrolls();
+    ASSERT_EQ(events.size(), 5u);
+    for (size_t i = 0; i < events.size(); ++i) {
+        const bool vertical = i < 3;
+        EXPECT_EQ(events[i].scrollingDeltaY, vertical ? -1 : 0) << i;
+        EXPECT_EQ(events[i].deltaY, vertical ? -1 : 0) << i;
+        EXPECT_EQ(events[i].scrollingDeltaX, vertical ? 0 : 1) << i;
+        EXPECT_EQ(events[i].deltaX, vertical ? 0 : 1) << i;
+        EXPECT_FALSE(events[i].hasPreciseScrollingDeltas);
+        EXPECT_EQ(events[i].phase, EventPhase::none);
+        EXPECT_EQ(events[i].momentumPhase, EventPhase::none);
+        EXPECT_EQ(events[i].windowNumber, window->windowNumber());
+    }
+}
+
+TEST_F(ScrollGestures, ASwipeRunsItsPhasesThenItsGlideOnTheClock) {
+    sim::trackpadSwipe({.deltaX = 0,
+                        .deltaY = 40,
+                        .steps = 4,
+                        .momentumSteps = 2,
+                        .interval = 10ms,
+                        .inverted = true});
+    runtime::MainExecutor::shared().runUntilIdle();
+    ASSERT_EQ(scrolls().size(), 1u) << "the first event comes at once, the rest later";
+    runtime::MainExecutor::shared().advance(35ms);
+    EXPECT_EQ(scrolls().size(), 4u);
+    runtime::MainExecutor::shared().advance(100ms);
+    const auto events = scrolls();
+    struct Expected {
+        EventPhase phase, momentum;
+        double dy;
+    };
+    const std::vector<Expected> expected{
+        {EventPhase::began, EventPhase::none, 10},    {EventPhase::changed, EventPhase::none, 10},
+        {EventPhase::changed, EventPhase::none, 10},  {EventPhase::changed, EventPhase::none, 10},
+        {EventPhase::ended, EventPhase::none, 0},     {EventPhase::none, EventPhase::began, 5},
+        {EventPhase::none, EventPhase::changed, 2.5}, {EventPhase::none, EventPhase::ended, 0},
+    };
+    ASSERT_EQ(events.size(), expected.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(events[i].momentumPhase, expected[i].momentum) << i;
+        EXPECT_EQ(events[i].scrollingDeltaY, expected[i].dy) << i;
+        EXPECT_EQ(events[i].deltaY, expected[i].dy / 10) << i;
+        EXPECT_EQ(events[i].scrollingDeltaX, 0) << i;
+        EXPECT_TRUE(events[i].hasPreciseScrollingDeltas);
+        EXPECT_TRUE(events[i].isDirectionInvertedFromDevice);
+        EXPECT_NEAR(events[i].timestamp - events[0].timestamp, 0.01 * static_cast<double>(i), 1e-9)
+            << i;
+    }
+}
+
+} // namespace
