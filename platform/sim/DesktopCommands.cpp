@@ -138,11 +138,9 @@ std::string press(const Arguments& args) {
 }
 
 std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
-    const auto key = args.text("KEY", kMaxNameLength);
-    if (!UserDefaults::standard().setFromAnotherProcess(domain, key,
+    if (!UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
                                                         plistValue(args.text("VALUE")))) {
-        throw ConsoleError(args.command() + ": the settings store cannot keep that value for " +
-                           key);
+        args.refuse("VALUE", "is refused by the settings store (its log line says why)");
     }
     return "";
 }
@@ -238,14 +236,13 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand(
         "global", "global KEY VALUE: another process writes a global preference",
         [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
-    console.addCommand("sleep",
-                       "sleep SECONDS: the machine sleeps that long (nothing of the program runs) "
-                       "and wakes; the next line waits",
-                       [&desktop](const Arguments& args) {
-                           desktop.sleep(
-                               std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)));
-                           return std::string();
-                       });
+    console.addCommand(
+        "sleep", "sleep SECONDS: the machine sleeps that long and wakes; the next line waits",
+        [&desktop](const Arguments& args) {
+            desktop.sleep(std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)),
+                          args.finishLater());
+            return std::string();
+        });
     console.addCommand("picture",
                        "picture FILE.png [scale=S]: writes what the displays show (relative to "
                        "the folder the program started in)",
