@@ -128,7 +128,7 @@ TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
     ScriptedConsole atTerminal;
     atTerminal.console.setIntroduction("Hello.");
     atTerminal.console.setInteractive(true);
-    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > ");
+    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > \n");
 }
 
 } // namespace
