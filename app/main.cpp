@@ -8,17 +8,71 @@
 #include "platform/runtime/Bundle.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/Console.hpp"
+#include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// One display's line: its level and way of dimming, or why it cannot be dimmed at all.
+std::string statusLine(const noctavo::Display& display) {
+    std::string line = std::to_string(display.id()) + " " + display.name() + ": ";
+    if (!display.canChangeBrightness().get()) {
+        return line + "cannot be dimmed (" + display.disabledReason().get().value_or("no way") +
+               ")";
+    }
+    if (display.supportsGamma() && display.defaultGammaTable().isZero()) {
+        return line + "cannot be dimmed (its gamma table is unreadable)";
+    }
+    return line + kelvara::str(display.brightness().get(), 4) +
+           (display.supportsGamma() ? " gamma" : " overlay");
+}
+
+std::string status(const platform::sim::Console::Arguments&) {
+    auto& manager = noctavo::DisplayManager::shared();
+    std::string text = "master " + kelvara::str(manager.brightness().get(), 4) + "\n";
+    for (const auto& display : manager.online().get()) {
+        text += statusLine(*display) + "\n";
+    }
+    return text;
+}
+
+// The desktop a first run shows: one built-in display, the pointer in its middle.
+void plugBuiltinDisplay() {
+    platform::sim::SimulatedDesktop::shared().plugDisplay({.name = "Built-in Retina Display",
+                                                           .vendor = 0x610,
+                                                           .model = 0xA050,
+                                                           .serial = 1,
+                                                           .builtin = true,
+                                                           .size = {1512, 982}});
+}
+
+} // namespace
 
 // Runs Noctavo on the simulated desktop, driven by commands on standard input.
-int main() {
+int main(int argc, char** argv) {
+    const bool empty = argc == 2 && std::strcmp(argv[1], "--empty") == 0;
+    if (argc > 2 || (argc == 2 && !empty)) {
+        std::cerr << "usage: noctavo [--empty]   (--empty: start with no display plugged)\n";
+        return 2;
+    }
+    if (const char* level = std::getenv("NOCTAVO_LOG_LEVEL");
+        level && !platform::sim::setLogLevel(level)) {
+        std::cerr << "NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault\n";
+        return 2;
+    }
     platform::runtime::setMainBundleIdentifier("com.noctavo.app");
     auto storyboard = std::make_shared<platform::appkit::Storyboard>();
     noctavo::registerEngineWindows(*storyboard);
     platform::appkit::Storyboard::setMainStoryboard(storyboard);
     platform::sim::SimulatedDesktop::shared(); // the window server is up before the client
+    if (!empty) {
+        plugBuiltinDisplay();
+    }
 
     // The display list is built at start and rebuilt on every reconfiguration and wake.
     auto& executor = platform::runtime::MainExecutor::shared();
@@ -32,18 +86,15 @@ int main() {
         [rebuild](const auto&) { rebuild(); });
 
     platform::sim::Console console(std::cin, std::cout);
-    console.addCommand("status", "status: each display's brightness and way of dimming",
-                       [](const platform::sim::Console::Arguments&) {
-                           auto& manager = noctavo::DisplayManager::shared();
-                           std::string text =
-                               "master " + kelvara::str(manager.brightness().get(), 4) + "\n";
-                           for (const auto& display : manager.online().get()) {
-                               text += std::to_string(display->id()) + " " + display->name() +
-                                       ": " + kelvara::str(display->brightness().get(), 4) +
-                                       (display->supportsGamma() ? " gamma" : " overlay") + "\n";
-                           }
-                           return text;
-                       });
+    console.addCommand("status",
+                       "status: the master level, then each display's level and way of dimming "
+                       "(gamma or overlay), or why it cannot be dimmed",
+                       status);
+    if (isatty(STDIN_FILENO)) {
+        console.setInteractive(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
+                               (empty ? "with no display" : "with one built-in display") +
+                               ". It reads commands, one a line: help lists them, quit ends.");
+    }
     console.start();
     executor.run();
     return 0;

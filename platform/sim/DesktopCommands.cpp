@@ -1,10 +1,12 @@
 #include "platform/sim/DesktopCommands.hpp"
 
+#include "platform/appkit/WindowServer.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleError.hpp"
+#include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace platform::sim {
@@ -26,6 +30,9 @@ using defaults::UserDefaults;
 
 constexpr int64_t kOneDayMs = 86'400'000;
 constexpr double kFarthestPointer = 1e6; // points from the origin, far beyond any screen
+// A picture stays within what the drawing library takes a side and a few hundred MB in all.
+constexpr double kMaxPictureSide = 32767;
+constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
 
 // A stored value written as the user would type it: true/false, a number, or text.
 PlistValue plistValue(const std::string& text) {
@@ -49,28 +56,49 @@ uint32_t unsigned32Or(const Arguments& args, std::string_view name, uint32_t fal
     return static_cast<uint32_t>(args.integerOr(name, fallback, 0, UINT32_MAX));
 }
 
-std::string plug(const Arguments& args) {
+DisplaySetup displaySetup(const Arguments& args) {
+    constexpr auto kSide = static_cast<int64_t>(kMaxDisplaySide);
     DisplaySetup spec;
-    spec.name = args.text("NAME", kMaxNameLength);
+    spec.name = args.text("NAME", kMaxDisplayNameLength);
     std::replace(spec.name.begin(), spec.name.end(), '_', ' ');
     spec.vendor = unsigned32Or(args, "vendor", spec.vendor);
     spec.model = unsigned32Or(args, "model", spec.model);
     spec.serial = unsigned32Or(args, "serial", spec.serial);
     spec.builtin = args.flag("builtin");
     spec.gammaReadable = !args.flag("unreadable");
-    spec.size = {static_cast<double>(args.integerOr("width", 1920, 1, 16384)),
-                 static_cast<double>(args.integerOr("height", 1080, 1, 16384))};
+    spec.size = {static_cast<double>(args.integerOr("width", 1920, 1, kSide)),
+                 static_cast<double>(args.integerOr("height", 1080, 1, kSide))};
     spec.mirrorSet = static_cast<int32_t>(args.integerOr("mirrorset", 0, INT32_MIN, INT32_MAX));
     spec.mirrorsDisplay = unsigned32Or(args, "mirrors", 0);
-    return "display " + std::to_string(SimulatedDesktop::shared().plugDisplay(spec));
+    return spec;
 }
 
+std::string plug(const Arguments& args) {
+    auto& desktop = SimulatedDesktop::shared();
+    const DisplaySetup spec = displaySetup(args);
+    if (args.given("mirrors") && !desktop.displayServices().display(spec.mirrorsDisplay)) {
+        args.refuse("mirrors", "is not a plugged display");
+    }
+    try {
+        return "display " + std::to_string(desktop.plugDisplay(spec));
+    } catch (const std::invalid_argument& refused) {
+        throw ConsoleError("plug: " + std::string(refused.what()));
+    }
+}
+
+// Frames in bottom-left global coordinates, the pointer's.
 std::string displays() {
     std::ostringstream text;
     auto& services = SimulatedDesktop::shared().displayServices();
+    const double primaryHeight = services.primaryHeight();
     for (const auto& spec : services.displays()) {
+        const Rect frame = flipped(Rect{*spec.position, spec.size}, primaryHeight);
         text << *spec.id << ' ' << spec.name << (spec.builtin ? " (built-in)" : "")
-             << (services.isCalibrated(*spec.id) ? " calibrated" : " dimmed") << '\n';
+             << ": x=" << frame.minX() << " y=" << frame.minY() << " width=" << frame.width()
+             << " height=" << frame.height();
+        if (spec.mirrorsDisplay != 0)
+            text << ", mirrors " << spec.mirrorsDisplay;
+        text << (services.isCalibrated(*spec.id) ? ", calibrated" : ", dimmed") << '\n';
     }
     return text.str();
 }
@@ -78,7 +106,11 @@ std::string displays() {
 std::string pointer(const Arguments& args) {
     const Point location{args.number("X", -kFarthestPointer, kFarthestPointer),
                          args.number("Y", -kFarthestPointer, kFarthestPointer)};
-    SimulatedDesktop::shared().movePointer(location);
+    auto& desktop = SimulatedDesktop::shared();
+    desktop.movePointer(location);
+    if (!desktop.displayServices().screenUnderPointer()) {
+        return "pointer: on no screen now (displays lists where the screens are)";
+    }
     return "";
 }
 
@@ -115,13 +147,42 @@ std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
     return "";
 }
 
+// The picture's size in pixels, as the compositor will make it: the bounding box of the
+// screens at the scale.
+std::optional<std::pair<double, double>> pictureSize(double scale) {
+    const auto layouts = appkit::WindowServer::shared().screenLayouts();
+    if (layouts.empty()) {
+        return std::nullopt;
+    }
+    Rect bounds = layouts.front().frameTopLeft;
+    for (const auto& layout : layouts) {
+        bounds = graphics::unionOf(bounds, layout.frameTopLeft);
+    }
+    return std::pair{std::ceil(bounds.width() * scale), std::ceil(bounds.height() * scale)};
+}
+
 std::string picture(const Arguments& args) {
     const double scale = args.numberOr("scale", 1, 0.1, 4);
     const auto path = std::filesystem::absolute(args.text("FILE"));
-    if (!DesktopPicture::writePNG(path.string(), scale)) {
-        throw ConsoleError("picture: cannot write " + path.string());
+    const auto size = pictureSize(scale);
+    if (!size) {
+        throw ConsoleError("picture: no display is plugged");
     }
-    return "wrote " + path.string();
+    const auto [width, height] = *size;
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        const auto whole = [](double value) { return std::to_string(std::llround(value)); };
+        throw ConsoleError("picture: the picture would be " + whole(width) + "x" + whole(height) +
+                           " pixels, more than " + whole(kMaxPictureSide) + " a side or " +
+                           whole(kMaxPicturePixels) + " in all: try a smaller scale");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(path.parent_path(), error)) {
+        throw ConsoleError("picture: no folder " + printable(path.parent_path().string()));
+    }
+    if (!DesktopPicture::writePNG(path.string(), scale)) {
+        throw ConsoleError("picture: cannot write " + printable(path.string()));
+    }
+    return "wrote " + printable(path.string());
 }
 
 std::string logLevel(const Arguments& args) {
@@ -177,7 +238,9 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand(
         "global", "global KEY VALUE: another process writes a global preference",
         [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
-    console.addCommand("sleep", "sleep SECONDS: the machine sleeps that long and wakes",
+    console.addCommand("sleep",
+                       "sleep SECONDS: the machine sleeps that long (nothing of the program runs) "
+                       "and wakes; the next line waits",
                        [&desktop](const Arguments& args) {
                            desktop.sleep(
                                std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)));

@@ -3,10 +3,17 @@
 #include "platform/displays/DisplayTypes.hpp"
 #include "platform/displays/Geometry.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace platform::sim {
+
+// What the simulated desktop accepts: well above the 16 displays the engine manages, and
+// larger displays than any made, but no size that would overflow a picture of the desktop.
+inline constexpr size_t kMaxDisplays = 64;
+inline constexpr double kMaxDisplaySide = 16384; // points, each way
+inline constexpr size_t kMaxDisplayNameLength = 128;
 
 // A display as it is plugged into the simulated desktop.
 struct DisplaySetup {
@@ -22,7 +29,7 @@ struct DisplaySetup {
     displays::DisplayID mirrorsDisplay = 0; // the display this one mirrors
     bool gammaReadable = true;
     bool hasUUID = true;
-    std::optional<std::string> uuid{}; // made up from vendor, model and serial when absent
+    std::optional<std::string> uuid{}; // made up from the display's identity when absent
     bool active = true;
     double menuBarHeight = 25; // the screen's visible frame leaves these out
     double dockHeight = 0;

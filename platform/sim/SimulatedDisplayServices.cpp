@@ -1,8 +1,10 @@
 #include "platform/sim/SimulatedDisplayServices.hpp"
 
+#include "platform/sim/DisplayIdentity.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace platform::sim {
@@ -14,11 +16,11 @@ namespace Flags = displays::ReconfigurationFlags;
 namespace {
 
 // Each display gets its own calibration: a power curve whose exponent depends on the display
-// and differs slightly per channel, so no two displays (and no display and a linear ramp)
-// share a table.
-GammaRamp calibrationFor(DisplayID id, uint32_t serial) {
+// and differs slightly per channel, so no display shares a linear ramp, and the same display
+// comes back with the same table.
+GammaRamp calibrationFor(const DisplayIdentity& identity) {
     GammaRamp ramp;
-    const double base = 0.85 + 0.04 * static_cast<double>((id + serial) % 3); // never 1
+    const double base = 0.82 + 0.16 * identity.calibrationSeed(); // never 1
     const double exponents[3] = {base, base + 0.03, base + 0.06};
     std::vector<float>* channels[3] = {&ramp.red, &ramp.green, &ramp.blue};
     for (int c = 0; c < 3; ++c) {
@@ -32,11 +34,12 @@ GammaRamp calibrationFor(DisplayID id, uint32_t serial) {
     return ramp;
 }
 
-std::string madeUpUUID(const DisplaySetup& spec, DisplayID id) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012X", spec.vendor, spec.model & 0xFFFF,
-                  (spec.serial >> 16) & 0xFFFF, spec.serial & 0xFFFF, id);
-    return text;
+bool validSide(double side) {
+    return std::isfinite(side) && side >= 1 && side <= kMaxDisplaySide;
+}
+
+bool validCoordinate(double value) {
+    return std::isfinite(value) && std::fabs(value) <= kMaxDisplaySide * kMaxDisplays;
 }
 
 } // namespace
@@ -218,16 +221,90 @@ void SimulatedDisplayServices::announce(std::vector<std::pair<DisplayID, uint32_
     });
 }
 
+// Refuses, before anything changes, what no display can be.
+void SimulatedDisplayServices::check(const DisplaySetup& spec) const {
+    if (entries_.size() >= kMaxDisplays) {
+        throw std::invalid_argument("the desktop takes at most " + std::to_string(kMaxDisplays) +
+                                    " displays");
+    }
+    if (!validSide(spec.size.width) || !validSide(spec.size.height)) {
+        throw std::invalid_argument("a display is 1 to " +
+                                    std::to_string(static_cast<int>(kMaxDisplaySide)) +
+                                    " points wide and high");
+    }
+    if (spec.position &&
+        !(validCoordinate(spec.position->x) && validCoordinate(spec.position->y))) {
+        throw std::invalid_argument("a display's position is out of range");
+    }
+    if (spec.name.size() > kMaxDisplayNameLength) {
+        throw std::invalid_argument("a display's name is at most " +
+                                    std::to_string(kMaxDisplayNameLength) + " bytes");
+    }
+}
+
+// The first instance number no plugged display of the same identity has.
+int SimulatedDisplayServices::instanceFor(const DisplaySetup& spec) const {
+    int instance = 1;
+    const auto taken = [&](int n) {
+        const auto key = DisplayIdentity(spec, n).key();
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.identity == key; });
+    };
+    while (taken(instance)) {
+        ++instance;
+    }
+    return instance;
+}
+
+// The ID the display had before, else the one its identity asks for; the next free one when
+// that is taken. IDs other unplugged displays had stay theirs while any other is free.
+DisplayID SimulatedDisplayServices::idFor(const DisplaySetup& spec,
+                                          const DisplayIdentity& identity) const {
+    if (spec.id) {
+        DisplayID id = *spec.id;
+        while (id == 0 || find(id)) {
+            ++id;
+        }
+        return id;
+    }
+    const auto known = knownIDs_.find(identity.key());
+    const DisplayID wanted = known != knownIDs_.end() ? known->second : identity.preferredID();
+    const auto reservedForAnother = [&](DisplayID id) {
+        return std::any_of(knownIDs_.begin(), knownIDs_.end(), [&](const auto& k) {
+            return k.second == id && k.first != identity.key();
+        });
+    };
+    for (bool honourReservations : {true, false}) {
+        DisplayID id = wanted;
+        for (size_t tries = 0; tries <= kMaxKnownDisplays + kMaxDisplays; ++tries) {
+            if (id != 0 && !find(id) && !(honourReservations && reservedForAnother(id))) {
+                return id;
+            }
+            id = id == UINT32_MAX ? 1 : id + 1;
+        }
+    }
+    throw std::logic_error("no free display ID"); // cannot happen with at most 64 plugged
+}
+
+void SimulatedDisplayServices::remember(const std::string& identity, DisplayID id) {
+    if (knownIDs_.size() >= kMaxKnownDisplays) {
+        std::erase_if(knownIDs_, [this](const auto& k) { return !find(k.second); });
+    }
+    knownIDs_[identity] = id;
+}
+
 DisplayID SimulatedDisplayServices::plug(DisplaySetup spec) {
     std::vector<std::pair<DisplayID, uint32_t>> calls;
     DisplayID id = 0;
     {
         std::lock_guard lock(mutex_);
-        id = spec.id.value_or(nextID_);
-        while (find(id) || id == 0) {
-            id = ++nextID_;
+        check(spec);
+        const DisplayIdentity identity(spec, instanceFor(spec));
+        id = idFor(spec, identity);
+        if (spec.mirrorsDisplay == id) {
+            throw std::invalid_argument("a display cannot mirror itself");
         }
-        nextID_ = std::max(nextID_, id + 1);
+        remember(identity.key(), id);
         spec.id = id;
         if (const Entry* mirrored = find(spec.mirrorsDisplay)) {
             spec.position = mirrored->spec.position;
@@ -240,7 +317,7 @@ DisplayID SimulatedDisplayServices::plug(DisplaySetup spec) {
             spec.position = Point{right, 0};
         }
         if (spec.hasUUID && !spec.uuid) {
-            spec.uuid = madeUpUUID(spec, id);
+            spec.uuid = identity.uuid();
         } else if (!spec.hasUUID) {
             spec.uuid.reset();
         }
@@ -248,9 +325,10 @@ DisplayID SimulatedDisplayServices::plug(DisplaySetup spec) {
             calls.emplace_back(*entry.spec.id, Flags::beginConfiguration);
         }
         calls.emplace_back(id, Flags::beginConfiguration);
-        Entry entry{spec, calibrationFor(id, spec.serial), {}, 0};
+        Entry entry{spec, identity.key(), calibrationFor(identity), {}, 0};
         entry.current = entry.calibrated;
         entries_.push_back(std::move(entry));
+        keepPointerOnAScreen();
         calls.emplace_back(id,
                            Flags::added | Flags::enabled | Flags::desktopShapeChanged |
                                (spec.mirrorSet != 0 && spec.mirrorSet != -1 ? Flags::mirrored : 0));
@@ -275,6 +353,7 @@ bool SimulatedDisplayServices::unplug(DisplayID id) {
             calls.emplace_back(*entry.spec.id, Flags::beginConfiguration);
         }
         std::erase_if(entries_, [id](const Entry& e) { return e.spec.id == id; });
+        keepPointerOnAScreen();
         calls.emplace_back(id, Flags::removed | Flags::disabled | Flags::desktopShapeChanged);
         for (const auto& e : entries_) {
             calls.emplace_back(*e.spec.id, Flags::desktopShapeChanged);
@@ -292,6 +371,32 @@ void SimulatedDisplayServices::setPointer(Point bottomLeft) {
 Point SimulatedDisplayServices::pointer() const {
     std::lock_guard lock(mutex_);
     return pointer_;
+}
+
+const SimulatedDisplayServices::Entry* SimulatedDisplayServices::entryUnderPointer() const {
+    const double primary = entries_.empty() ? 0 : entries_.front().spec.size.height;
+    for (const auto& entry : entries_) {
+        const Rect frame = flipped(Rect{*entry.spec.position, entry.spec.size}, primary);
+        if (entry.spec.active && mouseInRect(pointer_, frame, false)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<DisplayID> SimulatedDisplayServices::screenUnderPointer() const {
+    std::lock_guard lock(mutex_);
+    const auto* entry = entryUnderPointer();
+    return entry ? entry->spec.id : std::nullopt;
+}
+
+void SimulatedDisplayServices::keepPointerOnAScreen() {
+    if (entries_.empty() || entryUnderPointer()) {
+        return;
+    }
+    const auto& primary = entries_.front().spec;
+    const Rect frame = flipped(Rect{*primary.position, primary.size}, primary.size.height);
+    pointer_ = {frame.midX(), frame.midY()};
 }
 
 void SimulatedDisplayServices::injectError(Query query, std::optional<DisplayError> error) {

@@ -11,6 +11,8 @@
 
 namespace platform::sim {
 
+class DisplayIdentity;
+
 // A gamma transfer table: three channels of float samples and the count the display uses.
 struct GammaRamp {
     std::vector<float> red, green, blue;
@@ -52,12 +54,19 @@ public:
     CallbackToken registerReconfigurationCallback(ReconfigurationCallback callback) override;
     void removeReconfigurationCallback(CallbackToken token) override;
 
-    // What the desktop does to the displays.
+    // What the desktop does to the displays. A display keeps its ID and UUID across unplug
+    // and replug (and, as both come from its identity, across restarts). Plugging throws
+    // std::invalid_argument, changing nothing, for a display beyond the desktop's limits
+    // (DisplaySetup.hpp) or one that would mirror itself.
     displays::DisplayID plug(DisplaySetup spec);
     bool unplug(displays::DisplayID id);
-    // The pointer, in bottom-left global coordinates: the one place the desktop keeps it.
+    // The pointer, in bottom-left global coordinates: the one place the desktop keeps it. Like
+    // a real window server, plugging or unplugging a display brings a pointer that is on no
+    // screen to the middle of the primary one; setPointer puts it anywhere.
     void setPointer(Point bottomLeft);
     Point pointer() const;
+    // The active display whose frame holds the pointer.
+    std::optional<displays::DisplayID> screenUnderPointer() const;
     // A query answers this error (and reports nothing) until the error is cleared.
     void injectError(Query query, std::optional<displays::DisplayError> error);
     void setCursorLocationFails(bool fails);
@@ -76,12 +85,22 @@ public:
 private:
     struct Entry {
         DisplaySetup spec;
+        std::string identity; // DisplayIdentity::key
         GammaRamp calibrated;
         GammaRamp current;
         size_t writes = 0;
     };
 
+    // Identities remembered with their IDs, unplugged ones included, up to this many.
+    static constexpr size_t kMaxKnownDisplays = 1024;
+
     const Entry* find(displays::DisplayID id) const;
+    void check(const DisplaySetup& spec) const;
+    int instanceFor(const DisplaySetup& spec) const;
+    displays::DisplayID idFor(const DisplaySetup& spec, const DisplayIdentity& identity) const;
+    void remember(const std::string& identity, displays::DisplayID id);
+    const Entry* entryUnderPointer() const;
+    void keepPointerOnAScreen();
     // One property of a plugged display, or `absent` for an unknown ID.
     template <class T, class Read>
     T property(displays::DisplayID id, T absent, Read read) const;
@@ -92,7 +111,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
-    displays::DisplayID nextID_ = 1;
+    std::map<std::string, displays::DisplayID> knownIDs_;
     std::map<Query, displays::DisplayError> errors_;
     Point pointer_{};
     bool cursorFails_ = false;

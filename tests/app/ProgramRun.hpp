@@ -17,6 +17,8 @@ public:
     bool send(const std::string& lines);
     // Reads standard output until the text has appeared (or the output ends).
     bool waitForOutput(const std::string& text);
+    // Everything read from standard output so far.
+    const std::string& output() const { return seen_; }
     // Closes the test's end of the program's output, as `noctavo | head -c 10` does.
     void closeOutput();
     void signal(int number) const { ::kill(pid_, number); }

@@ -147,3 +147,19 @@ TEST_F(BrightnessKeys, FunctionKeyPreferenceAddsControlWithinASecond) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrightnessKeys, ConstructionSetsTheKeysUpForThePreferenceAlreadyOn) {
+    platform::defaults::UserDefaults::standard().setFromAnotherProcess(
+        platform::defaults::UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
+    auto& manager = DisplayManager::shared();
+    EXPECT_TRUE(manager.fKeysAsFunctionKeys.get());
+    EXPECT_EQ(manager.fnKeysMenuItemText.get(), "Use Ctrl+F1/F2 to control brightness");
+    EXPECT_TRUE(registered(kF1, kFunction | kControl));
+    EXPECT_TRUE(registered(kF2, kFunction | kControl | kShift));
+    EXPECT_FALSE(registered(kF1, kFunction));
+    EXPECT_FALSE(registered(kF2, kFunction | kShift));
+}
+
+} // namespace

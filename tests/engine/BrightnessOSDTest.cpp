@@ -135,4 +135,25 @@ TEST(BrightnessOSDView, TheBarShowsOneSegmentPerSixteenth) {
     EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::light), 0); // clear fill: material only
 }
 
+TEST_F(BrightnessOSD, ADisplayWithoutAScreenShowsItsOSDWhereTheMouseIs) {
+    const auto withScreen = plug("LG Left");
+    platform::sim::DisplaySetup anonymous;
+    anonymous.name = "LG Anonymous";
+    anonymous.describesScreenNumber = false;
+    const auto without = desktop.plugDisplay(anonymous);
+    start();
+    ASSERT_FALSE(screenForDisplayID(without));
+    const auto frame = screenForDisplayID(withScreen)->frame();
+    desktop.movePointer({frame.midX(), frame.midY()});
+    platform::defaults::Defaults::set(SettingsKeys::brightnessKeysAllMonitors(), true);
+    advance(20);
+    SimulatedKeyboard::shared().press(LayoutKey::f1);
+    settle();
+    ASSERT_TRUE(visible(without));
+    const auto placed = osdWindow(without)->frame();
+    EXPECT_TRUE(platform::mouseInRect(placed.origin, frame, false))
+        << "on the screen that holds the pointer";
+    EXPECT_DOUBLE_EQ(placed.minY(), screenForDisplayID(withScreen)->visibleFrame().minY() + 140);
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -92,7 +94,57 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"log chatty", "log: LEVEL must be debug, info, default, error or fault "
                               "(got chatty)"},
         Refusal{"picture desk.png scale=0", "picture: scale must be a number from 0.1 to 4 "
-                                            "(got 0)"}));
+                                            "(got 0)"},
+        Refusal{"picture desk.png", "picture: no display is plugged"},
+        Refusal{"plug LG mirrors=5", "plug: mirrors is not a plugged display (got 5)"}));
+
+// `displays` gives frames in the pointer's coordinates: a point inside a listed frame is on
+// that display.
+TEST_F(ConsoleTest, DisplaysListFramesInThePointersCoordinates) {
+    const auto first = console.run("plug LG serial=1 width=1000 height=800");
+    const auto second = console.run("plug Dell serial=2 width=1000 height=600");
+    const auto id = [](const std::string& plugged) {
+        return plugged.substr(8, plugged.size() - 9);
+    };
+    EXPECT_EQ(console.run("displays"),
+              id(first) + " LG: x=0 y=0 width=1000 height=800, calibrated\n" + id(second) +
+                  " Dell: x=1000 y=200 width=1000 height=600, calibrated\n");
+    EXPECT_EQ(console.run("pointer 1999 799"), "");
+    EXPECT_EQ(SimulatedDesktop::shared().displayServices().screenUnderPointer(),
+              std::stoul(id(second)));
+    EXPECT_EQ(console.run("pointer 1500 199"),
+              "pointer: on no screen now (displays lists where the screens are)\n");
+    EXPECT_EQ(console.run("plug Mirror serial=3 mirrors=" + id(first)).substr(0, 8), "display ");
+    EXPECT_NE(console.run("displays")
+                  .find(" Mirror: x=0 y=0 width=1000 height=800, mirrors " + id(first) +
+                        ", calibrated\n"),
+              std::string::npos);
+}
+
+TEST_F(ConsoleTest, PlugTellsTheDesktopsLimits) {
+    for (int serial = 1; serial <= 64; ++serial) {
+        console.run("plug D serial=" + std::to_string(serial) + " width=10 height=10");
+    }
+    EXPECT_EQ(console.run("plug D serial=65"), "plug: the desktop takes at most 64 displays\n");
+}
+
+// A picture goes where the user started the program and says so with the full path; a size
+// the picture cannot have is told apart from a path that cannot be written.
+TEST_F(ConsoleTest, PictureWritesRelativeToTheStartingFolder) {
+    const std::filesystem::path folder = std::getenv("NOCTAVO_CONFIG_DIR");
+    std::filesystem::current_path(folder);
+    console.run("plug LG width=64 height=48");
+    EXPECT_EQ(console.run("picture desk.png"), "wrote " + (folder / "desk.png").string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(folder / "desk.png"));
+    EXPECT_EQ(console.run("picture nowhere/desk.png"),
+              "picture: no folder " + (folder / "nowhere").string() + "\n");
+    console.run("plug Wide serial=2 width=16384 height=16384");
+    console.run("plug Wider serial=3 width=16384 height=16384");
+    EXPECT_EQ(console.run("picture big.png"),
+              "picture: the picture would be 32832x16384 pixels, more than 32767 a side or "
+              "67108864 in all: try a smaller scale\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "big.png"));
+}
 
 TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
     const std::string withNul("press f\0"
