@@ -65,7 +65,7 @@ void Console::addOwnCommands() {
 }
 
 std::string Console::help() const {
-    std::string text;
+    std::string text = introduction_.empty() ? "" : introduction_ + "\n";
     for (const auto& [name, command] : commands_) {
         text += command.syntax.usage() + "\n";
     }
@@ -92,9 +92,12 @@ std::string Console::run(const std::string& line) {
     }
 }
 
-void Console::setInteractive(std::string greeting) {
-    interactive_ = true;
-    greeting_ = std::move(greeting);
+void Console::setIntroduction(std::string text) {
+    introduction_ = std::move(text);
+}
+
+void Console::setInteractive(bool interactive) {
+    interactive_ = interactive;
 }
 
 void Console::start(std::function<void()> finished) {
@@ -112,8 +115,8 @@ void Console::start(std::function<void()> finished) {
 void Console::readLoop(const std::function<void()>& finished) {
     auto& executor = runtime::MainExecutor::shared();
     ConsoleLineReader reader(in_);
-    if (interactive_) {
-        out_ << greeting_ << '\n';
+    if (interactive_ && !introduction_.empty()) {
+        out_ << introduction_ << '\n';
     }
     bool quit = false;
     while (!quit) {

@@ -238,14 +238,13 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand(
         "global", "global KEY VALUE: another process writes a global preference",
         [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
-    console.addCommand("sleep",
-                       "sleep SECONDS: the machine sleeps that long (nothing of the program runs) "
-                       "and wakes; the next line waits",
-                       [&desktop](const Arguments& args) {
-                           desktop.sleep(
-                               std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)));
-                           return std::string();
-                       });
+    console.addCommand(
+        "sleep", "sleep SECONDS: the machine sleeps that long and wakes; the next line waits",
+        [&desktop](const Arguments& args) {
+            desktop.sleep(std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)),
+                          args.finishLater());
+            return std::string();
+        });
     console.addCommand("picture",
                        "picture FILE.png [scale=S]: writes what the displays show (relative to "
                        "the folder the program started in)",

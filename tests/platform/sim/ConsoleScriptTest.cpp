@@ -1,4 +1,5 @@
 #include "ScriptedConsole.hpp"
+#include "platform/appkit/Workspace.hpp"
 #include "platform/input/EventMonitors.hpp"
 #include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/runtime/MainExecutor.hpp"
@@ -85,6 +86,28 @@ TEST_F(ConsoleScriptTest, TimedLinesFinishBeforeTheNextLine) {
     EXPECT_LT(seen[2].first - seen[1].first, 400u);
 }
 
+// The machine sleeps: wall time moves by the sleep's length, uptime does not, and the wake
+// comes before the next line.
+TEST_F(ConsoleScriptTest, SleepWakesBeforeTheNextLine) {
+    auto& workspace = platform::appkit::Workspace::shared();
+    const auto& clock = MainExecutor::shared().clock();
+    std::vector<std::string> heard;
+    auto observer = workspace.notificationCenter().addObserver(
+        platform::appkit::Workspace::didWakeNotification, nullptr,
+        [&heard](const auto&) { heard.push_back("woke"); });
+    const auto gap = [&clock] {
+        return clock.wallNanos() - static_cast<int64_t>(clock.uptimeNanos());
+    };
+    const auto before = gap();
+    scripted.console.addCommand("heard", "heard: what was heard so far",
+                                [&heard](const platform::sim::Console::Arguments&) {
+                                    return std::to_string(heard.size());
+                                });
+    EXPECT_EQ(scripted.run("sleep 3\nheard\n"), "1\n");
+    EXPECT_GE(gap() - before, 3'000'000'000);
+    EXPECT_LT(gap() - before, 3'100'000'000);
+}
+
 TEST_F(ConsoleScriptTest, QuitEndsTheScriptAndTheEndOfInputToo) {
     EXPECT_EQ(probes(scripted.run("probe\nquit\nprobe\n")).size(), 1u);
     ScriptedConsole unterminated;
@@ -103,7 +126,8 @@ TEST_F(ConsoleScriptTest, AVeryLongLineIsRefusedAndTheNextOneRuns) {
 TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
     EXPECT_EQ(scripted.run("probe\n").find('>'), std::string::npos);
     ScriptedConsole atTerminal;
-    atTerminal.console.setInteractive("Hello.");
+    atTerminal.console.setIntroduction("Hello.");
+    atTerminal.console.setInteractive(true);
     EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > ");
 }
 

@@ -182,7 +182,9 @@ TEST_F(ConsoleTest, UpperLayersAddCommandsThatHelpLists) {
     EXPECT_EQ(console.run("tap slider times=10"),
               "tap: times must be a whole number from 1 to 9 (got 10)\n");
     EXPECT_EQ(seen, (std::vector<std::string>{"slider 3 double", "slider 1"}));
+    console.setIntroduction("The program, on a desktop.");
     const auto help = console.run("help");
+    EXPECT_TRUE(help.starts_with("The program, on a desktop.\n")) << help;
     EXPECT_NE(help.find("tap CONTROL [times=N] [double]: taps a control\n"), std::string::npos);
     EXPECT_NE(help.find("plug NAME"), std::string::npos);
     EXPECT_THROW(console.addCommand("tap", "tip: mismatched", {}), std::invalid_argument);
