@@ -3,13 +3,13 @@
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -133,16 +133,14 @@ std::string press(const Arguments& args) {
         args.refuse("KEY", "is not a key name (a to z, 0 to 9, f1 to f20, return, space, ...)");
     }
     const auto hold = std::chrono::milliseconds(args.integerOr("hold", 0, 0, kOneDayMs));
-    keyboard::SimulatedKeyboard::shared().press(*key, modifiers(args), hold, args.finishLater());
+    sim::SimulatedKeyboard::shared().press(*key, modifiers(args), hold, args.finishLater());
     return "";
 }
 
 std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
-    const auto key = args.text("KEY", kMaxNameLength);
-    if (!UserDefaults::standard().setFromAnotherProcess(domain, key,
+    if (!UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
                                                         plistValue(args.text("VALUE")))) {
-        throw ConsoleError(args.command() + ": the settings store cannot keep that value for " +
-                           key);
+        args.refuse("VALUE", "is refused by the settings store (its log line says why)");
     }
     return "";
 }

@@ -1,9 +1,9 @@
 #include "ScriptedConsole.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/input/EventMonitors.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -26,13 +26,13 @@ protected:
             if (e.type == input::EventType::keyDown && e.keyCode == kF1)
                 f1Shift.push_back(e.modifierFlags & kShift);
         });
-        scripted.console.addCommand(
-            "probe", "probe: the time and the modifiers",
-            [](const platform::sim::Console::Arguments&) {
-                auto& keyboard = platform::keyboard::SimulatedKeyboard::shared();
-                const auto ms = MainExecutor::shared().now() / 1'000'000;
-                return std::to_string(ms) + " " + std::to_string(keyboard.modifierFlags());
-            });
+        scripted.console.addCommand("probe", "probe: the time and the modifiers",
+                                    [](const platform::sim::Console::Arguments&) {
+                                        auto& keyboard = platform::sim::SimulatedKeyboard::shared();
+                                        const auto ms = MainExecutor::shared().now() / 1'000'000;
+                                        return std::to_string(ms) + " " +
+                                               std::to_string(keyboard.modifierFlags());
+                                    });
         startMs = MainExecutor::shared().now() / 1'000'000;
     }
 
@@ -66,7 +66,7 @@ TEST_P(ModifiersDoNotStick, EachPressHasOnlyItsOwnModifiers) {
     const auto output = scripted.run(GetParam().script);
     EXPECT_EQ(output, "");
     EXPECT_EQ(f1Shift, GetParam().shiftAtEachF1);
-    EXPECT_EQ(platform::keyboard::SimulatedKeyboard::shared().modifierFlags(), 0u);
+    EXPECT_EQ(platform::sim::SimulatedKeyboard::shared().modifierFlags(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
