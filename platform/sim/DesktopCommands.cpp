@@ -28,7 +28,6 @@ using Arguments = Console::Arguments;
 using defaults::PlistValue;
 using defaults::UserDefaults;
 
-constexpr int64_t kOneDayMs = 86'400'000;
 constexpr double kFarthestPointer = 1e6; // points from the origin, far beyond any screen
 // A picture stays within what the drawing library takes a side and a few hundred MB in all.
 constexpr double kMaxPictureSide = 32767;
@@ -132,7 +131,7 @@ std::string press(const Arguments& args) {
     if (!key) {
         args.refuse("KEY", "is not a key name (a to z, 0 to 9, f1 to f20, return, space, ...)");
     }
-    const auto hold = std::chrono::milliseconds(args.integerOr("hold", 0, 0, kOneDayMs));
+    const auto hold = std::chrono::milliseconds(args.integerOr("hold", 0, 0, kLongestLineMs));
     sim::SimulatedKeyboard::shared().press(*key, modifiers(args), hold, args.finishLater());
     return "";
 }
@@ -239,7 +238,7 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand(
         "sleep", "sleep SECONDS: the machine sleeps that long and wakes; the next line waits",
         [&desktop](const Arguments& args) {
-            desktop.sleep(std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)),
+            desktop.sleep(std::chrono::seconds(args.integer("SECONDS", 0, kLongestLineMs / 1000)),
                           args.finishLater());
             return std::string();
         });

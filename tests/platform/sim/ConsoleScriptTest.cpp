@@ -123,12 +123,21 @@ TEST_F(ConsoleScriptTest, AVeryLongLineIsRefusedAndTheNextOneRuns) {
     EXPECT_TRUE(platform::sim::SimulatedDesktop::shared().displayServices().displays().empty());
 }
 
+TEST_F(ConsoleScriptTest, TheLongestLineIs4096BytesWhateverItsEnding) {
+    const std::string longest = "#" + std::string(4095, 'x');
+    const auto output = scripted.run(longest + "\r\n" + longest + "\n" + longest + "x\r\n" +
+                                     longest + "x\nprobe\n");
+    EXPECT_EQ(output.substr(0, output.rfind("line refused")),
+              "line refused: longer than 4096 bytes\n");
+    EXPECT_EQ(probes(output.substr(output.rfind('\n', output.size() - 2))).size(), 1u);
+}
+
 TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
     EXPECT_EQ(scripted.run("probe\n").find('>'), std::string::npos);
     ScriptedConsole atTerminal;
     atTerminal.console.setIntroduction("Hello.");
     atTerminal.console.setInteractive(true);
-    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > ");
+    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > \n");
 }
 
 } // namespace

@@ -157,6 +157,11 @@ TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
         console.run("launch \x9b"
                     "31m"),
         "launch: \\x9B31m holds a control character or is not UTF-8 (usage: launch BUNDLE-ID)\n");
+    EXPECT_EQ(console.run("launch a\xc2\x9b"
+                          "b"),
+              "launch: a\\xC2\\x9Bb holds a control character or is not UTF-8 (usage: launch "
+              "BUNDLE-ID)\n")
+        << "a C1 control written in UTF-8";
     EXPECT_EQ(console.run("default bad \xff"), "default: \\xFF holds a control character or is "
                                                "not UTF-8 (usage: default KEY VALUE)\n");
     EXPECT_EQ(platform::defaults::UserDefaults::standard().object("bad"), std::nullopt);
