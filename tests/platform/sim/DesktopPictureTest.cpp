@@ -206,7 +206,7 @@ TEST_F(DesktopPictureTest, WhatNoScreenCoversIsBlack) {
     small.serial = 3;
     small.position = Point{800, 0};
     const auto third = SimulatedDesktop::shared().plugDisplay(small);
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     const Image picture = DesktopPicture::render();
     ASSERT_EQ(picture.pixelWidth(), 1000);
     EXPECT_EQ(picture.pixel(900, 200), (Pixel{0, 0, 0, 255}));
