@@ -4,7 +4,7 @@
 #include "platform/appkit/Screen.hpp"
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/defaults/UserDefaults.hpp"
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using platform::runtime::MainExecutor;
+using platform::runtime::ExecutorDriver;
 using platform::sim::SimulatedDesktop;
 
 namespace {
@@ -45,7 +45,7 @@ void prepareProcess() {
         if (const char* made = mkdtemp(pattern.data())) {
             setenv("NOCTAVO_CONFIG_DIR", made, 1);
         }
-        MainExecutor::shared().useVirtualClock();
+        ExecutorDriver::shared().useVirtualClock();
         auto storyboard = std::make_shared<platform::appkit::Storyboard>();
         noctavo::registerEngineWindows(*storyboard);
         platform::appkit::Storyboard::setMainStoryboard(storyboard);
@@ -69,7 +69,7 @@ void attachDisplays(int count) {
         setup.name = "LG " + std::to_string(i + 1);
         attached.push_back(desktop.plugDisplay(setup));
     }
-    auto& executor = MainExecutor::shared();
+    auto& executor = ExecutorDriver::shared();
     executor.runUntilIdle();
     noctavo::DisplayManager::shared().reconfigure();
     executor.runUntilIdle();
@@ -85,7 +85,7 @@ void attachDisplays(int count) {
 void pressBrightnessKeys(benchmark::State& state, bool saveEachPress) {
     attachDisplays(static_cast<int>(state.range(0)));
     auto& manager = noctavo::DisplayManager::shared();
-    auto& executor = MainExecutor::shared();
+    auto& executor = ExecutorDriver::shared();
     int press = 0;
     bench::runAgainstFloor(state, scaleOneTableNs(), [&] {
         manager.handleBrightnessKey(press++ % 2 == 0 ? -kStep : kStep);

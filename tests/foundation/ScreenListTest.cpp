@@ -1,7 +1,7 @@
 #include "foundation/ScreenList.hpp"
 
 #include "foundation/ScreenQueries.hpp"
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <chrono>
@@ -9,7 +9,7 @@
 
 using namespace kelvara;
 using namespace std::chrono_literals;
-using platform::runtime::MainExecutor;
+using platform::runtime::ExecutorDriver;
 using platform::sim::SimulatedDesktop;
 
 namespace {
@@ -29,12 +29,12 @@ TEST(ScreenList, FollowsEveryChangeTheApplicationHearsOf) {
     auto& desktop = SimulatedDesktop::shared();
     auto& list = ScreenList::shared();
     const auto first = desktop.plugDisplay({});
-    MainExecutor::shared().runUntilIdle(); // the screen-parameter change reaches the application
+    ExecutorDriver::shared().runUntilIdle(); // the screen-parameter change reaches the application
     EXPECT_EQ(idsOf(list.screens()), std::vector{first});
     EXPECT_EQ(list.forDisplayID(first), screenForDisplayID(first));
 
     const auto second = desktop.plugDisplay({});
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(idsOf(list.screens()), (std::vector{first, second}));
     ASSERT_TRUE(list.forDisplayID(second));
     EXPECT_EQ(list.forDisplayID(second)->frame(), screenForDisplayID(second)->frame());
@@ -50,7 +50,7 @@ TEST(ScreenList, AWakeTakesTheScreensAnew) {
     auto& desktop = SimulatedDesktop::shared();
     auto& list = ScreenList::shared();
     const auto id = desktop.plugDisplay({});
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     ASSERT_EQ(idsOf(list.screens()), std::vector{id});
     list.screens(); // kept
     desktop.unplugDisplay(id);
