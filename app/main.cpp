@@ -65,11 +65,12 @@ int main(int argc, char** argv) {
         std::cerr << "NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault\n";
         return 2;
     }
+    // The window server is up before the client, behind every platform seam.
+    platform::sim::SimulatedDesktop::install();
     platform::runtime::setMainBundleIdentifier("com.noctavo.app");
     auto storyboard = std::make_shared<platform::appkit::Storyboard>();
     noctavo::registerEngineWindows(*storyboard);
     platform::appkit::Storyboard::setMainStoryboard(storyboard);
-    platform::sim::SimulatedDesktop::shared(); // the window server is up before the client
     if (!empty) {
         plugBuiltinDisplay();
     }

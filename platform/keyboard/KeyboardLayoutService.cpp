@@ -1,43 +1,9 @@
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 
-#include "platform/notify/NotificationCenter.hpp"
-
 namespace platform::keyboard {
 
 namespace {
 constexpr uint32_t hotKeyShiftBit = 0x200;
-}
-
-KeyboardLayoutService& KeyboardLayoutService::shared() {
-    static auto* service = new KeyboardLayoutService();
-    return *service;
-}
-
-KeyboardLayoutService::KeyboardLayoutService()
-    : current_(KeyboardLayout::usQWERTY()), asciiCapable_(current_) {}
-
-std::shared_ptr<const KeyboardLayout> KeyboardLayoutService::currentLayout() const {
-    std::lock_guard lock(mutex_);
-    return current_;
-}
-
-std::shared_ptr<const KeyboardLayout> KeyboardLayoutService::currentASCIICapableLayout() const {
-    std::lock_guard lock(mutex_);
-    return asciiCapable_;
-}
-
-void KeyboardLayoutService::selectLayout(std::shared_ptr<const KeyboardLayout> layout) {
-    {
-        std::lock_guard lock(mutex_);
-        if (layout == current_) {
-            return;
-        }
-        current_ = layout;
-        if (layout->isASCIICapable()) {
-            asciiCapable_ = layout;
-        }
-    }
-    notify::NotificationCenter::defaultCenter().post(keyCodesChangedNotification);
 }
 
 std::optional<LayoutKey> KeyboardLayoutService::key(uint16_t keyCode) const {

@@ -15,8 +15,6 @@ namespace platform::sim {
 
 namespace {
 
-constexpr int64_t kOneDayMs = 86'400'000;
-
 std::vector<std::string> split(const std::string& line) {
     std::istringstream words(line);
     std::vector<std::string> result;
@@ -58,7 +56,7 @@ void Console::addOwnCommands() {
                "repeat, timers fire); the next line waits",
                [](const Arguments& args) {
                    const auto duration =
-                       std::chrono::milliseconds(args.integer("MS", 0, kOneDayMs));
+                       std::chrono::milliseconds(args.integer("MS", 0, kLongestLineMs));
                    runtime::MainExecutor::shared().scheduleAfter(duration, args.finishLater());
                    return std::string();
                });
@@ -125,6 +123,8 @@ void Console::readLoop(const std::function<void()>& finished) {
         }
         const auto line = reader.next();
         if (!line) {
+            if (interactive_)
+                out_ << '\n'; // the shell's prompt starts on a line of its own
             break;
         }
         if (line->tooLong) {

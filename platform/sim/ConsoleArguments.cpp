@@ -64,7 +64,7 @@ void ConsoleArguments::sort(const ConsoleSyntax& syntax) {
     for (size_t i = 1; i < words_.size(); ++i) {
         const std::string& word = words_[i];
         if (hasControlBytes(word)) {
-            refuseLine(syntax, printable(word) + " holds a control character");
+            refuseLine(syntax, printable(word) + " holds a control character or is not UTF-8");
         }
         const auto equals = word.find('=');
         const std::string key = word.substr(0, equals);

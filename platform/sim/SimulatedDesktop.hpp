@@ -24,6 +24,9 @@ namespace platform::sim {
 class SimulatedDesktop {
 public:
     static SimulatedDesktop& shared();
+    // Installs the simulated desktop as the backend of every platform seam (main thread,
+    // before any seam is used).
+    static void install();
 
     SimulatedDisplayServices& displayServices() { return displays_; }
     SimulatedWindowServer& windowServer() { return windowServer_; }

@@ -1,8 +1,8 @@
 #include "FrameFixture.hpp"
 #include "app-frame/FrameNotifications.hpp"
 #include "app-frame/Semaphore.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 using namespace kelvara;
 using namespace kelvara::testing;
@@ -172,7 +172,7 @@ TEST_F(StatusBarPanel, CommandWHidesThePanelThroughTheDelegate) {
     clickItem();
     ASSERT_TRUE(panelShown());
     EXPECT_EQ(Application::shared().keyWindow(), nullptr); // the panel never becomes key
-    platform::keyboard::SimulatedKeyboard::shared().press(
+    platform::sim::SimulatedKeyboard::shared().press(
         platform::keyboard::LayoutKey::w, {platform::keyboard::ModifierKey::leftCommand});
     settle();
     EXPECT_FALSE(panelShown());

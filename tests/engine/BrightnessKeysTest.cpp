@@ -1,14 +1,14 @@
 #include "EngineFixture.hpp"
 #include "platform/defaults/UserDefaults.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
 using platform::keyboard::LayoutKey;
 using platform::keyboard::ModifierKey;
-using platform::keyboard::SimulatedHotKeySystem;
-using platform::keyboard::SimulatedKeyboard;
+using platform::sim::SimulatedHotKeySystem;
+using platform::sim::SimulatedKeyboard;
 namespace Defaults = platform::defaults::Defaults;
 
 namespace {

@@ -1,14 +1,14 @@
 #include "EngineFixture.hpp"
 #include "engine/BrightnessOSDView.hpp"
 #include "foundation/OSDWindow.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/render/Image.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 #include "platform/ui/UI.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
 using platform::keyboard::LayoutKey;
-using platform::keyboard::SimulatedKeyboard;
+using platform::sim::SimulatedKeyboard;
 namespace ui = platform::ui;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "hotkeys/kelvara/GlobalEventMonitor.hpp"
 #include "hotkeys/kelvara/LocalEventMonitor.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace in = platform::input;
 using kelvara::GlobalEventMonitor;
 using kelvara::LocalEventMonitor;
 using platform::keyboard::LayoutKey;
-using platform::keyboard::SimulatedKeyboard;
+using platform::sim::SimulatedKeyboard;
 
 TEST(EventMonitor, StartAndStopInstallAndRemoveOnce) {
     auto& monitors = in::EventMonitors::shared();

@@ -1,12 +1,13 @@
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 
 #include "hotkeys/tavrel/KeyRepeatTiming.hpp"
+#include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/keyboard/KeyRepeatPreferences.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -47,8 +48,9 @@ protected:
 
     MainExecutor& executor = MainExecutor::shared();
     HotKeyCenter& centre = HotKeyCenter::shared();
-    kb::SimulatedHotKeySystem& system = kb::SimulatedHotKeySystem::shared();
-    kb::SimulatedKeyboard& keyboard = kb::SimulatedKeyboard::shared();
+    platform::sim::SimulatedHotKeySystem& system = platform::sim::SimulatedHotKeySystem::shared();
+    kb::HotKeyEventDispatcher& dispatcher = kb::HotKeyEventDispatcher::shared();
+    platform::sim::SimulatedKeyboard& keyboard = platform::sim::SimulatedKeyboard::shared();
     uint64_t start = MainExecutor::shared().now();
     std::vector<std::pair<std::string, int64_t>> runs;
 };
@@ -205,10 +207,10 @@ TEST_F(HotKeyCenterTest, ForwardNextEventPassesTheFollowingPressOn) {
                            false, [](HotKey& self) { self.forwardNextEvent = true; });
     ASSERT_TRUE(up->register_());
     keyboard.press(LayoutKey::f2);
-    EXPECT_TRUE(system.passedOnEvents().empty());
+    EXPECT_TRUE(dispatcher.passedOnEvents().empty());
     keyboard.press(LayoutKey::f2);
-    ASSERT_EQ(system.passedOnEvents().size(), 1u);
-    EXPECT_EQ(system.passedOnEvents()[0].directObject->id, *up->hotKeyId);
+    ASSERT_EQ(dispatcher.passedOnEvents().size(), 1u);
+    EXPECT_EQ(dispatcher.passedOnEvents()[0].directObject->id, *up->hotKeyId);
 
     auto session =
         HotKey::make("now", *KeyCombo::make(LayoutKey::f3, 0), HotKey::ActionQueue::session, false,
@@ -222,12 +224,12 @@ TEST_F(HotKeyCenterTest, EventsOfAnotherSignatureArePassedOn) {
     ASSERT_TRUE(up->register_());
     const kb::HotKeyEvent foreign{kb::eventClassKeyboard, kb::eventHotKeyPressed,
                                   kb::EventHotKeyID{kb::fourCharCode("Othr"), *up->hotKeyId}};
-    EXPECT_EQ(system.dispatch(foreign), kb::eventNotHandledErr);
-    EXPECT_EQ(system.passedOnEvents().size(), 1u);
+    EXPECT_EQ(dispatcher.dispatch(foreign), kb::eventNotHandledErr);
+    EXPECT_EQ(dispatcher.passedOnEvents().size(), 1u);
     executor.runUntilIdle();
     EXPECT_TRUE(runs.empty());
     const kb::HotKeyEvent withoutId{kb::eventClassKeyboard, kb::eventHotKeyPressed, {}};
-    EXPECT_EQ(system.dispatch(withoutId), kb::eventParameterNotFoundErr);
+    EXPECT_EQ(dispatcher.dispatch(withoutId), kb::eventParameterNotFoundErr);
 }
 
 TEST_F(HotKeyCenterTest, RemovingThePressedEventTypeSilencesPresses) {

@@ -2,10 +2,11 @@
 
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedKeyboardLayouts.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -39,7 +40,7 @@ protected:
     }
 
     KeysManager& manager = KeysManager::shared();
-    kb::SimulatedKeyboard& keyboard = kb::SimulatedKeyboard::shared();
+    platform::sim::SimulatedKeyboard& keyboard = platform::sim::SimulatedKeyboard::shared();
     std::vector<KeysManager::MultiTap> taps;
     platform::reactive::AnyCancellable token;
 };
@@ -198,10 +199,11 @@ TEST_F(KeysManagerTest, ALayoutChangeRebuildsKeyCodeSetsAndHotkeysOnTheMainThrea
     manager.setInitialized(true);
     manager.initHotkeys();
     keyboard.modifierDown(ModifierKey::leftCommand);
-    ASSERT_TRUE(kb::SimulatedHotKeySystem::shared().registrationFor(6, 0x100));
+    ASSERT_TRUE(platform::sim::SimulatedHotKeySystem::shared().registrationFor(6, 0x100));
 
     std::thread([] {
-        kb::KeyboardLayoutService::shared().selectLayout(kb::KeyboardLayout::germanQWERTZ());
+        platform::sim::SimulatedKeyboardLayouts::shared().selectLayout(
+            kb::KeyboardLayout::germanQWERTZ());
     }).join();
     EXPECT_TRUE(kelvara::keyCodeSets().symbolKeyCodes.contains(27)) << "not before the hop";
     MainExecutor::shared().runUntil(
@@ -214,7 +216,7 @@ TEST_F(KeysManagerTest, ALayoutChangeRebuildsKeyCodeSetsAndHotkeysOnTheMainThrea
     EXPECT_FALSE(primary.hotkeysRegistered.get());
     keyboard.modifierUp(ModifierKey::leftCommand);
     keyboard.modifierDown(ModifierKey::leftCommand);
-    EXPECT_TRUE(kb::SimulatedHotKeySystem::shared().registrationFor(16, 0x100))
+    EXPECT_TRUE(platform::sim::SimulatedHotKeySystem::shared().registrationFor(16, 0x100))
         << "z now sits where y was on the US layout";
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ protected:
         setApplicationDelegateResponder(delegate);
     }
     void type(LayoutKey key, std::vector<ModifierKey> modifiers) {
-        keyboard::SimulatedKeyboard::shared().press(key, modifiers);
+        sim::SimulatedKeyboard::shared().press(key, modifiers);
         runtime::MainExecutor::shared().runUntilIdle();
     }
     std::shared_ptr<Recorder> delegate =

@@ -1,6 +1,7 @@
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/sim/SimulatedKeyboardLayouts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace kb = platform::keyboard;
 using kb::KeyboardLayout;
 using kb::KeyboardLayoutService;
 using kb::LayoutKey;
+using platform::sim::SimulatedKeyboardLayouts;
 
 TEST(LayoutKey, NamesAndCodesFollowTheFixedList) {
     EXPECT_EQ(kb::layoutKeyCount, 109u);
@@ -37,28 +39,30 @@ TEST(KeyboardLayoutService, USLayoutTypesTheKeysAtTheirANSICodes) {
 }
 
 TEST(KeyboardLayoutService, SelectingALayoutMovesKeysAndNotifies) {
+    auto& layouts = SimulatedKeyboardLayouts::shared();
     auto& service = KeyboardLayoutService::shared();
     int notified = 0;
     auto token = platform::notify::NotificationCenter::defaultCenter().addObserver(
         KeyboardLayoutService::keyCodesChangedNotification, nullptr,
         [&](const auto&) { ++notified; });
-    service.selectLayout(KeyboardLayout::germanQWERTZ());
+    layouts.selectLayout(KeyboardLayout::germanQWERTZ());
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(service.keyCode(LayoutKey::z), 16);
     EXPECT_EQ(service.keyCode(LayoutKey::y), 6);
     EXPECT_EQ(service.keyCode(LayoutKey::minus), 44);
     EXPECT_EQ(service.keyCode(LayoutKey::slash), std::nullopt);
     EXPECT_EQ(service.character(19, platform::input::modifier::shift), "\"");
-    service.selectLayout(KeyboardLayout::germanQWERTZ());
+    layouts.selectLayout(KeyboardLayout::germanQWERTZ());
     EXPECT_EQ(notified, 1) << "selecting the current layout again is no change";
 }
 
 TEST(KeyboardLayoutService, CharactersTheLayoutLacksComeFromTheASCIICapableOne) {
+    auto& layouts = SimulatedKeyboardLayouts::shared();
     auto& service = KeyboardLayoutService::shared();
     auto sparse = std::make_shared<const KeyboardLayout>(
         "test.sparse", false,
         std::map<uint16_t, KeyboardLayout::Entry>{{0, {LayoutKey::a, "α", "Α"}}});
-    service.selectLayout(sparse);
+    layouts.selectLayout(sparse);
     EXPECT_EQ(service.character(0, 0), "α");
     EXPECT_EQ(service.character(11, 0), "b");
     EXPECT_EQ(service.currentASCIICapableLayout(), KeyboardLayout::usQWERTY());

@@ -1,9 +1,9 @@
 #include "ScriptedConsole.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/input/EventMonitors.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -26,13 +26,13 @@ protected:
             if (e.type == input::EventType::keyDown && e.keyCode == kF1)
                 f1Shift.push_back(e.modifierFlags & kShift);
         });
-        scripted.console.addCommand(
-            "probe", "probe: the time and the modifiers",
-            [](const platform::sim::Console::Arguments&) {
-                auto& keyboard = platform::keyboard::SimulatedKeyboard::shared();
-                const auto ms = MainExecutor::shared().now() / 1'000'000;
-                return std::to_string(ms) + " " + std::to_string(keyboard.modifierFlags());
-            });
+        scripted.console.addCommand("probe", "probe: the time and the modifiers",
+                                    [](const platform::sim::Console::Arguments&) {
+                                        auto& keyboard = platform::sim::SimulatedKeyboard::shared();
+                                        const auto ms = MainExecutor::shared().now() / 1'000'000;
+                                        return std::to_string(ms) + " " +
+                                               std::to_string(keyboard.modifierFlags());
+                                    });
         startMs = MainExecutor::shared().now() / 1'000'000;
     }
 
@@ -66,7 +66,7 @@ TEST_P(ModifiersDoNotStick, EachPressHasOnlyItsOwnModifiers) {
     const auto output = scripted.run(GetParam().script);
     EXPECT_EQ(output, "");
     EXPECT_EQ(f1Shift, GetParam().shiftAtEachF1);
-    EXPECT_EQ(platform::keyboard::SimulatedKeyboard::shared().modifierFlags(), 0u);
+    EXPECT_EQ(platform::sim::SimulatedKeyboard::shared().modifierFlags(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,12 +123,21 @@ TEST_F(ConsoleScriptTest, AVeryLongLineIsRefusedAndTheNextOneRuns) {
     EXPECT_TRUE(platform::sim::SimulatedDesktop::shared().displayServices().displays().empty());
 }
 
+TEST_F(ConsoleScriptTest, TheLongestLineIs4096BytesWhateverItsEnding) {
+    const std::string longest = "#" + std::string(4095, 'x');
+    const auto output = scripted.run(longest + "\r\n" + longest + "\n" + longest + "x\r\n" +
+                                     longest + "x\nprobe\n");
+    EXPECT_EQ(output.substr(0, output.rfind("line refused")),
+              "line refused: longer than 4096 bytes\n");
+    EXPECT_EQ(probes(output.substr(output.rfind('\n', output.size() - 2))).size(), 1u);
+}
+
 TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
     EXPECT_EQ(scripted.run("probe\n").find('>'), std::string::npos);
     ScriptedConsole atTerminal;
     atTerminal.console.setIntroduction("Hello.");
     atTerminal.console.setInteractive(true);
-    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > ");
+    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > \n");
 }
 
 } // namespace

@@ -150,11 +150,22 @@ TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
     const std::string withNul("press f\0"
                               "1",
                               9);
-    EXPECT_EQ(console.run(withNul), "press: f\\x001 holds a control character (usage: press KEY "
-                                    "[shift] [control] [hold=MS])\n");
-    EXPECT_EQ(console.run("launch \x9b"
-                          "31m"),
-              "launch: \\x9B31m holds a control character (usage: launch BUNDLE-ID)\n");
+    EXPECT_EQ(console.run(withNul),
+              "press: f\\x001 holds a control character or is not UTF-8 (usage: press KEY "
+              "[shift] [control] [hold=MS])\n");
+    EXPECT_EQ(
+        console.run("launch \x9b"
+                    "31m"),
+        "launch: \\x9B31m holds a control character or is not UTF-8 (usage: launch BUNDLE-ID)\n");
+    EXPECT_EQ(console.run("launch a\xc2\x9b"
+                          "b"),
+              "launch: a\\xC2\\x9Bb holds a control character or is not UTF-8 (usage: launch "
+              "BUNDLE-ID)\n")
+        << "a C1 control written in UTF-8";
+    EXPECT_EQ(console.run("default bad \xff"), "default: \\xFF holds a control character or is "
+                                               "not UTF-8 (usage: default KEY VALUE)\n");
+    EXPECT_EQ(platform::defaults::UserDefaults::standard().object("bad"), std::nullopt);
+    EXPECT_EQ(console.run("launch org.example.Caf\xc3\xa9"), "pid 50000\n") << "UTF-8 is text";
     EXPECT_EQ(console.run("   "), "");
     EXPECT_EQ(console.run("# a comment"), "");
 }

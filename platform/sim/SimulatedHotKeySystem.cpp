@@ -1,8 +1,19 @@
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
 
 #include <algorithm>
 
-namespace platform::keyboard {
+namespace platform::sim {
+
+using keyboard::eventClassKeyboard;
+using keyboard::eventHotKeyExistsErr;
+using keyboard::EventHotKeyID;
+using keyboard::eventHotKeyInvalidErr;
+using keyboard::eventHotKeyPressed;
+using keyboard::eventHotKeyReleased;
+using keyboard::HotKeyEvent;
+using keyboard::HotKeyRef;
+using keyboard::noErr;
+using keyboard::OSStatus;
 
 namespace {
 
@@ -27,11 +38,6 @@ uint32_t hotKeyModifiersOf(input::ModifierFlags flags) {
         bits |= hotKeyControl;
     }
     return bits;
-}
-
-bool handles(const std::vector<EventTypeSpec>& types, const HotKeyEvent& event) {
-    return std::find(types.begin(), types.end(), EventTypeSpec{event.eventClass, event.kind}) !=
-           types.end();
 }
 
 } // namespace
@@ -68,83 +74,6 @@ OSStatus SimulatedHotKeySystem::unregisterHotKey(HotKeyRef ref) {
     return registrations_.erase(ref.value) ? noErr : eventHotKeyInvalidErr;
 }
 
-EventHandlerRef SimulatedHotKeySystem::installEventHandler(std::vector<EventTypeSpec> types,
-                                                           EventHandler handler) {
-    std::lock_guard lock(mutex_);
-    EventHandlerRef ref{nextRef_++};
-    handlers_.push_back({ref, std::move(types), std::move(handler)});
-    return ref;
-}
-
-OSStatus SimulatedHotKeySystem::removeEventHandler(EventHandlerRef handler) {
-    std::lock_guard lock(mutex_);
-    const auto removed =
-        std::erase_if(handlers_, [&](const Handler& h) { return h.ref == handler; });
-    return removed ? noErr : eventParameterNotFoundErr;
-}
-
-OSStatus SimulatedHotKeySystem::addEventTypesToHandler(EventHandlerRef handler,
-                                                       std::vector<EventTypeSpec> types) {
-    std::lock_guard lock(mutex_);
-    for (auto& h : handlers_) {
-        if (h.ref == handler) {
-            for (const auto& type : types) {
-                if (std::find(h.types.begin(), h.types.end(), type) == h.types.end()) {
-                    h.types.push_back(type);
-                }
-            }
-            return noErr;
-        }
-    }
-    return eventParameterNotFoundErr;
-}
-
-OSStatus SimulatedHotKeySystem::removeEventTypesFromHandler(EventHandlerRef handler,
-                                                            std::vector<EventTypeSpec> types) {
-    std::lock_guard lock(mutex_);
-    for (auto& h : handlers_) {
-        if (h.ref == handler) {
-            std::erase_if(h.types, [&](const EventTypeSpec& t) {
-                return std::find(types.begin(), types.end(), t) != types.end();
-            });
-            return noErr;
-        }
-    }
-    return eventParameterNotFoundErr;
-}
-
-OSStatus SimulatedHotKeySystem::dispatch(const HotKeyEvent& event) {
-    auto chain = std::make_shared<Chain>();
-    {
-        std::lock_guard lock(mutex_);
-        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
-            if (handles(it->types, event)) {
-                chain->push_back(it->handler);
-            }
-        }
-    }
-    return runChain(chain, 0, event);
-}
-
-OSStatus SimulatedHotKeySystem::callNextEventHandler(EventHandlerCallRef next,
-                                                     const HotKeyEvent& event) {
-    auto chain = std::static_pointer_cast<const Chain>(next.chain);
-    if (!chain) {
-        return eventNotHandledErr;
-    }
-    return runChain(chain, next.next, event);
-}
-
-OSStatus SimulatedHotKeySystem::runChain(const std::shared_ptr<const Chain>& chain, size_t index,
-                                         const HotKeyEvent& event) {
-    if (index >= chain->size()) {
-        std::lock_guard lock(mutex_);
-        passedOn_.push_back(event);
-        return eventNotHandledErr;
-    }
-    return (*chain)[index](EventHandlerCallRef{chain, index + 1}, event);
-}
-
 void SimulatedHotKeySystem::holdForOtherApplication(uint32_t keyCode, uint32_t modifiers) {
     std::lock_guard lock(mutex_);
     otherApplications_.insert(combination(keyCode, modifiers));
@@ -174,7 +103,7 @@ bool SimulatedHotKeySystem::keyPressed(uint16_t keyCode, input::ModifierFlags fl
             return otherApplications_.contains(pressed);
         }
     }
-    dispatch(HotKeyEvent{eventClassKeyboard, eventHotKeyPressed, id});
+    deliver(HotKeyEvent{eventClassKeyboard, eventHotKeyPressed, id});
     return true;
 }
 
@@ -189,7 +118,7 @@ bool SimulatedHotKeySystem::keyReleased(uint16_t keyCode) {
         id = it->second;
         pressedKeys_.erase(it);
     }
-    dispatch(HotKeyEvent{eventClassKeyboard, eventHotKeyReleased, id});
+    deliver(HotKeyEvent{eventClassKeyboard, eventHotKeyReleased, id});
     return true;
 }
 
@@ -218,9 +147,4 @@ size_t SimulatedHotKeySystem::registerCallCount() const {
     return registerCalls_;
 }
 
-std::vector<HotKeyEvent> SimulatedHotKeySystem::passedOnEvents() const {
-    std::lock_guard lock(mutex_);
-    return passedOn_;
-}
-
-} // namespace platform::keyboard
+} // namespace platform::sim

@@ -1,14 +1,16 @@
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include "platform/input/EventMonitors.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
 
 #include <algorithm>
 
-namespace platform::keyboard {
+namespace platform::sim {
+
+using keyboard::KeyboardLayoutService;
 
 namespace {
 
@@ -156,4 +158,4 @@ input::InputEvent SimulatedKeyboard::makeEvent(input::EventType type, uint16_t k
     return event;
 }
 
-} // namespace platform::keyboard
+} // namespace platform::sim
