@@ -5,9 +5,9 @@
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 #include "platform/ui/HostingView.hpp"
 
 #include <cmath>
@@ -140,7 +140,7 @@ std::string type(const Arguments& args) {
             args.refuse("COMBINATION", "takes the modifiers cmd, shift, ctrl and opt");
         }
     }
-    platform::keyboard::SimulatedKeyboard::shared().press(*key, modifiers);
+    platform::sim::SimulatedKeyboard::shared().press(*key, modifiers);
     return "";
 }
 

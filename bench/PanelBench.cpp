@@ -29,6 +29,7 @@ noctavo::NoctavoApp& application() {
         if (mkdtemp(folder.data())) {
             setenv("NOCTAVO_CONFIG_DIR", folder.c_str(), 1);
         }
+        platform::sim::SimulatedDesktop::install();
         auto& executor = platform::runtime::MainExecutor::shared();
         executor.useVirtualClock();
         auto storyboard = std::make_shared<platform::appkit::Storyboard>();

@@ -1,6 +1,6 @@
 #include "AppFixture.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -51,7 +51,7 @@ TEST_F(LaunchAndPanel, TheIconTogglesThePanelAndOutsideClicksAndCommandWHideIt) 
     EXPECT_FALSE(panelShown());
 
     click("statusitem");
-    platform::keyboard::SimulatedKeyboard::shared().press(
+    platform::sim::SimulatedKeyboard::shared().press(
         platform::keyboard::LayoutKey::w, {platform::keyboard::ModifierKey::leftCommand});
     settle();
     EXPECT_FALSE(panelShown());
@@ -84,7 +84,7 @@ TEST_F(LaunchAndPanel, AnF2PressWithThePanelOpenMovesItsSlider) {
     display(id)->setBrightness(0.5f);
     settle();
     desktop.movePointer({700, 400});
-    platform::keyboard::SimulatedKeyboard::shared().press(platform::keyboard::LayoutKey::f2);
+    platform::sim::SimulatedKeyboard::shared().press(platform::keyboard::LayoutKey::f2);
     settle();
     EXPECT_FLOAT_EQ(state()["rows"][0]["slider"].get<float>(), 0.5f + 1.0f / 16);
     EXPECT_TRUE(panelShown());
@@ -158,7 +158,7 @@ TEST_F(LaunchAndPanel, CommandQQuitsThroughTheMenu) {
     plug("LG UltraFine", 1);
     launchAgain();
     click("statusitem");
-    platform::keyboard::SimulatedKeyboard::shared().press(
+    platform::sim::SimulatedKeyboard::shared().press(
         platform::keyboard::LayoutKey::q, {platform::keyboard::ModifierKey::leftCommand});
     settle();
     EXPECT_EQ(terminations, 1);

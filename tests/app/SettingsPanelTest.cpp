@@ -4,7 +4,7 @@
 #include "platform/appkit/LoginItems.hpp"
 #include "platform/appkit/URLOpening.hpp"
 #include "platform/defaults/UserDefaults.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -56,7 +56,7 @@ TEST_F(SettingsPanel, AllMonitorsMakesTheBrightnessKeysMoveEveryDisplay) {
     EXPECT_TRUE(setting("brightnessKeysAllMonitors"));
     advance(50);
     desktop.movePointer({100, 100});
-    platform::keyboard::SimulatedKeyboard::shared().press(platform::keyboard::LayoutKey::f1);
+    platform::sim::SimulatedKeyboard::shared().press(platform::keyboard::LayoutKey::f1);
     settle();
     EXPECT_FLOAT_EQ(display(ids[0])->brightness().get(), 1.0f - 1.0f / 16);
     EXPECT_FLOAT_EQ(display(ids[1])->brightness().get(), 1.0f - 1.0f / 16);
