@@ -1,5 +1,6 @@
 #include "Floor.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -27,11 +28,12 @@ struct Desktop {
     std::shared_ptr<appkit::Window> window;
 
     Desktop() {
+        sim::SimulatedDesktop::install();
         sim::DisplaySetup setup;
         setup.size = {1440, 900};
         setup.serial = 1;
         const auto id = sim::SimulatedDesktop::shared().plugDisplay(setup);
-        runtime::MainExecutor::shared().runUntilIdle();
+        runtime::ExecutorDriver::shared().runUntilIdle();
         std::vector<float> table(256);
         for (size_t i = 0; i < table.size(); ++i) {
             table[i] = 0.6f * static_cast<float>(i) / 255.0f;
@@ -44,7 +46,7 @@ struct Desktop {
             ui::RoundedRectangle(12).fill(ui::Color::gray(0.9, 0.95)).frame(400, 300)));
         window->setFrameOrigin({500, 300});
         window->orderFrontRegardless();
-        runtime::MainExecutor::shared().runUntilIdle();
+        runtime::ExecutorDriver::shared().runUntilIdle();
     }
 
     static Desktop& shared() {

@@ -3,6 +3,7 @@
 #include "foundation/PanelWindow.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/reactive/Published.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/ScrollGestures.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -22,6 +23,7 @@ namespace kelvara::testing {
 using namespace std::chrono_literals;
 using platform::Point;
 using platform::Rect;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::sim::SimulatedDesktop;
 namespace ui = platform::ui;
@@ -57,7 +59,7 @@ protected:
         platform::sim::DisplaySetup display;
         display.size = {1440, 900};
         SimulatedDesktop::shared().plugDisplay(display);
-        MainExecutor::shared().runUntilIdle();
+        ExecutorDriver::shared().runUntilIdle();
         ui::setAnimationsCompleteImmediately(true);
     }
     void TearDown() override {
@@ -144,11 +146,11 @@ protected:
         return e;
     }
     void advance(std::chrono::milliseconds ms) {
-        MainExecutor::shared().advance(ms);
+        ExecutorDriver::shared().advance(ms);
         settle();
     }
     void settle() {
-        MainExecutor::shared().runUntilIdle();
+        ExecutorDriver::shared().runUntilIdle();
         hosting().host().update();
     }
     platform::render::Image picture() { return hosting().renderImage(1); }

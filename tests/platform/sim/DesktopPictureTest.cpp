@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Window.hpp"
 #include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
@@ -32,7 +33,7 @@ protected:
         b.serial = 2;
         b.position = Point{400, 0};
         right = SimulatedDesktop::shared().plugDisplay(b);
-        runtime::MainExecutor::shared().runUntilIdle();
+        runtime::ExecutorDriver::shared().runUntilIdle();
         // The same wallpaper on both, so that only gamma tells them apart.
         Image grey(40, 30);
         for (int y = 0; y < 30; ++y)
@@ -205,7 +206,7 @@ TEST_F(DesktopPictureTest, WhatNoScreenCoversIsBlack) {
     small.serial = 3;
     small.position = Point{800, 0};
     const auto third = SimulatedDesktop::shared().plugDisplay(small);
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     const Image picture = DesktopPicture::render();
     ASSERT_EQ(picture.pixelWidth(), 1000);
     EXPECT_EQ(picture.pixel(900, 200), (Pixel{0, 0, 0, 255}));
