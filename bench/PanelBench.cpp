@@ -4,6 +4,7 @@
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
 #include "platform/appkit/Storyboard.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
@@ -30,7 +31,7 @@ noctavo::NoctavoApp& application() {
             setenv("NOCTAVO_CONFIG_DIR", folder.c_str(), 1);
         }
         platform::sim::SimulatedDesktop::install();
-        auto& executor = platform::runtime::MainExecutor::shared();
+        auto& executor = platform::runtime::ExecutorDriver::shared();
         executor.useVirtualClock();
         auto storyboard = std::make_shared<platform::appkit::Storyboard>();
         noctavo::registerEngineWindows(*storyboard);
@@ -51,7 +52,7 @@ noctavo::NoctavoApp& application() {
 }
 
 void settle() {
-    platform::runtime::MainExecutor::shared().runUntilIdle();
+    platform::runtime::ExecutorDriver::shared().runUntilIdle();
 }
 
 noctavo::NoctavoApp& launchedApplication() {
@@ -110,7 +111,7 @@ void BM_OpenPanelToFirstFrameAt2x(benchmark::State& state) {
     auto& bar = *launchedApplication().appDelegate->statusBar;
     bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
         bar.hidePopover();
-        platform::runtime::MainExecutor::shared().advance(std::chrono::milliseconds(2000));
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(2000));
         bar.showPopover();
         settle();
         benchmark::DoNotOptimize(panelFrame());

@@ -11,6 +11,7 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/runtime/Bundle.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/Transaction.hpp"
@@ -126,9 +127,9 @@ protected:
     }
 
     static void advance(int ms) {
-        platform::runtime::MainExecutor::shared().advance(std::chrono::milliseconds(ms));
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
     }
-    static void settle() { platform::runtime::MainExecutor::shared().runUntilIdle(); }
+    static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
 };
 
 // The factor the gamma table is scaled by for a brightness.
