@@ -1,6 +1,8 @@
 #include "platform/sim/DesktopPicture.hpp"
 
+#include "platform/appkit/WindowTypes.hpp"
 #include "platform/render/Canvas.hpp"
+#include "platform/sim/OtherWindows.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <algorithm>
@@ -64,6 +66,51 @@ void drawMenuBar(Canvas& canvas, const appkit::ScreenLayout& primary,
                                      primary.frameTopLeft.width(), primary.menuBarHeight));
     canvas.fill(bar, isDark(appearance) ? graphics::RGBA{0.12, 0.12, 0.12, 0.85}
                                         : graphics::RGBA{0.96, 0.96, 0.96, 0.85});
+}
+
+void drawOtherWindows(Canvas& canvas, double primaryHeight) {
+    for (const auto& window : OtherWindows::shared().windows()) {
+        const graphics::Rect frame = flipped(window.frame, primaryHeight);
+        if (const auto* color = std::get_if<graphics::RGBA>(&window.content)) {
+            graphics::Path area;
+            area.addRect(frame);
+            canvas.fill(area, *color);
+        } else {
+            canvas.paintImage(std::get<Image>(window.content), frame);
+        }
+    }
+}
+
+// Everything the screens show within `bounds` (global top-left), before any gamma table.
+Image composite(const std::vector<appkit::ScreenLayout>& layouts, const graphics::Rect& bounds,
+                double scale, bool forCapture) {
+    auto& server = SimulatedDesktop::shared().windowServer();
+    const double primaryHeight = layouts.front().frameTopLeft.height();
+    Image picture(static_cast<int>(std::ceil(bounds.width() * scale)),
+                  static_cast<int>(std::ceil(bounds.height() * scale)), scale);
+    cairo_t* cr = Canvas::createContext(picture);
+    Canvas canvas(cr, scale);
+    graphics::Path everything;
+    everything.addRect(graphics::Rect{{0, 0}, bounds.size});
+    canvas.fill(everything, {0, 0, 0, 1});
+    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
+    for (const auto& l : layouts) {
+        canvas.paintImage(DesktopPicture::wallpaper(l.displayID, l.frameTopLeft.size, scale),
+                          l.frameTopLeft);
+    }
+    drawMenuBar(canvas, layouts.front(), server.systemAppearance());
+    drawOtherWindows(canvas, primaryHeight);
+    for (const auto& window : windowsBackToFront(server)) {
+        if (forCapture && window.sharingType == static_cast<int>(appkit::SharingType::none)) {
+            continue;
+        }
+        // Windows keep bottom-left frames; the picture is top-left.
+        const graphics::Rect f = flipped(window.frame, primaryHeight);
+        cairo_surface_flush(picture.surface());
+        drawWindow(canvas, window, f, picture, bounds.origin);
+    }
+    cairo_destroy(cr);
+    return picture;
 }
 
 uint8_t throughTable(uint8_t value, const float* table, uint32_t samples) {
@@ -137,26 +184,7 @@ Image DesktopPicture::render(double scale) {
     for (const auto& l : layouts) {
         bounds = graphics::unionOf(bounds, l.frameTopLeft);
     }
-    const double primaryHeight = layouts.front().frameTopLeft.height();
-    Image picture(static_cast<int>(std::ceil(bounds.width() * scale)),
-                  static_cast<int>(std::ceil(bounds.height() * scale)), scale);
-    cairo_t* cr = Canvas::createContext(picture);
-    Canvas canvas(cr, scale);
-    graphics::Path everything;
-    everything.addRect(graphics::Rect{{0, 0}, bounds.size});
-    canvas.fill(everything, {0, 0, 0, 1});
-    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
-    for (const auto& l : layouts) {
-        canvas.paintImage(wallpaper(l.displayID, l.frameTopLeft.size, scale), l.frameTopLeft);
-    }
-    drawMenuBar(canvas, layouts.front(), desktop.windowServer().systemAppearance());
-    for (const auto& window : windowsBackToFront(desktop.windowServer())) {
-        // Windows keep bottom-left frames; the picture is top-left.
-        const graphics::Rect f = flipped(window.frame, primaryHeight);
-        cairo_surface_flush(picture.surface());
-        drawWindow(canvas, window, f, picture, bounds.origin);
-    }
-    cairo_destroy(cr);
+    Image picture = composite(layouts, bounds, scale, false);
     auto& services = desktop.displayServices();
     constexpr uint32_t kCapacity = 1024;
     std::vector<float> red(kCapacity), green(kCapacity), blue(kCapacity);
@@ -173,6 +201,16 @@ Image DesktopPicture::render(double scale) {
                    red.data(), green.data(), blue.data(), samples);
     }
     return picture;
+}
+
+Image DesktopPicture::captureDisplay(displays::DisplayID id, double scale) {
+    const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
+    for (const auto& l : layouts) {
+        if (l.displayID == id) {
+            return composite(layouts, l.frameTopLeft, scale, true);
+        }
+    }
+    return Image();
 }
 
 bool DesktopPicture::writePNG(const std::string& path, double scale) {
