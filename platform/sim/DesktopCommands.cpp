@@ -177,8 +177,9 @@ std::string picture(const Arguments& args) {
     if (!std::filesystem::is_directory(path.parent_path(), error)) {
         throw ConsoleError("picture: no folder " + printable(path.parent_path().string()));
     }
-    if (!DesktopPicture::writePNG(path.string(), scale)) {
-        throw ConsoleError("picture: cannot write " + printable(path.string()));
+    std::string reason;
+    if (!DesktopPicture::writePNG(path.string(), scale, &reason)) {
+        throw ConsoleError("picture: " + printable(reason));
     }
     return "wrote " + printable(path.string());
 }

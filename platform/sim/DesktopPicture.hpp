@@ -16,20 +16,24 @@ namespace platform::sim {
 // application's. Main thread only.
 class DesktopPicture {
 public:
+    // An invalid image (with its error) when the picture is too large to make.
     static render::Image render(double scale = 1);
     // What screen capture sees of one display: its screen composited the same way, but before
     // the display's gamma table and without the windows excluded from capture (sharing type
     // none: the overlay, the OSD, the gamma helper), so dimming never feeds back into what is
     // measured. An invalid image when the display has no screen.
     static render::Image captureDisplay(displays::DisplayID id, double scale);
-    static bool writePNG(const std::string& path, double scale = 1);
+    // False, with the reason in `error` when given, when the picture cannot be made or written.
+    static bool writePNG(const std::string& path, double scale = 1, std::string* error = nullptr);
 
     // The wallpaper a display shows; a generated gradient unless one was set.
     static render::Image wallpaper(displays::DisplayID id, graphics::Size size, double scale);
     static void setWallpaper(displays::DisplayID id, std::optional<render::Image> image);
+    static std::optional<render::Image> customWallpaper(displays::DisplayID id);
 
     // Passes the region of the picture through a gamma table of `samples` entries per
-    // channel (values 0 to 1), interpolating between entries.
+    // channel (values 0 to 1), interpolating between entries. The picture's pixels come out
+    // opaque.
     static void applyGamma(render::Image& picture, const graphics::Rect& pixelRegion,
                            const float* red, const float* green, const float* blue,
                            uint32_t samples);

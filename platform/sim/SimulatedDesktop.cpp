@@ -6,6 +6,7 @@
 #include "platform/input/EventMonitors.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Termination.hpp"
 
@@ -161,8 +162,9 @@ void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<vo
         }
     };
     auto& executor = runtime::MainExecutor::shared();
+    runtime::ExecutorDriver& driver = runtime::ExecutorDriver::shared();
     if (executor.clock().isVirtual()) {
-        executor.sleepMachine(duration);
+        driver.sleepMachine(duration);
         wake();
     } else {
         executor.scheduleAfter(duration, std::move(wake));

@@ -2,6 +2,7 @@
 
 #include "platform/input/EventMonitors.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
@@ -107,8 +108,9 @@ void SimulatedKeyboard::press(LayoutKey key, const std::vector<ModifierKey>& mod
         }
     };
     auto& executor = runtime::MainExecutor::shared();
+    runtime::ExecutorDriver& driver = runtime::ExecutorDriver::shared();
     if (executor.clock().isVirtual()) {
-        executor.advance(hold);
+        driver.advance(hold);
         letGo();
     } else {
         executor.scheduleAfter(hold, std::move(letGo));

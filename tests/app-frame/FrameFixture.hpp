@@ -5,6 +5,7 @@
 #include "app-frame/StatusBarController.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/NamedImage.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/UI.hpp"
@@ -52,9 +53,9 @@ protected:
     void clickItem() { clickAt({itemFrame().midX(), itemFrame().midY()}); }
 
     static void advance(int ms) {
-        platform::runtime::MainExecutor::shared().advance(std::chrono::milliseconds(ms));
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
     }
-    static void settle() { platform::runtime::MainExecutor::shared().runUntilIdle(); }
+    static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
 };
 
 } // namespace kelvara::testing

@@ -6,6 +6,7 @@
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -50,9 +51,9 @@ protected:
     }
 
     static void advance(int ms) {
-        platform::runtime::MainExecutor::shared().advance(std::chrono::milliseconds(ms));
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
     }
-    static void settle() { platform::runtime::MainExecutor::shared().runUntilIdle(); }
+    static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
 
     // The display's calibrated table with every entry multiplied by the factor.
     std::vector<float> calibratedRed(DisplayID id, float factor) {

@@ -1,5 +1,6 @@
 #include "hotkeys/kelvara/GlobalEventMonitor.hpp"
 #include "hotkeys/kelvara/LocalEventMonitor.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 
@@ -40,7 +41,7 @@ TEST(EventMonitor, ReleasingAStartedMonitorRemovesIt) {
         monitor->start();
         EXPECT_EQ(monitors.monitorCount(), 1u);
     }
-    platform::runtime::MainExecutor::shared().runUntilIdle();
+    platform::runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(monitors.monitorCount(), 0u);
 }
 

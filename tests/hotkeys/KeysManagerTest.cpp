@@ -3,6 +3,7 @@
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
@@ -21,6 +22,7 @@ using kb::ModifierKey;
 using kelvara::HotkeyFamily;
 using kelvara::KeysManager;
 using kelvara::TriggerKeyList;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using namespace std::chrono_literals;
 
@@ -52,9 +54,9 @@ TEST_F(KeysManagerTest, TracksSidesAndCountsQuickRepeats) {
     keyboard.modifierUp(ModifierKey::rightOption);
     EXPECT_FALSE(manager.ralt.get());
     EXPECT_TRUE(manager.flags.get().empty());
-    MainExecutor::shared().advance(300ms);
+    ExecutorDriver::shared().advance(300ms);
     keyboard.tapModifier(ModifierKey::rightOption);
-    MainExecutor::shared().advance(500ms);
+    ExecutorDriver::shared().advance(500ms);
     keyboard.tapModifier(ModifierKey::rightOption);
     EXPECT_EQ(taps, (std::vector<KeysManager::MultiTap>{{{ralt}, 1}, {{ralt}, 2}, {{ralt}, 1}}));
 }
@@ -90,7 +92,7 @@ TEST_F(KeysManagerTest, AFamilyIsRegisteredOnlyWhileItsSideIsHeld) {
     EXPECT_TRUE(primary.hotkeysRegistered.get());
     EXPECT_EQ(registeredIdentifiers(), (std::vector<std::string>{"A", "B"}));
     keyboard.keyDown(LayoutKey::b);
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(fired, std::vector<LayoutKey>{LayoutKey::b});
     keyboard.keyUp(LayoutKey::b);
     keyboard.modifierUp(ModifierKey::leftCommand);
@@ -110,7 +112,7 @@ TEST_F(KeysManagerTest, AHotkeyFiredWithoutItsSidePassesItsNextPressOn) {
     // The system cannot tell the sides apart: left Command up, right Command down.
     manager.handleFlags(0x100000 | 0x10);
     hotkey->invoke();
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(fired, 0);
     EXPECT_TRUE(hotkey->forwardNextEvent);
 }
@@ -167,7 +169,7 @@ TEST_F(KeysManagerTest, TheSpecialKeyIdentifierUsesTheLayoutName) {
     int special = 0;
     manager.onSpecialHotkey = [&] { ++special; };
     keyboard.press(LayoutKey::return_, {ModifierKey::rightOption, ModifierKey::rightShift});
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(special, 1);
 }
 
@@ -182,9 +184,9 @@ TEST_F(KeysManagerTest, ASpaceChangeCatchesUpWithReleasedModifiers) {
     platform::input::EventMonitors::shared().setModifierFlags(0);
     platform::notify::NotificationCenter::workspaceCenter().post(
         KeysManager::activeSpaceDidChangeNotification);
-    MainExecutor::shared().advance(49ms);
+    ExecutorDriver::shared().advance(49ms);
     EXPECT_TRUE(primary.hotkeysRegistered.get());
-    MainExecutor::shared().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_FALSE(primary.hotkeysRegistered.get());
     EXPECT_EQ(manager.lastModifierFlags.get(), 0u);
 }
@@ -206,7 +208,7 @@ TEST_F(KeysManagerTest, ALayoutChangeRebuildsKeyCodeSetsAndHotkeysOnTheMainThrea
             kb::KeyboardLayout::germanQWERTZ());
     }).join();
     EXPECT_TRUE(kelvara::keyCodeSets().symbolKeyCodes.contains(27)) << "not before the hop";
-    MainExecutor::shared().runUntil(
+    ExecutorDriver::shared().runUntil(
         [] { return !kelvara::keyCodeSets().symbolKeyCodes.contains(27); }, 2s);
     const auto& after = kelvara::keyCodeSets();
     EXPECT_FALSE(after.symbolKeyCodes.contains(27));

@@ -1,5 +1,6 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 class TestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        platform::runtime::MainExecutor::shared().useVirtualClock();
+        platform::runtime::ExecutorDriver::shared().useVirtualClock();
         platform::sim::SimulatedDesktop::install();
         platform::log::SystemLog::shared().startCapture();
         std::string pattern = (std::filesystem::temp_directory_path() / "noctavo-test-XXXXXX");

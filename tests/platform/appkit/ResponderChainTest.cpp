@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 
@@ -75,7 +76,7 @@ protected:
     }
     void type(LayoutKey key, std::vector<ModifierKey> modifiers) {
         sim::SimulatedKeyboard::shared().press(key, modifiers);
-        runtime::MainExecutor::shared().runUntilIdle();
+        runtime::ExecutorDriver::shared().runUntilIdle();
     }
     std::shared_ptr<Recorder> delegate =
         std::make_shared<Recorder>(std::vector<std::string>{"hidePopover:", "undo:", "redo:"});
