@@ -13,7 +13,7 @@ public:
     virtual ~HotKeySystem() = default;
 
     // Any thread. Registers the key code with the modifiers (the system's hot-key modifier
-    // bits, HotKeyModifierBits). On noErr, ref names the registration; the system may refuse,
+    // bits, hotKeyModifier). On noErr, ref names the registration; the system may refuse,
     // for example with eventHotKeyExistsErr when the combination is taken.
     [[nodiscard]] virtual OSStatus registerHotKey(uint32_t keyCode, uint32_t modifiers,
                                                   EventHotKeyID id, HotKeyRef& ref) = 0;

@@ -1,10 +1,8 @@
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 
-namespace platform::keyboard {
+#include "platform/keyboard/HotKeyModifiers.hpp"
 
-namespace {
-constexpr uint32_t hotKeyShiftBit = 0x200;
-}
+namespace platform::keyboard {
 
 std::optional<LayoutKey> KeyboardLayoutService::key(uint16_t keyCode) const {
     return currentLayout()->key(keyCode);
@@ -21,7 +19,7 @@ std::optional<std::string> KeyboardLayoutService::character(uint16_t keyCode,
 
 std::optional<std::string>
 KeyboardLayoutService::characterForHotKeyModifiers(uint16_t keyCode, uint32_t modifiers) const {
-    return characterFor(keyCode, (modifiers & hotKeyShiftBit) != 0);
+    return characterFor(keyCode, (modifiers & hotKeyModifier::shift) != 0);
 }
 
 std::optional<std::string> KeyboardLayoutService::characterFor(uint16_t keyCode,

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 
+#include "platform/keyboard/HotKeyModifiers.hpp"
+
 #include <algorithm>
 
 namespace platform::sim {
@@ -17,27 +19,26 @@ using keyboard::OSStatus;
 
 namespace {
 
-constexpr uint32_t hotKeyCommand = 0x100;
-constexpr uint32_t hotKeyShift = 0x200;
-constexpr uint32_t hotKeyOption = 0x800;
-constexpr uint32_t hotKeyControl = 0x1000;
-constexpr uint32_t countedModifiers = hotKeyCommand | hotKeyShift | hotKeyOption | hotKeyControl;
+namespace bits = keyboard::hotKeyModifier;
 
 uint32_t hotKeyModifiersOf(input::ModifierFlags flags) {
-    uint32_t bits = 0;
-    if (flags & input::modifier::command) {
-        bits |= hotKeyCommand;
+    struct Conversion {
+        input::ModifierFlags flag;
+        uint32_t bit;
+    };
+    static constexpr Conversion conversions[] = {
+        {input::modifier::command, bits::command},
+        {input::modifier::shift, bits::shift},
+        {input::modifier::option, bits::option},
+        {input::modifier::control, bits::control},
+    };
+    uint32_t result = 0;
+    for (const auto& c : conversions) {
+        if (flags & c.flag) {
+            result |= c.bit;
+        }
     }
-    if (flags & input::modifier::shift) {
-        bits |= hotKeyShift;
-    }
-    if (flags & input::modifier::option) {
-        bits |= hotKeyOption;
-    }
-    if (flags & input::modifier::control) {
-        bits |= hotKeyControl;
-    }
-    return bits;
+    return result;
 }
 
 } // namespace
@@ -49,7 +50,7 @@ SimulatedHotKeySystem& SimulatedHotKeySystem::shared() {
 
 SimulatedHotKeySystem::Combination SimulatedHotKeySystem::combination(uint32_t keyCode,
                                                                       uint32_t modifiers) {
-    return {keyCode, modifiers & countedModifiers};
+    return {keyCode, modifiers & bits::distinguishing};
 }
 
 OSStatus SimulatedHotKeySystem::registerHotKey(uint32_t keyCode, uint32_t modifiers,

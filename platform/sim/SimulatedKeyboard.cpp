@@ -18,8 +18,13 @@ namespace {
 // Function keys and the navigation block report the function flag with their key events,
 // the arrows also the numeric-pad flag.
 input::ModifierFlags keyFlags(uint16_t code) {
-    static const std::set<uint16_t> functionRow{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                                103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
+    static const std::set<uint16_t> functionRow = [] {
+        std::set<uint16_t> codes;
+        for (auto key : keyboard::functionRowKeys()) {
+            codes.insert(keyboard::qwertyKeyCode(key));
+        }
+        return codes;
+    }();
     static const std::set<uint16_t> navigation{114, 115, 116, 117, 119, 121};
     static const std::set<uint16_t> arrows{123, 124, 125, 126};
     if (functionRow.contains(code) || navigation.contains(code)) {

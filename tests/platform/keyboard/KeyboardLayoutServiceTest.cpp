@@ -27,6 +27,24 @@ TEST(LayoutKey, NamesAndCodesFollowTheFixedList) {
     EXPECT_EQ(kb::layoutKeyForQWERTYCode(127), std::nullopt);
 }
 
+TEST(LayoutKey, TheFunctionRowIsF1ToF20AndNothingElse) {
+    const auto& row = kb::functionRowKeys();
+    ASSERT_EQ(row.size(), 20u);
+    EXPECT_EQ(row.front(), LayoutKey::f1);
+    EXPECT_EQ(row.back(), LayoutKey::f20);
+    const std::pair<size_t, uint16_t> codes[] = {
+        {0, 122}, {1, 120}, {11, 111}, {12, 105}, {19, 90}};
+    for (const auto& [index, code] : codes) {
+        EXPECT_EQ(kb::qwertyKeyCode(row[index]), code) << "F" << index + 1;
+    }
+    for (auto key : row) {
+        EXPECT_TRUE(kb::isFunctionRowKey(key)) << kb::name(key);
+    }
+    for (auto key : {LayoutKey::f, LayoutKey::upArrow, LayoutKey::help, LayoutKey::escape}) {
+        EXPECT_FALSE(kb::isFunctionRowKey(key)) << kb::name(key);
+    }
+}
+
 TEST(KeyboardLayoutService, USLayoutTypesTheKeysAtTheirANSICodes) {
     auto& service = KeyboardLayoutService::shared();
     EXPECT_EQ(service.keyCode(LayoutKey::z), 6);

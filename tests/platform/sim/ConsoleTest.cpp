@@ -199,6 +199,18 @@ TEST_F(ConsoleTest, UpperLayersAddCommandsThatHelpLists) {
     EXPECT_NE(help.find("tap CONTROL [times=N] [double]: taps a control\n"), std::string::npos);
     EXPECT_NE(help.find("plug NAME"), std::string::npos);
     EXPECT_THROW(console.addCommand("tap", "tip: mismatched", {}), std::invalid_argument);
+    EXPECT_THROW(console.addCommand("tap", "tap times=N: unbracketed option", {}),
+                 std::invalid_argument);
+}
+
+TEST_F(ConsoleTest, OptionalPositionalsMayBeLeftOut) {
+    console.addCommand("state", "state [NAME]: shows one state or all",
+                       [](const Console::Arguments& args) {
+                           return args.given("NAME") ? "one: " + args.text("NAME") : "all";
+                       });
+    EXPECT_EQ(console.run("state"), "all\n");
+    EXPECT_EQ(console.run("state slider"), "one: slider\n");
+    EXPECT_EQ(console.run("state a b"), "state: unexpected argument b (usage: state [NAME])\n");
 }
 
 TEST_F(ConsoleTest, AHandlersFailureIsPrintedAndTheConsoleGoesOn) {
