@@ -65,11 +65,12 @@ int main(int argc, char** argv) {
         std::cerr << "NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault\n";
         return 2;
     }
+    // The window server is up before the client, behind every platform seam.
+    platform::sim::SimulatedDesktop::install();
     platform::runtime::setMainBundleIdentifier("com.noctavo.app");
     auto storyboard = std::make_shared<platform::appkit::Storyboard>();
     noctavo::registerEngineWindows(*storyboard);
     platform::appkit::Storyboard::setMainStoryboard(storyboard);
-    platform::sim::SimulatedDesktop::shared(); // the window server is up before the client
     if (!empty) {
         plugBuiltinDisplay();
     }
@@ -90,11 +91,11 @@ int main(int argc, char** argv) {
                        "status: the master level, then each display's level and way of dimming "
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
-    if (isatty(STDIN_FILENO)) {
-        console.setInteractive(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
-                               (empty ? "with no display" : "with one built-in display") +
-                               ". It reads commands, one a line: help lists them, quit ends.");
-    }
+    console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
+                            (empty ? "with no display (started with --empty)"
+                                   : "with one built-in display (--empty starts it with none)") +
+                            ". It reads commands, one a line: help lists them, quit ends.");
+    console.setInteractive(isatty(STDIN_FILENO));
     console.start();
     executor.run();
     return 0;

@@ -6,14 +6,12 @@
 #include "platform/runtime/Thread.hpp"
 #include "platform/runtime/WorkItem.hpp"
 
-#include <any>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <optional>
 #include <type_traits>
-#include <vector>
 
 namespace kelvara {
 
@@ -51,10 +49,6 @@ void mainActor(Action action);
 
 // Submits the action to the global queue and returns its work item.
 WorkItemPtr asyncNow(Action action);
-// The same; the leading arguments are accepted and ignored.
-inline WorkItemPtr asyncNow(const std::vector<std::any>& /*ignored*/, Action action) {
-    return asyncNow(std::move(action));
-}
 
 // Like mainAsyncAfter, on the global queue.
 WorkItemPtr asyncAfter(int64_t ms, Action action);

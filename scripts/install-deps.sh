@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libcairo2-dev libpango1.0-dev libssl-dev libicu-dev
+          nlohmann-json3-dev libcairo2-dev libpango1.0-dev libpng-dev libssl-dev libicu-dev
           liburiparser-dev
           fonts-dejavu-core)
 # The fuzz targets (scripts/fuzz.sh) need clang with its libFuzzer and sanitizer runtimes;

@@ -67,9 +67,8 @@ const KeyList& numberKeys() {
 }
 
 const KeyList& functionKeys() {
-    static const KeyList keys{K::f1,  K::f2,  K::f3,  K::f4,  K::f5,  K::f6,  K::f7,
-                              K::f8,  K::f9,  K::f10, K::f11, K::f12, K::f13, K::f14,
-                              K::f15, K::f16, K::f17, K::f18, K::f19, K::f20};
+    static const KeyList keys(platform::keyboard::functionRowKeys().begin(),
+                              platform::keyboard::functionRowKeys().end());
     return keys;
 }
 

@@ -11,20 +11,13 @@ using platform::keyboard::noErr;
 HotKeyPtr HotKey::make(std::string identifier, KeyCombo keyCombo, ActionQueue actionQueue,
                        bool detectKeyHold, Handler handler) {
     return std::make_shared<HotKey>(std::move(identifier), keyCombo, actionQueue, detectKeyHold,
-                                    std::move(handler), nullptr, nullptr);
-}
-
-HotKeyPtr HotKey::make(std::string identifier, KeyCombo keyCombo, Target target, Action action,
-                       ActionQueue actionQueue, bool detectKeyHold) {
-    return std::make_shared<HotKey>(std::move(identifier), keyCombo, actionQueue, detectKeyHold,
-                                    nullptr, std::move(target), std::move(action));
+                                    std::move(handler));
 }
 
 HotKey::HotKey(std::string identifier, KeyCombo keyCombo, ActionQueue actionQueue,
-               bool detectKeyHold, Handler callback, Target target, Action action)
+               bool detectKeyHold, Handler callback)
     : detectKeyHold(detectKeyHold), identifier_(std::move(identifier)), keyCombo_(keyCombo),
-      callback_(std::move(callback)), target_(std::move(target)), action_(std::move(action)),
-      actionQueue_(actionQueue) {}
+      callback_(std::move(callback)), actionQueue_(actionQueue) {}
 
 OSStatus HotKey::invoke() {
     std::weak_ptr<HotKey> weak = weak_from_this();
@@ -38,14 +31,6 @@ OSStatus HotKey::invoke() {
             forwardNextEvent = false;
             return eventNotHandledErr;
         }
-        return noErr;
-    }
-    if (target_ && action_) {
-        run([weak] {
-            if (auto self = weak.lock()) {
-                self->action_(self->target_, *self);
-            }
-        });
         return noErr;
     }
     return eventNotHandledErr;

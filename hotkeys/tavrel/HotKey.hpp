@@ -24,21 +24,16 @@ public:
     // system's event callback.
     enum class ActionQueue { main = 0, session = 1 };
     using Handler = std::function<void(HotKey&)>;
-    // A receiver and the one-argument method called on it with the hotkey.
-    using Target = std::shared_ptr<void>;
-    using Action = std::function<void(const Target&, HotKey&)>;
 
     static HotKeyPtr make(std::string identifier, KeyCombo keyCombo, ActionQueue actionQueue,
                           bool detectKeyHold, Handler handler);
-    static HotKeyPtr make(std::string identifier, KeyCombo keyCombo, Target target, Action action,
-                          ActionQueue actionQueue, bool detectKeyHold);
 
     const std::string& identifier() const { return identifier_; }
     const KeyCombo& keyCombo() const { return keyCombo_; }
     ActionQueue actionQueue() const { return actionQueue_; }
 
-    // Runs the handler (or the action); noErr, or eventNotHandledErr when the press is to be
-    // passed on to the next event handler.
+    // Runs the handler; noErr, or eventNotHandledErr when the press is to be passed on to the
+    // next event handler (also when there is no handler).
     OSStatus invoke();
     // Registers with or unregisters from the shared centre.
     bool register_();
@@ -54,7 +49,7 @@ public:
     std::optional<platform::keyboard::HotKeyRef> hotKeyRef;
 
     HotKey(std::string identifier, KeyCombo keyCombo, ActionQueue actionQueue, bool detectKeyHold,
-           Handler callback, Target target, Action action);
+           Handler callback);
 
 private:
     void run(std::function<void()> work);
@@ -62,8 +57,6 @@ private:
     std::string identifier_;
     KeyCombo keyCombo_;
     Handler callback_;
-    Target target_;
-    Action action_;
     ActionQueue actionQueue_;
 };
 

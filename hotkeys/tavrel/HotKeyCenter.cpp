@@ -1,8 +1,10 @@
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 
+#include "foundation/Logger.hpp"
 #include "hotkeys/tavrel/KeyRepeatTiming.hpp"
 #include "hotkeys/tavrel/RegistryGuard.hpp"
 #include "platform/input/EventMonitors.hpp"
+#include "platform/keyboard/HotKeySystem.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
@@ -58,23 +60,23 @@ void HotKeyCenter::start() {
         });
 }
 
-// The system calls these with the shared centre, whatever centre installed them.
+// The dispatcher calls these with the shared centre, whatever centre installed them.
 void HotKeyCenter::installEventHandlers() {
-    auto& system = kb::HotKeySystem::shared();
-    pressedHandler_ = system.installEventHandler(
+    auto& dispatcher = kb::HotKeyEventDispatcher::shared();
+    pressedHandler_ = dispatcher.installEventHandler(
         {pressedType}, [](kb::EventHandlerCallRef next, const kb::HotKeyEvent& event) {
             const OSStatus status = HotKeyCenter::shared().handlePressedEvent(event);
             if (status == eventNotHandledErr) {
-                return kb::HotKeySystem::shared().callNextEventHandler(next, event);
+                return kb::HotKeyEventDispatcher::shared().callNextEventHandler(next, event);
             }
             return status;
         });
     pressedTypeAdded_ = true;
-    releasedHandler_ = system.installEventHandler(
+    releasedHandler_ = dispatcher.installEventHandler(
         {releasedType}, [](kb::EventHandlerCallRef next, const kb::HotKeyEvent& event) {
             const OSStatus status = HotKeyCenter::shared().handleReleasedEvent(event);
             if (status == eventNotHandledErr) {
-                return kb::HotKeySystem::shared().callNextEventHandler(next, event);
+                return kb::HotKeyEventDispatcher::shared().callNextEventHandler(next, event);
             }
             return status;
         });
@@ -138,7 +140,11 @@ void HotKeyCenter::unregister(const HotKeyPtr& hotKey) {
     if (!hotKey->hotKeyRef) {
         return;
     }
-    kb::HotKeySystem::shared().unregisterHotKey(*hotKey->hotKeyRef);
+    if (const OSStatus status = kb::HotKeySystem::shared().unregisterHotKey(*hotKey->hotKeyRef);
+        status != noErr) {
+        kelvara::log.error("Unregistering hotkey " + hotKey->identifier() +
+                           " failed: " + std::to_string(status));
+    }
     removeRecord(hotKey->identifier());
     hotKey->hotKeyId.reset();
     hotKey->hotKeyRef.reset();
@@ -171,15 +177,15 @@ void HotKeyCenter::applicationWillTerminate() {
 
 void HotKeyCenter::removePressedEventType() {
     if (pressedTypeAdded_) {
-        kb::HotKeySystem::shared().removeEventTypesFromHandler(pressedHandler_, {pressedType});
-        pressedTypeAdded_ = false;
+        pressedTypeAdded_ = kb::HotKeyEventDispatcher::shared().removeEventTypesFromHandler(
+                                pressedHandler_, {pressedType}) != noErr;
     }
 }
 
 void HotKeyCenter::addPressedEventType() {
     if (!pressedTypeAdded_) {
-        kb::HotKeySystem::shared().addEventTypesToHandler(pressedHandler_, {pressedType});
-        pressedTypeAdded_ = true;
+        pressedTypeAdded_ = kb::HotKeyEventDispatcher::shared().addEventTypesToHandler(
+                                pressedHandler_, {pressedType}) == noErr;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "hotkeys/tavrel/HotKey.hpp"
 #include "hotkeys/tavrel/ModifierEventHandler.hpp"
 #include "hotkeys/tavrel/RepeatingTimer.hpp"
-#include "platform/keyboard/HotKeySystem.hpp"
+#include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/reactive/Cancellable.hpp"
 #include "platform/runtime/WorkItem.hpp"
 

@@ -5,16 +5,7 @@
 namespace tavrel {
 
 bool isFunctionKey(LayoutKey key) {
-    const std::string_view n = platform::keyboard::name(key);
-    if (n.size() < 2 || n.size() > 3 || n[0] != 'f') {
-        return false;
-    }
-    for (char c : n.substr(1)) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
+    return platform::keyboard::isFunctionRowKey(key);
 }
 
 bool isLetter(LayoutKey key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/input/ModifierFlags.hpp"
+#include "platform/keyboard/HotKeyModifiers.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,17 +34,7 @@ inline constexpr ModifierFlags optionControlShift = 0xe0000;
 inline constexpr ModifierFlags supportedModifiers = 0x9e207f;
 } // namespace flags
 
-namespace hotKeyBits {
-inline constexpr HotKeyModifiers command = 0x100;
-inline constexpr HotKeyModifiers shift = 0x200;
-inline constexpr HotKeyModifiers option = 0x800;
-inline constexpr HotKeyModifiers control = 0x1000;
-inline constexpr HotKeyModifiers rightShift = 0x2000;
-inline constexpr HotKeyModifiers rightOption = 0x4000;
-inline constexpr HotKeyModifiers rightControl = 0x8000;
-inline constexpr HotKeyModifiers rightCommand = 0x10000;
-inline constexpr HotKeyModifiers function = 0x800000;
-} // namespace hotKeyBits
+namespace hotKeyBits = platform::keyboard::hotKeyModifier;
 
 ModifierFlags filterModifierFlags(ModifierFlags f);
 bool hasSupportedModifier(ModifierFlags f);

@@ -45,24 +45,26 @@ struct ScreenLayout {
     bool describesScreenNumber = true;
 };
 
-// Window presentation: the window server's side of this application's windows, screens,
-// pointer and appearance. The implementation of this build comes with the linked backend.
+// Window presentation, a seam: the window server's side of this application's windows,
+// screens, pointer and appearance. The installed backend provides it.
 class WindowServer {
 public:
     static WindowServer& shared();
     virtual ~WindowServer() = default;
 
-    // Screens in order; the first is the primary screen.
+    // Any thread. Screens in order; the first is the primary screen.
     virtual std::vector<ScreenLayout> screenLayouts() = 0;
-    // The pointer in bottom-left global coordinates.
+    // Any thread. The pointer in bottom-left global coordinates.
     virtual Point pointerLocation() = 0;
+    // Any thread.
     virtual Appearance systemAppearance() = 0;
 
-    // The window is on screen with these attributes (new or changed).
+    // Main thread. The window is on screen with these attributes (new or changed); the
+    // server draws it through its content when it composites.
     virtual void present(const WindowState& state) = 0;
-    // The window is off screen.
+    // Main thread. The window is off screen.
     virtual void withdraw(int windowNumber) = 0;
-    // This application's windows on screen, front to back.
+    // Any thread. This application's windows on screen, front to back.
     virtual std::vector<int> windowList() = 0;
 };
 

@@ -81,7 +81,8 @@ Color Color::blended(double fraction, const Color& other) const {
 
 RGBA Color::resolve(std::string_view appearanceName) const {
     RGBA c = provider_ ? (*provider_)(appearanceName) : fixed_;
-    c.alpha = std::clamp(c.alpha * opacity_, 0.0, 1.0);
+    const double alpha = c.alpha * opacity_;
+    c.alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0); // an unknown opacity hides
     return c;
 }
 

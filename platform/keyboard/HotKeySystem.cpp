@@ -1,24 +1,11 @@
 #include "platform/keyboard/HotKeySystem.hpp"
 
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-
-#include <atomic>
+#include "platform/keyboard/HotKeyEventDispatcher.hpp"
 
 namespace platform::keyboard {
 
-namespace {
-std::atomic<HotKeySystem*> installed{nullptr};
-}
-
-HotKeySystem& HotKeySystem::shared() {
-    if (auto* backend = installed.load()) {
-        return *backend;
-    }
-    return SimulatedHotKeySystem::shared();
-}
-
-void HotKeySystem::install(HotKeySystem& backend) {
-    installed.store(&backend);
+OSStatus HotKeySystem::deliver(const HotKeyEvent& event) {
+    return HotKeyEventDispatcher::shared().dispatch(event);
 }
 
 } // namespace platform::keyboard

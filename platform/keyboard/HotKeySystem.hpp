@@ -2,48 +2,28 @@
 
 #include "platform/keyboard/HotKeyEvents.hpp"
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 namespace platform::keyboard {
 
-// Where one handler sits in the chain that is handling an event; handing it to
-// callNextEventHandler passes the event on to the handlers installed before this one.
-struct EventHandlerCallRef {
-    std::shared_ptr<const void> chain;
-    size_t next = 0;
-};
-
-using EventHandler = std::function<OSStatus(EventHandlerCallRef, const HotKeyEvent&)>;
-
-// The system's global hot-key registration, and the application's event dispatcher through
-// which hot-key events arrive. Handlers are called on the main thread, the most recently
-// installed first; a handler that returns eventNotHandledErr without passing the event on
-// ends the chain all the same.
+// The system's global hot keys, a seam: the backend registers key combinations with the
+// system and delivers their presses and releases to this application, where the handler
+// chain (HotKeyEventDispatcher) takes them. The installed backend provides it.
 class HotKeySystem {
 public:
+    static HotKeySystem& shared();
     virtual ~HotKeySystem() = default;
 
-    // The backend in use: the simulated one unless another was installed.
-    static HotKeySystem& shared();
-    static void install(HotKeySystem& backend);
+    // Any thread. Registers the key code with the modifiers (the system's hot-key modifier
+    // bits, hotKeyModifier). On noErr, ref names the registration; the system may refuse,
+    // for example with eventHotKeyExistsErr when the combination is taken.
+    [[nodiscard]] virtual OSStatus registerHotKey(uint32_t keyCode, uint32_t modifiers,
+                                                  EventHotKeyID id, HotKeyRef& ref) = 0;
+    // Any thread. eventHotKeyInvalidErr when the reference names no registration.
+    [[nodiscard]] virtual OSStatus unregisterHotKey(HotKeyRef ref) = 0;
 
-    // Registers the key code with the modifiers (the system's hot-key modifier bits).
-    // On noErr, ref names the registration. The system may refuse, for example with
-    // eventHotKeyExistsErr when the combination is taken.
-    virtual OSStatus registerHotKey(uint32_t keyCode, uint32_t modifiers, EventHotKeyID id,
-                                    HotKeyRef& ref) = 0;
-    virtual OSStatus unregisterHotKey(HotKeyRef ref) = 0;
-
-    virtual EventHandlerRef installEventHandler(std::vector<EventTypeSpec> types,
-                                                EventHandler handler) = 0;
-    virtual OSStatus removeEventHandler(EventHandlerRef handler) = 0;
-    virtual OSStatus addEventTypesToHandler(EventHandlerRef handler,
-                                            std::vector<EventTypeSpec> types) = 0;
-    virtual OSStatus removeEventTypesFromHandler(EventHandlerRef handler,
-                                                 std::vector<EventTypeSpec> types) = 0;
-    virtual OSStatus callNextEventHandler(EventHandlerCallRef next, const HotKeyEvent& event) = 0;
+protected:
+    // The backend, on the main thread: a registered hot key was pressed or released. The
+    // event goes to the application's handler chain; returns the chain's status.
+    static OSStatus deliver(const HotKeyEvent& event);
 };
 
 } // namespace platform::keyboard

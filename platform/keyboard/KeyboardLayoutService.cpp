@@ -1,44 +1,8 @@
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 
-#include "platform/notify/NotificationCenter.hpp"
+#include "platform/keyboard/HotKeyModifiers.hpp"
 
 namespace platform::keyboard {
-
-namespace {
-constexpr uint32_t hotKeyShiftBit = 0x200;
-}
-
-KeyboardLayoutService& KeyboardLayoutService::shared() {
-    static auto* service = new KeyboardLayoutService();
-    return *service;
-}
-
-KeyboardLayoutService::KeyboardLayoutService()
-    : current_(KeyboardLayout::usQWERTY()), asciiCapable_(current_) {}
-
-std::shared_ptr<const KeyboardLayout> KeyboardLayoutService::currentLayout() const {
-    std::lock_guard lock(mutex_);
-    return current_;
-}
-
-std::shared_ptr<const KeyboardLayout> KeyboardLayoutService::currentASCIICapableLayout() const {
-    std::lock_guard lock(mutex_);
-    return asciiCapable_;
-}
-
-void KeyboardLayoutService::selectLayout(std::shared_ptr<const KeyboardLayout> layout) {
-    {
-        std::lock_guard lock(mutex_);
-        if (layout == current_) {
-            return;
-        }
-        current_ = layout;
-        if (layout->isASCIICapable()) {
-            asciiCapable_ = layout;
-        }
-    }
-    notify::NotificationCenter::defaultCenter().post(keyCodesChangedNotification);
-}
 
 std::optional<LayoutKey> KeyboardLayoutService::key(uint16_t keyCode) const {
     return currentLayout()->key(keyCode);
@@ -55,7 +19,7 @@ std::optional<std::string> KeyboardLayoutService::character(uint16_t keyCode,
 
 std::optional<std::string>
 KeyboardLayoutService::characterForHotKeyModifiers(uint16_t keyCode, uint32_t modifiers) const {
-    return characterFor(keyCode, (modifiers & hotKeyShiftBit) != 0);
+    return characterFor(keyCode, (modifiers & hotKeyModifier::shift) != 0);
 }
 
 std::optional<std::string> KeyboardLayoutService::characterFor(uint16_t keyCode,

@@ -4,26 +4,28 @@
 #include "platform/keyboard/KeyboardLayout.hpp"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace platform::keyboard {
 
-// The keyboard layout selected now, and what its keys type. Selecting another layout posts
-// keyCodesChangedNotification on the default notification centre, on the selecting thread.
-// Any thread may ask.
+// The keyboard-layout service, a seam: the keyboard layout selected now, and what its keys
+// type. When another layout is selected the backend posts keyCodesChangedNotification on the
+// default notification centre, on the selecting thread. The installed backend provides it.
 class KeyboardLayoutService {
 public:
     static constexpr const char* keyCodesChangedNotification = "keyboardKeyCodesChanged";
 
     static KeyboardLayoutService& shared();
+    virtual ~KeyboardLayoutService() = default;
 
-    std::shared_ptr<const KeyboardLayout> currentLayout() const;
-    // The layout asked for characters the current one does not give: the current layout when
-    // it is ASCII-capable, else the last selected one that was.
-    std::shared_ptr<const KeyboardLayout> currentASCIICapableLayout() const;
-    void selectLayout(std::shared_ptr<const KeyboardLayout> layout);
+    // Any thread.
+    virtual std::shared_ptr<const KeyboardLayout> currentLayout() const = 0;
+    // Any thread. The layout asked for characters the current one does not give: the current
+    // layout when it is ASCII-capable, else the last selected one that was.
+    virtual std::shared_ptr<const KeyboardLayout> currentASCIICapableLayout() const = 0;
+
+    // What follows is worked out from the two layouts above; any thread.
 
     // The key that the code types in the current layout, or none.
     std::optional<LayoutKey> key(uint16_t keyCode) const;
@@ -37,12 +39,7 @@ public:
                                                            uint32_t modifiers) const;
 
 private:
-    KeyboardLayoutService();
     std::optional<std::string> characterFor(uint16_t keyCode, bool shifted) const;
-
-    mutable std::mutex mutex_;
-    std::shared_ptr<const KeyboardLayout> current_;
-    std::shared_ptr<const KeyboardLayout> asciiCapable_;
 };
 
 } // namespace platform::keyboard

@@ -1,5 +1,7 @@
 #include "platform/keyboard/LayoutKey.hpp"
 
+#include <algorithm>
+
 namespace platform::keyboard {
 
 namespace {
@@ -144,6 +146,19 @@ const std::array<LayoutKey, layoutKeyCount>& allLayoutKeys() {
         return result;
     }();
     return keys;
+}
+
+const std::array<LayoutKey, functionRowKeyCount>& functionRowKeys() {
+    using K = LayoutKey;
+    static constexpr std::array<LayoutKey, functionRowKeyCount> keys{
+        K::f1,  K::f2,  K::f3,  K::f4,  K::f5,  K::f6,  K::f7,  K::f8,  K::f9,  K::f10,
+        K::f11, K::f12, K::f13, K::f14, K::f15, K::f16, K::f17, K::f18, K::f19, K::f20};
+    return keys;
+}
+
+bool isFunctionRowKey(LayoutKey key) {
+    const auto& row = functionRowKeys();
+    return std::find(row.begin(), row.end(), key) != row.end();
 }
 
 std::optional<LayoutKey> layoutKeyNamed(std::string_view name) {

@@ -130,6 +130,12 @@ uint16_t qwertyKeyCode(LayoutKey key);
 // All keys in their fixed order.
 const std::array<LayoutKey, layoutKeyCount>& allLayoutKeys();
 
+// The function row, F1 to F20 in order.
+inline constexpr size_t functionRowKeyCount = 20;
+const std::array<LayoutKey, functionRowKeyCount>& functionRowKeys();
+// F1 to F20, and no other key (the arrows are not function keys).
+bool isFunctionRowKey(LayoutKey key);
+
 // The key of exactly this name, or none.
 std::optional<LayoutKey> layoutKeyNamed(std::string_view name);
 // The first key (in the fixed order) whose US ANSI code is this one, or none.

@@ -80,7 +80,14 @@ void setSource(cairo_t* cr, const graphics::RGBA& c) {
 } // namespace
 
 cairo_t* Canvas::createContext(const Image& image) {
+    if (!image.isValid()) {
+        return nullptr;
+    }
     cairo_t* cr = cairo_create(image.surface());
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return nullptr;
+    }
     cairo_scale(cr, image.scale(), image.scale());
     return cr;
 }

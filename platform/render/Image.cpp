@@ -1,12 +1,20 @@
 #include "platform/render/Image.hpp"
 
+#include "platform/render/PngWriter.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::render {
 
 namespace {
+
+std::string cannotMake(int width, int height, const char* reason) {
+    return "cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels: " + reason;
+}
 
 std::shared_ptr<cairo_surface_t> own(cairo_surface_t* surface) {
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
@@ -14,10 +22,82 @@ std::shared_ptr<cairo_surface_t> own(cairo_surface_t* surface) {
 
 } // namespace
 
-Image::Image(int pixelWidth, int pixelHeight, double scale)
-    : surface_(own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth),
-                                              std::max(1, pixelHeight)))),
-      scale_(scale) {}
+Image::Image(int pixelWidth, int pixelHeight, double scale) : scale_(scale) {
+    const int w = std::max(1, pixelWidth), h = std::max(1, pixelHeight);
+    adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), w, h);
+}
+
+void Image::adopt(cairo_surface_t* surface, int width, int height) {
+    const cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        // An error surface draws nothing and has no pixels: never hand it out.
+        cairo_surface_destroy(surface);
+        error_ = cannotMake(width, height, cairo_status_to_string(status));
+        return;
+    }
+    surface_ = own(surface);
+}
+
+std::optional<Image> Image::refuseOversized(double width, double height, double scale) {
+    if (!(width > kMaxSide) && !(height > kMaxSide)) {
+        return std::nullopt;
+    }
+    auto side = [](double pixels) {
+        return std::isfinite(pixels)
+                   ? std::to_string(static_cast<long long>(std::min(std::ceil(pixels), 9e18)))
+                   : std::string("unbounded");
+    };
+    Image refused;
+    refused.scale_ = scale;
+    refused.error_ = "cannot make a picture of " + side(width) + " x " + side(height) +
+                     " pixels: more than " + std::to_string(kMaxSide) + " pixels a side";
+    return refused;
+}
+
+namespace {
+
+int sideFor(double pixels) {
+    return std::isnan(pixels) || pixels <= 0 ? 0 : static_cast<int>(std::ceil(pixels));
+}
+
+} // namespace
+
+Image Image::ofSize(graphics::Size size, double scale) {
+    const double w = size.width * scale, h = size.height * scale;
+    if (auto refused = refuseOversized(w, h, scale)) {
+        return *refused;
+    }
+    return Image(sideFor(w), sideFor(h), scale);
+}
+
+Image Image::ofSizeUncleared(graphics::Size size, double scale) {
+    if (auto refused = refuseOversized(size.width * scale, size.height * scale, scale)) {
+        return *refused;
+    }
+    Image image;
+    image.scale_ = scale;
+    const int w = std::max(1, sideFor(size.width * scale));
+    const int h = std::max(1, sideFor(size.height * scale));
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(stride) * h));
+    if (!pixels) {
+        image.error_ = cannotMake(w, h, "out of memory");
+        return image;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
+    static const cairo_user_data_key_t ownedPixels{};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface); // nothing holds the pixels any more
+        std::free(pixels);
+        image.error_ = cannotMake(w, h, "out of memory");
+        return image;
+    }
+    image.adopt(surface, w, h);
+    return image;
+}
 
 Image Image::wrap(cairo_surface_t* surface, double scale) {
     Image image;
@@ -35,6 +115,10 @@ std::optional<Image> Image::readPNG(const std::string& path, double scale) {
     // Normalise to ARGB32 so pixel access is uniform.
     Image image(cairo_image_surface_get_width(loaded), cairo_image_surface_get_height(loaded),
                 scale);
+    if (!image.isValid()) {
+        cairo_surface_destroy(loaded);
+        return std::nullopt;
+    }
     cairo_t* cr = cairo_create(image.surface());
     cairo_set_source_surface(cr, loaded, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -45,8 +129,7 @@ std::optional<Image> Image::readPNG(const std::string& path, double scale) {
 }
 
 bool Image::writePNG(const std::string& path) const {
-    return surface_ &&
-           cairo_surface_write_to_png(surface_.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return surface_ && writePng(*this, path);
 }
 
 int Image::pixelWidth() const {
@@ -62,9 +145,7 @@ Pixel Image::pixel(int x, int y) const {
         return {};
     }
     cairo_surface_flush(surface_.get());
-    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    const int stride = cairo_image_surface_get_stride(surface_.get());
-    const uint32_t v = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+    const uint32_t v = row(y)[x];
     const uint8_t a = v >> 24;
     if (a == 0) {
         return {};
@@ -86,18 +167,25 @@ void Image::setPixel(int x, int y, Pixel p) {
         return;
     }
     cairo_surface_flush(surface_.get());
-    unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    const int stride = cairo_image_surface_get_stride(surface_.get());
     auto premultiply = [&p](uint8_t c) { return static_cast<uint32_t>((c * p.alpha + 127) / 255); };
-    *reinterpret_cast<uint32_t*>(data + y * stride + x * 4) =
-        (static_cast<uint32_t>(p.alpha) << 24) | (premultiply(p.red) << 16) |
-        (premultiply(p.green) << 8) | premultiply(p.blue);
+    row(y)[x] = (static_cast<uint32_t>(p.alpha) << 24) | (premultiply(p.red) << 16) |
+                (premultiply(p.green) << 8) | premultiply(p.blue);
     cairo_surface_mark_dirty(surface_.get());
 }
 
+uint32_t* Image::row(int y) const {
+    // In 64 bits: in a tall picture y * stride passes what an int holds.
+    unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    return reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) *
+                                                  cairo_image_surface_get_stride(surface_.get()));
+}
+
 Image Image::copy() const {
+    if (!surface_) {
+        return *this; // nothing to copy: the same error
+    }
     Image other(pixelWidth(), pixelHeight(), scale_);
-    if (surface_) {
+    if (other.surface_) {
         cairo_t* cr = cairo_create(other.surface());
         cairo_set_source_surface(cr, surface_.get(), 0, 0);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

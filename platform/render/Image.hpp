@@ -24,15 +24,28 @@ struct Pixel {
 // Copies share the pixels.
 class Image {
 public:
+    // The longest side, in pixels, cairo can make.
+    static constexpr int kMaxSide = 32767;
+
     Image() = default;
-    // A transparent picture of the given size in pixels.
+    // A transparent picture of the given size in pixels. A size cairo cannot hold (more than
+    // 32767 pixels a side) or memory cannot hold gives an invalid image that says why.
     Image(int pixelWidth, int pixelHeight, double scale = 1);
+    // A picture covering `size` points at the scale (sides rounded up); an invalid image
+    // that says why when a side would pass kMaxSide pixels, however large or infinite.
+    static Image ofSize(graphics::Size size, double scale);
+    // Like ofSize, with pixels left as memory had them, for a caller that writes every pixel
+    // before reading any: it saves clearing a large picture that is drawn over at once.
+    static Image ofSizeUncleared(graphics::Size size, double scale);
     // Takes a reference to an existing image surface.
     static Image wrap(cairo_surface_t* surface, double scale);
     static std::optional<Image> readPNG(const std::string& path, double scale = 1);
+    // Writes the picture with fast compression; without alpha when every pixel is opaque.
     bool writePNG(const std::string& path) const;
 
     bool isValid() const { return surface_ != nullptr; }
+    // Why the image could not be made; empty for a valid one.
+    const std::string& error() const { return error_; }
     int pixelWidth() const;
     int pixelHeight() const;
     double scale() const { return scale_; }
@@ -46,10 +59,17 @@ public:
     Image copy() const;
 
     cairo_surface_t* surface() const { return surface_.get(); }
+    // The stored (premultiplied) pixels of a row, for loops over whole rows; the caller
+    // flushes the surface before and marks it dirty after.
+    uint32_t* row(int y) const;
 
 private:
+    void adopt(cairo_surface_t* surface, int width, int height);
+    static std::optional<Image> refuseOversized(double width, double height, double scale);
+
     std::shared_ptr<cairo_surface_t> surface_;
     double scale_ = 1;
+    std::string error_;
 };
 
 } // namespace platform::render

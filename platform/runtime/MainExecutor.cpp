@@ -12,18 +12,6 @@ MainExecutor& MainExecutor::shared() {
 
 MainExecutor::MainExecutor(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
-void MainExecutor::useVirtualClock() {
-    std::lock_guard lock(mutex_);
-    precondition(jobs_.empty() && timers_.empty(),
-                 "the clock can change only before anything is scheduled");
-    clock_ = std::make_unique<VirtualClock>();
-}
-
-VirtualClock& MainExecutor::virtualClock() {
-    precondition(clock_->isVirtual(), "this operation needs the virtual clock");
-    return static_cast<VirtualClock&>(*clock_);
-}
-
 void MainExecutor::post(Job job) {
     {
         std::lock_guard lock(mutex_);
@@ -114,66 +102,12 @@ void MainExecutor::stop() {
     wake_.notify_one();
 }
 
-void MainExecutor::runUntilIdle() {
-    while (runOneReady()) {
-    }
-}
-
-void MainExecutor::advance(std::chrono::nanoseconds duration) {
-    auto& clock = virtualClock();
-    const uint64_t target = clock.uptimeNanos() + static_cast<uint64_t>(duration.count());
-    while (true) {
-        runUntilIdle();
-        uint64_t next;
-        {
-            std::lock_guard lock(mutex_);
-            if (timers_.empty() || timers_.begin()->first.deadline > target) {
-                break;
-            }
-            next = timers_.begin()->first.deadline;
-        }
-        clock.advanceUptimeTo(next);
-    }
-    clock.advanceUptimeTo(target);
-    runUntilIdle();
-}
-
-void MainExecutor::stall(std::chrono::nanoseconds duration) {
-    auto& clock = virtualClock();
-    clock.advanceUptimeTo(clock.uptimeNanos() + static_cast<uint64_t>(duration.count()));
-}
-
-void MainExecutor::sleepMachine(std::chrono::nanoseconds duration) {
-    if (clock_->isVirtual()) { // the real clocks are the real machine's
-        virtualClock().advanceWallOnly(static_cast<uint64_t>(duration.count()));
-    }
-}
-
-bool MainExecutor::runUntil(const std::function<bool()>& done,
-                            std::chrono::milliseconds realTimeout) {
-    const auto giveUp = std::chrono::steady_clock::now() + realTimeout;
-    while (true) {
-        runUntilIdle();
-        if (done()) {
-            return true;
-        }
-        std::unique_lock lock(mutex_);
-        if (jobs_.empty() && !wake_.wait_until(lock, giveUp, [this] { return !jobs_.empty(); })) {
-            lock.unlock();
-            runUntilIdle();
-            return done();
-        }
-    }
-}
-
-size_t MainExecutor::pendingJobs() const {
+std::optional<uint64_t> MainExecutor::nextDeadline() const {
     std::lock_guard lock(mutex_);
-    return jobs_.size();
-}
-
-size_t MainExecutor::pendingTimers() const {
-    std::lock_guard lock(mutex_);
-    return timers_.size();
+    if (timers_.empty()) {
+        return std::nullopt;
+    }
+    return timers_.begin()->first.deadline;
 }
 
 } // namespace platform::runtime

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform::runtime {
 
@@ -18,7 +19,7 @@ namespace platform::runtime {
 // their order is deterministic. Any thread may post; jobs run on the main thread only.
 //
 // The program runs it on the real clock with run(); tests switch it to a virtual clock and
-// drive it with advance() and runUntilIdle().
+// drive it through an ExecutorDriver.
 class MainExecutor {
 public:
     using Job = std::function<void()>;
@@ -28,8 +29,6 @@ public:
     // The shared executor starts on the real clock; other instances serve measurements.
     explicit MainExecutor(std::unique_ptr<Clock> clock);
 
-    // Replaces the real clock with a virtual one; call before anything is scheduled.
-    void useVirtualClock();
     const Clock& clock() const { return *clock_; }
     uint64_t now() const { return clock_->uptimeNanos(); }
 
@@ -44,22 +43,6 @@ public:
     void run();
     void stop();
 
-    // Virtual clock: moves time forward, running every job and timer on the way in order.
-    void advance(std::chrono::nanoseconds duration);
-    // Runs every job and timer that is due now, including the ones they add.
-    void runUntilIdle();
-    // The main thread is busy for the duration: time moves and nothing runs (virtual clock).
-    void stall(std::chrono::nanoseconds duration);
-    // The machine sleeps: the wall clock moves, uptime does not (on the virtual clock; the
-    // real clocks belong to the real machine and are left alone).
-    void sleepMachine(std::chrono::nanoseconds duration);
-    // Pumps the loop until the predicate holds, waiting for posts from other threads for at
-    // most the given real time. Returns the predicate's last value.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout);
-
-    size_t pendingJobs() const;
-    size_t pendingTimers() const;
-
 private:
     struct TimerKey {
         uint64_t deadline;
@@ -67,8 +50,10 @@ private:
         auto operator<=>(const TimerKey&) const = default;
     };
 
+    friend class ExecutorDriver; // the test and simulation controls, beside the loop
+
     bool runOneReady(); // runs one due job or timer; false when none is due
-    VirtualClock& virtualClock();
+    std::optional<uint64_t> nextDeadline() const;
 
     std::unique_ptr<Clock> clock_;
     mutable std::mutex mutex_;

@@ -15,8 +15,6 @@ namespace platform::sim {
 
 namespace {
 
-constexpr int64_t kOneDayMs = 86'400'000;
-
 std::vector<std::string> split(const std::string& line) {
     std::istringstream words(line);
     std::vector<std::string> result;
@@ -58,14 +56,14 @@ void Console::addOwnCommands() {
                "repeat, timers fire); the next line waits",
                [](const Arguments& args) {
                    const auto duration =
-                       std::chrono::milliseconds(args.integer("MS", 0, kOneDayMs));
+                       std::chrono::milliseconds(args.integer("MS", 0, kLongestLineMs));
                    runtime::MainExecutor::shared().scheduleAfter(duration, args.finishLater());
                    return std::string();
                });
 }
 
 std::string Console::help() const {
-    std::string text;
+    std::string text = introduction_.empty() ? "" : introduction_ + "\n";
     for (const auto& [name, command] : commands_) {
         text += command.syntax.usage() + "\n";
     }
@@ -92,9 +90,12 @@ std::string Console::run(const std::string& line) {
     }
 }
 
-void Console::setInteractive(std::string greeting) {
-    interactive_ = true;
-    greeting_ = std::move(greeting);
+void Console::setIntroduction(std::string text) {
+    introduction_ = std::move(text);
+}
+
+void Console::setInteractive(bool interactive) {
+    interactive_ = interactive;
 }
 
 void Console::start(std::function<void()> finished) {
@@ -112,8 +113,8 @@ void Console::start(std::function<void()> finished) {
 void Console::readLoop(const std::function<void()>& finished) {
     auto& executor = runtime::MainExecutor::shared();
     ConsoleLineReader reader(in_);
-    if (interactive_) {
-        out_ << greeting_ << '\n';
+    if (interactive_ && !introduction_.empty()) {
+        out_ << introduction_ << '\n';
     }
     bool quit = false;
     while (!quit) {
@@ -122,6 +123,8 @@ void Console::readLoop(const std::function<void()>& finished) {
         }
         const auto line = reader.next();
         if (!line) {
+            if (interactive_)
+                out_ << '\n'; // the shell's prompt starts on a line of its own
             break;
         }
         if (line->tooLong) {

@@ -38,8 +38,11 @@ public:
     // Runs one line on the calling (main) thread and returns what it prints.
     std::string run(const std::string& line);
 
-    // For a person at a terminal: the greeting is printed first and a prompt before each line.
-    void setInteractive(std::string greeting);
+    // What the program is and how to go on: the first line of `help`, and at a terminal the
+    // greeting.
+    void setIntroduction(std::string text);
+    // For a person at a terminal: the introduction first, then a prompt before each line.
+    void setInteractive(bool interactive);
     // Reads lines on a thread of its own until "quit" or the end of the input, then calls
     // `finished` (by default it stops the main executor's run loop).
     void start(std::function<void()> finished = {});
@@ -59,7 +62,7 @@ private:
     std::map<std::string, Command> commands_;
     UnfinishedWork unfinished_;
     bool interactive_ = false;
-    std::string greeting_;
+    std::string introduction_;
     bool quitRequested_ = false; // main thread only
     std::atomic<bool> finished_{false};
     std::thread reader_;

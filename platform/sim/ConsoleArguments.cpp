@@ -55,16 +55,16 @@ std::optional<int64_t> parseInteger(const std::string& text) {
 ConsoleArguments::ConsoleArguments(const ConsoleSyntax& syntax, std::vector<std::string> words,
                                    UnfinishedWork* unfinished)
     : words_(std::move(words)), unfinished_(unfinished) {
-    sort(syntax);
+    classify(syntax);
 }
 
 // Options and flags first by what the command takes, then positionals in order.
-void ConsoleArguments::sort(const ConsoleSyntax& syntax) {
+void ConsoleArguments::classify(const ConsoleSyntax& syntax) {
     size_t nextPositional = 0;
     for (size_t i = 1; i < words_.size(); ++i) {
         const std::string& word = words_[i];
         if (hasControlBytes(word)) {
-            refuseLine(syntax, printable(word) + " holds a control character");
+            refuseLine(syntax, printable(word) + " holds a control character or is not UTF-8");
         }
         const auto equals = word.find('=');
         const std::string key = word.substr(0, equals);

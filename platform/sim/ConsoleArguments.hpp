@@ -54,7 +54,7 @@ public:
     std::function<void()> finishLater() const;
 
 private:
-    void sort(const ConsoleSyntax& syntax);
+    void classify(const ConsoleSyntax& syntax);
     std::optional<std::string> find(std::string_view name) const;
     [[noreturn]] void refuseLine(const ConsoleSyntax& syntax, const std::string& problem) const;
 

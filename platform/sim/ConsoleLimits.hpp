@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform::sim {
 
@@ -9,5 +10,7 @@ namespace platform::sim {
 inline constexpr size_t kMaxLineLength = 4096;
 // A name the console passes on (a display's, an application's, a setting's key).
 inline constexpr size_t kMaxNameLength = 128;
+// The longest a line may take: a wait, a held key, the machine's sleep.
+inline constexpr int64_t kLongestLineMs = 86'400'000;
 
 } // namespace platform::sim

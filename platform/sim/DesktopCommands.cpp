@@ -3,13 +3,13 @@
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +28,6 @@ using Arguments = Console::Arguments;
 using defaults::PlistValue;
 using defaults::UserDefaults;
 
-constexpr int64_t kOneDayMs = 86'400'000;
 constexpr double kFarthestPointer = 1e6; // points from the origin, far beyond any screen
 // A picture stays within what the drawing library takes a side and a few hundred MB in all.
 constexpr double kMaxPictureSide = 32767;
@@ -132,17 +131,15 @@ std::string press(const Arguments& args) {
     if (!key) {
         args.refuse("KEY", "is not a key name (a to z, 0 to 9, f1 to f20, return, space, ...)");
     }
-    const auto hold = std::chrono::milliseconds(args.integerOr("hold", 0, 0, kOneDayMs));
-    keyboard::SimulatedKeyboard::shared().press(*key, modifiers(args), hold, args.finishLater());
+    const auto hold = std::chrono::milliseconds(args.integerOr("hold", 0, 0, kLongestLineMs));
+    sim::SimulatedKeyboard::shared().press(*key, modifiers(args), hold, args.finishLater());
     return "";
 }
 
 std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
-    const auto key = args.text("KEY", kMaxNameLength);
-    if (!UserDefaults::standard().setFromAnotherProcess(domain, key,
+    if (!UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
                                                         plistValue(args.text("VALUE")))) {
-        throw ConsoleError(args.command() + ": the settings store cannot keep that value for " +
-                           key);
+        args.refuse("VALUE", "is refused by the settings store (its log line says why)");
     }
     return "";
 }
@@ -179,8 +176,9 @@ std::string picture(const Arguments& args) {
     if (!std::filesystem::is_directory(path.parent_path(), error)) {
         throw ConsoleError("picture: no folder " + printable(path.parent_path().string()));
     }
-    if (!DesktopPicture::writePNG(path.string(), scale)) {
-        throw ConsoleError("picture: cannot write " + printable(path.string()));
+    std::string reason;
+    if (!DesktopPicture::writePNG(path.string(), scale, &reason)) {
+        throw ConsoleError("picture: " + printable(reason));
     }
     return "wrote " + printable(path.string());
 }
@@ -238,14 +236,13 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand(
         "global", "global KEY VALUE: another process writes a global preference",
         [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
-    console.addCommand("sleep",
-                       "sleep SECONDS: the machine sleeps that long (nothing of the program runs) "
-                       "and wakes; the next line waits",
-                       [&desktop](const Arguments& args) {
-                           desktop.sleep(
-                               std::chrono::seconds(args.integer("SECONDS", 0, kOneDayMs / 1000)));
-                           return std::string();
-                       });
+    console.addCommand(
+        "sleep", "sleep SECONDS: the machine sleeps that long and wakes; the next line waits",
+        [&desktop](const Arguments& args) {
+            desktop.sleep(std::chrono::seconds(args.integer("SECONDS", 0, kLongestLineMs / 1000)),
+                          args.finishLater());
+            return std::string();
+        });
     console.addCommand("picture",
                        "picture FILE.png [scale=S]: writes what the displays show (relative to "
                        "the folder the program started in)",

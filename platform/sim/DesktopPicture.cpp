@@ -4,9 +4,11 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace platform::sim {
@@ -75,15 +77,162 @@ uint8_t throughTable(uint8_t value, const float* table, uint32_t samples) {
     return static_cast<uint8_t>(std::lround(std::clamp(out, 0.0, 1.0) * 255));
 }
 
+// What each stored 8-bit value becomes through a display's table, per channel: the table is
+// read 3 x 256 times instead of three times per pixel.
+struct GammaLookup {
+    std::array<uint32_t, 256> red, green, blue; // already shifted into place
+
+    GammaLookup(const float* r, const float* g, const float* b, uint32_t samples) {
+        for (int v = 0; v < 256; ++v) {
+            const auto value = static_cast<uint8_t>(v);
+            red[v] = static_cast<uint32_t>(throughTable(value, r, samples)) << 16;
+            green[v] = static_cast<uint32_t>(throughTable(value, g, samples)) << 8;
+            blue[v] = throughTable(value, b, samples);
+        }
+    }
+
+    // A stored (premultiplied) pixel through the tables, made opaque.
+    uint32_t operator()(uint32_t v) const {
+        const uint32_t a = v >> 24;
+        if (a != 255) {
+            const Pixel p = straight(v, a);
+            return 0xFF000000u | red[p.red] | green[p.green] | blue[p.blue];
+        }
+        return 0xFF000000u | red[(v >> 16) & 0xFF] | green[(v >> 8) & 0xFF] | blue[v & 0xFF];
+    }
+
+    static Pixel straight(uint32_t v, uint32_t a) {
+        if (a == 0) {
+            return {};
+        }
+        auto c = [a](uint32_t x) {
+            return static_cast<uint8_t>(std::min<uint32_t>(255, (x * 255 + a / 2) / a));
+        };
+        return {c((v >> 16) & 0xFF), c((v >> 8) & 0xFF), c(v & 0xFF), static_cast<uint8_t>(a)};
+    }
+};
+
+// The whole pixels a rectangle (in pixels) covers within a picture of the given size.
+struct PixelSpan {
+    int x0, y0, x1, y1;
+
+    PixelSpan(const graphics::Rect& r, int width, int height)
+        : x0(clampTo(std::floor(r.minX()), width)), y0(clampTo(std::floor(r.minY()), height)),
+          x1(clampTo(std::ceil(r.maxX()), width)), y1(clampTo(std::ceil(r.maxY()), height)) {}
+
+    // Clamped as a double first: a display's size may be far beyond what an int holds.
+    static int clampTo(double v, int limit) {
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)))
+                                : (v > 0 ? limit : 0);
+    }
+};
+
+// The generated wallpaper is a vertical gradient: one colour a row. A column of it is kept
+// per display, height and scale, and rows are filled from it.
+const std::vector<uint32_t>& wallpaperColumn(displays::DisplayID id, graphics::Size size,
+                                             double scale) {
+    using Key = std::tuple<displays::DisplayID, double, double>;
+    static auto* columns = new std::map<Key, std::vector<uint32_t>>();
+    const Key key{id, size.height, scale};
+    if (auto it = columns->find(key); it != columns->end()) {
+        return it->second;
+    }
+    if (columns->size() >= 16) {
+        columns->clear();
+    }
+    const Image column = DesktopPicture::wallpaper(id, {1 / scale, size.height}, scale);
+    std::vector<uint32_t> colours(static_cast<size_t>(std::max(0, column.pixelHeight())));
+    cairo_surface_flush(column.surface());
+    for (size_t y = 0; y < colours.size(); ++y) {
+        colours[y] = column.row(static_cast<int>(y))[0];
+    }
+    return columns->emplace(key, std::move(colours)).first->second;
+}
+
+bool isWhole(double v) {
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+graphics::Rect inPixels(const graphics::Rect& r, double scale) {
+    return graphics::Rect::make(r.minX() * scale, r.minY() * scale, r.width() * scale,
+                                r.height() * scale);
+}
+
+// Whether the display's generated wallpaper fills whole pixels at this place: then it is
+// written row by row, every pixel of it.
+bool fillsWholePixels(displays::DisplayID id, const graphics::Rect& place, double scale) {
+    const graphics::Rect pixels = inPixels(place, scale);
+    return !DesktopPicture::customWallpaper(id) && isWhole(pixels.minX()) &&
+           isWhole(pixels.minY()) && isWhole(pixels.width()) && isWhole(pixels.height());
+}
+
+// Whether the rectangles leave no part of the bounds uncovered: the middle of every cell
+// between their edges lies in one of them.
+bool coverAll(const graphics::Rect& bounds, const std::vector<graphics::Rect>& rects) {
+    std::vector<double> xs{bounds.minX(), bounds.maxX()}, ys{bounds.minY(), bounds.maxY()};
+    for (const auto& r : rects) {
+        xs.insert(xs.end(), {r.minX(), r.maxX()});
+        ys.insert(ys.end(), {r.minY(), r.maxY()});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            const graphics::Point middle{(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2};
+            if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1] || !graphics::contains(bounds, middle)) {
+                continue;
+            }
+            if (std::none_of(rects.begin(), rects.end(), [&](const graphics::Rect& r) {
+                    return graphics::contains(r, middle);
+                })) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Puts a display's wallpaper at its place (in points, within the picture).
+void drawWallpaper(Canvas& canvas, Image& picture, displays::DisplayID id, graphics::Rect place,
+                   double scale) {
+    if (!fillsWholePixels(id, place, scale)) {
+        const auto custom = DesktopPicture::customWallpaper(id);
+        canvas.paintImage(custom ? *custom : DesktopPicture::wallpaper(id, place.size, scale),
+                          place);
+        return;
+    }
+    const graphics::Rect pixels = inPixels(place, scale);
+    const auto& column = wallpaperColumn(id, place.size, scale);
+    const PixelSpan span(pixels, picture.pixelWidth(), picture.pixelHeight());
+    const int top = static_cast<int>(std::lround(pixels.minY()));
+    cairo_surface_flush(picture.surface());
+    for (int y = span.y0; y < span.y1; ++y) {
+        const size_t i = static_cast<size_t>(y - top);
+        if (i < column.size()) {
+            std::fill(picture.row(y) + span.x0, picture.row(y) + span.x1, column[i]);
+        }
+    }
+    cairo_surface_mark_dirty(picture.surface());
+}
+
 } // namespace
 
-Image DesktopPicture::wallpaper(displays::DisplayID id, graphics::Size size, double scale) {
+std::optional<Image> DesktopPicture::customWallpaper(displays::DisplayID id) {
     if (auto it = customWallpapers().find(id); it != customWallpapers().end()) {
         return it->second;
     }
-    Image image(static_cast<int>(std::ceil(size.width * scale)),
-                static_cast<int>(std::ceil(size.height * scale)), scale);
+    return std::nullopt;
+}
+
+Image DesktopPicture::wallpaper(displays::DisplayID id, graphics::Size size, double scale) {
+    if (auto custom = customWallpaper(id)) {
+        return *custom;
+    }
+    Image image = Image::ofSize(size, scale);
     cairo_t* cr = Canvas::createContext(image);
+    if (!cr) {
+        return image;
+    }
     Canvas canvas(cr, scale);
     graphics::Path all;
     all.addRect(graphics::Rect{{0, 0}, size});
@@ -111,20 +260,22 @@ void DesktopPicture::applyGamma(Image& picture, const graphics::Rect& region, co
     if (samples == 0) {
         return;
     }
-    const int x0 = std::max(0, static_cast<int>(region.minX()));
-    const int y0 = std::max(0, static_cast<int>(region.minY()));
-    const int x1 = std::min(picture.pixelWidth(), static_cast<int>(std::ceil(region.maxX())));
-    const int y1 = std::min(picture.pixelHeight(), static_cast<int>(std::ceil(region.maxY())));
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            Pixel p = picture.pixel(x, y);
-            p.red = throughTable(p.red, red, samples);
-            p.green = throughTable(p.green, green, samples);
-            p.blue = throughTable(p.blue, blue, samples);
-            p.alpha = 255;
-            picture.setPixel(x, y, p);
+    const GammaLookup lookup(red, green, blue, samples);
+    const PixelSpan span(region, picture.pixelWidth(), picture.pixelHeight());
+    cairo_surface_flush(picture.surface());
+    for (int y = span.y0; y < span.y1; ++y) {
+        uint32_t* row = picture.row(y);
+        int x = span.x0;
+        while (x < span.x1) {
+            // Runs of one colour (wallpaper rows, flat window areas) take one lookup.
+            const uint32_t v = row[x];
+            const uint32_t out = lookup(v);
+            do {
+                row[x++] = out;
+            } while (x < span.x1 && row[x] == v);
         }
     }
+    cairo_surface_mark_dirty(picture.surface());
 }
 
 Image DesktopPicture::render(double scale) {
@@ -138,17 +289,32 @@ Image DesktopPicture::render(double scale) {
         bounds = graphics::unionOf(bounds, l.frameTopLeft);
     }
     const double primaryHeight = layouts.front().frameTopLeft.height();
-    Image picture(static_cast<int>(std::ceil(bounds.width() * scale)),
-                  static_cast<int>(std::ceil(bounds.height() * scale)), scale);
-    cairo_t* cr = Canvas::createContext(picture);
-    Canvas canvas(cr, scale);
-    graphics::Path everything;
-    everything.addRect(graphics::Rect{{0, 0}, bounds.size});
-    canvas.fill(everything, {0, 0, 0, 1});
-    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
+    // When the wallpapers write every pixel, the picture need not be cleared or blackened
+    // first.
+    std::vector<graphics::Rect> screens;
+    bool wholePixels = true;
     for (const auto& l : layouts) {
-        canvas.paintImage(wallpaper(l.displayID, l.frameTopLeft.size, scale), l.frameTopLeft);
+        screens.push_back(l.frameTopLeft);
+        wholePixels = wholePixels && fillsWholePixels(l.displayID, l.frameTopLeft, scale);
     }
+    const bool wallpapersCoverAll = wholePixels && coverAll(bounds, screens);
+    Image picture = wallpapersCoverAll ? Image::ofSizeUncleared(bounds.size, scale)
+                                       : Image::ofSize(bounds.size, scale);
+    cairo_t* cr = Canvas::createContext(picture);
+    if (!cr) {
+        return picture; // too large to draw: the caller reports the picture's error
+    }
+    Canvas canvas(cr, scale);
+    if (!wallpapersCoverAll) {
+        graphics::Path everything;
+        everything.addRect(graphics::Rect{{0, 0}, bounds.size});
+        canvas.fill(everything, {0, 0, 0, 1});
+    }
+    for (const auto& l : layouts) {
+        drawWallpaper(canvas, picture, l.displayID,
+                      graphics::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY()), scale);
+    }
+    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
     drawMenuBar(canvas, layouts.front(), desktop.windowServer().systemAppearance());
     for (const auto& window : windowsBackToFront(desktop.windowServer())) {
         // Windows keep bottom-left frames; the picture is top-left.
@@ -175,8 +341,21 @@ Image DesktopPicture::render(double scale) {
     return picture;
 }
 
-bool DesktopPicture::writePNG(const std::string& path, double scale) {
-    return render(scale).writePNG(path);
+bool DesktopPicture::writePNG(const std::string& path, double scale, std::string* error) {
+    const Image picture = render(scale);
+    if (!picture.isValid()) {
+        if (error) {
+            *error = picture.error();
+        }
+        return false;
+    }
+    if (!picture.writePNG(path)) {
+        if (error) {
+            *error = "cannot write " + path;
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform::sim

@@ -15,15 +15,19 @@ namespace platform::sim {
 // what no screen covers is black. Main thread only.
 class DesktopPicture {
 public:
+    // An invalid image (with its error) when the picture is too large to make.
     static render::Image render(double scale = 1);
-    static bool writePNG(const std::string& path, double scale = 1);
+    // False, with the reason in `error` when given, when the picture cannot be made or written.
+    static bool writePNG(const std::string& path, double scale = 1, std::string* error = nullptr);
 
     // The wallpaper a display shows; a generated gradient unless one was set.
     static render::Image wallpaper(displays::DisplayID id, graphics::Size size, double scale);
     static void setWallpaper(displays::DisplayID id, std::optional<render::Image> image);
+    static std::optional<render::Image> customWallpaper(displays::DisplayID id);
 
     // Passes the region of the picture through a gamma table of `samples` entries per
-    // channel (values 0 to 1), interpolating between entries.
+    // channel (values 0 to 1), interpolating between entries. The picture's pixels come out
+    // opaque.
     static void applyGamma(render::Image& picture, const graphics::Rect& pixelRegion,
                            const float* red, const float* green, const float* blue,
                            uint32_t samples);

@@ -6,6 +6,7 @@
 #include "platform/input/EventMonitors.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Termination.hpp"
 
@@ -148,18 +149,26 @@ void SimulatedDesktop::switchSpace() {
                                                   &Workspace::shared());
 }
 
-void SimulatedDesktop::sleep(std::chrono::nanoseconds duration) {
+void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<void()> woke) {
     auto& center = Workspace::shared().notificationCenter();
     const void* workspace = &Workspace::shared();
     center.post(Workspace::willSleepNotification, workspace);
     center.post(Workspace::screensDidSleepNotification, workspace);
+    auto wake = [&center, workspace, woke = std::move(woke)] {
+        center.post(Workspace::didWakeNotification, workspace);
+        center.post(Workspace::screensDidWakeNotification, workspace);
+        if (woke) {
+            woke();
+        }
+    };
     auto& executor = runtime::MainExecutor::shared();
-    executor.sleepMachine(duration);
-    if (!executor.clock().isVirtual()) {
-        std::this_thread::sleep_for(duration); // nothing of the application runs meanwhile
+    runtime::ExecutorDriver& driver = runtime::ExecutorDriver::shared();
+    if (executor.clock().isVirtual()) {
+        driver.sleepMachine(duration);
+        wake();
+    } else {
+        executor.scheduleAfter(duration, std::move(wake));
     }
-    center.post(Workspace::didWakeNotification, workspace);
-    center.post(Workspace::screensDidWakeNotification, workspace);
 }
 
 void SimulatedDesktop::endClientSession() {

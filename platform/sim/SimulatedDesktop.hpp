@@ -24,6 +24,9 @@ namespace platform::sim {
 class SimulatedDesktop {
 public:
     static SimulatedDesktop& shared();
+    // Installs the simulated desktop as the backend of every platform seam (main thread,
+    // before any seam is used).
+    static void install();
 
     SimulatedDisplayServices& displayServices() { return displays_; }
     SimulatedWindowServer& windowServer() { return windowServer_; }
@@ -55,9 +58,11 @@ public:
     // The system appearance; the change is announced on the distributed centre.
     void setAppearance(const appkit::Appearance& appearance);
     void switchSpace();
-    // The machine sleeps for the duration (wall time moves, uptime does not) and wakes. On the
-    // real clock the main thread stands still that long.
-    void sleep(std::chrono::nanoseconds duration);
+    // The machine sleeps for the duration (wall time moves, uptime does not), wakes, and calls
+    // `woke`. On the virtual clock all within the call; on the real clock, whose time is the
+    // real machine's, the wake comes that much later on the run loop, so a termination signal
+    // is still answered meanwhile.
+    void sleep(std::chrono::nanoseconds duration, std::function<void()> woke = {});
 
     // Ends the application's client session as the window server sees it, and reports in the
     // system log how many displays have their calibration back and how many windows remain.

@@ -107,10 +107,6 @@ uint32_t SimulatedDisplayServices::vendorNumber(DisplayID id) {
     return property(id, 0u, [](const DisplaySetup& s) { return s.vendor; });
 }
 
-uint32_t SimulatedDisplayServices::modelNumber(DisplayID id) {
-    return property(id, 0u, [](const DisplaySetup& s) { return s.model; });
-}
-
 uint32_t SimulatedDisplayServices::serialNumber(DisplayID id) {
     return property(id, 0u, [](const DisplaySetup& s) { return s.serial; });
 }

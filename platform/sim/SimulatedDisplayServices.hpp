@@ -37,7 +37,6 @@ public:
                                              uint32_t& count) override;
     uint32_t isBuiltin(displays::DisplayID id) override;
     uint32_t vendorNumber(displays::DisplayID id) override;
-    uint32_t modelNumber(displays::DisplayID id) override;
     uint32_t serialNumber(displays::DisplayID id) override;
     int32_t isInMirrorSet(displays::DisplayID id) override;
     displays::DisplayID mirrorsDisplay(displays::DisplayID id) override;

@@ -1,6 +1,7 @@
 #include "platform/render/Canvas.hpp"
 #include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Modifier.hpp"
+#include "platform/ui/SafeValues.hpp"
 #include "platform/ui/Shape.hpp"
 
 namespace platform::ui {
@@ -149,7 +150,7 @@ View layerEffect(const View& content, LayerEffectImpl::Kind kind, std::vector<do
 } // namespace
 
 View View::opacity(double value) const {
-    return layerEffect(*this, LayerEffectImpl::Kind::opacity, {value});
+    return layerEffect(*this, LayerEffectImpl::Kind::opacity, {safeOpacity(value)});
 }
 View View::brightness(double amount) const {
     return layerEffect(*this, LayerEffectImpl::Kind::brightness, {amount});

@@ -1,6 +1,7 @@
 #include "platform/render/Canvas.hpp"
 #include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Modifier.hpp"
+#include "platform/ui/SafeValues.hpp"
 #include "platform/ui/Stacks.hpp"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ private:
 class FixedFrameImpl final : public ModifierImpl {
 public:
     FixedFrameImpl(View content, std::optional<double> w, std::optional<double> h, Alignment a)
-        : ModifierImpl(std::move(content)), width_(w), height_(h), alignment_(a) {}
+        : ModifierImpl(std::move(content)), width_(safeLength(w)), height_(safeLength(h)),
+          alignment_(a) {}
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         if (width_ && height_) {
             return {*width_, *height_};

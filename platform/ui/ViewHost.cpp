@@ -262,10 +262,11 @@ void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point
 }
 
 render::Image ViewHost::renderImage(double scale) {
-    const Size s = size();
-    render::Image image(static_cast<int>(std::ceil(s.width * scale)),
-                        static_cast<int>(std::ceil(s.height * scale)), scale);
+    render::Image image = render::Image::ofSize(size(), scale);
     cairo_t* cr = render::Canvas::createContext(image);
+    if (!cr) {
+        return image; // too large: an invalid image that says why
+    }
     render::Canvas canvas(cr, scale);
     draw(canvas);
     cairo_destroy(cr);

@@ -9,25 +9,54 @@
 
 namespace {
 
+class ConsoleProgram : public ::testing::Test {
+protected:
+    std::filesystem::path errorFile =
+        platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
+
+    // Runs the whole script through the program; its standard output.
+    std::string run(const std::string& script, const char* argument = nullptr) {
+        ProgramRun program(errorFile, argument);
+        EXPECT_TRUE(program.send(script));
+        program.waitForOutput("the end of the output, which never appears in it");
+        const int status = program.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return program.output();
+    }
+    std::string errors() const {
+        std::stringstream text;
+        text << std::ifstream(errorFile).rdbuf();
+        return text.str();
+    }
+};
+
 // A script piped in gets only the program's answers on standard output: no greeting, no
 // prompt, no log line; the desktop starts with its built-in display.
-TEST(ConsoleProgram, APipedScriptGetsOnlyTheProgramsOwnOutput) {
-    const auto errorFile = platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
-    ProgramRun program(errorFile);
-    ASSERT_TRUE(program.send("displays\nlog debug\nplug LG serial=5\nbogus\nquit\n"));
-    program.waitForOutput("the end of the output, which never appears in it");
-    const int status = program.wait();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+TEST_F(ConsoleProgram, APipedScriptGetsOnlyTheProgramsOwnOutput) {
+    const auto output = run("displays\nlog debug\nplug LG serial=5\nbogus\nquit\n");
     const std::regex expected(
         R"(\d+ Built-in Retina Display \(built-in\): x=0 y=0 width=1512 height=982, calibrated
 display \d+
 unknown command: bogus \(try help\)
 )");
-    EXPECT_TRUE(std::regex_match(program.output(), expected)) << program.output();
-    std::stringstream errors;
-    errors << std::ifstream(errorFile).rdbuf();
-    EXPECT_NE(errors.str().find("client session ended"), std::string::npos) << errors.str();
+    EXPECT_TRUE(std::regex_match(output, expected)) << output;
+    EXPECT_NE(errors().find("client session ended"), std::string::npos) << errors();
+}
+
+// Status tells which displays cannot be dimmed, instead of a level that does nothing.
+TEST_F(ConsoleProgram, StatusTellsWhatCannotBeDimmed) {
+    const auto output = run("plug LG serial=5\nplug Dummy_4K\nplug Old unreadable\nwait 500\n"
+                            "status\nquit\n",
+                            "--empty");
+    const std::regex expected(R"(display (\d+)
+display (\d+)
+display (\d+)
+master 1\.0000
+\1 LG: 1\.0000 gamma
+\2 Dummy 4K: cannot be dimmed \(is a dummy\)
+\3 Old: cannot be dimmed \(its gamma table is unreadable\)
+)");
+    EXPECT_TRUE(std::regex_match(output, expected)) << output;
 }
 
 } // namespace

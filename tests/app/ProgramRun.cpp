@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ProgramRun::ProgramRun(const std::string& errorFile) {
+ProgramRun::ProgramRun(const std::string& errorFile, const char* argument) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
         return;
@@ -17,7 +17,7 @@ ProgramRun::ProgramRun(const std::string& errorFile) {
         ::dup2(out[1], 1);
         ::dup2(error, 2);
         ::signal(SIGPIPE, SIG_DFL);
-        ::execl(NOCTAVO_PROGRAM, NOCTAVO_PROGRAM, static_cast<char*>(nullptr));
+        ::execl(NOCTAVO_PROGRAM, NOCTAVO_PROGRAM, argument, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(in[0]);

@@ -8,7 +8,8 @@
 // writes to, its standard output a pipe the test reads, its standard error a file.
 class ProgramRun {
 public:
-    explicit ProgramRun(const std::string& errorFile);
+    // `argument`, when given, is the program's one command-line argument.
+    explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -1,14 +1,14 @@
 #include "EngineFixture.hpp"
 #include "platform/defaults/UserDefaults.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
 using platform::keyboard::LayoutKey;
 using platform::keyboard::ModifierKey;
-using platform::keyboard::SimulatedHotKeySystem;
-using platform::keyboard::SimulatedKeyboard;
+using platform::sim::SimulatedHotKeySystem;
+using platform::sim::SimulatedKeyboard;
 namespace Defaults = platform::defaults::Defaults;
 
 namespace {
@@ -144,6 +144,22 @@ TEST_F(BrightnessKeys, FunctionKeyPreferenceAddsControlWithinASecond) {
     pointAt(left);
     press(LayoutKey::f1, {ModifierKey::leftControl});
     EXPECT_FLOAT_EQ(display(left)->brightness().get(), 0.9375f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrightnessKeys, ConstructionSetsTheKeysUpForThePreferenceAlreadyOn) {
+    platform::defaults::UserDefaults::standard().setFromAnotherProcess(
+        platform::defaults::UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
+    auto& manager = DisplayManager::shared();
+    EXPECT_TRUE(manager.fKeysAsFunctionKeys.get());
+    EXPECT_EQ(manager.fnKeysMenuItemText.get(), "Use Ctrl+F1/F2 to control brightness");
+    EXPECT_TRUE(registered(kF1, kFunction | kControl));
+    EXPECT_TRUE(registered(kF2, kFunction | kControl | kShift));
+    EXPECT_FALSE(registered(kF1, kFunction));
+    EXPECT_FALSE(registered(kF2, kFunction | kShift));
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "EngineFixture.hpp"
 #include "engine/BrightnessOSDView.hpp"
 #include "foundation/OSDWindow.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/render/Image.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 #include "platform/ui/UI.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
 using platform::keyboard::LayoutKey;
-using platform::keyboard::SimulatedKeyboard;
+using platform::sim::SimulatedKeyboard;
 namespace ui = platform::ui;
 
 namespace {
@@ -133,6 +133,27 @@ TEST(BrightnessOSDView, TheBarShowsOneSegmentPerSixteenth) {
     EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::dark), 16);
     EXPECT_EQ(litSegments(0.5f, ui::ColorScheme::dark), 8);
     EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::light), 0); // clear fill: material only
+}
+
+TEST_F(BrightnessOSD, ADisplayWithoutAScreenShowsItsOSDWhereTheMouseIs) {
+    const auto withScreen = plug("LG Left");
+    platform::sim::DisplaySetup anonymous;
+    anonymous.name = "LG Anonymous";
+    anonymous.describesScreenNumber = false;
+    const auto without = desktop.plugDisplay(anonymous);
+    start();
+    ASSERT_FALSE(screenForDisplayID(without));
+    const auto frame = screenForDisplayID(withScreen)->frame();
+    desktop.movePointer({frame.midX(), frame.midY()});
+    platform::defaults::Defaults::set(SettingsKeys::brightnessKeysAllMonitors(), true);
+    advance(20);
+    SimulatedKeyboard::shared().press(LayoutKey::f1);
+    settle();
+    ASSERT_TRUE(visible(without));
+    const auto placed = osdWindow(without)->frame();
+    EXPECT_TRUE(platform::mouseInRect(placed.origin, frame, false))
+        << "on the screen that holds the pointer";
+    EXPECT_DOUBLE_EQ(placed.minY(), screenForDisplayID(withScreen)->visibleFrame().minY() + 140);
 }
 
 } // namespace

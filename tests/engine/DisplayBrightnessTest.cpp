@@ -135,4 +135,28 @@ TEST_F(DisplayBrightness, NewDisplayTakesItsBrightnessFromALeftoverOverlay) {
     EXPECT_EQ(overlay(id)->contentView()->alphaValue(), 0.43); // the same window, untouched
 }
 
+TEST_F(DisplayBrightness, MirroredDisplaysAndDummiesWithoutGammaNeverGetAnOverlay) {
+    platform::sim::DisplaySetup primary;
+    primary.name = "LG Primary";
+    primary.mirrorSet = 1;
+    const auto primaryID = desktop.plugDisplay(primary);
+    platform::sim::DisplaySetup mirror;
+    mirror.serial = 1337; // Sidecar: no gamma (a mirror has no screen, so no name of its own)
+    mirror.mirrorSet = 1;
+    mirror.mirrorsDisplay = primaryID;
+    const auto mirrorID = desktop.plugDisplay(mirror);
+    const auto dummyID = plug("Dummy 1080p");
+    auto& manager = start();
+    for (DisplayID id : {mirrorID, dummyID}) {
+        auto d = display(id);
+        ASSERT_FALSE(d->supportsGamma());
+        d->setBrightness(0.5f);
+        settle();
+        advance(20);
+        EXPECT_FALSE(overlay(id));
+        EXPECT_TRUE(desktop.displayServices().isCalibrated(id));
+        EXPECT_EQ(manager.lastBrightness.at(d->uuid()), 0.5f); // only recorded
+    }
+}
+
 } // namespace

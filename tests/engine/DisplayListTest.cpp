@@ -10,16 +10,7 @@ namespace Defaults = platform::defaults::Defaults;
 
 namespace {
 
-class DisplayListTest : public EngineTest {
-protected:
-    static size_t logged(const std::string& text) {
-        size_t count = 0;
-        for (const auto& entry : SystemLog::shared().captured()) {
-            count += entry.text == text + " ";
-        }
-        return count;
-    }
-};
+class DisplayListTest : public EngineTest {};
 
 TEST_F(DisplayListTest, DerivedListsLeaveOutDummiesAndNonGammaDisplays) {
     const auto lg = plug("LG");
@@ -131,6 +122,90 @@ TEST_F(DisplayListTest, UseOnlyOverlayMovesExternalDisplaysAndLogsEach) {
 
 TEST_F(DisplayListTest, TheSetHoldsOneIdentifierPerRole) {
     EXPECT_EQ(conflictingGammaApps().size(), 8u);
+}
+
+TEST_F(DisplayListTest, TheRunningApplicationsAreCheckedAboutASecondAfterConstruction) {
+    auto& manager = DisplayManager::shared();
+    manager.gammaAppRunningPreviously = true; // as if a conflict had been seen
+    advance(999);
+    EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 0u);
+    advance(1);
+    EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 1u);
+    EXPECT_FALSE(manager.gammaAppRunningPreviously);
+}
+
+TEST_F(DisplayListTest, UseOnlyOverlayOnAtTheEndOfAConflictChangesNothing) {
+    platform::sim::DisplaySetup builtin;
+    builtin.name = "Built-in";
+    builtin.builtin = true;
+    const auto builtinID = desktop.plugDisplay(builtin);
+    plug("LG");
+    auto& manager = start();
+    advance(1100);
+    const auto pid = desktop.startApplication("org.justgetflux.flux", "f.lux", false);
+    advance(1100);
+    ASSERT_TRUE(display(builtinID)->useOverlay());
+    Defaults::set(SettingsKeys::useOnlyOverlay(), true);
+    settle();
+    desktop.quitApplication(pid);
+    advance(1100);
+    EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 0u);
+    EXPECT_TRUE(manager.gammaAppRunningPreviously);
+    EXPECT_TRUE(display(builtinID)->useOverlay()); // until a rebuild or the setting goes off
+    desktop.startApplication("org.justgetflux.flux", "f.lux", false);
+    advance(1100);
+    EXPECT_EQ(logged("Flux detected, disabling Gamma"), 1u);
+}
+
+TEST_F(DisplayListTest, ProjectorsAndAirPlayStayOnTheOverlayWhateverTheSetting) {
+    const std::vector<DisplayID> ids{plug("EPSON PJ"), plug("AirPlay TV")};
+    start();
+    for (bool onlyOverlay : {true, false}) {
+        Defaults::set(SettingsKeys::useOnlyOverlay(), onlyOverlay);
+        settle();
+        for (DisplayID id : ids) {
+            EXPECT_EQ(display(id)->useOverlay(), onlyOverlay);
+            EXPECT_FALSE(display(id)->supportsGamma()) << onlyOverlay;
+            display(id)->setBrightness(0.5f);
+            advance(20);
+            ASSERT_TRUE(overlay(id)) << onlyOverlay;
+            EXPECT_NEAR(overlay(id)->contentView()->alphaValue(), 0.43, 1e-6);
+            EXPECT_TRUE(desktop.displayServices().isCalibrated(id));
+        }
+    }
+}
+
+// Moving a display to the other way of dimming applies its level again; that is not the
+// user's change and must not replace the curve it learnt.
+TEST_F(DisplayListTest, SwitchingTheWayOfDimmingRecordsNoCurvePoint) {
+    const auto id = plug("LG");
+    const SplineMapping learnt{0.5f, 0.25f};
+    Defaults::set(SettingsKeys::brightnessSplineMapping(),
+                  SplineMappings{{displayUUID(id), learnt}});
+    auto& manager = start();
+    manager.setBrightness(0.7f);
+    advance(300);
+    for (bool onlyOverlay : {true, false}) {
+        Defaults::set(SettingsKeys::useOnlyOverlay(), onlyOverlay);
+        settle();
+        advance(300);
+        EXPECT_EQ(Defaults::get(SettingsKeys::brightnessSplineMapping()),
+                  (SplineMappings{{display(id)->uuid(), learnt}}));
+    }
+}
+
+TEST_F(DisplayListTest, AFailedDisplayQueryIsLoggedAtTheFaultLevel) {
+    using Query = platform::sim::SimulatedDisplayServices::Query;
+    plug("LG");
+    desktop.displayServices().injectError(Query::online,
+                                          platform::displays::DisplayError::cannotComplete);
+    auto& manager = start();
+    EXPECT_TRUE(manager.online().get().empty());
+    EXPECT_EQ(loggedWhere([](const auto& entry) {
+                  return entry.type == LogType::Fault &&
+                         entry.text.starts_with("Error on getting online displays: ");
+              }),
+              1u);
 }
 
 } // namespace

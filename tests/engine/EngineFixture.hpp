@@ -5,6 +5,8 @@
 #include "engine/WindowControllerStore.hpp"
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/log/SystemLog.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -49,9 +51,9 @@ protected:
     }
 
     static void advance(int ms) {
-        platform::runtime::MainExecutor::shared().advance(std::chrono::milliseconds(ms));
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
     }
-    static void settle() { platform::runtime::MainExecutor::shared().runUntilIdle(); }
+    static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
 
     // The display's calibrated table with every entry multiplied by the factor.
     std::vector<float> calibratedRed(DisplayID id, float factor) {
@@ -62,6 +64,22 @@ protected:
     }
     std::vector<float> currentRed(DisplayID id) {
         return desktop.displayServices().currentTable(id)->red;
+    }
+
+    // Log entries written with exactly this message (and no context value).
+    static size_t logged(const std::string& message) {
+        return loggedWhere([&](const auto& entry) { return entry.text == message + " "; });
+    }
+    static size_t loggedStartingWith(const std::string& prefix) {
+        return loggedWhere([&](const auto& entry) { return entry.text.starts_with(prefix); });
+    }
+    template <class Predicate>
+    static size_t loggedWhere(Predicate matches) {
+        size_t count = 0;
+        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+            count += matches(entry);
+        }
+        return count;
     }
 
     std::shared_ptr<platform::appkit::Window> overlay(DisplayID id) {

@@ -2,6 +2,7 @@
 
 #include "foundation/GeometryHashing.hpp"
 #include "platform/appkit/Application.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 
 using namespace kelvara;
 using platform::runtime::DispatchQueue;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 
 TEST(AppKitHelpers, ConstantsAndAppearances) {
@@ -35,10 +37,10 @@ TEST(AppKitHelpers, AsyncAfterOnAQueueRunsAtTheDeadlineUnlessCancelled) {
     auto later = asyncAfter(queue, 50, [&] { ran += 10; });
     auto cancelled = asyncAfter(queue, 50, [&] { ran += 100; });
     cancelled->cancel();
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(due->wait(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
     EXPECT_EQ(ran.load(), 1);
-    MainExecutor::shared().advance(std::chrono::milliseconds(50));
+    ExecutorDriver::shared().advance(std::chrono::milliseconds(50));
     EXPECT_TRUE(later->wait(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
     EXPECT_TRUE(cancelled->wait(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
     EXPECT_EQ(ran.load(), 11);
@@ -48,7 +50,7 @@ TEST(AppKitHelpers, BackgroundColourFromAnotherThreadLandsOnMainLater) {
     auto view = std::make_shared<platform::appkit::View>();
     std::thread([view] { applyBackgroundColor(view, platform::appkit::Color::black()); }).join();
     EXPECT_FALSE(view->wantsLayer());
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     ASSERT_TRUE(view->layer());
     EXPECT_EQ(view->layer()->backgroundColor, platform::appkit::Color::black());
     applyBackgroundColor(view, std::nullopt);

@@ -4,6 +4,7 @@
 #include "foundation/ViewHelpers.hpp"
 #include "foundation/VisualEffectBlur.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/UI.hpp"
 
@@ -111,9 +112,9 @@ TEST(ViewHelpers, ShakeEndsWhereItStarted) {
     auto window =
         std::make_shared<platform::appkit::Window>(platform::Rect::make(100, 100, 200, 100));
     shake(window, 0.05, 0.4);
-    platform::runtime::MainExecutor::shared().advance(100ms);
+    platform::runtime::ExecutorDriver::shared().advance(100ms);
     EXPECT_NE(window->frame().minX(), 100);
-    platform::runtime::MainExecutor::shared().advance(400ms);
+    platform::runtime::ExecutorDriver::shared().advance(400ms);
     EXPECT_EQ(window->frame().origin, (platform::Point{100, 100}));
 }
 

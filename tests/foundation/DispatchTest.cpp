@@ -1,10 +1,13 @@
 #include "foundation/Dispatch.hpp"
 
+#include "platform/runtime/ExecutorDriver.hpp"
+
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace std::chrono_literals;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 
 namespace {
@@ -21,7 +24,7 @@ TEST(MainAsync, RunsInlineOnTheMainThreadAndLaterFromOthers) {
     std::atomic<bool> ranFromThread{false};
     std::thread([&] { kelvara::mainAsync([&] { ranFromThread = true; }); }).join();
     EXPECT_FALSE(ranFromThread);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(ranFromThread);
 }
 
@@ -29,7 +32,7 @@ TEST(MainAsyncAfter, ZeroDelayNeverRunsInline) {
     bool ran = false;
     auto item = kelvara::mainAsyncAfter(0, [&] { ran = true; });
     EXPECT_FALSE(ran);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(ran);
 }
 
@@ -38,11 +41,11 @@ TEST(MainAsyncAfter, RunsAtItsDeadlineUnlessCancelled) {
     auto kept = kelvara::mainAsyncAfter(200, [&] { runs += 1; });
     auto cancelled = kelvara::mainAsyncAfter(100, [&] { runs += 10; });
     cancelled->cancel();
-    executor().advance(199ms);
+    ExecutorDriver::shared().advance(199ms);
     EXPECT_EQ(runs, 0);
-    executor().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(runs, 1);
-    executor().advance(1s);
+    ExecutorDriver::shared().advance(1s);
     EXPECT_EQ(runs, 1);
 }
 
@@ -53,7 +56,7 @@ TEST(MainAsyncAfter, CancellingWhileRunningDoesNotStopThatRun) {
         item->cancel();
         finished = true;
     });
-    executor().advance(10ms);
+    ExecutorDriver::shared().advance(10ms);
     EXPECT_TRUE(finished);
 }
 
@@ -61,9 +64,9 @@ TEST(MainAsyncAfter, MachineSleepDelaysItByTheSleepOnTheWallClock) {
     const int64_t start = executor().clock().wallNanos();
     int64_t ranAt = 0;
     auto item = kelvara::mainAsyncAfter(2000, [&] { ranAt = executor().clock().wallNanos(); });
-    executor().advance(500ms);
-    executor().sleepMachine(60s);
-    executor().advance(1500ms);
+    ExecutorDriver::shared().advance(500ms);
+    ExecutorDriver::shared().sleepMachine(60s);
+    ExecutorDriver::shared().advance(1500ms);
     EXPECT_EQ(ranAt - start, 62'000'000'000);
 }
 
@@ -75,7 +78,7 @@ TEST(MainAsyncAfterDeathTest, DelayOutOfRangeStopsTheProcess) {
 TEST(MainAsyncAfter, LargestDelayIsAccepted) {
     auto item = kelvara::mainAsyncAfter(9'223'372'036'854, [] {});
     item->cancel();
-    EXPECT_EQ(executor().pendingTimers(), 1u);
+    EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 1u);
 }
 
 TEST(MainThread, ReturnsTheValueComputedOnTheMainThread) {
@@ -88,7 +91,7 @@ TEST(MainThread, ReturnsTheValueComputedOnTheMainThread) {
             return 42;
         });
     });
-    EXPECT_TRUE(executor().runUntil([&] { return result.load() != 0; }, 5s));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return result.load() != 0; }, 5s));
     worker.join();
     EXPECT_EQ(result.load(), 42);
     EXPECT_TRUE(onMain);
@@ -100,7 +103,7 @@ TEST(MainActor, RunsLaterInTheOrderStarted) {
     kelvara::mainAsyncAfter(0, [&] { trace += "3"; });
     kelvara::mainActor([&] { trace += "2"; });
     EXPECT_EQ(trace, "");
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(trace, "123");
 }
 
@@ -116,7 +119,7 @@ TEST(WaitOrCancel, TimedOutItemIsCancelledAndNeverRuns) {
     std::atomic<bool> ran{false};
     auto item = kelvara::asyncAfter(1000, [&] { ran = true; });
     EXPECT_TRUE(kelvara::waitOrCancel(item, 0.02));
-    executor().advance(2s);
+    ExecutorDriver::shared().advance(2s);
     item->wait(std::chrono::steady_clock::now() + 5s);
     EXPECT_FALSE(ran);
 }
@@ -129,11 +132,11 @@ TEST(Debouncer, DeliversTheLastOfABurstOnceAfterTheInterval) {
         seen.emplace_back(v, (executor().now() - start) / 1'000'000);
     });
     channel.send(1);
-    executor().advance(25ms);
+    ExecutorDriver::shared().advance(25ms);
     channel.send(2);
-    executor().advance(25ms);
+    ExecutorDriver::shared().advance(25ms);
     channel.send(3);
-    executor().advance(1s);
+    ExecutorDriver::shared().advance(1s);
     EXPECT_EQ(seen, (std::vector<std::pair<int, uint64_t>>{{3, 150}}));
 }
 

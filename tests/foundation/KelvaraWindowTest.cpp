@@ -3,6 +3,7 @@
 #include "foundation/PanelWindow.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Workspace.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/UI.hpp"
@@ -16,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Point;
 using platform::Rect;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::sim::DisplaySetup;
 using platform::sim::SimulatedDesktop;
@@ -37,7 +39,7 @@ protected:
         side.dockHeight = 25;
         side.position = Point{1440, 0};
         SimulatedDesktop::shared().plugDisplay(side);
-        MainExecutor::shared().runUntilIdle();
+        ExecutorDriver::shared().runUntilIdle();
         window = std::make_shared<KelvaraWindow>(Rect::make(0, 0, 200, 100),
                                                  appkit::StyleMask::borderless);
     }
@@ -105,10 +107,10 @@ TEST_F(KelvaraWindowTest, AnAbsentCornerGoesToTheVisibleOriginAndKeepsTheStoredC
 TEST_F(KelvaraWindowTest, AnimatedMovesEaseOutOverAThirdOfASecond) {
     window->moveToScreen(screen(0), ScreenCorner::bottomLeft, 0.0, std::nullopt, false);
     window->moveToScreen(screen(0), ScreenCorner::bottomRight, 0.0, std::nullopt, true);
-    MainExecutor::shared().advance(100ms);
+    ExecutorDriver::shared().advance(100ms);
     EXPECT_GT(window->frame().minX(), 1240 * 0.8) << "an ease-out curve covers most early";
     EXPECT_LT(window->frame().minX(), 1240);
-    MainExecutor::shared().advance(250ms);
+    ExecutorDriver::shared().advance(250ms);
     EXPECT_EQ(window->frame().origin, (Point{1240, 0}));
 }
 
@@ -140,12 +142,12 @@ TEST_F(KelvaraWindowTest, AnimateWithoutAnimationAppliesAtOnceAndSkipsTheComplet
         nullptr, 1.0, false, [&completed] { completed = true; },
         [](WindowTarget& w) { w.setAlphaValue(0.5); });
     EXPECT_EQ(window->alphaValue(), 0.5);
-    MainExecutor::shared().advance(2s);
+    ExecutorDriver::shared().advance(2s);
     EXPECT_FALSE(completed);
     window->animate(
         nullptr, 1.0, true, [&completed] { completed = true; },
         [](WindowTarget& w) { w.setAlphaValue(1); });
-    MainExecutor::shared().advance(2s);
+    ExecutorDriver::shared().advance(2s);
     EXPECT_TRUE(completed);
     EXPECT_EQ(window->alphaValue(), 1);
 }

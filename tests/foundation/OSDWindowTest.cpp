@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Screen.hpp"
 #include "platform/displays/DisplayTypes.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/UI.hpp"
@@ -15,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Point;
 using platform::Rect;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::sim::DisplaySetup;
 using platform::sim::SimulatedDesktop;
@@ -29,7 +31,7 @@ protected:
         spec.menuBarHeight = 0;
         spec.dockHeight = 25;
         SimulatedDesktop::shared().plugDisplay(spec);
-        MainExecutor::shared().runUntilIdle();
+        ExecutorDriver::shared().runUntilIdle();
         screen = platform::appkit::Screen::screens().at(0);
         window = OSDWindow::create(ui::Rectangle().fill(ui::Color::white()).frame(200, 200),
                                    {.releasedWhenClosed = false,
@@ -49,7 +51,7 @@ protected:
     void advanceTo(int64_t ms) {
         const auto target = start + std::chrono::milliseconds(ms);
         const auto now = std::chrono::nanoseconds(MainExecutor::shared().now());
-        MainExecutor::shared().advance(target - now);
+        ExecutorDriver::shared().advance(target - now);
     }
 
     std::shared_ptr<platform::appkit::Screen> screen;
@@ -196,7 +198,7 @@ TEST_F(OSDWindowTest, AChangeOfTheContentsSizeRunsThePlacementAgain) {
     grows->show({.closeAfter = 0, .bottomOffset = 140.0, .screen = screen});
     EXPECT_EQ(grows->frame(), Rect::make(620, 165, 200, 100));
     model->width = 400;
-    MainExecutor::shared().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     EXPECT_EQ(grows->frame(), Rect::make(520, 165, 400, 100));
     grows->forceClose();
 }

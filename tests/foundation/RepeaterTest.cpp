@@ -1,5 +1,7 @@
 #include "foundation/Repeater.hpp"
 
+#include "platform/runtime/ExecutorDriver.hpp"
+
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,10 +12,11 @@ namespace kelvara {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 
 void advance(std::chrono::milliseconds duration) {
-    MainExecutor::shared().advance(duration);
+    ExecutorDriver::shared().advance(duration);
 }
 
 TEST(Repeater, LimitOfNRunsTheActionNMinusOneTimes) {
@@ -34,7 +37,7 @@ TEST(Repeater, LimitOfNRunsTheActionNMinusOneTimes) {
     advance(10s);
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(finishes, 1);
-    EXPECT_EQ(MainExecutor::shared().pendingTimers(), 0u);
+    EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 0u);
 }
 
 TEST(Repeater, LimitOfOneEndsOnTheFirstTick) {
@@ -100,17 +103,18 @@ TEST(Repeater, ActionMayDestroyItsRepeater) {
 
 TEST(Repeater, TicksOnTheRunLoopItIsGiven) {
     MainExecutor otherLoop(std::make_unique<platform::runtime::VirtualClock>());
+    ExecutorDriver otherDriver(otherLoop);
     int actions = 0, finishes = 0;
     Repeater repeater({.every = 1.0, .times = 3, .onFinish = [&] { ++finishes; }, .on = otherLoop},
                       [&] { ++actions; });
     advance(10s); // the main run loop delivers nothing
     EXPECT_EQ(actions, 0);
-    EXPECT_EQ(MainExecutor::shared().pendingTimers(), 0u);
-    otherLoop.advance(2s);
+    EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 0u);
+    otherDriver.advance(2s);
     EXPECT_EQ(actions, 2);
-    otherLoop.advance(1s);
+    otherDriver.advance(1s);
     EXPECT_EQ(finishes, 1);
-    EXPECT_EQ(otherLoop.pendingTimers(), 0u);
+    EXPECT_EQ(otherDriver.pendingTimers(), 0u);
 }
 
 TEST(Repeater, ActionAndFinishRunOnTheRunLoopsThread) {

@@ -2,6 +2,7 @@
 
 #include "foundation/DefaultsChangePublisher.hpp"
 #include "foundation/ObservableSettings.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -11,13 +12,10 @@ namespace Defaults = platform::defaults::Defaults;
 using platform::defaults::Key;
 using platform::defaults::KeyChange;
 using platform::defaults::UserDefaults;
-using platform::runtime::MainExecutor;
+using platform::runtime::ExecutorDriver;
 
 namespace {
 
-MainExecutor& executor() {
-    return MainExecutor::shared();
-}
 void writeFromAnotherProcess(const std::string& key, int value) {
     UserDefaults::standard().setFromAnotherProcess(UserDefaults::Domain::Application, key, value);
 }
@@ -34,13 +32,13 @@ TEST(Setting, ReadsTheStoredValueAtOnce) {
 TEST(Setting, FollowsOtherWritersAfterTenMilliseconds) {
     Defaults::set(level, 5);
     kelvara::Setting<int> cell(level);
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     writeFromAnotherProcess("level", 6);
-    executor().advance(5ms);
+    ExecutorDriver::shared().advance(5ms);
     writeFromAnotherProcess("level", 7);
-    executor().advance(9ms);
+    ExecutorDriver::shared().advance(9ms);
     EXPECT_EQ(cell.wrappedValue(), 5);
-    executor().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(cell.wrappedValue(), 7);
     EXPECT_EQ(cell.oldValue(), 6);
 }
@@ -51,9 +49,9 @@ TEST(Setting, WriteIsNotEchoedToAnySubscriberOfTheKey) {
     kelvara::Setting<int> other(level);
     int published = 0;
     auto token = kelvara::defaultsChangePublisher(level).sink([&](const auto&) { ++published; });
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     cell.setWrappedValue(8);
-    executor().advance(50ms);
+    ExecutorDriver::shared().advance(50ms);
     EXPECT_EQ(cell.wrappedValue(), 8);
     EXPECT_EQ(cell.oldValue(), 1);
     EXPECT_EQ(Defaults::get(level), 8);
@@ -65,7 +63,7 @@ TEST(Setting, WriteWithinTheFirstTenMillisecondsIsKept) {
     Defaults::set(level, 1);
     kelvara::Setting<int> cell(level);
     cell.setWrappedValue(2);
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     EXPECT_EQ(cell.wrappedValue(), 2);
     EXPECT_EQ(cell.oldValue(), 1);
 }
@@ -109,7 +107,7 @@ TEST(Setting, ReleasedCellIgnoresAScheduledDelivery) {
     auto cell = std::make_unique<kelvara::Setting<int>>(level);
     writeFromAnotherProcess("level", 9);
     cell.reset();
-    executor().advance(20ms); // must not touch the released cell
+    ExecutorDriver::shared().advance(20ms); // must not touch the released cell
     EXPECT_EQ(Defaults::get(level), 9);
 }
 
@@ -157,44 +155,44 @@ TEST(ObservableSettings, BindingSetsThePropertyOnceForABurst) {
     object->watch = object->speed.publisher().sink(
         [raw = object.get()](const int& v) { raw->sets.emplace_back(v, raw->apply); });
     kelvara::bind(object, level, &Animations::speed, false, 100ms);
-    executor().advance(200ms);
+    ExecutorDriver::shared().advance(200ms);
     object->sets.clear();
     writeFromAnotherProcess("level", 1);
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     writeFromAnotherProcess("level", 2);
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     writeFromAnotherProcess("level", 3);
-    executor().advance(200ms);
+    ExecutorDriver::shared().advance(200ms);
     EXPECT_EQ(object->sets, (std::vector<std::pair<int, bool>>{{3, false}}));
 }
 
 TEST(ObservableSettings, PropertyChangesReachTheStoreOnlyThroughThePublisher) {
     auto readOnly = std::make_shared<Animations>();
     kelvara::bind(readOnly, level, &Animations::speed, false);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     readOnly->speed = 7;
-    executor().advance(50ms);
+    ExecutorDriver::shared().advance(50ms);
     EXPECT_EQ(Defaults::get(level), 0);
 
     auto twoWay = std::make_shared<Animations>();
     kelvara::bind(twoWay, level, &Animations::speed, true);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     twoWay->speed = 7;
-    executor().advance(50ms);
+    ExecutorDriver::shared().advance(50ms);
     EXPECT_EQ(Defaults::get(level), 7);
-    EXPECT_EQ(executor().pendingJobs(), 0u); // the exchange has settled
+    EXPECT_EQ(ExecutorDriver::shared().pendingJobs(), 0u); // the exchange has settled
 }
 
 TEST(ObservableSettings, CrossingChangesSettleOnOneValue) {
     Defaults::set(level, 2);
     auto object = std::make_shared<Animations>();
     kelvara::bind(object, level, &Animations::speed, true);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(object->speed.get(), 2); // the store's value wins at binding time
     object->speed = 5;
     writeFromAnotherProcess("level", 6);
-    executor().advance(50ms);
-    EXPECT_EQ(executor().pendingJobs(), 0u);
+    ExecutorDriver::shared().advance(50ms);
+    EXPECT_EQ(ExecutorDriver::shared().pendingJobs(), 0u);
     EXPECT_EQ(object->speed.get(), Defaults::get(level));
 }
 
@@ -203,10 +201,10 @@ TEST(ObservableSettings, TransformerWithoutFromNeverWrites) {
     kelvara::SettingTransformer<int, int> doubling{[](const int& v) { return v * 2; }, nullptr};
     kelvara::bind(object, level, &Animations::speed, true, std::nullopt, doubling);
     writeFromAnotherProcess("level", 4);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(object->speed.get(), 8);
     object->speed = 3;
-    executor().advance(50ms);
+    ExecutorDriver::shared().advance(50ms);
     EXPECT_EQ(Defaults::get(level), 4);
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/IndexedCollection.hpp"
 #include "foundation/Preview.hpp"
 #include "foundation/TimeDifference.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
 #include <cstdlib>
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Values, IsPreview,
 
 TEST(TimeDifference, MeasuresOnTheExecutorsWallClock) {
     const auto moment = kelvara::dateNow();
-    platform::runtime::MainExecutor::shared().advance(5s);
+    platform::runtime::ExecutorDriver::shared().advance(5s);
     EXPECT_DOUBLE_EQ(kelvara::timeSince(moment), 5.0);
     EXPECT_DOUBLE_EQ(kelvara::timeUntil(moment), -5.0);
 }

@@ -5,6 +5,7 @@
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -164,8 +165,8 @@ TEST_F(CreateWindowTest, FromABackgroundThreadReturnsOnceTheWindowIsConfigured) 
         returned = true;
         platform::runtime::MainExecutor::shared().post([] {}); // wakes the waiting main loop
     });
-    platform::runtime::MainExecutor::shared().runUntil([&] { return returned.load(); },
-                                                       std::chrono::seconds(5));
+    platform::runtime::ExecutorDriver::shared().runUntil([&] { return returned.load(); },
+                                                         std::chrono::seconds(5));
     caller.join();
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->window()->level(), 9);

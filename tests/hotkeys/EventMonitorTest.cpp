@@ -1,7 +1,8 @@
 #include "hotkeys/kelvara/GlobalEventMonitor.hpp"
 #include "hotkeys/kelvara/LocalEventMonitor.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace in = platform::input;
 using kelvara::GlobalEventMonitor;
 using kelvara::LocalEventMonitor;
 using platform::keyboard::LayoutKey;
-using platform::keyboard::SimulatedKeyboard;
+using platform::sim::SimulatedKeyboard;
 
 TEST(EventMonitor, StartAndStopInstallAndRemoveOnce) {
     auto& monitors = in::EventMonitors::shared();
@@ -40,7 +41,7 @@ TEST(EventMonitor, ReleasingAStartedMonitorRemovesIt) {
         monitor->start();
         EXPECT_EQ(monitors.monitorCount(), 1u);
     }
-    platform::runtime::MainExecutor::shared().runUntilIdle();
+    platform::runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(monitors.monitorCount(), 0u);
 }
 

@@ -1,12 +1,14 @@
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 
 #include "hotkeys/tavrel/KeyRepeatTiming.hpp"
+#include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/keyboard/KeyRepeatPreferences.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -16,6 +18,7 @@ namespace {
 namespace kb = platform::keyboard;
 using kb::LayoutKey;
 using kb::ModifierKey;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using tavrel::HotKey;
 using tavrel::HotKeyCenter;
@@ -46,9 +49,12 @@ protected:
     }
 
     MainExecutor& executor = MainExecutor::shared();
+
+    ExecutorDriver& driver = ExecutorDriver::shared();
     HotKeyCenter& centre = HotKeyCenter::shared();
-    kb::SimulatedHotKeySystem& system = kb::SimulatedHotKeySystem::shared();
-    kb::SimulatedKeyboard& keyboard = kb::SimulatedKeyboard::shared();
+    platform::sim::SimulatedHotKeySystem& system = platform::sim::SimulatedHotKeySystem::shared();
+    kb::HotKeyEventDispatcher& dispatcher = kb::HotKeyEventDispatcher::shared();
+    platform::sim::SimulatedKeyboard& keyboard = platform::sim::SimulatedKeyboard::shared();
     uint64_t start = MainExecutor::shared().now();
     std::vector<std::pair<std::string, int64_t>> runs;
 };
@@ -87,7 +93,7 @@ TEST_F(HotKeyCenterTest, APressReachesTheHandlerOnTheMainQueue) {
     ASSERT_TRUE(up->register_());
     keyboard.keyDown(LayoutKey::f2);
     EXPECT_TRUE(runs.empty()) << "the handler is queued, not called inside the event";
-    executor.runUntilIdle();
+    driver.runUntilIdle();
     EXPECT_EQ(timesOf("up"), (std::vector<int64_t>{0}));
     keyboard.keyUp(LayoutKey::f2);
     keyboard.press(LayoutKey::f2, {ModifierKey::leftShift});
@@ -98,10 +104,10 @@ TEST_F(HotKeyCenterTest, HoldingAKeyRepeatsAtTheKeyRepeatRateUntilReleased) {
     auto up = hotKey("up", LayoutKey::f2);
     ASSERT_TRUE(up->register_());
     keyboard.keyDown(LayoutKey::f2);
-    executor.advance(320ms);
+    driver.advance(320ms);
     EXPECT_EQ(timesOf("up"), (std::vector<int64_t>{0, 255, 285, 315}));
     keyboard.keyUp(LayoutKey::f2);
-    executor.advance(1s);
+    driver.advance(1s);
     EXPECT_EQ(timesOf("up").size(), 4u);
     EXPECT_FALSE(centre.isRepeating());
 }
@@ -110,7 +116,7 @@ TEST_F(HotKeyCenterTest, AShortPressRunsOnceAndNeverStartsRepeating) {
     auto up = hotKey("up", LayoutKey::f2);
     ASSERT_TRUE(up->register_());
     keyboard.press(LayoutKey::f2, {}, 100ms);
-    executor.advance(1s);
+    driver.advance(1s);
     EXPECT_EQ(timesOf("up"), (std::vector<int64_t>{0}));
     centre.detectKeyHold = false;
     keyboard.press(LayoutKey::f2, {}, 1s);
@@ -123,16 +129,16 @@ TEST_F(HotKeyCenterTest, ASecondHeldKeyTakesOverTheRepetition) {
     ASSERT_TRUE(up->register_());
     ASSERT_TRUE(down->register_());
     keyboard.keyDown(LayoutKey::f2);
-    executor.advance(300ms); // up: 0, 255, 285
+    driver.advance(300ms); // up: 0, 255, 285
     keyboard.keyDown(LayoutKey::f1);
     // up goes on until down's start, scheduled before up's tick at 525, replaces its timer.
-    executor.advance(300ms);
+    driver.advance(300ms);
     EXPECT_EQ(timesOf("up"),
               (std::vector<int64_t>{0, 255, 285, 315, 345, 375, 405, 435, 465, 495}));
     EXPECT_EQ(timesOf("down"), (std::vector<int64_t>{300, 555, 585}));
     // Releasing any hotkey stops the repetition.
     keyboard.keyUp(LayoutKey::f2);
-    executor.advance(200ms);
+    driver.advance(200ms);
     EXPECT_EQ(timesOf("down").size(), 3u);
 }
 
@@ -140,10 +146,10 @@ TEST_F(HotKeyCenterTest, UnregisteringTheHeldHotkeyStopsItsRepetition) {
     auto up = hotKey("up", LayoutKey::f2);
     ASSERT_TRUE(up->register_());
     keyboard.keyDown(LayoutKey::f2);
-    executor.advance(260ms);
+    driver.advance(260ms);
     EXPECT_TRUE(centre.unregisterIdentifier("up"));
     EXPECT_FALSE(centre.unregisterIdentifier("up"));
-    executor.advance(100ms);
+    driver.advance(100ms);
     EXPECT_EQ(timesOf("up"), (std::vector<int64_t>{0, 255}));
     EXPECT_FALSE(centre.isRepeating());
 }
@@ -196,7 +202,7 @@ TEST_F(HotKeyCenterTest, TerminationUnregistersEveryHotkey) {
     EXPECT_TRUE(system.registrations().empty());
     EXPECT_TRUE(centre.hotKeys().empty());
     EXPECT_FALSE(up->hotKeyRef);
-    executor.advance(1s);
+    driver.advance(1s);
     EXPECT_EQ(timesOf("up").size(), 1u) << "the pending repetition was cancelled";
 }
 
@@ -205,10 +211,10 @@ TEST_F(HotKeyCenterTest, ForwardNextEventPassesTheFollowingPressOn) {
                            false, [](HotKey& self) { self.forwardNextEvent = true; });
     ASSERT_TRUE(up->register_());
     keyboard.press(LayoutKey::f2);
-    EXPECT_TRUE(system.passedOnEvents().empty());
+    EXPECT_TRUE(dispatcher.passedOnEvents().empty());
     keyboard.press(LayoutKey::f2);
-    ASSERT_EQ(system.passedOnEvents().size(), 1u);
-    EXPECT_EQ(system.passedOnEvents()[0].directObject->id, *up->hotKeyId);
+    ASSERT_EQ(dispatcher.passedOnEvents().size(), 1u);
+    EXPECT_EQ(dispatcher.passedOnEvents()[0].directObject->id, *up->hotKeyId);
 
     auto session =
         HotKey::make("now", *KeyCombo::make(LayoutKey::f3, 0), HotKey::ActionQueue::session, false,
@@ -222,12 +228,12 @@ TEST_F(HotKeyCenterTest, EventsOfAnotherSignatureArePassedOn) {
     ASSERT_TRUE(up->register_());
     const kb::HotKeyEvent foreign{kb::eventClassKeyboard, kb::eventHotKeyPressed,
                                   kb::EventHotKeyID{kb::fourCharCode("Othr"), *up->hotKeyId}};
-    EXPECT_EQ(system.dispatch(foreign), kb::eventNotHandledErr);
-    EXPECT_EQ(system.passedOnEvents().size(), 1u);
-    executor.runUntilIdle();
+    EXPECT_EQ(dispatcher.dispatch(foreign), kb::eventNotHandledErr);
+    EXPECT_EQ(dispatcher.passedOnEvents().size(), 1u);
+    driver.runUntilIdle();
     EXPECT_TRUE(runs.empty());
     const kb::HotKeyEvent withoutId{kb::eventClassKeyboard, kb::eventHotKeyPressed, {}};
-    EXPECT_EQ(system.dispatch(withoutId), kb::eventParameterNotFoundErr);
+    EXPECT_EQ(dispatcher.dispatch(withoutId), kb::eventParameterNotFoundErr);
 }
 
 TEST_F(HotKeyCenterTest, RemovingThePressedEventTypeSilencesPresses) {
@@ -257,14 +263,14 @@ TEST_F(HotKeyCenterTest, ADoubleTapInvokesDoubledHotkeysOfThatSideOnly) {
     EXPECT_FALSE(left->hotKeyId);
 
     keyboard.tapModifier(ModifierKey::leftCommand);
-    executor.advance(200ms);
+    driver.advance(200ms);
     keyboard.tapModifier(ModifierKey::leftCommand);
     EXPECT_EQ(timesOf("left").size(), 1u);
     EXPECT_TRUE(timesOf("right").empty());
 
-    executor.advance(1s);
+    driver.advance(1s);
     keyboard.tapModifier(ModifierKey::leftCommand);
-    executor.advance(400ms);
+    driver.advance(400ms);
     keyboard.tapModifier(ModifierKey::leftCommand);
     EXPECT_EQ(timesOf("left").size(), 1u) << "beyond the 300 ms window";
 }

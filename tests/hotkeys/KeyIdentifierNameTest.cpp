@@ -2,6 +2,7 @@
 
 #include "hotkeys/kelvara/KeysManager.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
+#include "platform/sim/SimulatedKeyboardLayouts.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -30,7 +31,7 @@ TEST(LayoutIdentifierName, UpperCasesWhatTheCurrentLayoutTypes) {
         {LayoutKey::return_, "⏎", "⏎"},
         {LayoutKey::space, "⎵", "⎵"},
     };
-    auto& layouts = kb::KeyboardLayoutService::shared();
+    auto& layouts = platform::sim::SimulatedKeyboardLayouts::shared();
     layouts.selectLayout(kb::KeyboardLayout::usQWERTY());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.us);
@@ -46,7 +47,8 @@ TEST(LayoutIdentifierName, UpperCasesWhatTheCurrentLayoutTypes) {
 }
 
 TEST(LayoutIdentifierName, NamesTheSpecialHotkeyOnTheGermanLayout) {
-    kb::KeyboardLayoutService::shared().selectLayout(kb::KeyboardLayout::germanQWERTZ());
+    platform::sim::SimulatedKeyboardLayouts::shared().selectLayout(
+        kb::KeyboardLayout::germanQWERTZ());
     auto& manager = kelvara::KeysManager::shared();
     manager.setInitialized(true);
     manager.setSpecialKey(LayoutKey::leftBracket);

@@ -2,10 +2,12 @@
 
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedKeyboardLayouts.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -20,6 +22,7 @@ using kb::ModifierKey;
 using kelvara::HotkeyFamily;
 using kelvara::KeysManager;
 using kelvara::TriggerKeyList;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using namespace std::chrono_literals;
 
@@ -39,7 +42,7 @@ protected:
     }
 
     KeysManager& manager = KeysManager::shared();
-    kb::SimulatedKeyboard& keyboard = kb::SimulatedKeyboard::shared();
+    platform::sim::SimulatedKeyboard& keyboard = platform::sim::SimulatedKeyboard::shared();
     std::vector<KeysManager::MultiTap> taps;
     platform::reactive::AnyCancellable token;
 };
@@ -51,9 +54,9 @@ TEST_F(KeysManagerTest, TracksSidesAndCountsQuickRepeats) {
     keyboard.modifierUp(ModifierKey::rightOption);
     EXPECT_FALSE(manager.ralt.get());
     EXPECT_TRUE(manager.flags.get().empty());
-    MainExecutor::shared().advance(300ms);
+    ExecutorDriver::shared().advance(300ms);
     keyboard.tapModifier(ModifierKey::rightOption);
-    MainExecutor::shared().advance(500ms);
+    ExecutorDriver::shared().advance(500ms);
     keyboard.tapModifier(ModifierKey::rightOption);
     EXPECT_EQ(taps, (std::vector<KeysManager::MultiTap>{{{ralt}, 1}, {{ralt}, 2}, {{ralt}, 1}}));
 }
@@ -89,7 +92,7 @@ TEST_F(KeysManagerTest, AFamilyIsRegisteredOnlyWhileItsSideIsHeld) {
     EXPECT_TRUE(primary.hotkeysRegistered.get());
     EXPECT_EQ(registeredIdentifiers(), (std::vector<std::string>{"A", "B"}));
     keyboard.keyDown(LayoutKey::b);
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(fired, std::vector<LayoutKey>{LayoutKey::b});
     keyboard.keyUp(LayoutKey::b);
     keyboard.modifierUp(ModifierKey::leftCommand);
@@ -109,7 +112,7 @@ TEST_F(KeysManagerTest, AHotkeyFiredWithoutItsSidePassesItsNextPressOn) {
     // The system cannot tell the sides apart: left Command up, right Command down.
     manager.handleFlags(0x100000 | 0x10);
     hotkey->invoke();
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(fired, 0);
     EXPECT_TRUE(hotkey->forwardNextEvent);
 }
@@ -166,7 +169,7 @@ TEST_F(KeysManagerTest, TheSpecialKeyIdentifierUsesTheLayoutName) {
     int special = 0;
     manager.onSpecialHotkey = [&] { ++special; };
     keyboard.press(LayoutKey::return_, {ModifierKey::rightOption, ModifierKey::rightShift});
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(special, 1);
 }
 
@@ -181,9 +184,9 @@ TEST_F(KeysManagerTest, ASpaceChangeCatchesUpWithReleasedModifiers) {
     platform::input::EventMonitors::shared().setModifierFlags(0);
     platform::notify::NotificationCenter::workspaceCenter().post(
         KeysManager::activeSpaceDidChangeNotification);
-    MainExecutor::shared().advance(49ms);
+    ExecutorDriver::shared().advance(49ms);
     EXPECT_TRUE(primary.hotkeysRegistered.get());
-    MainExecutor::shared().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_FALSE(primary.hotkeysRegistered.get());
     EXPECT_EQ(manager.lastModifierFlags.get(), 0u);
 }
@@ -198,13 +201,14 @@ TEST_F(KeysManagerTest, ALayoutChangeRebuildsKeyCodeSetsAndHotkeysOnTheMainThrea
     manager.setInitialized(true);
     manager.initHotkeys();
     keyboard.modifierDown(ModifierKey::leftCommand);
-    ASSERT_TRUE(kb::SimulatedHotKeySystem::shared().registrationFor(6, 0x100));
+    ASSERT_TRUE(platform::sim::SimulatedHotKeySystem::shared().registrationFor(6, 0x100));
 
     std::thread([] {
-        kb::KeyboardLayoutService::shared().selectLayout(kb::KeyboardLayout::germanQWERTZ());
+        platform::sim::SimulatedKeyboardLayouts::shared().selectLayout(
+            kb::KeyboardLayout::germanQWERTZ());
     }).join();
     EXPECT_TRUE(kelvara::keyCodeSets().symbolKeyCodes.contains(27)) << "not before the hop";
-    MainExecutor::shared().runUntil(
+    ExecutorDriver::shared().runUntil(
         [] { return !kelvara::keyCodeSets().symbolKeyCodes.contains(27); }, 2s);
     const auto& after = kelvara::keyCodeSets();
     EXPECT_FALSE(after.symbolKeyCodes.contains(27));
@@ -214,7 +218,7 @@ TEST_F(KeysManagerTest, ALayoutChangeRebuildsKeyCodeSetsAndHotkeysOnTheMainThrea
     EXPECT_FALSE(primary.hotkeysRegistered.get());
     keyboard.modifierUp(ModifierKey::leftCommand);
     keyboard.modifierDown(ModifierKey::leftCommand);
-    EXPECT_TRUE(kb::SimulatedHotKeySystem::shared().registrationFor(16, 0x100))
+    EXPECT_TRUE(platform::sim::SimulatedHotKeySystem::shared().registrationFor(16, 0x100))
         << "z now sits where y was on the US layout";
 }
 

@@ -1,5 +1,6 @@
 #include "hotkeys/tavrel/ModifierEventHandler.hpp"
 
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 namespace {
 
 using platform::runtime::MainExecutor;
+
+using platform::runtime::ExecutorDriver;
 using tavrel::ModifierEventHandler;
 using namespace std::chrono_literals;
 
@@ -29,7 +32,7 @@ protected:
 TEST_F(ModifierEventHandlerTest, SecondPressWithinTheWindowIsADoubleTap) {
     event(command);
     event(0);
-    MainExecutor::shared().advance(200ms);
+    ExecutorDriver::shared().advance(200ms);
     event(command);
     EXPECT_EQ(taps, (std::vector<uint64_t>{command}));
     event(0);
@@ -40,9 +43,9 @@ TEST_F(ModifierEventHandlerTest, SecondPressWithinTheWindowIsADoubleTap) {
 
 TEST_F(ModifierEventHandlerTest, AClearingEmptiesAnyPendingTap) {
     event(command);
-    MainExecutor::shared().advance(250ms);
+    ExecutorDriver::shared().advance(250ms);
     event(option);
-    MainExecutor::shared().advance(60ms); // the command press's clearing runs
+    ExecutorDriver::shared().advance(60ms); // the command press's clearing runs
     event(option);
     EXPECT_TRUE(taps.empty());
 }

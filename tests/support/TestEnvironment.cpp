@@ -1,6 +1,8 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,14 +11,16 @@
 
 namespace {
 
-// Every test process runs the main executor on the virtual clock (the test body runs on the
+// Every test process runs on the simulated desktop, installed behind the platform's seams, and
+// runs the main executor on the virtual clock (the test body runs on the
 // main thread and moves time with advance() and runUntilIdle()) and captures the system log
 // in memory instead of printing it; the user-defaults files live in a fresh folder that is
 // removed afterwards.
 class TestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        platform::runtime::MainExecutor::shared().useVirtualClock();
+        platform::runtime::ExecutorDriver::shared().useVirtualClock();
+        platform::sim::SimulatedDesktop::install();
         platform::log::SystemLog::shared().startCapture();
         std::string pattern = (std::filesystem::temp_directory_path() / "noctavo-test-XXXXXX");
         if (const char* made = mkdtemp(pattern.data())) {

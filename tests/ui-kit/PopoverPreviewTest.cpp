@@ -1,3 +1,4 @@
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/UI.hpp"
 #include "ui-kit/PopoverRoots.hpp"
@@ -16,7 +17,7 @@ TEST(PopoverViewPreview, TheDesignPreviewShowsTheContentWhileClosed) {
             return platform::ui::Rectangle().fill(Color::black()).frame(10, 10).id("content");
         })));
     host.update();
-    platform::runtime::MainExecutor::shared().advance(std::chrono::seconds(3));
+    platform::runtime::ExecutorDriver::shared().advance(std::chrono::seconds(3));
     host.update();
     EXPECT_NE(host.find("content"), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "ui-kit/PopoverRoots.hpp"
 
 #include "platform/render/Image.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
@@ -12,13 +13,14 @@ namespace kelvara {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::ui::Context;
 using platform::ui::Rectangle;
 using platform::ui::ViewHost;
 
 void advance(std::chrono::milliseconds ms) {
-    MainExecutor::shared().advance(ms);
+    ExecutorDriver::shared().advance(ms);
 }
 
 // What the panel's views see: the EnvState they were handed, and how many rows are shown.
@@ -60,7 +62,7 @@ struct Panel {
                                                      [this](const bool& v) { visible = v; }),
                                        [this] { return View(Rows{&probe}); }))) {
         host.update();
-        MainExecutor::shared().runUntilIdle();
+        ExecutorDriver::shared().runUntilIdle();
         host.update();
     }
     // The parent re-evaluates with the binding's new value.
@@ -75,7 +77,7 @@ struct Panel {
         settle();
     }
     void settle() {
-        MainExecutor::shared().runUntilIdle();
+        ExecutorDriver::shared().runUntilIdle();
         host.update();
     }
     bool shown() { return host.find("row0") != nullptr; }

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Workspace.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -82,7 +83,7 @@ TEST(Application, AppearanceChangeIsAnnouncedOnTheDistributedCentreLater) {
     EXPECT_EQ(Application::shared().effectiveAppearance().name, Appearance::aqua);
     SimulatedDesktop::shared().setAppearance(Appearance{Appearance::darkAqua});
     EXPECT_EQ(announced, 0);
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(seenName, Appearance::darkAqua);
 }
@@ -115,6 +116,6 @@ TEST(Application, ScreenParametersChangeIsAnnouncedOnMainAfterAPlug) {
         Application::didChangeScreenParametersNotification, nullptr, [&](auto&) { ++changes; });
     SimulatedDesktop::shared().plugDisplay({});
     EXPECT_EQ(changes, 0);
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(changes, 1);
 }

@@ -2,8 +2,9 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ protected:
         setApplicationDelegateResponder(delegate);
     }
     void type(LayoutKey key, std::vector<ModifierKey> modifiers) {
-        keyboard::SimulatedKeyboard::shared().press(key, modifiers);
-        runtime::MainExecutor::shared().runUntilIdle();
+        sim::SimulatedKeyboard::shared().press(key, modifiers);
+        runtime::ExecutorDriver::shared().runUntilIdle();
     }
     std::shared_ptr<Recorder> delegate =
         std::make_shared<Recorder>(std::vector<std::string>{"hidePopover:", "undo:", "redo:"});

@@ -1,6 +1,7 @@
 #include "platform/appkit/StatusBar.hpp"
 
 #include "platform/appkit/Application.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -18,7 +19,7 @@ protected:
         sim::DisplaySetup main;
         main.size = {800, 600};
         SimulatedDesktop::shared().plugDisplay(main);
-        runtime::MainExecutor::shared().runUntilIdle();
+        runtime::ExecutorDriver::shared().runUntilIdle();
     }
     StatusBar& bar = StatusBar::system();
 };
@@ -68,7 +69,7 @@ TEST_F(StatusBarTest, ItemsStayOnThePrimaryScreenWhenAnotherIsAdded) {
     wide.serial = 9;
     wide.position = Point{800, 0};
     SimulatedDesktop::shared().plugDisplay(wide);
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(item->button()->window()->frame().maxX(), 800 - StatusBar::rightMargin);
 }
 

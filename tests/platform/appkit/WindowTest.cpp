@@ -4,6 +4,7 @@
 #include "platform/appkit/WindowController.hpp"
 #include "platform/input/EventMonitors.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -39,7 +40,7 @@ public:
 };
 
 void advance(int ms) {
-    runtime::MainExecutor::shared().advance(milliseconds(ms));
+    runtime::ExecutorDriver::shared().advance(milliseconds(ms));
 }
 
 } // namespace
@@ -64,7 +65,7 @@ TEST(Window, AnimatedOpacityFollowsTheCurveOnTheVirtualClock) {
     EXPECT_FALSE(completed);
     advance(800);
     EXPECT_EQ(window->alphaValue(), 0.01);
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(completed);
     auto state = SimulatedDesktop::shared().windowServer().window(window->windowNumber());
     ASSERT_TRUE(state);

@@ -1,6 +1,7 @@
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/sim/SimulatedKeyboardLayouts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace kb = platform::keyboard;
 using kb::KeyboardLayout;
 using kb::KeyboardLayoutService;
 using kb::LayoutKey;
+using platform::sim::SimulatedKeyboardLayouts;
 
 TEST(LayoutKey, NamesAndCodesFollowTheFixedList) {
     EXPECT_EQ(kb::layoutKeyCount, 109u);
@@ -25,6 +27,24 @@ TEST(LayoutKey, NamesAndCodesFollowTheFixedList) {
     EXPECT_EQ(kb::layoutKeyForQWERTYCode(127), std::nullopt);
 }
 
+TEST(LayoutKey, TheFunctionRowIsF1ToF20AndNothingElse) {
+    const auto& row = kb::functionRowKeys();
+    ASSERT_EQ(row.size(), 20u);
+    EXPECT_EQ(row.front(), LayoutKey::f1);
+    EXPECT_EQ(row.back(), LayoutKey::f20);
+    const std::pair<size_t, uint16_t> codes[] = {
+        {0, 122}, {1, 120}, {11, 111}, {12, 105}, {19, 90}};
+    for (const auto& [index, code] : codes) {
+        EXPECT_EQ(kb::qwertyKeyCode(row[index]), code) << "F" << index + 1;
+    }
+    for (auto key : row) {
+        EXPECT_TRUE(kb::isFunctionRowKey(key)) << kb::name(key);
+    }
+    for (auto key : {LayoutKey::f, LayoutKey::upArrow, LayoutKey::help, LayoutKey::escape}) {
+        EXPECT_FALSE(kb::isFunctionRowKey(key)) << kb::name(key);
+    }
+}
+
 TEST(KeyboardLayoutService, USLayoutTypesTheKeysAtTheirANSICodes) {
     auto& service = KeyboardLayoutService::shared();
     EXPECT_EQ(service.keyCode(LayoutKey::z), 6);
@@ -37,28 +57,30 @@ TEST(KeyboardLayoutService, USLayoutTypesTheKeysAtTheirANSICodes) {
 }
 
 TEST(KeyboardLayoutService, SelectingALayoutMovesKeysAndNotifies) {
+    auto& layouts = SimulatedKeyboardLayouts::shared();
     auto& service = KeyboardLayoutService::shared();
     int notified = 0;
     auto token = platform::notify::NotificationCenter::defaultCenter().addObserver(
         KeyboardLayoutService::keyCodesChangedNotification, nullptr,
         [&](const auto&) { ++notified; });
-    service.selectLayout(KeyboardLayout::germanQWERTZ());
+    layouts.selectLayout(KeyboardLayout::germanQWERTZ());
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(service.keyCode(LayoutKey::z), 16);
     EXPECT_EQ(service.keyCode(LayoutKey::y), 6);
     EXPECT_EQ(service.keyCode(LayoutKey::minus), 44);
     EXPECT_EQ(service.keyCode(LayoutKey::slash), std::nullopt);
     EXPECT_EQ(service.character(19, platform::input::modifier::shift), "\"");
-    service.selectLayout(KeyboardLayout::germanQWERTZ());
+    layouts.selectLayout(KeyboardLayout::germanQWERTZ());
     EXPECT_EQ(notified, 1) << "selecting the current layout again is no change";
 }
 
 TEST(KeyboardLayoutService, CharactersTheLayoutLacksComeFromTheASCIICapableOne) {
+    auto& layouts = SimulatedKeyboardLayouts::shared();
     auto& service = KeyboardLayoutService::shared();
     auto sparse = std::make_shared<const KeyboardLayout>(
         "test.sparse", false,
         std::map<uint16_t, KeyboardLayout::Entry>{{0, {LayoutKey::a, "α", "Α"}}});
-    service.selectLayout(sparse);
+    layouts.selectLayout(sparse);
     EXPECT_EQ(service.character(0, 0), "α");
     EXPECT_EQ(service.character(11, 0), "b");
     EXPECT_EQ(service.currentASCIICapableLayout(), KeyboardLayout::usQWERTY());

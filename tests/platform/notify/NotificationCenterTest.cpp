@@ -1,5 +1,6 @@
 #include "platform/notify/NotificationCenter.hpp"
 
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 using platform::notify::Notification;
 using platform::notify::NotificationCenter;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 
 namespace {
@@ -48,7 +50,7 @@ TEST(NotificationCenter, DistributedNotificationsArriveLaterOnTheMainThread) {
                                     });
     std::thread([&] { center.post("AppleInterfaceThemeChangedNotification"); }).join();
     EXPECT_TRUE(seen.empty());
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(seen.size(), 1u);
 }
 

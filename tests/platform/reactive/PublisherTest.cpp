@@ -1,5 +1,6 @@
 #include "platform/reactive/Published.hpp"
 #include "platform/reactive/Subject.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 using namespace std::chrono_literals;
 using namespace platform::reactive;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 
 namespace {
@@ -104,7 +106,7 @@ TEST(Publisher, ReceiveOnMainNeverDeliversInline) {
     auto token = subject.publisher().receiveOnMain().sink([&](const int& v) { seen.push_back(v); });
     subject.send(1);
     EXPECT_TRUE(seen.empty());
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(seen, (std::vector<int>{1}));
 }
 
@@ -115,13 +117,13 @@ TEST(Debounce, DeliversOnlyTheLatestValueAfterTheQuietInterval) {
     auto token = subject.publisher().debounce(100ms).sink(
         [&](const int& v) { seen.emplace_back(v, (executor().now() - start) / 1'000'000); });
     subject.send(1);
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     subject.send(2);
-    executor().advance(30ms);
+    ExecutorDriver::shared().advance(30ms);
     subject.send(3);
-    executor().advance(99ms);
+    ExecutorDriver::shared().advance(99ms);
     EXPECT_TRUE(seen.empty());
-    executor().advance(1s);
+    ExecutorDriver::shared().advance(1s);
     EXPECT_EQ(seen, (std::vector<std::pair<int, uint64_t>>{{3, 150}}));
 }
 
@@ -131,7 +133,7 @@ TEST(Debounce, CancelledBeforeTheIntervalDeliversNothing) {
     auto token = subject.publisher().debounce(10ms).sink([&](const int&) { ++calls; });
     subject.send(1);
     token.cancel();
-    executor().advance(50ms);
+    ExecutorDriver::shared().advance(50ms);
     EXPECT_EQ(calls, 0);
 }
 
@@ -143,7 +145,7 @@ TEST(Debounce, ValuesFromAnotherThreadArriveOnTheMainThread) {
         seen.push_back(v);
     });
     std::thread([&] { subject.send(4); }).join();
-    executor().advance(10ms);
+    ExecutorDriver::shared().advance(10ms);
     EXPECT_EQ(seen, (std::vector<int>{4}));
 }
 
@@ -154,13 +156,13 @@ TEST(Throttle, FirstValueAtOnceThenLatestOncePerInterval) {
     auto token = subject.publisher().throttle(100ms).sink(
         [&](const int& v) { seen.emplace_back(v, (executor().now() - start) / 1'000'000); });
     subject.send(1);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     subject.send(2);
-    executor().advance(10ms);
+    ExecutorDriver::shared().advance(10ms);
     subject.send(3);
-    executor().advance(200ms);
+    ExecutorDriver::shared().advance(200ms);
     subject.send(4);
-    executor().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(seen, (std::vector<std::pair<int, uint64_t>>{{1, 0}, {3, 100}, {4, 210}}));
 }
 

@@ -1,16 +1,19 @@
 #include "platform/runtime/MainExecutor.hpp"
 
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/Precondition.hpp"
 #include "platform/runtime/Thread.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
 using platform::runtime::DispatchQueue;
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::runtime::WorkItem;
 
@@ -29,7 +32,7 @@ TEST(MainExecutor, RunsPostedJobsInOrder) {
     });
     executor().post([&] { trace += "c"; });
     EXPECT_EQ(trace, "");
-    executor().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(trace, "abcd");
 }
 
@@ -38,11 +41,11 @@ TEST(MainExecutor, FiresTimersByDeadlineThenSequence) {
     executor().scheduleAfter(20ms, [&] { trace += "late "; });
     executor().scheduleAfter(10ms, [&] { trace += "first "; });
     executor().scheduleAfter(10ms, [&] { trace += "second "; });
-    executor().advance(9ms);
+    ExecutorDriver::shared().advance(9ms);
     EXPECT_EQ(trace, "");
-    executor().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(trace, "first second ");
-    executor().advance(10ms);
+    ExecutorDriver::shared().advance(10ms);
     EXPECT_EQ(trace, "first second late ");
 }
 
@@ -50,7 +53,7 @@ TEST(MainExecutor, TimerSeesItsOwnDeadlineAsNow) {
     const uint64_t start = executor().now();
     uint64_t seen = 0;
     executor().scheduleAfter(15ms, [&] { seen = executor().now(); });
-    executor().advance(100ms);
+    ExecutorDriver::shared().advance(100ms);
     EXPECT_EQ(seen - start, 15'000'000u);
     EXPECT_EQ(executor().now() - start, 100'000'000u);
 }
@@ -61,7 +64,7 @@ TEST(MainExecutor, TimerAddedByATimerFiresWithinTheSameAdvance) {
         ++fired;
         executor().scheduleAfter(10ms, [&] { ++fired; });
     });
-    executor().advance(20ms);
+    ExecutorDriver::shared().advance(20ms);
     EXPECT_EQ(fired, 2);
 }
 
@@ -69,9 +72,9 @@ TEST(MainExecutor, CancelledTimerNeverFires) {
     bool fired = false;
     auto id = executor().scheduleAfter(10ms, [&] { fired = true; });
     executor().cancelTimer(id);
-    executor().advance(1s);
+    ExecutorDriver::shared().advance(1s);
     EXPECT_FALSE(fired);
-    EXPECT_EQ(executor().pendingTimers(), 0u);
+    EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 0u);
 }
 
 TEST(MainExecutor, MachineSleepMovesWallClockButNotUptime) {
@@ -79,11 +82,11 @@ TEST(MainExecutor, MachineSleepMovesWallClockButNotUptime) {
     const int64_t wall = executor().clock().wallNanos();
     bool fired = false;
     executor().scheduleAfter(2s, [&] { fired = true; });
-    executor().sleepMachine(60s);
-    executor().runUntilIdle();
+    ExecutorDriver::shared().sleepMachine(60s);
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_FALSE(fired);
     EXPECT_EQ(executor().now(), uptime);
-    executor().advance(2s);
+    ExecutorDriver::shared().advance(2s);
     EXPECT_TRUE(fired);
     EXPECT_EQ(executor().clock().wallNanos() - wall, 62'000'000'000);
 }
@@ -99,8 +102,30 @@ TEST(MainExecutor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
     for (auto& t : threads) {
         t.join();
     }
-    EXPECT_TRUE(executor().runUntil([&] { return ranOnMain.load() >= 4; }, 2s));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return ranOnMain.load() >= 4; }, 2s));
     EXPECT_EQ(ranOnMain.load(), 4);
+}
+
+// A worker that changes what the predicate reads without posting anything must not leave
+// runUntil waiting for its whole timeout.
+TEST(ExecutorDriver, RunUntilNoticesAChangeMadeWithoutAPost) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(20ms);
+        done = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return done.load(); }, 30s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    worker.join();
+}
+
+TEST(ExecutorDriver, RunUntilRunsPostsMeanwhileAndGivesUpAtItsTimeout) {
+    int ran = 0;
+    std::thread worker([&] { executor().post([&] { ++ran; }); });
+    worker.join();
+    EXPECT_FALSE(ExecutorDriver::shared().runUntil([] { return false; }, 20ms));
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(DispatchQueue, SerialQueueRunsItemsInOrderOffTheMainThread) {
@@ -124,9 +149,9 @@ TEST(DispatchQueue, SerialQueueRunsItemsInOrderOffTheMainThread) {
 TEST(DispatchQueue, DelayedItemWaitsForTheExecutorClock) {
     auto item = WorkItem::make([] {});
     DispatchQueue::global().asyncAt(executor().now() + 50'000'000, item);
-    executor().advance(49ms);
+    ExecutorDriver::shared().advance(49ms);
     EXPECT_FALSE(item->wait(std::chrono::steady_clock::now() + 20ms));
-    executor().advance(1ms);
+    ExecutorDriver::shared().advance(1ms);
     EXPECT_TRUE(item->wait(std::chrono::steady_clock::now() + 2s));
 }
 
@@ -182,6 +207,7 @@ namespace {
 
 TEST(MainExecutor, ACancelledJobMayCancelAnotherTimerAsItGoes) {
     auto& executor = MainExecutor::shared();
+    ExecutorDriver& driver = ExecutorDriver::shared();
     bool otherFired = false;
     const auto other = executor.scheduleAfter(10ms, [&] { otherFired = true; });
     struct CancelsOnDestruction {
@@ -193,7 +219,7 @@ TEST(MainExecutor, ACancelledJobMayCancelAnotherTimerAsItGoes) {
     const auto first = executor.scheduleAfter(10ms, [guard] {});
     guard.reset();
     executor.cancelTimer(first); // destroys the job, whose capture cancels the other timer
-    executor.advance(20ms);
+    driver.advance(20ms);
     EXPECT_FALSE(otherFired);
 }
 

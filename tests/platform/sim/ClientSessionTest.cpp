@@ -1,6 +1,7 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -85,8 +86,8 @@ TEST(ClientSessionDeathTest, TerminationSignalCalibratesEveryDisplayAndRemovesEv
             dimEverything();
             std::raise(SIGTERM);
             // The session ends on the main run loop, as in the program.
-            platform::runtime::MainExecutor::shared().runUntil([] { return false; },
-                                                               std::chrono::seconds(10));
+            platform::runtime::ExecutorDriver::shared().runUntil([] { return false; },
+                                                                 std::chrono::seconds(10));
         },
         testing::KilledBySignal(SIGTERM), "session ended clean");
 }

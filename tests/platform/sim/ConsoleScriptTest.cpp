@@ -1,8 +1,9 @@
 #include "ScriptedConsole.hpp"
+#include "platform/appkit/Workspace.hpp"
 #include "platform/input/EventMonitors.hpp"
-#include "platform/keyboard/SimulatedKeyboard.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,13 +26,13 @@ protected:
             if (e.type == input::EventType::keyDown && e.keyCode == kF1)
                 f1Shift.push_back(e.modifierFlags & kShift);
         });
-        scripted.console.addCommand(
-            "probe", "probe: the time and the modifiers",
-            [](const platform::sim::Console::Arguments&) {
-                auto& keyboard = platform::keyboard::SimulatedKeyboard::shared();
-                const auto ms = MainExecutor::shared().now() / 1'000'000;
-                return std::to_string(ms) + " " + std::to_string(keyboard.modifierFlags());
-            });
+        scripted.console.addCommand("probe", "probe: the time and the modifiers",
+                                    [](const platform::sim::Console::Arguments&) {
+                                        auto& keyboard = platform::sim::SimulatedKeyboard::shared();
+                                        const auto ms = MainExecutor::shared().now() / 1'000'000;
+                                        return std::to_string(ms) + " " +
+                                               std::to_string(keyboard.modifierFlags());
+                                    });
         startMs = MainExecutor::shared().now() / 1'000'000;
     }
 
@@ -65,7 +66,7 @@ TEST_P(ModifiersDoNotStick, EachPressHasOnlyItsOwnModifiers) {
     const auto output = scripted.run(GetParam().script);
     EXPECT_EQ(output, "");
     EXPECT_EQ(f1Shift, GetParam().shiftAtEachF1);
-    EXPECT_EQ(platform::keyboard::SimulatedKeyboard::shared().modifierFlags(), 0u);
+    EXPECT_EQ(platform::sim::SimulatedKeyboard::shared().modifierFlags(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +86,28 @@ TEST_F(ConsoleScriptTest, TimedLinesFinishBeforeTheNextLine) {
     EXPECT_LT(seen[2].first - seen[1].first, 400u);
 }
 
+// The machine sleeps: wall time moves by the sleep's length, uptime does not, and the wake
+// comes before the next line.
+TEST_F(ConsoleScriptTest, SleepWakesBeforeTheNextLine) {
+    auto& workspace = platform::appkit::Workspace::shared();
+    const auto& clock = MainExecutor::shared().clock();
+    std::vector<std::string> heard;
+    auto observer = workspace.notificationCenter().addObserver(
+        platform::appkit::Workspace::didWakeNotification, nullptr,
+        [&heard](const auto&) { heard.push_back("woke"); });
+    const auto gap = [&clock] {
+        return clock.wallNanos() - static_cast<int64_t>(clock.uptimeNanos());
+    };
+    const auto before = gap();
+    scripted.console.addCommand("heard", "heard: what was heard so far",
+                                [&heard](const platform::sim::Console::Arguments&) {
+                                    return std::to_string(heard.size());
+                                });
+    EXPECT_EQ(scripted.run("sleep 3\nheard\n"), "1\n");
+    EXPECT_GE(gap() - before, 3'000'000'000);
+    EXPECT_LT(gap() - before, 3'100'000'000);
+}
+
 TEST_F(ConsoleScriptTest, QuitEndsTheScriptAndTheEndOfInputToo) {
     EXPECT_EQ(probes(scripted.run("probe\nquit\nprobe\n")).size(), 1u);
     ScriptedConsole unterminated;
@@ -100,11 +123,21 @@ TEST_F(ConsoleScriptTest, AVeryLongLineIsRefusedAndTheNextOneRuns) {
     EXPECT_TRUE(platform::sim::SimulatedDesktop::shared().displayServices().displays().empty());
 }
 
+TEST_F(ConsoleScriptTest, TheLongestLineIs4096BytesWhateverItsEnding) {
+    const std::string longest = "#" + std::string(4095, 'x');
+    const auto output = scripted.run(longest + "\r\n" + longest + "\n" + longest + "x\r\n" +
+                                     longest + "x\nprobe\n");
+    EXPECT_EQ(output.substr(0, output.rfind("line refused")),
+              "line refused: longer than 4096 bytes\n");
+    EXPECT_EQ(probes(output.substr(output.rfind('\n', output.size() - 2))).size(), 1u);
+}
+
 TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
     EXPECT_EQ(scripted.run("probe\n").find('>'), std::string::npos);
     ScriptedConsole atTerminal;
-    atTerminal.console.setInteractive("Hello.");
-    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > ");
+    atTerminal.console.setIntroduction("Hello.");
+    atTerminal.console.setInteractive(true);
+    EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > \n");
 }
 
 } // namespace

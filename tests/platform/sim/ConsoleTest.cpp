@@ -150,11 +150,22 @@ TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
     const std::string withNul("press f\0"
                               "1",
                               9);
-    EXPECT_EQ(console.run(withNul), "press: f\\x001 holds a control character (usage: press KEY "
-                                    "[shift] [control] [hold=MS])\n");
-    EXPECT_EQ(console.run("launch \x9b"
-                          "31m"),
-              "launch: \\x9B31m holds a control character (usage: launch BUNDLE-ID)\n");
+    EXPECT_EQ(console.run(withNul),
+              "press: f\\x001 holds a control character or is not UTF-8 (usage: press KEY "
+              "[shift] [control] [hold=MS])\n");
+    EXPECT_EQ(
+        console.run("launch \x9b"
+                    "31m"),
+        "launch: \\x9B31m holds a control character or is not UTF-8 (usage: launch BUNDLE-ID)\n");
+    EXPECT_EQ(console.run("launch a\xc2\x9b"
+                          "b"),
+              "launch: a\\xC2\\x9Bb holds a control character or is not UTF-8 (usage: launch "
+              "BUNDLE-ID)\n")
+        << "a C1 control written in UTF-8";
+    EXPECT_EQ(console.run("default bad \xff"), "default: \\xFF holds a control character or is "
+                                               "not UTF-8 (usage: default KEY VALUE)\n");
+    EXPECT_EQ(platform::defaults::UserDefaults::standard().object("bad"), std::nullopt);
+    EXPECT_EQ(console.run("launch org.example.Caf\xc3\xa9"), "pid 50000\n") << "UTF-8 is text";
     EXPECT_EQ(console.run("   "), "");
     EXPECT_EQ(console.run("# a comment"), "");
 }
@@ -182,10 +193,24 @@ TEST_F(ConsoleTest, UpperLayersAddCommandsThatHelpLists) {
     EXPECT_EQ(console.run("tap slider times=10"),
               "tap: times must be a whole number from 1 to 9 (got 10)\n");
     EXPECT_EQ(seen, (std::vector<std::string>{"slider 3 double", "slider 1"}));
+    console.setIntroduction("The program, on a desktop.");
     const auto help = console.run("help");
+    EXPECT_TRUE(help.starts_with("The program, on a desktop.\n")) << help;
     EXPECT_NE(help.find("tap CONTROL [times=N] [double]: taps a control\n"), std::string::npos);
     EXPECT_NE(help.find("plug NAME"), std::string::npos);
     EXPECT_THROW(console.addCommand("tap", "tip: mismatched", {}), std::invalid_argument);
+    EXPECT_THROW(console.addCommand("tap", "tap times=N: unbracketed option", {}),
+                 std::invalid_argument);
+}
+
+TEST_F(ConsoleTest, OptionalPositionalsMayBeLeftOut) {
+    console.addCommand("state", "state [NAME]: shows one state or all",
+                       [](const Console::Arguments& args) {
+                           return args.given("NAME") ? "one: " + args.text("NAME") : "all";
+                       });
+    EXPECT_EQ(console.run("state"), "all\n");
+    EXPECT_EQ(console.run("state slider"), "one: slider\n");
+    EXPECT_EQ(console.run("state a b"), "state: unexpected argument b (usage: state [NAME])\n");
 }
 
 TEST_F(ConsoleTest, AHandlersFailureIsPrintedAndTheConsoleGoesOn) {

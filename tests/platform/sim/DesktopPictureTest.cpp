@@ -2,11 +2,16 @@
 
 #include "platform/appkit/Window.hpp"
 #include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/UI.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -28,7 +33,7 @@ protected:
         b.serial = 2;
         b.position = Point{400, 0};
         right = SimulatedDesktop::shared().plugDisplay(b);
-        runtime::MainExecutor::shared().runUntilIdle();
+        runtime::ExecutorDriver::shared().runUntilIdle();
         // The same wallpaper on both, so that only gamma tells them apart.
         Image grey(40, 30);
         for (int y = 0; y < 30; ++y)
@@ -116,6 +121,109 @@ TEST_F(DesktopPictureTest, WindowsAreCompositedByOrderAndOpacityBeforeTheGamma) 
     EXPECT_NEAR(shaded.red, 64, 8);
     window->orderOut();
     shade->orderOut();
+}
+
+// Through an independent reading of the table: the value's place among the entries, and the
+// straight line between the two entries around it.
+uint8_t throughTable(uint8_t value, const std::vector<float>& table) {
+    const double position = value / 255.0 * (table.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(position), table.size() - 2);
+    const double out = table[i] + (table[i + 1] - table[i]) * (position - i);
+    return static_cast<uint8_t>(std::lround(std::clamp(out, 0.0, 1.0) * 255));
+}
+
+TEST(DesktopPictureGamma, EachChannelGoesThroughItsOwnInterpolatedTable) {
+    std::vector<float> red(1024), green(1024), blue(1024);
+    for (size_t i = 0; i < red.size(); ++i) {
+        const float x = static_cast<float>(i) / 1023.0f;
+        red[i] = x * x;
+        green[i] = std::sqrt(x);
+        blue[i] = 0.2f + 0.5f * x;
+    }
+    // Runs of one colour broken by others, and a half-transparent pixel, in the first row;
+    // the second row lies outside the region.
+    const Pixel a{200, 100, 30, 255}, b{10, 250, 128, 255}, c{90, 60, 30, 128};
+    const std::vector<Pixel> first{a, a, a, b, a, c, a, a};
+    Image picture(8, 2);
+    for (int x = 0; x < 8; ++x) {
+        picture.setPixel(x, 0, first[x]);
+        picture.setPixel(x, 1, a);
+    }
+    const Pixel stored = picture.pixel(5, 0); // c as it is kept
+    DesktopPicture::applyGamma(picture, Rect::make(0, 0, 8, 1), red.data(), green.data(),
+                               blue.data(), 1024);
+    for (int x = 0; x < 8; ++x) {
+        const Pixel in = x == 5 ? stored : first[x];
+        const Pixel expected{throughTable(in.red, red), throughTable(in.green, green),
+                             throughTable(in.blue, blue), 255};
+        EXPECT_EQ(picture.pixel(x, 0), expected) << "pixel " << x;
+        EXPECT_EQ(picture.pixel(x, 1), a) << "outside the region: pixel " << x;
+    }
+}
+
+TEST(DesktopPictureGamma, RegionsBeyondThePictureAreCutToIt) {
+    const std::vector<float> half{0.0f, 0.5f};
+    Image picture(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.setPixel(x, y, {255, 255, 255, 255});
+    DesktopPicture::applyGamma(picture, Rect::make(1e12, 0, 5e12, 4), half.data(), half.data(),
+                               half.data(), 2);
+    EXPECT_EQ(picture.pixel(3, 3).red, 255) << "a region to the far right touches nothing";
+    DesktopPicture::applyGamma(picture, Rect::make(-3e12, -3e12, 6e12, 6e12), half.data(),
+                               half.data(), half.data(), 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(picture.pixel(x, y).red, 128);
+}
+
+TEST_F(DesktopPictureTest, GeneratedWallpapersFillTheirScreensAsDrawnAndEveryPixelIsOpaque) {
+    DesktopPicture::setWallpaper(left, std::nullopt);
+    DesktopPicture::setWallpaper(right, std::nullopt);
+    setLinearGamma(left, 1);
+    setLinearGamma(right, 1);
+    const Image picture = DesktopPicture::render(2);
+    ASSERT_EQ(picture.pixelWidth(), 1600);
+    const Image leftPaper = DesktopPicture::wallpaper(left, {400, 300}, 2);
+    const Image rightPaper = DesktopPicture::wallpaper(right, {400, 300}, 2);
+    // Below the menu bar, which covers the top of the primary screen.
+    for (int y : {60, 61, 250, 431, 599}) {
+        for (int x : {0, 1, 377, 799}) {
+            EXPECT_EQ(picture.pixel(x, y), leftPaper.pixel(x, y)) << x << ", " << y;
+            EXPECT_EQ(picture.pixel(800 + x, y), rightPaper.pixel(x, y)) << 800 + x << ", " << y;
+        }
+    }
+    int translucent = 0;
+    for (int y = 0; y < picture.pixelHeight(); ++y)
+        for (int x = 0; x < picture.pixelWidth(); ++x)
+            translucent += picture.pixel(x, y).alpha != 255 ? 1 : 0;
+    EXPECT_EQ(translucent, 0);
+}
+
+TEST_F(DesktopPictureTest, WhatNoScreenCoversIsBlack) {
+    DisplaySetup small;
+    small.size = {200, 100};
+    small.serial = 3;
+    small.position = Point{800, 0};
+    const auto third = SimulatedDesktop::shared().plugDisplay(small);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Image picture = DesktopPicture::render();
+    ASSERT_EQ(picture.pixelWidth(), 1000);
+    EXPECT_EQ(picture.pixel(900, 200), (Pixel{0, 0, 0, 255}));
+    EXPECT_NE(picture.pixel(900, 50), (Pixel{0, 0, 0, 255})) << "the small screen itself";
+    SimulatedDesktop::shared().unplugDisplay(third);
+}
+
+TEST_F(DesktopPictureTest, APictureTooLargeToMakeIsRefusedWithTheReason) {
+    const std::string path = ::testing::TempDir() + "/too-large.png";
+    std::remove(path.c_str());
+    std::string error;
+    // 800 points at 41x would be 32800 pixels across: more than an image can hold.
+    EXPECT_FALSE(DesktopPicture::writePNG(path, 41, &error));
+    EXPECT_NE(error.find("32800 x 12300"), std::string::npos) << error;
+    EXPECT_FALSE(std::ifstream(path).good()) << "no file is left behind";
+    EXPECT_FALSE(DesktopPicture::render(41).isValid());
+    EXPECT_TRUE(DesktopPicture::writePNG(path, 1, &error)) << "an ordinary size still works";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/Console.hpp"
 
@@ -17,12 +18,13 @@ public:
     std::string run(const std::string& script) {
         using namespace std::chrono_literals;
         auto& executor = platform::runtime::MainExecutor::shared();
+        platform::runtime::ExecutorDriver& driver = platform::runtime::ExecutorDriver::shared();
         in_.str(script);
         console.start([&executor] { executor.post([] {}); });
         const auto giveUp = std::chrono::steady_clock::now() + 20s;
         while (!console.isFinished() && std::chrono::steady_clock::now() < giveUp) {
-            executor.runUntil([this] { return console.isFinished(); }, 2ms);
-            executor.advance(5ms);
+            driver.runUntil([this] { return console.isFinished(); }, 2ms);
+            driver.advance(5ms);
         }
         return out_.str();
     }

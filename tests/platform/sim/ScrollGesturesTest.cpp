@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -80,11 +81,11 @@ TEST_F(ScrollGestures, ASwipeRunsItsPhasesThenItsGlideOnTheClock) {
                         .momentumSteps = 2,
                         .interval = 10ms,
                         .inverted = true});
-    runtime::MainExecutor::shared().runUntilIdle();
+    runtime::ExecutorDriver::shared().runUntilIdle();
     ASSERT_EQ(scrolls().size(), 1u) << "the first event comes at once, the rest later";
-    runtime::MainExecutor::shared().advance(35ms);
+    runtime::ExecutorDriver::shared().advance(35ms);
     EXPECT_EQ(scrolls().size(), 4u);
-    runtime::MainExecutor::shared().advance(100ms);
+    runtime::ExecutorDriver::shared().advance(100ms);
     const auto events = scrolls();
     struct Expected {
         EventPhase phase, momentum;

@@ -1,4 +1,5 @@
 #include "platform/displays/DisplayServices.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -147,7 +148,7 @@ TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPe
         runtime::MainExecutor::shared().post([] {}); // product code hops to main like this
     });
     const auto id = desktop.plugDisplay({.name = "Second"});
-    const bool reached = runtime::MainExecutor::shared().runUntil(
+    const bool reached = runtime::ExecutorDriver::shared().runUntil(
         [&] {
             std::lock_guard lock(mutex);
             return calls.size() >= 4;
@@ -175,8 +176,8 @@ TEST(SimulatedDisplays, UnplugAnnouncesRemovalAndScreenParameters) {
     });
     EXPECT_TRUE(desktop.unplugDisplay(id));
     EXPECT_FALSE(desktop.unplugDisplay(id));
-    EXPECT_TRUE(runtime::MainExecutor::shared().runUntil([&] { return removed.load(); },
-                                                         std::chrono::seconds(5)));
+    EXPECT_TRUE(runtime::ExecutorDriver::shared().runUntil([&] { return removed.load(); },
+                                                           std::chrono::seconds(5)));
     EXPECT_TRUE(online().empty());
 }
 

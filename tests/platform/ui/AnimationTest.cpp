@@ -1,4 +1,5 @@
 #include "platform/render/Image.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
@@ -10,6 +11,7 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
+using runtime::ExecutorDriver;
 using runtime::MainExecutor;
 
 TEST(UnitCurve, FollowsItsControlPoints) {
@@ -86,12 +88,12 @@ TEST(ImplicitAnimation, ChangesMadeInWithAnimationMoveOnTheVirtualClock) {
     (void)dot;
     // At the start the dot is black at x 0..10 and the white track behind it.
     EXPECT_LT(alphaAt(host, {5, 5}), 10);
-    MainExecutor::shared().advance(500ms);
+    ExecutorDriver::shared().advance(500ms);
     // Halfway: the dot has moved 25 points and is half faded.
     const auto image = host.renderImage();
     EXPECT_EQ(image.pixelAt({5, 5}).red, 255);
     EXPECT_NEAR(image.pixelAt({30, 5}).red, 128, 3);
-    MainExecutor::shared().advance(600ms);
+    ExecutorDriver::shared().advance(600ms);
     EXPECT_EQ(host.renderImage().pixelAt({55, 5}).red, 255) << "faded out";
     EXPECT_FALSE(host.hasRunningAnimations());
 }
@@ -121,11 +123,11 @@ TEST(ImplicitAnimation, AnAnimationTiedToAValueAnimatesItsChangesOnly) {
     host.update();
     host.setRootView(Bar{80});
     host.update();
-    MainExecutor::shared().advance(500ms);
+    ExecutorDriver::shared().advance(500ms);
     const auto image = host.renderImage();
     EXPECT_EQ(image.pixelAt({45, 5}).red, 0) << "the bar is halfway from 20 to 80 wide";
     EXPECT_EQ(image.pixelAt({55, 5}).red, 255);
-    MainExecutor::shared().advance(600ms);
+    ExecutorDriver::shared().advance(600ms);
     EXPECT_EQ(host.renderImage().pixelAt({75, 5}).red, 0);
 }
 
@@ -148,15 +150,15 @@ TEST(Transitions, ARemovedViewFadesOutBeforeItGoes) {
     host.update();
     host.mouseDown({30, 30});
     host.mouseUp({30, 30});
-    MainExecutor::shared().advance(250ms);
+    ExecutorDriver::shared().advance(250ms);
     EXPECT_NEAR(host.renderImage().pixelAt({5, 5}).red, 64, 3) << "three quarters visible";
-    MainExecutor::shared().advance(800ms);
+    ExecutorDriver::shared().advance(800ms);
     EXPECT_EQ(host.renderImage().pixelAt({5, 5}).red, 255);
     EXPECT_FALSE(host.hasRunningAnimations());
     // Inserted again: fades in.
     host.mouseDown({30, 30});
     host.mouseUp({30, 30});
-    MainExecutor::shared().advance(500ms);
+    ExecutorDriver::shared().advance(500ms);
     EXPECT_NEAR(host.renderImage().pixelAt({5, 5}).red, 128, 3);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/reactive/Published.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
@@ -9,6 +10,8 @@ namespace platform::ui {
 namespace {
 
 using runtime::MainExecutor;
+
+using runtime::ExecutorDriver;
 
 class Model : public reactive::ObservableObject {
 public:
@@ -65,7 +68,7 @@ TEST(State, APublishedChangeReevaluatesOnlyTheViewsThatReadTheObject) {
     EXPECT_EQ(counts.parent, 1);
     EXPECT_EQ(counts.child, 1);
     model->count = 2;
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(counts.parent, 1);
     EXPECT_EQ(counts.child, 2);
     EXPECT_EQ(counts.other, 1);
@@ -133,7 +136,7 @@ TEST(State, EnvironmentObjectsReachDescendantsAndAreObserved) {
     ViewHost host(VStack({NeedsModel{}}).padding(3).environmentObject(model));
     EXPECT_EQ(host.frameOf("bar")->width(), 7);
     model->count = 9;
-    MainExecutor::shared().runUntilIdle();
+    ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(host.frameOf("bar")->width(), 9);
 }
 

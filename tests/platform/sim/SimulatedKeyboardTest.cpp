@@ -1,7 +1,8 @@
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include "platform/input/EventMonitors.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
+#include "platform/keyboard/HotKeyEventDispatcher.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -12,8 +13,8 @@ namespace kb = platform::keyboard;
 namespace in = platform::input;
 using kb::LayoutKey;
 using kb::ModifierKey;
-using kb::SimulatedHotKeySystem;
-using kb::SimulatedKeyboard;
+using platform::sim::SimulatedHotKeySystem;
+using platform::sim::SimulatedKeyboard;
 
 struct Recorder {
     std::vector<in::InputEvent> global, local, application;
@@ -79,13 +80,14 @@ TEST_F(SimulatedKeyboardTest, ALocalMonitorMaySwallowOrReplaceEvents) {
 
 TEST_F(SimulatedKeyboardTest, ARegisteredCombinationGoesToTheHotKeyServiceNotToApplications) {
     auto& system = SimulatedHotKeySystem::shared();
+    auto& dispatcher = kb::HotKeyEventDispatcher::shared();
     std::vector<uint32_t> kinds;
-    system.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed},
-                                {kb::eventClassKeyboard, kb::eventHotKeyReleased}},
-                               [&](kb::EventHandlerCallRef, const kb::HotKeyEvent& e) {
-                                   kinds.push_back(e.kind);
-                                   return kb::noErr;
-                               });
+    dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed},
+                                    {kb::eventClassKeyboard, kb::eventHotKeyReleased}},
+                                   [&](kb::EventHandlerCallRef, const kb::HotKeyEvent& e) {
+                                       kinds.push_back(e.kind);
+                                       return kb::noErr;
+                                   });
     kb::HotKeyRef ref;
     ASSERT_EQ(system.registerHotKey(120, 0x800200, {kb::fourCharCode("Test"), 7}, ref), kb::noErr);
     // The side and the function bit do not tell combinations apart.
@@ -100,22 +102,22 @@ TEST_F(SimulatedKeyboardTest, ARegisteredCombinationGoesToTheHotKeyServiceNotToA
 }
 
 TEST_F(SimulatedKeyboardTest, HandlersPassEventsOnToEarlierHandlers) {
-    auto& system = SimulatedHotKeySystem::shared();
+    auto& dispatcher = kb::HotKeyEventDispatcher::shared();
     std::vector<int> order;
-    system.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
-                               [&](kb::EventHandlerCallRef, const kb::HotKeyEvent&) {
-                                   order.push_back(1);
-                                   return kb::eventNotHandledErr;
-                               });
-    system.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
-                               [&](kb::EventHandlerCallRef next, const kb::HotKeyEvent& e) {
-                                   order.push_back(2);
-                                   return system.callNextEventHandler(next, e);
-                               });
+    dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
+                                   [&](kb::EventHandlerCallRef, const kb::HotKeyEvent&) {
+                                       order.push_back(1);
+                                       return kb::eventNotHandledErr;
+                                   });
+    dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
+                                   [&](kb::EventHandlerCallRef next, const kb::HotKeyEvent& e) {
+                                       order.push_back(2);
+                                       return dispatcher.callNextEventHandler(next, e);
+                                   });
     const kb::HotKeyEvent event{kb::eventClassKeyboard, kb::eventHotKeyPressed, {}};
-    EXPECT_EQ(system.dispatch(event), kb::eventNotHandledErr);
+    EXPECT_EQ(dispatcher.dispatch(event), kb::eventNotHandledErr);
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
-    EXPECT_TRUE(system.passedOnEvents().empty()) << "the first handler ended the chain";
+    EXPECT_TRUE(dispatcher.passedOnEvents().empty()) << "the first handler ended the chain";
 }
 
 TEST_F(SimulatedKeyboardTest, ACombinationHeldByAnotherApplicationIsRefusedUntilReleased) {

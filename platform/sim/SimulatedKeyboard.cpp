@@ -1,22 +1,30 @@
-#include "platform/keyboard/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
 
 #include "platform/input/EventMonitors.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
-#include "platform/keyboard/SimulatedHotKeySystem.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "platform/sim/SimulatedHotKeySystem.hpp"
 
 #include <algorithm>
 
-namespace platform::keyboard {
+namespace platform::sim {
+
+using keyboard::KeyboardLayoutService;
 
 namespace {
 
 // Function keys and the navigation block report the function flag with their key events,
 // the arrows also the numeric-pad flag.
 input::ModifierFlags keyFlags(uint16_t code) {
-    static const std::set<uint16_t> functionRow{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                                103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
+    static const std::set<uint16_t> functionRow = [] {
+        std::set<uint16_t> codes;
+        for (auto key : keyboard::functionRowKeys()) {
+            codes.insert(keyboard::qwertyKeyCode(key));
+        }
+        return codes;
+    }();
     static const std::set<uint16_t> navigation{114, 115, 116, 117, 119, 121};
     static const std::set<uint16_t> arrows{123, 124, 125, 126};
     if (functionRow.contains(code) || navigation.contains(code)) {
@@ -105,8 +113,9 @@ void SimulatedKeyboard::press(LayoutKey key, const std::vector<ModifierKey>& mod
         }
     };
     auto& executor = runtime::MainExecutor::shared();
+    runtime::ExecutorDriver& driver = runtime::ExecutorDriver::shared();
     if (executor.clock().isVirtual()) {
-        executor.advance(hold);
+        driver.advance(hold);
         letGo();
     } else {
         executor.scheduleAfter(hold, std::move(letGo));
@@ -156,4 +165,4 @@ input::InputEvent SimulatedKeyboard::makeEvent(input::EventType type, uint16_t k
     return event;
 }
 
-} // namespace platform::keyboard
+} // namespace platform::sim

@@ -10,7 +10,10 @@
 #include <set>
 #include <vector>
 
-namespace platform::keyboard {
+namespace platform::sim {
+
+using keyboard::LayoutKey;
+using keyboard::ModifierKey;
 
 // The simulated desktop's keyboard, pressed by tests and by the program's console. A key
 // press goes to the hot-key service first; a press that no hot key takes becomes a key event
@@ -57,4 +60,4 @@ private:
     double lastTimestamp_ = -1;
 };
 
-} // namespace platform::keyboard
+} // namespace platform::sim

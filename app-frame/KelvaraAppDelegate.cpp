@@ -1,0 +1,165 @@
+#include "app-frame/KelvaraAppDelegate.hpp"
+
+#include "app-frame/FrameNotifications.hpp"
+#include "app-frame/SettingsKeys.hpp"
+#include "app-frame/StatusBarController.hpp"
+#include "foundation/Dispatch.hpp"
+#include "hotkeys/kelvara/KeysManager.hpp"
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Workspace.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+#include "ui-kit/Palette.hpp"
+#include "ui-kit/PopoverRoots.hpp"
+
+#include <chrono>
+
+namespace kelvara {
+
+namespace {
+
+using platform::appkit::Application;
+using platform::appkit::Workspace;
+using platform::notify::NotificationCenter;
+namespace Defaults = platform::defaults::Defaults;
+
+std::shared_ptr<KelvaraAppDelegate>& current() {
+    static auto* delegate = new std::shared_ptr<KelvaraAppDelegate>;
+    return *delegate;
+}
+
+void postMainScreenChanged() {
+    NotificationCenter::defaultCenter().post(kMainScreenChanged);
+}
+
+} // namespace
+
+std::shared_ptr<KelvaraAppDelegate> currentAppDelegate() {
+    return current();
+}
+
+void setCurrentAppDelegate(std::shared_ptr<KelvaraAppDelegate> delegate) {
+    current() = std::move(delegate);
+}
+
+void KelvaraAppDelegate::connectToApplication() {
+    std::weak_ptr<KelvaraAppDelegate> weak = weak_from_this();
+    auto& center = NotificationCenter::defaultCenter();
+    applicationObservers_.insert(
+        center.addObserver(Application::didBecomeActiveNotification, nullptr, [weak](const auto&) {
+            if (auto self = weak.lock())
+                self->applicationDidBecomeActive();
+        }));
+    applicationObservers_.insert(
+        center.addObserver(Application::didResignActiveNotification, nullptr, [weak](const auto&) {
+            if (auto self = weak.lock())
+                self->applicationDidResignActive();
+        }));
+    platform::appkit::setApplicationDelegateResponder(weak);
+}
+
+void KelvaraAppDelegate::applicationDidFinishLaunching() {
+    setCurrentAppDelegate(shared_from_this());
+    Defaults::set(SettingsKeys::launchCount(), Defaults::get(SettingsKeys::launchCount()) + 1);
+    // The crash-restart handlers are installed only on request; nothing asks for them, so a
+    // crash ends the process.
+    initMenubar();
+    initObservers();
+    auto& keys = KeysManager::shared();
+    keys.onSpecialHotkey = [self = shared_from_this()] { self->toggleOnSpecialKey(); };
+    keys.initKeyModifiers();
+    keys.initSpecialHotkey();
+    keys.initPrimaryHotkeys();
+    keys.initSecondaryHotkeys();
+    keys.initAltHotkeys();
+    keys.initRightShiftHotkeys();
+    keys.initLeftShiftHotkeys();
+    keys.initSecondaryAltHotkeys();
+    keys.initSecondaryRightShiftHotkeys();
+    keys.initSecondaryLeftShiftHotkeys();
+    keys.initFlagsMonitor();
+    if (Defaults::get(SettingsKeys::launchCount()) == 1 && showPopoverOnFirstLaunch) {
+        std::weak_ptr<KelvaraAppDelegate> weak = weak_from_this();
+        mainAsyncAfter(1000, [weak] {
+            if (auto self = weak.lock())
+                self->showOnFirstLaunch();
+        });
+    }
+    initialized = true;
+    keys.setInitialized(true);
+    if (onFinishLaunching) {
+        onFinishLaunching();
+    }
+}
+
+void KelvaraAppDelegate::applicationDidBecomeActive() {
+    if (Defaults::get(SettingsKeys::hideMenubarIcon()) && statusBar &&
+        !statusBar->isPanelVisible()) {
+        statusBar->showPopover();
+    }
+}
+
+void KelvaraAppDelegate::initObservers() {
+    using namespace std::chrono_literals;
+    std::weak_ptr<KelvaraAppDelegate> weak = weak_from_this();
+    observers.insert(NotificationCenter::distributedCenter()
+                         .publisher(Application::themeChangedNotification)
+                         .debounce(50ms)
+                         .sink([weak](const auto&) {
+                             if (auto self = weak.lock())
+                                 self->appearanceChanged(
+                                     Application::shared().effectiveAppearance());
+                         }));
+    observers.insert(NotificationCenter::defaultCenter()
+                         .publisher(Application::didChangeScreenParametersNotification)
+                         .sink([](const auto&) { postMainScreenChanged(); }));
+    observers.insert(Workspace::shared().frontmostApplicationPublisher().sink(
+        [](const auto&) { postMainScreenChanged(); }));
+    observers.insert(Workspace::shared()
+                         .notificationCenter()
+                         .publisher(Workspace::activeSpaceDidChangeNotification)
+                         .sink([](const auto&) { postMainScreenChanged(); }));
+}
+
+void KelvaraAppDelegate::hidePopover() {
+    if (statusBar) {
+        statusBar->hidePopover();
+    }
+}
+
+void KelvaraAppDelegate::initMenubar() {
+    if (!contentView) {
+        return;
+    }
+    const Color color = accentColor.value_or(palette::darkGold());
+    const platform::ui::View content = *contentView;
+    statusBar = StatusBarController::make(
+        [color, content] { return platform::ui::View(KelvaraView(color, content)); },
+        "MenubarIcon");
+}
+
+void KelvaraAppDelegate::toggleOnSpecialKey() {
+    if (!showPopoverOnSpecialKey.get() || !statusBar) {
+        return;
+    }
+    if (statusBar->isPanelVisible()) {
+        statusBar->hidePopover();
+    } else {
+        statusBar->showPopover();
+    }
+}
+
+void KelvaraAppDelegate::showOnFirstLaunch() {
+    if (statusBar && !statusBar->isPanelVisible()) {
+        statusBar->showPopover();
+    }
+}
+
+bool KelvaraAppDelegate::tryToPerform(const std::string& action, const void*) {
+    if (action != "hidePopover:") {
+        return false;
+    }
+    hidePopover();
+    return true;
+}
+
+} // namespace kelvara

@@ -1,0 +1,309 @@
+#include "app-frame/StatusBarController.hpp"
+
+#include "app-frame/FrameNotifications.hpp"
+#include "app-frame/KelvaraAppDelegate.hpp"
+#include "app-frame/SettingsKeys.hpp"
+#include "foundation/Dispatch.hpp"
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Pointer.hpp"
+#include "platform/appkit/Screen.hpp"
+#include "platform/appkit/Workspace.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+
+#include <chrono>
+
+namespace kelvara {
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::appkit::Application;
+using platform::appkit::NamedImage;
+using platform::appkit::StatusBar;
+using platform::appkit::Workspace;
+using platform::notify::NotificationCenter;
+namespace Defaults = platform::defaults::Defaults;
+namespace StyleMask = platform::appkit::StyleMask;
+namespace CollectionBehavior = platform::appkit::CollectionBehavior;
+
+constexpr int64_t kTeardownDelayMs = 2000;
+constexpr int64_t kReopenDelayMs = 10;
+
+// The image of the item: the resource of that name at 18 x 18 points, as a template.
+std::optional<NamedImage> itemImage(const std::string& name) {
+    auto image = NamedImage::named(name);
+    if (image) {
+        image->size = {18, 18};
+        image->isTemplate = true;
+    }
+    return image;
+}
+
+// Takes the delegate's pending teardown out and cancels it.
+void cancelPendingTeardown() {
+    if (auto delegate = currentAppDelegate()) {
+        delegate->env->setMenuHideTask(nullptr);
+    }
+}
+
+} // namespace
+
+void StatusBarDelegate::windowDidMove(const platform::notify::Notification&) {
+    auto controller = statusBarController;
+    if (!controller || !controller->isPanelVisible()) {
+        return;
+    }
+    if (auto point = controller->position()) {
+        PanelShowOptions options;
+        options.point = point;
+        options.animate = true;
+        options.activate = true;
+        controller->window()->show(options);
+    }
+}
+
+std::shared_ptr<StatusBarController>
+StatusBarController::make(std::function<platform::ui::View()> view, const std::string& image) {
+    auto controller = std::make_shared<StatusBarController>(std::move(view), image);
+    controller->setUp(image);
+    return controller;
+}
+
+StatusBarController::StatusBarController(std::function<platform::ui::View()> content,
+                                         const std::string&)
+    : view(std::move(content)),
+      statusItem(StatusBar::system().statusItem(StatusBar::squareLength)) {}
+
+StatusBarController::~StatusBarController() {
+    if (eventMonitor) {
+        eventMonitor->stop();
+    }
+    statusBar->removeStatusItem(statusItem);
+}
+
+void StatusBarController::setUp(const std::string& image) {
+    delegate = std::make_shared<StatusBarDelegate>();
+    delegate->statusBarController = shared_from_this();
+    auto* button = statusItem->button();
+    button->window()->setDelegate(delegate);
+    observeNotifications();
+    std::weak_ptr<StatusBarController> weak = weak_from_this();
+    button->setImage(itemImage(image));
+    button->setAction([weak] {
+        if (auto self = weak.lock())
+            self->statusItemClick();
+    });
+    if (Defaults::get(SettingsKeys::hideMenubarIcon())) {
+        button->setImage(std::nullopt);
+        statusItem->setVisible(false);
+        hideMenubarIconChanged(true, image);
+    }
+    observers.insert(
+        Defaults::publisher(SettingsKeys::hideMenubarIcon())
+            .filter([](const auto& change) { return change.newValue != change.oldValue; })
+            .sink([weak, image](const auto& change) {
+                if (auto self = weak.lock())
+                    self->hideMenubarIconChanged(change.newValue, image);
+            }));
+    makeMonitors();
+    observers.insert(Application::shared().mainMenuPublisher().sink([weak](const auto&) {
+        if (auto self = weak.lock())
+            self->makeMainMenu();
+    }));
+}
+
+void StatusBarController::observeNotifications() {
+    std::weak_ptr<StatusBarController> weak = weak_from_this();
+    auto& center = NotificationCenter::defaultCenter();
+    observers.insert(center.publisher(kClosePopover).debounce(10ms).sink([weak](const auto&) {
+        if (auto self = weak.lock())
+            self->hidePopover();
+    }));
+    observers.insert(center.publisher(kOpenPopover).debounce(10ms).sink([weak](const auto&) {
+        if (auto self = weak.lock())
+            self->showPopover();
+    }));
+    observers.insert(Workspace::shared()
+                         .notificationCenter()
+                         .publisher(Workspace::activeSpaceDidChangeNotification)
+                         .debounce(10ms)
+                         .sink([weak](const auto&) {
+                             auto self = weak.lock();
+                             if (self && self->statusItem->isVisible())
+                                 self->hidePopover();
+                         }));
+}
+
+void StatusBarController::setWindow(std::shared_ptr<PanelWindow> panel) {
+    auto previous = std::exchange(window_, std::move(panel));
+    if (window_) {
+        window_->setDelegate(weak_from_this());
+    }
+    if (previous) {
+        previous->wc()->close();
+        previous->wc()->setWindow(nullptr);
+        previous->close();
+    }
+    screenObserver = {};
+    if (!window_) {
+        return;
+    }
+    std::weak_ptr<StatusBarController> weak = weak_from_this();
+    screenObserver = NotificationCenter::defaultCenter().addObserver(
+        platform::appkit::Window::didChangeScreenNotification, window_.get(), [weak](const auto&) {
+            if (auto self = weak.lock())
+                self->windowScreenChanged();
+        });
+    if (onWindowCreation) {
+        onWindowCreation(window_);
+    }
+}
+
+std::optional<platform::Point> StatusBarController::position() {
+    auto buttonWindow = statusItem->button()->window();
+    auto screen = platform::appkit::Screen::main();
+    if (centerOnScreen || !screen || !buttonWindow || !window_ || !window_->contentView()) {
+        return std::nullopt;
+    }
+    const auto panel = window_->frame();
+    const auto visible = screen->visibleFrame();
+    double x = buttonWindow->frame().minX() - window_->contentView()->frame().width() / 2;
+    if (x + panel.width() <= visible.maxX()) {
+        x = std::max(x, visible.minX());
+    } else {
+        x = visible.maxX() - panel.width();
+    }
+    const Point result{x, visible.maxY() - (panel.height() + 1)};
+    if (!(result == storedPosition.get())) {
+        storedPosition = result;
+    }
+    return result;
+}
+
+void StatusBarController::statusItemClick() {
+    draggingWindow = false;
+    toggle();
+    draggingWindow = false;
+}
+
+void StatusBarController::toggle() {
+    if (isPanelVisible()) {
+        hidePopover();
+    } else {
+        showPopover();
+    }
+}
+
+void StatusBarController::showIfHidden() {
+    if (!isPanelVisible()) {
+        showPopover();
+    }
+}
+
+void StatusBarController::showPopover() {
+    cancelPendingTeardown();
+    Defaults::set(SettingsKeys::popoverClosed(), false);
+    popoverShownAtLeastOnce = true;
+    if (!window_) {
+        setWindow(PanelWindow::create(view(), nullptr, std::nullopt,
+                                      StyleMask::utilityWindow | StyleMask::nonactivatingPanel |
+                                          StyleMask::fullSizeContentView,
+                                      CollectionBehavior::canJoinAllSpaces |
+                                          CollectionBehavior::transient |
+                                          CollectionBehavior::fullScreenDisallowsTiling));
+    }
+    if (statusItem->isVisible()) {
+        if (allowPopover) {
+            window_->show(showOptions(position()));
+        } else if (auto delegate = currentAppDelegate()) {
+            delegate->panelFallback();
+        }
+        if (eventMonitor) {
+            eventMonitor->start();
+        }
+        return;
+    }
+    if (allowPopover) {
+        std::optional<Point> point;
+        if (!centerOnScreen) {
+            const auto mouse = platform::appkit::mouseLocation();
+            const auto size = window_->frame().size;
+            point = Point{mouse.x - size.width / 2, mouse.y - size.height / 2};
+        }
+        window_->show(showOptions(point));
+    } else if (auto delegate = currentAppDelegate()) {
+        delegate->panelFallback();
+    }
+}
+
+// Not animated, activating the application, with the controller's corner and margin.
+PanelShowOptions StatusBarController::showOptions(std::optional<Point> point) const {
+    PanelShowOptions options;
+    options.point = point;
+    options.activate = true;
+    options.corner = screenCorner;
+    options.margin = margin;
+    return options;
+}
+
+void StatusBarController::hidePopover() {
+    cancelPendingTeardown();
+    if (!window_) {
+        return;
+    }
+    window_->close();
+    if (eventMonitor) {
+        eventMonitor->stop();
+    }
+    Application::shared().deactivate();
+    if (shouldDestroyWindowOnClose.load()) {
+        if (auto delegate = currentAppDelegate()) {
+            std::weak_ptr<StatusBarController> weak = weak_from_this();
+            delegate->env->setMenuHideTask(mainAsyncAfter(kTeardownDelayMs, [weak] {
+                if (auto self = weak.lock())
+                    self->destroyWindow();
+            }));
+        }
+    }
+}
+
+void StatusBarController::destroyWindow() {
+    if (window_) {
+        window_->wc()->close();
+        window_->wc()->setWindow(nullptr);
+        window_->close();
+    }
+    setWindow(nullptr);
+}
+
+void StatusBarController::hideMenubarIconChanged(bool hidden, const std::string& image) {
+    hidePopover();
+    statusItem->setVisible(!hidden);
+    statusItem->button()->setImage(hidden ? std::nullopt : itemImage(image));
+    if (popoverShownAtLeastOnce.load()) {
+        std::weak_ptr<StatusBarController> weak = weak_from_this();
+        mainAsyncAfter(kReopenDelayMs, [weak] {
+            if (auto self = weak.lock())
+                self->showPopover();
+        });
+    }
+}
+
+void StatusBarController::windowWillClose(const platform::notify::Notification&) {
+    if (!Defaults::get(SettingsKeys::popoverClosed())) {
+        Defaults::set(SettingsKeys::popoverClosed(), true);
+    }
+}
+
+bool StatusBarController::tryToPerform(const std::string& action, const void*) {
+    if (action == "hidePopover:") {
+        hidePopover();
+    } else if (action == "togglePopover:") {
+        toggle();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace kelvara

@@ -1,0 +1,55 @@
+#include "platform/backend/Backend.hpp"
+
+#include "platform/appkit/WindowServer.hpp"
+#include "platform/displays/DisplayServices.hpp"
+#include "platform/keyboard/HotKeySystem.hpp"
+#include "platform/keyboard/KeyboardLayoutService.hpp"
+#include "platform/runtime/Precondition.hpp"
+
+#include <atomic>
+
+namespace platform::backend {
+
+namespace {
+
+// Seams are used from any thread; the installed backend is published once, whole.
+std::atomic<const Backend*> installed{nullptr};
+
+template <class Seam>
+Seam& seam(Seam* Backend::*member) {
+    const Backend* backend = installed.load(std::memory_order_acquire);
+    precondition(backend != nullptr, "a platform seam was used before a backend was installed");
+    return *(backend->*member);
+}
+
+} // namespace
+
+void install(const Backend& backend) {
+    precondition(backend.displayServices && backend.windowServer && backend.hotKeySystem &&
+                     backend.keyboardLayouts,
+                 "a backend must provide every platform seam");
+    // Kept for the life of the process: another thread may still hold the previous one.
+    installed.store(new Backend(backend), std::memory_order_release);
+}
+
+} // namespace platform::backend
+
+namespace platform {
+
+displays::DisplayServices& displays::DisplayServices::shared() {
+    return backend::seam(&backend::Backend::displayServices);
+}
+
+appkit::WindowServer& appkit::WindowServer::shared() {
+    return backend::seam(&backend::Backend::windowServer);
+}
+
+keyboard::HotKeySystem& keyboard::HotKeySystem::shared() {
+    return backend::seam(&backend::Backend::hotKeySystem);
+}
+
+keyboard::KeyboardLayoutService& keyboard::KeyboardLayoutService::shared() {
+    return backend::seam(&backend::Backend::keyboardLayouts);
+}
+
+} // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/keyboard/HotKeyEventDispatcher.hpp"
+
+#include <algorithm>
+
+namespace platform::keyboard {
+
+namespace {
+
+// Passed-on events are kept for looking at, not for ever: the most recent ones only.
+constexpr size_t passedOnKept = 64;
+
+bool handles(const std::vector<EventTypeSpec>& types, const HotKeyEvent& event) {
+    return std::find(types.begin(), types.end(), EventTypeSpec{event.eventClass, event.kind}) !=
+           types.end();
+}
+
+} // namespace
+
+HotKeyEventDispatcher& HotKeyEventDispatcher::shared() {
+    static auto* dispatcher = new HotKeyEventDispatcher();
+    return *dispatcher;
+}
+
+EventHandlerRef HotKeyEventDispatcher::installEventHandler(std::vector<EventTypeSpec> types,
+                                                           EventHandler handler) {
+    std::lock_guard lock(mutex_);
+    EventHandlerRef ref{nextRef_++};
+    handlers_.push_back({ref, std::move(types), std::move(handler)});
+    return ref;
+}
+
+OSStatus HotKeyEventDispatcher::removeEventHandler(EventHandlerRef handler) {
+    std::lock_guard lock(mutex_);
+    const auto removed =
+        std::erase_if(handlers_, [&](const Handler& h) { return h.ref == handler; });
+    return removed ? noErr : eventParameterNotFoundErr;
+}
+
+HotKeyEventDispatcher::Handler* HotKeyEventDispatcher::find(EventHandlerRef ref) {
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const Handler& h) { return h.ref == ref; });
+    return it == handlers_.end() ? nullptr : &*it;
+}
+
+OSStatus HotKeyEventDispatcher::addEventTypesToHandler(EventHandlerRef handler,
+                                                       std::vector<EventTypeSpec> types) {
+    std::lock_guard lock(mutex_);
+    Handler* h = find(handler);
+    if (!h) {
+        return eventParameterNotFoundErr;
+    }
+    for (const auto& type : types) {
+        if (std::find(h->types.begin(), h->types.end(), type) == h->types.end()) {
+            h->types.push_back(type);
+        }
+    }
+    return noErr;
+}
+
+OSStatus HotKeyEventDispatcher::removeEventTypesFromHandler(EventHandlerRef handler,
+                                                            std::vector<EventTypeSpec> types) {
+    std::lock_guard lock(mutex_);
+    Handler* h = find(handler);
+    if (!h) {
+        return eventParameterNotFoundErr;
+    }
+    std::erase_if(h->types, [&](const EventTypeSpec& t) {
+        return std::find(types.begin(), types.end(), t) != types.end();
+    });
+    return noErr;
+}
+
+OSStatus HotKeyEventDispatcher::dispatch(const HotKeyEvent& event) {
+    auto chain = std::make_shared<Chain>();
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+            if (handles(it->types, event)) {
+                chain->push_back(it->handler);
+            }
+        }
+    }
+    return runChain(chain, 0, event);
+}
+
+OSStatus HotKeyEventDispatcher::callNextEventHandler(EventHandlerCallRef next,
+                                                     const HotKeyEvent& event) {
+    auto chain = std::static_pointer_cast<const Chain>(next.chain);
+    if (!chain) {
+        return eventNotHandledErr;
+    }
+    return runChain(chain, next.next, event);
+}
+
+OSStatus HotKeyEventDispatcher::runChain(const std::shared_ptr<const Chain>& chain, size_t index,
+                                         const HotKeyEvent& event) {
+    if (index >= chain->size()) {
+        std::lock_guard lock(mutex_);
+        if (passedOn_.size() == passedOnKept) {
+            passedOn_.erase(passedOn_.begin());
+        }
+        passedOn_.push_back(event);
+        return eventNotHandledErr;
+    }
+    return (*chain)[index](EventHandlerCallRef{chain, index + 1}, event);
+}
+
+std::vector<HotKeyEvent> HotKeyEventDispatcher::passedOnEvents() const {
+    std::lock_guard lock(mutex_);
+    return passedOn_;
+}
+
+} // namespace platform::keyboard
