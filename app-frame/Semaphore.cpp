@@ -39,9 +39,12 @@ View Semaphore::body(Context& context) const {
             .opacity(hovering.get() ? 1 : 0),
     });
     const View close =
-        Button(label, closePanel).buttonStyle(plainButtonStyle()).onHover([hovering](bool inside) {
-            withAnimation(Animation::easeOut(0.15), [&] { hovering.set(inside); });
-        });
+        Button(label, closePanel)
+            .buttonStyle(plainButtonStyle())
+            .onHover([hovering](bool inside) {
+                withAnimation(Animation::easeOut(0.15), [&] { hovering.set(inside); });
+            })
+            .id("close");
     return HStack({close, grayDot(), grayDot()})
         .padding(Edge::leading, -8)
         .padding(Edge::top, -8)

@@ -1,10 +1,9 @@
+#include "app/ApplicationCommands.hpp"
+#include "app/NoctavoApp.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
-#include "foundation/Dispatch.hpp"
 #include "foundation/NumberFormatting.hpp"
 #include "platform/appkit/Storyboard.hpp"
-#include "platform/appkit/Workspace.hpp"
-#include "platform/displays/DisplayServices.hpp"
 #include "platform/runtime/Bundle.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/Console.hpp"
@@ -53,7 +52,8 @@ void plugBuiltinDisplay() {
 
 } // namespace
 
-// Runs Noctavo on the simulated desktop, driven by commands on standard input.
+// Runs Noctavo, the menu-bar application, on the simulated desktop, driven by commands on
+// standard input.
 int main(int argc, char** argv) {
     const bool empty = argc == 2 && std::strcmp(argv[1], "--empty") == 0;
     if (argc > 2 || (argc == 2 && !empty)) {
@@ -75,22 +75,18 @@ int main(int argc, char** argv) {
         plugBuiltinDisplay();
     }
 
-    // The display list is built at start and rebuilt on every reconfiguration and wake.
+    // The menu-bar application: its delegate builds the display list, rebuilds it whenever the
+    // screens change, and puts the icon into the menu bar.
     auto& executor = platform::runtime::MainExecutor::shared();
-    auto rebuild = [] { noctavo::DisplayManager::shared().reconfigure(); };
-    executor.post(rebuild);
-    platform::displays::DisplayServices::shared().registerReconfigurationCallback(
-        [rebuild](auto, auto) { kelvara::mainAsync(rebuild); });
-    auto& workspace = platform::appkit::Workspace::shared();
-    auto wake = workspace.notificationCenter().addObserver(
-        platform::appkit::Workspace::screensDidWakeNotification, nullptr,
-        [rebuild](const auto&) { rebuild(); });
+    noctavo::NoctavoApp app;
+    executor.post([&app] { app.launch(); });
 
     platform::sim::Console console(std::cin, std::cout);
     console.addCommand("status",
                        "status: the master level, then each display's level and way of dimming "
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
+    noctavo::addApplicationCommands(console, app);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
                             (empty ? "with no display (started with --empty)"
                                    : "with one built-in display (--empty starts it with none)") +

@@ -82,42 +82,55 @@ void DisplayManager::pollFunctionKeyPreference() {
 }
 
 void DisplayManager::handleBrightnessKey(float step) {
-    adjustBrightness(brightnessKeysAllMonitors.wrappedValue(), step);
-    showBrightnessOSD(brightnessKeysAllMonitors.wrappedValue());
+    pressBrightnessKey(brightnessKeysAllMonitors.wrappedValue(), step);
 }
 
 void DisplayManager::handleShiftBrightnessKey(float step) {
-    adjustBrightness(!brightnessKeysAllMonitors.wrappedValue(), step);
-    showBrightnessOSD(!brightnessKeysAllMonitors.wrappedValue());
+    pressBrightnessKey(!brightnessKeysAllMonitors.wrappedValue(), step);
+}
+
+// The display under the pointer is looked up once per press, for the change and its OSD.
+void DisplayManager::pressBrightnessKey(bool allMonitors, float step) {
+    if (allMonitors) {
+        adjustBrightness(true, step);
+        showBrightnessOSD(true);
+        return;
+    }
+    if (auto display = cursorDisplay()) {
+        stepBrightness(*display, step);
+        showBrightnessOSD(*display);
+    }
 }
 
 void DisplayManager::adjustBrightness(bool allMonitors, float step) {
     if (allMonitors) {
         setBrightness(std::clamp(brightness_.get() + step, 0.0f, 1.0f));
-        return;
+    } else if (auto display = cursorDisplay()) {
+        stepBrightness(*display, step);
     }
-    auto display = cursorDisplay();
-    if (!display) {
-        return;
-    }
-    display->setBrightness(std::clamp(display->brightness().get() + step, 0.0f, 1.0f));
-    recordSplineMapping(*display, brightness_.get(), display->brightness().get());
+}
+
+// A key's step is the user's own change: it is recorded as the display's curve point at once.
+void DisplayManager::stepBrightness(Display& display, float step) {
+    display.setBrightness(std::clamp(display.brightness().get() + step, 0.0f, 1.0f));
+    recordSplineMapping(display, brightness_.get(), display.brightness().get());
 }
 
 void DisplayManager::showBrightnessOSD(bool allMonitors) {
-    auto show = [](Display& display) {
-        display.showOSD("sun.max", display.brightness().get(),
-                        display.supportsGamma() ? "Gamma" : "Overlay", std::nullopt, 0.0);
-    };
     if (!allMonitors) {
         if (auto display = cursorDisplay()) {
-            show(*display);
+            showBrightnessOSD(*display);
         }
         return;
     }
     for (const auto& display : onlineWithoutDummies.get()) {
-        show(*display);
+        showBrightnessOSD(*display);
     }
+}
+
+void DisplayManager::showBrightnessOSD(Display& display) {
+    display.showOSD("sun.max", display.brightness().get(),
+                    display.supportsGamma() ? "Gamma" : "Overlay", std::nullopt, 0.0);
 }
 
 } // namespace noctavo

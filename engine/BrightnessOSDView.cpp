@@ -24,8 +24,8 @@ Shape line(double fromX, double toX) {
     return PathShape(path);
 }
 
-View icon(const OSDState& osd) {
-    return Image::system(osd.image.get())
+View icon(const std::string& image) {
+    return Image::system(image)
         .resizable()
         .aspectRatio(std::nullopt)
         .frame(osdSize * 0.5, osdSize * 0.5)
@@ -33,20 +33,27 @@ View icon(const OSDState& osd) {
         .foregroundColor(Color::primary());
 }
 
-View label(const OSDState& osd) {
-    return Text(osd.text.get())
+View label(const std::string& text) {
+    return Text(text)
         .font(Font::system(12, FontWeight::semibold, FontDesign::rounded))
         .foregroundColor(Color::secondary());
 }
 
+// The symbol over the word. Its own view with plain inputs: a change of the level alone
+// leaves its body as it was.
+struct OSDSymbol {
+    std::string image;
+    std::string text;
+    bool operator==(const OSDSymbol&) const = default;
+    View body(Context&) const { return VStack({icon(image), label(text)}); }
+};
+
 // The track under the level, and the level itself: the material tinted with the fill colour,
 // cut to a dashed stroke of 9-point segments with 1-point gaps.
-View bar(const OSDState& osd, ColorScheme scheme) {
-    const float value = osd.value.get();
+View bar(float value, const std::optional<Color>& color, double glowRadius, ColorScheme scheme) {
     const Color fill =
-        osd.color.get().value_or(scheme == ColorScheme::dark ? Color::white() : Color::clear());
-    const Color glow =
-        osd.glowRadius.get() == 0 ? Color::clear() : osd.color.get().value_or(Color::clear());
+        color.value_or(scheme == ColorScheme::dark ? Color::white() : Color::clear());
+    const Color glow = glowRadius == 0 ? Color::clear() : color.value_or(Color::clear());
     const View track =
         line(0, 161).stroke(Color::black().opacity(0.9), StrokeStyle{.lineWidth = 8, .dash = {}});
     const View level =
@@ -55,7 +62,7 @@ View bar(const OSDState& osd, ColorScheme scheme) {
             .clipShape(
                 line(1, value * 160.0).strokedPath(StrokeStyle{.lineWidth = 12, .dash = {9, 1}}))
             .offset(0, -3)
-            .shadow(glow, osd.glowRadius.get() * value, 0, 0)
+            .shadow(glow, glowRadius * value, 0, 0)
             .animation(Animation::easeOut(0.15), value);
     return ZStack({track, level}).offset(0, osdSize * 0.78);
 }
@@ -64,8 +71,9 @@ View bar(const OSDState& osd, ColorScheme scheme) {
 
 View BrightnessOSDView::body(Context& context) const {
     const auto state = context.observe(osd);
-    const View content =
-        ZStack({VStack({icon(*state), label(*state)}), bar(*state, context.colorScheme())});
+    const View content = ZStack({View(OSDSymbol{state->image.get(), state->text.get()}),
+                                 bar(state->value.get(), state->color.get(),
+                                     state->glowRadius.get(), context.colorScheme())});
     return content.padding(Edge::horizontal, 20)
         .padding(Edge::bottom, 40)
         .padding(Edge::top, 20)

@@ -51,12 +51,7 @@ ScreenPtr findPrimaryMirrorScreen(DisplayID id) {
     if (std::find(active.begin(), active.end(), mirrored) == active.end()) {
         return nullptr;
     }
-    for (const auto& screen : platform::appkit::Screen::screens()) {
-        if (displayID(*screen) == mirrored) {
-            return screen;
-        }
-    }
-    return nullptr;
+    return screenForDisplayID(mirrored);
 }
 
 } // namespace noctavo

@@ -6,6 +6,7 @@
 #include "foundation/DefaultsChangePublisher.hpp"
 #include "foundation/Dispatch.hpp"
 #include "foundation/Logger.hpp"
+#include "foundation/ScreenList.hpp"
 #include "hotkeys/tavrel/HotKeyCenter.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/displays/DisplayServices.hpp"
@@ -82,6 +83,7 @@ void DisplayManager::setOnline(DisplayList displays) {
 }
 
 void DisplayManager::reconfigure() {
+    kelvara::ScreenList::shared().refresh(); // the screens may have changed with the displays
     DisplayList displays;
     for (DisplayID id : onlineDisplayIDs()) {
         auto display = Display::make(*this, id);

@@ -97,6 +97,9 @@ private:
     void masterChanged();
     void moveToMaster(Display& display, float master);
     void restoreLastBrightness(const DisplayPtr& display);
+    void pressBrightnessKey(bool allMonitors, float step);
+    void stepBrightness(Display& display, float step);
+    void showBrightnessOSD(Display& display);
     void functionKeysChanged(bool fnState);
     void brightnessKeysEnabledChanged(bool enabled);
     void pollFunctionKeyPreference();

@@ -2,6 +2,7 @@
 
 #include "foundation/AppKitHelpers.hpp"
 #include "foundation/Logger.hpp"
+#include "foundation/ScreenList.hpp"
 #include "foundation/ScreenQueries.hpp"
 
 namespace noctavo {
@@ -22,6 +23,10 @@ std::vector<DisplayID> onlineDisplayIDs() {
 std::vector<DisplayID> activeDisplayIDs() {
     return kelvara::displayIDList(kelvara::activeDisplayQuery(),
                                   "Error on getting active displays: ", logFault);
+}
+
+ScreenPtr screenForDisplayID(DisplayID id) {
+    return kelvara::ScreenList::shared().forDisplayID(id);
 }
 
 bool hasMouse(const platform::appkit::Screen& screen) {

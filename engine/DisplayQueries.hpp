@@ -17,8 +17,10 @@ using ScreenPtr = std::shared_ptr<platform::appkit::Screen>;
 std::vector<DisplayID> onlineDisplayIDs(); // at most 16, in the window server's order
 std::vector<DisplayID> activeDisplayIDs(); // at most 16
 bool hasMouse(const platform::appkit::Screen& screen);
-// These two cannot fail: the library's serve as they are.
+// The screen of a display, from the kept screen list (rebuilt on reconfiguration and wake,
+// not per query: a key press asks this for display after display).
+ScreenPtr screenForDisplayID(DisplayID id);
+// Cannot fail: the library's serves as it is.
 using kelvara::displayID;
-using kelvara::screenForDisplayID;
 
 } // namespace noctavo

@@ -39,7 +39,7 @@ std::optional<std::string> SplineMapping::jsonText() const {
 
 std::optional<SplineMapping> SplineMapping::fromJSONText(const std::string& text) {
     auto parsed = nlohmann::json::parse("[" + text + "]", nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array() || parsed.empty() ||
+    if (parsed.is_discarded() || !parsed.is_array() || parsed.size() != 1 ||
         !parsed.front().is_object()) {
         return std::nullopt;
     }

@@ -155,15 +155,23 @@ void OSDWindow::position(const OSDShowOptions& options) {
         return;
     }
     const Rect v = target->visibleFrame();
+    // Centred across the visible frame with its bottom this far above the frame's; on the
+    // window itself, not through the animation proxy.
+    auto aboveTheBottom = [&](double offset) {
+        setFrameOrigin({v.minX() + v.width() * 0.5 - frame().width() * 0.5, v.minY() + offset});
+    };
+    if (options.bottomOffset && !options.centered) {
+        // Straight to its place, so that showing it again where it is moves nothing.
+        aboveTheBottom(*options.bottomOffset);
+        return;
+    }
     animatedChange(animate, [&](WindowTarget& w) {
         w.setFrameOrigin(v.origin);
         if (options.centered) {
             platform::appkit::Window::center();
         }
         if (options.bottomOffset) {
-            // On the window itself, not through the animation proxy.
-            setFrameOrigin({v.minX() + v.width() * 0.5 - frame().width() * 0.5,
-                            v.minY() + *options.bottomOffset});
+            aboveTheBottom(*options.bottomOffset);
             return;
         }
         if (options.heightDivisor && *options.heightDivisor == 0) {

@@ -6,6 +6,11 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           nlohmann-json3-dev libcairo2-dev libpango1.0-dev libpng-dev libssl-dev libicu-dev
           liburiparser-dev
           fonts-dejavu-core)
+# The fuzz targets (scripts/fuzz.sh) need clang with its libFuzzer and sanitizer runtimes;
+# the ordinary build and CI do not.
+if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

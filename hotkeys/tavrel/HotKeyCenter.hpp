@@ -70,7 +70,7 @@ private:
     void startKeyHold(platform::keyboard::EventHotKeyID id);
     void stopKeyHold();
 
-    mutable std::recursive_timed_mutex lock_;
+    mutable std::recursive_mutex lock_;
     std::map<std::string, HotKeyPtr> hotKeys_;
     uint32_t hotKeyCount_ = 0;
     std::shared_ptr<ModifierEventHandler> modifierEventHandler_;

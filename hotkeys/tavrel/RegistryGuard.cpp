@@ -4,12 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace tavrel {
 
-RegistryGuard::RegistryGuard(std::recursive_timed_mutex& mutex) : mutex_(mutex) {
-    if (mutex_.try_lock_for(std::chrono::seconds(10))) {
-        return;
+RegistryGuard::RegistryGuard(std::recursive_mutex& mutex) : mutex_(mutex) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (mutex_.try_lock()) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) {

@@ -18,9 +18,11 @@ DebouncedWriter::~DebouncedWriter() {
 }
 
 void DebouncedWriter::changed() {
+    bool wasPending = false;
     {
         std::lock_guard lock(mutex_);
         const auto now = Clock::now();
+        wasPending = pending_;
         if (!pending_) {
             firstChange_ = now;
         }
@@ -30,7 +32,11 @@ void DebouncedWriter::changed() {
             thread_ = std::thread([this] { run(); });
         }
     }
-    wake_.notify_one();
+    // A writer already waiting for a burst to settle wakes at its deadline and waits on for
+    // the later one: waking it on every change (every key press) costs a system call each.
+    if (!wasPending) {
+        wake_.notify_one();
+    }
 }
 
 bool DebouncedWriter::settled(Clock::time_point now) const {

@@ -120,9 +120,22 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
+// Temporary files of saves that a crash cut short: never the only copy of anything.
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const auto name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
 } // namespace
 
 DomainFile::Contents DomainFile::load() const {
+    removeStaleTemporaries(path_);
     Descriptor file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) { // no such file
         return {};

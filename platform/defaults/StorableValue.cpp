@@ -48,8 +48,11 @@ namespace {
 // Walks the value once, adding up roughly what its text takes, and stops at the first fault.
 class StorableCheck {
 public:
+    // `depth` counts the arrays and dictionaries the value sits in, the domain's own included.
     std::optional<std::string> check(const PlistValue& value, int depth) {
-        if (depth > StoreLimits::maxDepth) {
+        const bool container =
+            value.getIf<PlistValue::Array>() || value.getIf<PlistValue::Dictionary>();
+        if (container && depth + 1 > StoreLimits::maxDepth) {
             return "nested deeper than " + std::to_string(StoreLimits::maxDepth) + " levels";
         }
         auto problem =
@@ -118,7 +121,7 @@ private:
 
 std::optional<std::string> whyNotStorable(const PlistValue& value) {
     // The domain's own dictionary is the first level of the file.
-    return StorableCheck().check(value, 2);
+    return StorableCheck().check(value, 1);
 }
 
 } // namespace platform::defaults

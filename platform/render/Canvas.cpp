@@ -1,6 +1,7 @@
 #include "platform/render/Canvas.hpp"
 
 #include "platform/render/ShadowMasks.hpp"
+#include "platform/render/SurfacePool.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -9,6 +10,9 @@
 namespace platform::render {
 
 namespace {
+
+// Past any surface cairo can make, in pixels: stands for "unbounded".
+constexpr int kHuge = 1 << 24;
 
 cairo_operator_t cairoOperator(graphics::BlendMode mode) {
     using graphics::BlendMode;
@@ -200,54 +204,135 @@ bool Canvas::strokeContains(const graphics::Path& path, const graphics::StrokeSt
     return inside;
 }
 
-void Canvas::beginLayer(std::optional<graphics::Rect> bounds) {
-    boundedLayers_.push_back(bounds.has_value());
-    if (bounds) {
-        cairo_save(cr_);
-        cairo_rectangle(cr_, bounds->minX(), bounds->minY(), bounds->width(), bounds->height());
-        cairo_clip(cr_);
+Canvas::PixelBox Canvas::PixelBox::intersection(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+Canvas::Canvas(cairo_t* cairo, double deviceScale) : cr_(cairo), scale_(deviceScale) {
+    cairo_surface_t* target = cairo_get_target(cr_);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        rootBox_ = {static_cast<int>(-ox), static_cast<int>(-oy),
+                    static_cast<int>(-ox) + cairo_image_surface_get_width(target),
+                    static_cast<int>(-oy) + cairo_image_surface_get_height(target)};
+    } else {
+        rootBox_ = {-kHuge, -kHuge, kHuge, kHuge};
     }
-    cairo_push_group(cr_);
+}
+
+Canvas::~Canvas() {
+    while (!layers_.empty()) { // layers left open: their content is dropped
+        cairo_destroy(cr_);
+        cr_ = layers_.back().parent;
+        SurfacePool::shared().release(layers_.back().surface);
+        layers_.pop_back();
+    }
+}
+
+Canvas::PixelBox Canvas::deviceBox(double x0, double y0, double x1, double y1) const {
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr_, &xs[i], &ys[i]);
+        minX = std::min(minX, xs[i]);
+        maxX = std::max(maxX, xs[i]);
+        minY = std::min(minY, ys[i]);
+        maxY = std::max(maxY, ys[i]);
+    }
+    auto whole = [](double v) {
+        return std::isnan(v) ? 0
+                             : static_cast<int>(std::clamp(v, -static_cast<double>(kHuge),
+                                                           static_cast<double>(kHuge)));
+    };
+    return {whole(std::floor(minX)), whole(std::floor(minY)), whole(std::ceil(maxX)),
+            whole(std::ceil(maxY))};
+}
+
+Canvas::PixelBox Canvas::targetBox() const {
+    return layers_.empty() ? rootBox_ : layers_.back().box;
+}
+
+void Canvas::beginLayer(std::optional<graphics::Rect> bounds) {
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+    PixelBox box = deviceBox(cx0, cy0, cx1, cy1).intersection(targetBox());
+    if (bounds) {
+        box = box.intersection(
+            deviceBox(bounds->minX(), bounds->minY(), bounds->maxX(), bounds->maxY()));
+    }
+    cairo_surface_t* surface =
+        box.isEmpty() ? nullptr : SurfacePool::shared().acquire(box.x1 - box.x0, box.y1 - box.y0);
+    cairo_t* layer;
+    if (surface) {
+        // The layer's pixels sit where they will be put down, in the device space of the
+        // canvas's own surface.
+        cairo_surface_set_device_offset(surface, -box.x0, -box.y0);
+        layer = cairo_create(surface);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        cairo_set_matrix(layer, &m);
+        cairo_set_antialias(layer, cairo_get_antialias(cr_));
+        cairo_set_tolerance(layer, cairo_get_tolerance(cr_));
+    } else {
+        // Nothing of the layer can show: its content is drawn nowhere.
+        cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
+        layer = cairo_create(nowhere);
+        cairo_surface_destroy(nowhere);
+    }
+    layers_.push_back({cr_, surface, box});
+    cr_ = layer;
 }
 
 void Canvas::endLayer(const LayerEffects& effects) {
-    cairo_pattern_t* layer = cairo_pop_group(cr_);
-    const bool bounded = !boundedLayers_.empty() && boundedLayers_.back();
-    if (!boundedLayers_.empty()) {
-        boundedLayers_.pop_back();
+    if (layers_.empty()) {
+        return;
     }
-    if (bounded) {
-        // The shadow may fall outside what the content covers.
-        cairo_restore(cr_);
+    const Layer layer = layers_.back();
+    layers_.pop_back();
+    const bool drawn = cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr_);
+    cr_ = layer.parent;
+    if (layer.surface && drawn) {
+        cairo_surface_flush(layer.surface);
+        composite(layer, effects);
     }
-    cairo_surface_t* surface = nullptr;
-    cairo_pattern_get_surface(layer, &surface);
-    if (surface) {
-        adjustColors(surface, effects.adjustment);
-    }
+    SurfacePool::shared().release(layer.surface);
+}
+
+void Canvas::composite(const Layer& layer, const LayerEffects& effects) {
+    cairo_surface_t* surface = layer.surface;
+    adjustColors(surface, effects.adjustment);
     cairo_save(cr_);
-    if (effects.shadow && effects.shadow->color.alpha > 0 && surface) {
-        // The layer's alpha, blurred, filled with the shadow colour at the offset.
-        double ox = 0, oy = 0;
-        cairo_surface_get_device_offset(surface, &ox, &oy);
+    if (effects.shadow && effects.shadow->color.alpha > 0) {
+        // The layer's alpha, blurred, filled with the shadow colour at the offset. Offset and
+        // radius scale with the drawing, like the content that casts the shadow.
+        double dx = effects.shadow->x, dy = effects.shadow->y;
+        cairo_user_to_device_distance(cr_, &dx, &dy);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
         cairo_surface_t* mask =
-            ShadowMasks::shared().blurredAlpha(surface, effects.shadow->radius * 0.5 * scale_);
+            ShadowMasks::shared().blurredAlpha(surface, effects.shadow->radius * 0.5 * scale);
         if (mask) {
             cairo_save(cr_);
             cairo_identity_matrix(cr_);
             setSource(cr_,
                       {effects.shadow->color.red, effects.shadow->color.green,
                        effects.shadow->color.blue, effects.shadow->color.alpha * effects.opacity});
-            cairo_mask_surface(cr_, mask, -ox + effects.shadow->x * scale_,
-                               -oy + effects.shadow->y * scale_);
+            cairo_mask_surface(cr_, mask, layer.box.x0 + dx, layer.box.y0 + dy);
             cairo_restore(cr_);
             cairo_surface_destroy(mask);
         }
     }
-    cairo_set_source(cr_, layer);
+    // Put down in device space, whatever the drawing's transform.
+    cairo_pattern_t* source = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_pattern_set_matrix(source, &m);
+    cairo_set_source(cr_, source);
     cairo_set_operator(cr_, cairoOperator(effects.blendMode));
     if (effects.maskPath) {
-        cairo_pattern_t* maskLayer;
         cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
         setPath(*effects.maskPath);
         cairo_set_source_rgba(cr_, 0, 0, 0, effects.opacity);
@@ -259,15 +344,15 @@ void Canvas::endLayer(const LayerEffects& effects) {
                                                          : CAIRO_FILL_RULE_WINDING);
             cairo_fill(cr_);
         }
-        maskLayer = cairo_pop_group(cr_);
-        cairo_set_source(cr_, layer);
+        cairo_pattern_t* maskLayer = cairo_pop_group(cr_);
+        cairo_set_source(cr_, source);
         cairo_mask(cr_, maskLayer);
         cairo_pattern_destroy(maskLayer);
     } else {
         cairo_paint_with_alpha(cr_, effects.opacity);
     }
     cairo_restore(cr_);
-    cairo_pattern_destroy(layer);
+    cairo_pattern_destroy(source);
 }
 
 void Canvas::blurBehind(const graphics::Rect& area, double radius) {

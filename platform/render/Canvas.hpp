@@ -37,10 +37,14 @@ struct LayerEffects {
 // Drawing with cairo in view coordinates (points); the device scale maps points to pixels.
 class Canvas {
 public:
-    Canvas(cairo_t* cairo, double deviceScale) : cr_(cairo), scale_(deviceScale) {}
+    Canvas(cairo_t* cairo, double deviceScale);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
     // A canvas over a picture, scaled by the picture's scale.
     static cairo_t* createContext(const Image& image);
 
+    // The context drawing goes to now: inside a layer, the layer's own.
     cairo_t* cairo() const { return cr_; }
     double deviceScale() const { return scale_; }
 
@@ -62,7 +66,8 @@ public:
 
     // Everything drawn between these two goes into a layer that is then put down with the
     // effects. A layer given bounds (what its content covers) keeps to them, which makes
-    // its effects cheaper; a shadow may still fall outside them.
+    // its effects cheaper; a shadow may still fall outside them. Layers draw on surfaces
+    // kept between frames.
     void beginLayer(std::optional<graphics::Rect> bounds = std::nullopt);
     void endLayer(const LayerEffects& effects);
 
@@ -70,11 +75,27 @@ public:
     void blurBehind(const graphics::Rect& area, double radius);
 
 private:
+    // A rectangle of whole pixels in the device space of the canvas's own surface.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+        PixelBox intersection(const PixelBox& other) const;
+    };
+    struct Layer {
+        cairo_t* parent;
+        cairo_surface_t* surface; // null when none could be made: the content is dropped
+        PixelBox box;
+    };
+
     void setPath(const graphics::Path& path) const;
+    PixelBox deviceBox(double x0, double y0, double x1, double y1) const;
+    PixelBox targetBox() const;
+    void composite(const Layer& layer, const LayerEffects& effects);
 
     cairo_t* cr_;
     double scale_;
-    std::vector<bool> boundedLayers_;
+    PixelBox rootBox_;
+    std::vector<Layer> layers_;
 };
 
 } // namespace platform::render

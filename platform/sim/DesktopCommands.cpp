@@ -8,6 +8,7 @@
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/LogLevel.hpp"
+#include "platform/sim/ScrollGestures.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 
@@ -28,7 +29,9 @@ using Arguments = Console::Arguments;
 using defaults::PlistValue;
 using defaults::UserDefaults;
 
-constexpr double kFarthestPointer = 1e6; // points from the origin, far beyond any screen
+constexpr double kFarthestPointer = 1e6;   // points from the origin, far beyond any screen
+constexpr int64_t kMostWheelClicks = 1000; // one line's turn of the wheel
+constexpr double kLongestSwipe = 100'000;  // points of one swipe
 // A picture stays within what the drawing library takes a side and a few hundred MB in all.
 constexpr double kMaxPictureSide = 32767;
 constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
@@ -110,6 +113,23 @@ std::string pointer(const Arguments& args) {
     if (!desktop.displayServices().screenUnderPointer()) {
         return "pointer: on no screen now (displays lists where the screens are)";
     }
+    return "";
+}
+
+// Wheel clicks arrive at once; a swipe runs its phases and glide on the clock, and the next
+// line waits for them.
+std::string scroll(const Arguments& args) {
+    const bool inverted = args.flag("inverted");
+    if (args.flag("swipe")) {
+        trackpadSwipe({.deltaX = args.numberOr("dx", 0, -kLongestSwipe, kLongestSwipe),
+                       .deltaY = args.number("DY", -kLongestSwipe, kLongestSwipe),
+                       .inverted = inverted},
+                      args.finishLater());
+        return "";
+    }
+    wheelClicks(static_cast<int>(args.integerOr("dx", 0, -kMostWheelClicks, kMostWheelClicks)),
+                static_cast<int>(args.integer("DY", -kMostWheelClicks, kMostWheelClicks)),
+                inverted);
     return "";
 }
 
@@ -213,6 +233,12 @@ void addInputCommands(Console& console, SimulatedDesktop& desktop) {
                        "the modifiers, holds it MS milliseconds (it repeats meanwhile) and lets "
                        "go of it all; the next line waits",
                        press);
+    console.addCommand("scroll",
+                       "scroll DY [dx=DX] [swipe] [inverted]: turns the mouse wheel DY clicks up "
+                       "(negative: down) and DX sideways at the pointer; with swipe, a two-finger "
+                       "trackpad swipe of DY and DX points that runs its phases and then glides "
+                       "(the next line waits); inverted: natural scrolling",
+                       scroll);
     console.addCommand("launch", "launch BUNDLE-ID: starts another application",
                        [&desktop](const Arguments& args) {
                            const auto id = args.text("BUNDLE-ID", kMaxNameLength);

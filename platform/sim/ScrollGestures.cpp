@@ -38,17 +38,24 @@ EventPhase phaseOf(int index, int count) {
 
 } // namespace
 
-void wheelClicks(int clicksX, int clicksY) {
+void wheelClicks(int clicksX, int clicksY, bool inverted) {
     auto& desktop = SimulatedDesktop::shared();
+    auto click = [&](double dx, double dy) {
+        appkit::Event event;
+        event.scrollingDeltaX = event.deltaX = dx;
+        event.scrollingDeltaY = event.deltaY = dy;
+        event.isDirectionInvertedFromDevice = inverted;
+        desktop.scrollEvent(event);
+    };
     for (int i = 0; i < std::abs(clicksX); ++i) {
-        desktop.scroll(clicksX > 0 ? 1 : -1, 0);
+        click(clicksX > 0 ? 1 : -1, 0);
     }
     for (int i = 0; i < std::abs(clicksY); ++i) {
-        desktop.scroll(0, clicksY > 0 ? 1 : -1);
+        click(0, clicksY > 0 ? 1 : -1);
     }
 }
 
-void trackpadSwipe(const TrackpadSwipe& swipe) {
+void trackpadSwipe(const TrackpadSwipe& swipe, std::function<void()> finished) {
     const int steps = std::max(1, swipe.steps);
     const double stepX = swipe.deltaX / steps;
     const double stepY = swipe.deltaY / steps;
@@ -68,6 +75,9 @@ void trackpadSwipe(const TrackpadSwipe& swipe) {
             preciseEvent(moving ? stepX * factor : 0, moving ? stepY * factor : 0, swipe.inverted);
         event.momentumPhase = phaseOf(i, glide);
         deliverAfter(at, event);
+    }
+    if (finished) {
+        runtime::MainExecutor::shared().scheduleAfter(at, std::move(finished));
     }
 }
 

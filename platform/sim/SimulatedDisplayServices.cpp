@@ -20,7 +20,7 @@ namespace {
 // comes back with the same table.
 GammaRamp calibrationFor(const DisplayIdentity& identity) {
     GammaRamp ramp;
-    const double base = 0.82 + 0.16 * identity.calibrationSeed(); // never 1
+    const double base = 0.82 + 0.11 * identity.calibrationSeed(); // below 1 in every channel
     const double exponents[3] = {base, base + 0.03, base + 0.06};
     std::vector<float>* channels[3] = {&ramp.red, &ramp.green, &ramp.blue};
     for (int c = 0; c < 3; ++c) {

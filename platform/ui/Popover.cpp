@@ -33,6 +33,22 @@ Path popoverOutline(const Rect& r, PopoverArrowEdge edge) {
     return path;
 }
 
+// The popover's window: its hosted views get the mouse.
+class PopoverWindow final : public Window {
+public:
+    PopoverWindow() : Window(Rect{}, appkit::StyleMask::borderless) {}
+    void mouseDown(const appkit::Event& event) override { forward(event); }
+    void mouseUp(const appkit::Event& event) override { forward(event); }
+    void mouseDragged(const appkit::Event& event) override { forward(event); }
+
+private:
+    void forward(const appkit::Event& event) {
+        if (auto hosting = std::dynamic_pointer_cast<HostingView>(contentView())) {
+            hosting->mouseEvent(event);
+        }
+    }
+};
+
 // The window of one presented popover, and the monitors that close it.
 struct Presentation {
     std::shared_ptr<Window> window;
@@ -137,7 +153,7 @@ private:
     }
 
     void open(Presentation& presentation) const {
-        auto window = std::make_shared<Window>(Rect{}, appkit::StyleMask::borderless);
+        auto window = std::make_shared<PopoverWindow>();
         window->setLevel(appkit::WindowLevel::popUpMenu);
         window->setOpaque(false);
         window->setBackgroundColor(appkit::Color::clear());

@@ -105,6 +105,7 @@ TEST_F(DisplayClassification, MirrorSetValuesZeroAndMinusOneMeanNotMirrored) {
         spec.name = "Dummy " + std::to_string(value);
         spec.mirrorSet = value;
         const auto id = desktop.plugDisplay(spec);
+        settle(); // the screen-parameter change reaches the application
         EXPECT_FALSE(isInMirrorSet(id));
         EXPECT_TRUE(Display::make(DisplayManager::shared(), id)->isUnmirroredDummy());
     }

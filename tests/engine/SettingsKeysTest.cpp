@@ -43,15 +43,18 @@ TEST(SettingsKeys, EmptyMappingIsWrittenNotRemoved) {
 }
 
 TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
-    store().set("brightnessSplineMapping", PlistValue::Dictionary{
-                                               {"good", R"({"average":0.5,"target":0.25})"},
-                                               {"reversed", R"({"target":0.75,"average":0.25})"},
-                                               {"lacksTarget", R"({"average":0.5})"},
-                                               {"notJSON", "average=0.5"},
-                                               {"outOfRange", R"({"average":0.5,"target":7})"},
-                                               {"negative", R"({"average":-0.5,"target":0.2})"},
-                                               {"huge", R"({"average":0.5,"target":1e60})"},
-                                           });
+    store().set("brightnessSplineMapping",
+                PlistValue::Dictionary{
+                    {"good", R"({"average":0.5,"target":0.25})"},
+                    {"reversed", R"({"target":0.75,"average":0.25})"},
+                    {"lacksTarget", R"({"average":0.5})"},
+                    {"notJSON", "average=0.5"},
+                    {"outOfRange", R"({"average":0.5,"target":7})"},
+                    {"negative", R"({"average":-0.5,"target":0.2})"},
+                    {"huge", R"({"average":0.5,"target":1e60})"},
+                    {"trailingValue", R"({"average":0.5,"target":0.2}, 1)"},
+                    {"twoPoints", R"({"average":0.5,"target":0.2},{"average":0.1,"target":0.1})"},
+                });
     auto read = Defaults::get(SettingsKeys::brightnessSplineMapping());
     EXPECT_EQ(read, (SplineMappings{{"good", {0.5f, 0.25f}}, {"reversed", {0.25f, 0.75f}}}));
 }

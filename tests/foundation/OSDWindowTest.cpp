@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Screen.hpp"
 #include "platform/displays/DisplayTypes.hpp"
+#include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -134,6 +135,18 @@ TEST_F(OSDWindowTest, ShowingWithoutACloseDelayKeepsTheWindowUpAndCancelsAnEarli
     advanceTo(20000);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->alphaValue(), 1);
+}
+
+TEST_F(OSDWindowTest, ShowingAgainWhereItIsMovesNothing) {
+    showAsTheEngineDoes();
+    const auto placed = window->frame();
+    int moves = 0;
+    auto observer = platform::notify::NotificationCenter::defaultCenter().addObserver(
+        platform::appkit::Window::didMoveNotification, window.get(),
+        [&moves](const auto&) { ++moves; });
+    showAsTheEngineDoes();
+    EXPECT_EQ(window->frame(), placed);
+    EXPECT_EQ(moves, 0);
 }
 
 TEST_F(OSDWindowTest, AWindowOrderedOutBeforeTheFadeIsNotFadedOrClosed) {

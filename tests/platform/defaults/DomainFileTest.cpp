@@ -1,3 +1,4 @@
+#include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 
@@ -155,6 +156,26 @@ TEST_F(DomainFileTest, EveryFileMovedAsideIsKept) {
                                         "com.test.app.json.bad-3"}));
     EXPECT_EQ(read(appFile.string() + ".bad"), "first broken");
     EXPECT_EQ(read(appFile.string() + ".bad-3"), "third broken");
+}
+
+// Files that once crashed every start (a recursive reader) or took hundreds of megabytes: the
+// store starts on its defaults with the file moved aside.
+TEST_F(DomainFileTest, AFileTooDeepOrTooLargeIsMovedAsideAndTheStoreStarts) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"nested 20000 deep", std::string(20000, '[') + std::string(20000, ']')},
+        {"beyond the size limit",
+         R"({"a": ")" + std::string(StoreLimits::maxFileBytes, 'x') + R"("})"},
+    };
+    for (const auto& [what, text] : cases) {
+        fs::remove_all(folder);
+        write(appFile, text);
+        auto store = open();
+        store->registerDefault("launchCount", 0);
+        EXPECT_EQ(store->object("launchCount"), PlistValue(0)) << what;
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json.bad"}) << what;
+        store->set("launchCount", 1);
+        EXPECT_TRUE(store->synchronize()) << what;
+    }
 }
 
 TEST_F(DomainFileTest, ABadEntryCostsThatEntryAndTheFileStays) {

@@ -88,6 +88,10 @@ TEST(SettingsKillStress, AKilledWriterLeavesAValidFileWithTheOldOrTheNewValue) {
         EXPECT_GE(*counter, reported) << "run " << run << ": a saved value was lost";
         EXPECT_LE(*counter, reported + 3) << "run " << run;
         EXPECT_EQ(reading->values.at("payload"), PlistValue(payload(*counter))) << "run " << run;
+        // The next start clears what a cut-short save left behind.
+        UserDefaults reopened("com.test.app", folder);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+            << "run " << run;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/platform/sim/ScriptedConsole.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -108,6 +109,40 @@ TEST_F(ScrollGestures, ASwipeRunsItsPhasesThenItsGlideOnTheClock) {
         EXPECT_TRUE(events[i].isDirectionInvertedFromDevice);
         EXPECT_NEAR(events[i].timestamp - events[0].timestamp, 0.01 * static_cast<double>(i), 1e-9)
             << i;
+    }
+}
+
+TEST_F(ScrollGestures, TheConsoleTurnsTheWheel) {
+    std::istringstream in;
+    std::ostringstream out;
+    sim::Console console(in, out);
+    EXPECT_EQ(console.run("scroll 2"), "");
+    EXPECT_EQ(console.run("scroll -1 dx=1 inverted"), "");
+    const auto events = scrolls();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].scrollingDeltaY, 1);
+    EXPECT_FALSE(events[0].isDirectionInvertedFromDevice);
+    EXPECT_EQ(events[2].scrollingDeltaX, 1) << "the sideways click first";
+    EXPECT_EQ(events[3].scrollingDeltaY, -1);
+    EXPECT_TRUE(events[3].isDirectionInvertedFromDevice);
+    EXPECT_EQ(console.run("scroll 1.5"), "scroll: DY must be a whole number from -1000 to 1000 "
+                                         "(got 1.5)\n");
+    EXPECT_EQ(console.run("scroll 5000"), "scroll: DY must be a whole number from -1000 to 1000 "
+                                          "(got 5000)\n");
+    EXPECT_EQ(scrolls().size(), 4u);
+}
+
+TEST_F(ScrollGestures, TheConsoleSwipesAndTheNextLineWaitsForTheGlide) {
+    ScriptedConsole scripted;
+    const std::string printed = scripted.run("scroll -30 swipe\npointer 300 300\n");
+    EXPECT_EQ(printed.find("scroll"), std::string::npos) << printed;
+    const auto events = scrolls();
+    ASSERT_EQ(events.size(), 9u) << "4 steps and their end, 3 glides and theirs";
+    EXPECT_EQ(events.front().phase, EventPhase::began);
+    EXPECT_EQ(events.front().scrollingDeltaY, -7.5);
+    EXPECT_EQ(events.back().momentumPhase, EventPhase::ended);
+    for (const auto& e : events) {
+        EXPECT_EQ(e.locationOnScreen, (Point{50, 60})) << "all before the pointer moved";
     }
 }
 

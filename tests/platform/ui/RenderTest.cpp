@@ -136,6 +136,34 @@ TEST(Render, ASharpShadowCoversExactlyItsOffsetArea) {
     EXPECT_EQ(image.pixel(30, 48).alpha, 0) << "below the shadow";
 }
 
+// Layers inside layers, moved and scaled, at 2x: each lands where its content would have
+// been drawn without it, in every frame (layers draw on surfaces kept between frames).
+TEST(Render, NestedLayersLandWhereTheirContentIsDrawnFrameAfterFrame) {
+    ViewHost host(VStack({.spacing = 0}, {Rectangle().fill(Color::clear()).frame(60, 13),
+                                          Rectangle()
+                                              .fill(Color::rgb(0, 0, 1))
+                                              .frame(20, 10)
+                                              .opacity(0.5)
+                                              .offset(5, 0)
+                                              .shadow(Color::black(), 0.1, 0, 5)
+                                              .scaleEffect(2),
+                                          Rectangle().fill(Color::clear()).frame(60, 30)}));
+    for (int frame = 0; frame < 3; ++frame) {
+        const auto image = host.renderImage(2);
+        ASSERT_EQ(image.pixelWidth(), 120);
+        // The 20 x 10 frame at (20, 13), moved 5 right and scaled twice about (30, 18): it
+        // covers x 20..60, y 8..28; its half-opaque sharp shadow lies 10 points lower.
+        EXPECT_EQ(image.pixelAt({40, 12}), (Pixel{0, 0, 255, 128})) << "the view alone";
+        const Pixel both = image.pixelAt({40, 23});
+        EXPECT_NEAR(both.alpha, 191, 2) << "half blue over half black";
+        EXPECT_NEAR(both.blue, 170, 3);
+        EXPECT_EQ(image.pixelAt({40, 33}), (Pixel{0, 0, 0, 128})) << "the shadow alone";
+        EXPECT_EQ(image.pixelAt({40, 5}).alpha, 0) << "above it";
+        EXPECT_EQ(image.pixelAt({40, 40}).alpha, 0) << "below the shadow";
+        EXPECT_EQ(image.pixelAt({15, 23}).alpha, 0) << "left of it";
+    }
+}
+
 TEST(Render, AViewScaledToNothingDoesNotStopTheDrawingAfterIt) {
     ViewHost host(
         HStack({.spacing = 0}, {Rectangle().fill(Color::black()).frame(10, 10).scaleEffect(0),

@@ -1,0 +1,112 @@
+#include "app/AppDelegate.hpp"
+
+#include "app-frame/FrameNotifications.hpp"
+#include "app-frame/StatusBarController.hpp"
+#include "app/ContentView.hpp"
+#include "engine/DisplayManager.hpp"
+#include "engine/DisplayQueries.hpp"
+#include "foundation/Bindings.hpp"
+#include "foundation/Dispatch.hpp"
+#include "hotkeys/tavrel/HotKeyCenter.hpp"
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Workspace.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+#include "ui-kit/Palette.hpp"
+#include "ui-kit/PopoverRoots.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace noctavo {
+
+namespace {
+
+using platform::appkit::Application;
+using platform::appkit::Workspace;
+using platform::notify::NotificationCenter;
+
+void hidePanel(kelvara::KelvaraAppDelegate& delegate) {
+    if (delegate.statusBar) {
+        delegate.statusBar->hidePopover();
+    }
+}
+
+} // namespace
+
+AppDelegate::~AppDelegate() = default;
+
+std::vector<DisplayID> displayIDs(const std::vector<DisplayPtr>& displays) {
+    std::vector<DisplayID> ids;
+    std::transform(displays.begin(), displays.end(), std::back_inserter(ids),
+                   [](const DisplayPtr& d) { return d->id(); });
+    return ids;
+}
+
+platform::ui::View AppDelegate::makeContentView() {
+    return platform::ui::View(ContentView{});
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    tavrel::HotKeyCenter::shared().detectKeyHold = true;
+    accentColor = kelvara::palette::peach();
+    contentView = platform::ui::View(
+        kelvara::PopoverView("Menu", kelvara::trueBinding(), &AppDelegate::makeContentView));
+    DisplayManager::shared().reconfigure();
+
+    std::weak_ptr<KelvaraAppDelegate> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<AppDelegate>(weak.lock()); };
+    screenParametersObserver = NotificationCenter::defaultCenter().addObserver(
+        Application::didChangeScreenParametersNotification, nullptr, [self](const auto&) {
+            kelvara::mainActor([self] {
+                if (auto delegate = self())
+                    delegate->screenParametersChanged();
+            });
+        });
+    screenWakeObserver = Workspace::shared().notificationCenter().addObserver(
+        Workspace::screensDidWakeNotification, nullptr, [self](const auto&) {
+            kelvara::mainActor([self] {
+                if (auto delegate = self())
+                    delegate->screensDidWake();
+            });
+        });
+    reconfigurationCallback_ =
+        platform::displays::DisplayServices::shared().registerReconfigurationCallback(
+            [self](DisplayID, uint32_t) {
+                kelvara::mainAsync([self] {
+                    if (auto delegate = self())
+                        delegate->displayReconfigured();
+                });
+            });
+
+    KelvaraAppDelegate::applicationDidFinishLaunching();
+    if (statusBar) {
+        statusBar->onWindowCreation = &AppDelegate::onPopoverWindowCreation;
+    }
+}
+
+void AppDelegate::screenParametersChanged() {
+    const auto online = displayIDs(DisplayManager::shared().online().get());
+    const std::set<DisplayID> known(online.begin(), online.end());
+    const auto ids = onlineDisplayIDs();
+    if (known == std::set<DisplayID>(ids.begin(), ids.end())) {
+        return;
+    }
+    hidePanel(*this);
+    DisplayManager::shared().reconfigure();
+}
+
+void AppDelegate::screensDidWake() {
+    hidePanel(*this);
+    DisplayManager::shared().reconfigure();
+}
+
+void AppDelegate::displayReconfigured() {
+    NotificationCenter::defaultCenter().post(kelvara::kClosePopover);
+    DisplayManager::shared().reconfigure();
+}
+
+void AppDelegate::onPopoverWindowCreation(const std::shared_ptr<kelvara::PanelWindow>& window) {
+    window->setMovableByWindowBackground(false);
+}
+
+} // namespace noctavo

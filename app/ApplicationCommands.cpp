@@ -1,0 +1,206 @@
+#include "app/ApplicationCommands.hpp"
+
+#include "app-frame/StatusBarController.hpp"
+#include "app/ApplicationState.hpp"
+#include "app/NoctavoApp.hpp"
+#include "platform/appkit/Application.hpp"
+#include "platform/keyboard/LayoutKey.hpp"
+#include "platform/sim/ConsoleError.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
+#include "platform/ui/HostingView.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace noctavo {
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+using platform::appkit::EventType;
+using platform::keyboard::ModifierKey;
+using platform::sim::ConsoleError;
+using platform::sim::SimulatedDesktop;
+using Arguments = platform::sim::Console::Arguments;
+
+constexpr int kDragSteps = 10;
+
+std::optional<Point> parsePoint(const std::string& text) {
+    std::istringstream in(text);
+    double x = 0, y = 0;
+    char comma = 0;
+    if (in >> x >> comma >> y && comma == ',' && in.peek() == EOF && std::isfinite(x) &&
+        std::isfinite(y) && std::abs(x) < 1e6 && std::abs(y) < 1e6) {
+        return Point{x, y};
+    }
+    return std::nullopt;
+}
+
+// A control of a hosted view tree, on screen: the window's frame, the hosting view within
+// it, the control within the tree (top-left coordinates).
+std::optional<Rect> controlFrame(const std::string& id) {
+    for (const auto& window : platform::appkit::Application::shared().windows()) {
+        auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(window->contentView());
+        if (!window->isVisible() || !hosting) {
+            continue;
+        }
+        if (auto control = hosting->host().frameOf(id)) {
+            const Rect w = window->frame();
+            const Rect h = hosting->frame();
+            return Rect::make(w.minX() + h.minX() + control->minX(),
+                              w.minY() + h.minY() + h.height() - control->maxY(), control->width(),
+                              control->height());
+        }
+    }
+    return std::nullopt;
+}
+
+Point centre(const Rect& r) {
+    return {r.midX(), r.midY()};
+}
+
+Rect requireTarget(const NoctavoApp& app, const Arguments& args, const std::string& name) {
+    const auto target = args.text(name);
+    auto frame = targetFrame(app, target);
+    if (!frame) {
+        throw ConsoleError(args.command() + ": nothing named " + target + " is on screen");
+    }
+    return *frame;
+}
+
+// The pointer goes there as a user's would, so what shows under the pointer shows.
+void movePointer(Point point) {
+    auto& desktop = SimulatedDesktop::shared();
+    desktop.movePointer(point);
+    desktop.mouseEvent(EventType::mouseMoved);
+}
+
+std::string click(const NoctavoApp& app, const Arguments& args) {
+    movePointer(centre(requireTarget(app, args, "TARGET")));
+    SimulatedDesktop::shared().click();
+    return "";
+}
+
+// Drags from the target to a point ("X,Y"), or along a control to a fraction of its width.
+std::string drag(const NoctavoApp& app, const Arguments& args) {
+    const Rect from = requireTarget(app, args, "FROM");
+    const std::string to = args.text("TO");
+    Point end;
+    if (auto point = parsePoint(to)) {
+        end = *point;
+    } else {
+        const double fraction = args.number("TO", 0, 1);
+        end = {from.minX() + fraction * from.width(), from.midY()};
+    }
+    auto& desktop = SimulatedDesktop::shared();
+    const Point start = centre(from);
+    movePointer(start);
+    desktop.mouseEvent(EventType::leftMouseDown);
+    for (int step = 1; step <= kDragSteps; ++step) {
+        const double t = static_cast<double>(step) / kDragSteps;
+        desktop.movePointer({start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t});
+        desktop.mouseEvent(EventType::leftMouseDragged);
+    }
+    desktop.mouseEvent(EventType::leftMouseUp);
+    return "";
+}
+
+std::string scroll(const NoctavoApp& app, const Arguments& args) {
+    movePointer(centre(requireTarget(app, args, "TARGET")));
+    SimulatedDesktop::shared().scroll(args.numberOr("dx", 0, -1000, 1000),
+                                      args.number("DY", -1000, 1000));
+    return "";
+}
+
+// "cmd-w", "shift-cmd-z": modifiers, then the key, joined by "-".
+std::string type(const Arguments& args) {
+    std::vector<std::string> parts;
+    std::istringstream in(args.text("COMBINATION", 64));
+    for (std::string part; std::getline(in, part, '-');) {
+        parts.push_back(part);
+    }
+    auto key = parts.empty() ? std::nullopt : platform::keyboard::layoutKeyNamed(parts.back());
+    if (!key) {
+        args.refuse("COMBINATION", "must end in a key name such as w or q");
+    }
+    std::vector<ModifierKey> modifiers;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const auto& m = parts[i];
+        if (m == "cmd" || m == "command") {
+            modifiers.push_back(ModifierKey::leftCommand);
+        } else if (m == "shift") {
+            modifiers.push_back(ModifierKey::leftShift);
+        } else if (m == "ctrl" || m == "control") {
+            modifiers.push_back(ModifierKey::leftControl);
+        } else if (m == "opt" || m == "option" || m == "alt") {
+            modifiers.push_back(ModifierKey::leftOption);
+        } else {
+            args.refuse("COMBINATION", "takes the modifiers cmd, shift, ctrl and opt");
+        }
+    }
+    platform::sim::SimulatedKeyboard::shared().press(*key, modifiers);
+    return "";
+}
+
+std::string appearance(const Arguments& args) {
+    const auto mode = args.text("MODE");
+    if (mode != "light" && mode != "dark") {
+        args.refuse("MODE", "must be light or dark");
+    }
+    SimulatedDesktop::shared().setAppearance({mode == "dark"
+                                                  ? platform::appkit::Appearance::darkAqua
+                                                  : platform::appkit::Appearance::aqua});
+    return "";
+}
+
+} // namespace
+
+std::optional<Rect> targetFrame(const NoctavoApp& app, const std::string& target) {
+    if (auto point = parsePoint(target)) {
+        return Rect{*point, {0, 0}};
+    }
+    if (target == "statusitem") {
+        const auto& bar = app.appDelegate->statusBar;
+        if (!bar || !bar->statusItem->isVisible()) {
+            return std::nullopt;
+        }
+        return bar->statusItem->button()->window()->frame();
+    }
+    return controlFrame(target);
+}
+
+void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
+    console.addCommand("click",
+                       "click TARGET: clicks the status item (statusitem), a control of the "
+                       "panel or the settings (settings, quit, reset, slider-all, slider-ID, "
+                       "exclude-ID, toggle-KEY, help-black, ...) or the point X,Y",
+                       [&app](const Arguments& args) { return click(app, args); });
+    console.addCommand("drag",
+                       "drag FROM TO: drags from a control or X,Y to the point X,Y, or along a "
+                       "control to a fraction of its width (drag slider-all 0.5)",
+                       [&app](const Arguments& args) { return drag(app, args); });
+    console.addCommand("scroll",
+                       "scroll TARGET DY [dx=DX]: scrolls by DY (and DX) points over a control "
+                       "or X,Y",
+                       [&app](const Arguments& args) { return scroll(app, args); });
+    console.addCommand("type",
+                       "type COMBINATION: types a key combination such as cmd-w, cmd-q or "
+                       "shift-cmd-z",
+                       type);
+    console.addCommand("activate", "activate: activates the application, as opening it again does",
+                       [](const Arguments&) {
+                           platform::appkit::Application::shared().activate(true);
+                           return std::string();
+                       });
+    console.addCommand("appearance",
+                       "appearance MODE: switches the system appearance to light or dark",
+                       appearance);
+    console.addCommand("state",
+                       "state: the application's state as one JSON object (the panel, its "
+                       "rows, the settings, the master)",
+                       [&app](const Arguments&) { return applicationState(app).dump(); });
+}
+
+} // namespace noctavo

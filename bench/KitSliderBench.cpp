@@ -1,0 +1,102 @@
+#include "Floor.hpp"
+#include "platform/reactive/Published.hpp"
+#include "platform/render/Image.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/UI.hpp"
+#include "ui-kit/BigSurSlider.hpp"
+#include "ui-kit/FlatButton.hpp"
+#include "ui-kit/Palette.hpp"
+#include "ui-kit/PopoverRoots.hpp"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace platform::ui;
+using kelvara::BigSurSlider;
+using kelvara::FlatButton;
+
+namespace {
+
+// Four slider values that the panel observes, as the display rows observe their displays.
+struct Levels : platform::reactive::ObservableObject {
+    std::array<platform::reactive::Published<float>, 4> values{
+        platform::reactive::Published<float>(0.7f, this),
+        platform::reactive::Published<float>(0.4f, this),
+        platform::reactive::Published<float>(0.9f, this),
+        platform::reactive::Published<float>(0.2f, this)};
+};
+
+// A column of four 200 x 22 sliders with symbols, each under a label, and a row of two flat
+// buttons, in a KelvaraView: the popover's controls.
+struct Column {
+    std::shared_ptr<Levels> levels;
+    View body(Context& context) const {
+        context.observe(levels);
+        std::vector<View> rows;
+        for (auto& value : levels->values) {
+            auto* v = &value;
+            rows.push_back(VStack({.alignment = HorizontalAlignment::leading, .spacing = 4},
+                                  {Text("Display").font(Font::system(13, FontWeight::bold)),
+                                   BigSurSlider(Binding<float>([v] { return v->get(); },
+                                                               [v](const float& x) { *v = x; }),
+                                                {.image = "sun.max.fill",
+                                                 .color = kelvara::palette::lightOrange(),
+                                                 .backgroundColor = Color::black().opacity(0.1),
+                                                 .knobColor = kelvara::palette::lightOrange()})}));
+        }
+        const auto buttonStyle = std::make_shared<FlatButton>(
+            FlatButton::Options{.color = Color::black().opacity(0.1), .textColor = Color::black()});
+        rows.push_back(HStack({Button("Settings", [] {}).buttonStyle(buttonStyle), Spacer(),
+                               Button("Quit", [] {}).buttonStyle(buttonStyle)}));
+        return VStack({.spacing = 10}, std::move(rows)).padding(20).frame(240, 320);
+    }
+};
+
+constexpr double kScale = 2;
+constexpr size_t kFrameBytes =
+    static_cast<size_t>(240 * kScale) * static_cast<size_t>(320 * kScale) * 4;
+
+// The floor: copying one frame of the column's size at 2x.
+double copyOneFrameNs() {
+    static const double ns = [] {
+        std::vector<unsigned char> from(kFrameBytes, 1), to(kFrameBytes);
+        return bench::floorNanoseconds([&] {
+            std::memcpy(to.data(), from.data(), kFrameBytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        });
+    }();
+    return ns;
+}
+
+void BM_CopyOneColumnFrame(benchmark::State& state) {
+    std::vector<unsigned char> from(kFrameBytes, 1), to(kFrameBytes);
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_CopyOneColumnFrame)->Unit(benchmark::kMicrosecond);
+
+// One slider's value changes: the panel evaluates again, lays out and draws one frame.
+void BM_SliderColumnAfterValueChangeAt2x(benchmark::State& state) {
+    platform::sim::SimulatedDesktop::install(); // the sliders read the pointer's location
+    auto levels = std::make_shared<Levels>();
+    ViewHost host(kelvara::KelvaraView(kelvara::palette::red(), Column{levels}));
+    host.update();
+    int frame = 0;
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        levels->values[1] = 0.4f + static_cast<float>(++frame % 2) * 0.05f;
+        host.update();
+        benchmark::DoNotOptimize(host.renderImage(kScale));
+    });
+}
+BENCHMARK(BM_SliderColumnAfterValueChangeAt2x)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,139 @@
+#include "Floor.hpp"
+#include "app-frame/StatusBarController.hpp"
+#include "app/NoctavoApp.hpp"
+#include "engine/DisplayManager.hpp"
+#include "engine/GammaViewController.hpp"
+#include "platform/appkit/Storyboard.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/HostingView.hpp"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr double kScale = 2;
+
+bool launched = false;
+
+// The desktop of the benchmarks: two displays, settings in a folder of their own, the
+// application made (not launched).
+noctavo::NoctavoApp& application() {
+    static auto* app = [] {
+        std::string folder = std::filesystem::temp_directory_path() / "noctavo-bench-XXXXXX";
+        if (mkdtemp(folder.data())) {
+            setenv("NOCTAVO_CONFIG_DIR", folder.c_str(), 1);
+        }
+        platform::sim::SimulatedDesktop::install();
+        auto& executor = platform::runtime::ExecutorDriver::shared();
+        executor.useVirtualClock();
+        auto storyboard = std::make_shared<platform::appkit::Storyboard>();
+        noctavo::registerEngineWindows(*storyboard);
+        platform::appkit::Storyboard::setMainStoryboard(storyboard);
+        auto& desktop = platform::sim::SimulatedDesktop::shared();
+        for (uint32_t serial : {1u, 2u}) {
+            platform::sim::DisplaySetup spec;
+            spec.name = serial == 1 ? "Built-in Display" : "LG UltraFine";
+            spec.serial = serial;
+            spec.size = {1440, 900};
+            spec.position = platform::Point{1440.0 * (serial - 1), 0};
+            desktop.plugDisplay(spec);
+        }
+        executor.runUntilIdle();
+        return new noctavo::NoctavoApp;
+    }();
+    return *app;
+}
+
+void settle() {
+    platform::runtime::ExecutorDriver::shared().runUntilIdle();
+}
+
+noctavo::NoctavoApp& launchedApplication() {
+    auto& app = application();
+    if (!launched) {
+        launched = true;
+        app.launch();
+        settle();
+    }
+    return app;
+}
+
+platform::render::Image panelFrame() {
+    auto& bar = *application().appDelegate->statusBar;
+    auto hosting =
+        std::dynamic_pointer_cast<platform::ui::HostingView>(bar.window()->contentView());
+    return hosting->renderImage(kScale);
+}
+
+// The floor: copying one frame of the panel's size at 2x.
+double copyOneFrameNs() {
+    static const double ns = [] {
+        const size_t bytes =
+            static_cast<size_t>(330 * kScale) * static_cast<size_t>(400 * kScale) * 4;
+        std::vector<unsigned char> from(bytes, 1), to(bytes);
+        return bench::floorNanoseconds([&] {
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        });
+    }();
+    return ns;
+}
+
+// Launch to the first rendered panel frame: the application's launch (display list, status
+// item, observers), the panel's window and view tree, and its first frame. Once per process.
+void BM_LaunchToFirstPanelFrameAt2x(benchmark::State& state) {
+    auto& app = application();
+    const double floor = copyOneFrameNs();
+    if (launched) {
+        state.SkipWithError("the application launches once per process");
+        return;
+    }
+    launched = true;
+    bench::runAgainstFloor(state, floor, [&] {
+        app.launch();
+        app.appDelegate->statusBar->showPopover();
+        settle();
+        benchmark::DoNotOptimize(panelFrame());
+    });
+}
+BENCHMARK(BM_LaunchToFirstPanelFrameAt2x)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Opening a torn-down panel to its first frame: the window and view tree are built anew.
+void BM_OpenPanelToFirstFrameAt2x(benchmark::State& state) {
+    auto& bar = *launchedApplication().appDelegate->statusBar;
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        bar.hidePopover();
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(2000));
+        bar.showPopover();
+        settle();
+        benchmark::DoNotOptimize(panelFrame());
+    });
+}
+BENCHMARK(BM_OpenPanelToFirstFrameAt2x)->Unit(benchmark::kMillisecond);
+
+// One panel frame after the master slider moves (every display row follows).
+void BM_PanelFrameAfterSliderChangeAt2x(benchmark::State& state) {
+    auto& bar = *launchedApplication().appDelegate->statusBar;
+    bar.showPopover();
+    settle();
+    auto& manager = noctavo::DisplayManager::shared();
+    int frame = 0;
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        manager.setBrightness((++frame % 2) ? 0.55f : 0.6f);
+        settle();
+        benchmark::DoNotOptimize(panelFrame());
+    });
+}
+BENCHMARK(BM_PanelFrameAfterSliderChangeAt2x)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

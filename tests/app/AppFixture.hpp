@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app-frame/SettingsKeys.hpp"
+#include "app-frame/StatusBarController.hpp"
+#include "app/ApplicationCommands.hpp"
+#include "app/ApplicationState.hpp"
+#include "app/NoctavoApp.hpp"
+#include "engine/DisplayManager.hpp"
+#include "engine/GammaViewController.hpp"
+#include "engine/WindowControllerStore.hpp"
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Storyboard.hpp"
+#include "platform/runtime/Bundle.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/Transaction.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace noctavo::testing {
+
+// The application on the simulated desktop: the test plugs displays, then launch() runs the
+// program's launch; clicks and drags go through the desktop like a user's.
+class AppTest : public ::testing::Test {
+protected:
+    platform::sim::SimulatedDesktop& desktop = platform::sim::SimulatedDesktop::shared();
+    NoctavoApp app;
+    int terminations = 0;
+
+    void SetUp() override {
+        platform::runtime::setMainBundleIdentifier("com.noctavo.app");
+        auto storyboard = std::make_shared<platform::appkit::Storyboard>();
+        registerEngineWindows(*storyboard);
+        platform::appkit::Storyboard::setMainStoryboard(storyboard);
+        platform::ui::setAnimationsCompleteImmediately(true);
+        platform::appkit::Application::shared().setTerminationHandler([this] {
+            ++terminations;
+            desktop.endClientSession();
+        });
+    }
+
+    DisplayID plug(std::string name, uint32_t serial, double x = -1) {
+        platform::sim::DisplaySetup spec;
+        spec.name = std::move(name);
+        spec.serial = serial;
+        spec.size = {1440, 900};
+        if (x >= 0)
+            spec.position = platform::Point{x, 0};
+        const auto id = desktop.plugDisplay(spec);
+        settle();
+        return id;
+    }
+    void launch() {
+        app.launch();
+        settle();
+    }
+    // A later launch: the panel does not open by itself.
+    void launchAgain() {
+        platform::defaults::Defaults::set(kelvara::SettingsKeys::launchCount(), int64_t{4});
+        launch();
+    }
+
+    kelvara::StatusBarController& bar() { return *app.appDelegate->statusBar; }
+    bool panelShown() { return bar().isPanelVisible(); }
+    nlohmann::json state() {
+        settle();
+        return applicationState(app);
+    }
+    std::vector<std::string> rowNames() {
+        std::vector<std::string> names;
+        const auto now = state();
+        for (const auto& row : now["rows"])
+            names.push_back(row["name"]);
+        return names;
+    }
+
+    platform::Rect target(const std::string& name) {
+        settle();
+        auto frame = targetFrame(app, name);
+        EXPECT_TRUE(frame) << name;
+        return frame.value_or(platform::Rect{});
+    }
+    void clickAt(platform::Point point) {
+        desktop.movePointer(point);
+        desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+        desktop.click();
+        settle();
+    }
+    void click(const std::string& name) {
+        const auto frame = target(name);
+        clickAt({frame.midX(), frame.midY()});
+    }
+    // Drags along the control to the fraction of its width.
+    void drag(const std::string& name, double fraction) {
+        const auto frame = target(name);
+        desktop.movePointer({frame.midX(), frame.midY()});
+        desktop.mouseEvent(platform::appkit::EventType::leftMouseDown);
+        desktop.movePointer({frame.minX() + fraction * frame.width(), frame.midY()});
+        desktop.mouseEvent(platform::appkit::EventType::leftMouseDragged);
+        desktop.mouseEvent(platform::appkit::EventType::leftMouseUp);
+        settle();
+    }
+    void hover(const std::string& name) {
+        const auto frame = target(name);
+        desktop.movePointer({frame.midX(), frame.midY()});
+        desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+        settle();
+    }
+
+    std::vector<float> currentRed(DisplayID id) {
+        return desktop.displayServices().currentTable(id)->red;
+    }
+    std::vector<float> calibratedRed(DisplayID id, float factor = 1) {
+        auto table = desktop.displayServices().calibratedTable(id)->red;
+        for (auto& v : table)
+            v *= factor;
+        return table;
+    }
+    DisplayPtr display(DisplayID id) {
+        for (const auto& d : DisplayManager::shared().online().get())
+            if (d->id() == id)
+                return d;
+        return nullptr;
+    }
+
+    static void advance(int ms) {
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
+    }
+    static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
+};
+
+// The factor the gamma table is scaled by for a brightness.
+inline float gammaFactor(float brightness) {
+    return 0.08f + 0.92f * std::pow(brightness, 0.8f);
+}
+
+} // namespace noctavo::testing

@@ -1,0 +1,168 @@
+#include "AppFixture.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
+
+using namespace noctavo;
+using namespace noctavo::testing;
+namespace Defaults = platform::defaults::Defaults;
+using platform::appkit::Application;
+
+namespace {
+
+class LaunchAndPanel : public AppTest {};
+
+TEST_F(LaunchAndPanel, TheFirstLaunchOpensOneRowUnderTheIconASecondLater) {
+    plug("LG UltraFine", 1);
+    launch();
+    EXPECT_EQ(state()["settings"]["launchCount"], 1);
+    advance(999);
+    EXPECT_FALSE(panelShown());
+    advance(1);
+    ASSERT_TRUE(panelShown());
+    // Under the icon: the panel's middle at the item's left edge unless that pushes it off
+    // the visible frame; its top one point below the visible frame's top (900 - 25).
+    const auto panel = bar().window()->frame();
+    const auto item = bar().statusItem->button()->window()->frame();
+    const double centred = item.minX() - panel.width() / 2;
+    EXPECT_EQ(panel.minX(), centred + panel.width() <= 1440 ? centred : 1440 - panel.width());
+    EXPECT_EQ(panel.maxY(), 875 - 1);
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"LG UltraFine"});
+    EXPECT_FALSE(bar().window()->isMovableByWindowBackground());
+}
+
+TEST_F(LaunchAndPanel, TheSecondLaunchDoesNotOpenThePanel) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    advance(3000);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(state()["settings"]["launchCount"], 5);
+}
+
+TEST_F(LaunchAndPanel, TheIconTogglesThePanelAndOutsideClicksAndCommandWHideIt) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    click("statusitem");
+    ASSERT_TRUE(panelShown());
+    click("statusitem");
+    EXPECT_FALSE(panelShown());
+
+    click("statusitem");
+    clickAt({200, 200}); // the desktop, outside the application
+    EXPECT_FALSE(panelShown());
+
+    click("statusitem");
+    platform::sim::SimulatedKeyboard::shared().press(
+        platform::keyboard::LayoutKey::w, {platform::keyboard::ModifierKey::leftCommand});
+    settle();
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(LaunchAndPanel, WithTheIconHiddenActivatingShowsThePanelOnThePointer) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    Defaults::set(kelvara::SettingsKeys::hideMenubarIcon(), true);
+    settle();
+    EXPECT_FALSE(state()["statusItemVisible"]);
+    desktop.movePointer({500, 400});
+    Application::shared().activate(true);
+    settle();
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(bar().window()->frame().midX(), 500);
+    EXPECT_EQ(bar().window()->frame().midY(), 400);
+    // The window-button row sits above the rows; its red button closes the panel.
+    const auto row =
+        target("row-" + std::to_string(DisplayManager::shared().online().get()[0]->id()));
+    EXPECT_GT(target("close").minY(), row.maxY());
+    click("close");
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(LaunchAndPanel, AnF2PressWithThePanelOpenMovesItsSlider) {
+    const auto id = plug("LG UltraFine", 1);
+    launchAgain();
+    click("statusitem");
+    display(id)->setBrightness(0.5f);
+    settle();
+    desktop.movePointer({700, 400});
+    platform::sim::SimulatedKeyboard::shared().press(platform::keyboard::LayoutKey::f2);
+    settle();
+    EXPECT_FLOAT_EQ(state()["rows"][0]["slider"].get<float>(), 0.5f + 1.0f / 16);
+    EXPECT_TRUE(panelShown());
+}
+
+TEST_F(LaunchAndPanel, PluggingOrUnpluggingADisplayClosesThePanelAndTheNextOpenFollows) {
+    plug("Left", 1, 0);
+    plug("Right", 2, 1440);
+    launchAgain();
+    click("statusitem");
+    ASSERT_TRUE(panelShown());
+    const auto third = plug("Third", 3, 2880);
+    advance(20);
+    EXPECT_FALSE(panelShown());
+    click("statusitem");
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"All displays", "Left", "Right", "Third"}));
+    desktop.unplugDisplay(third);
+    settle();
+    advance(20);
+    EXPECT_FALSE(panelShown());
+    click("statusitem");
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"All displays", "Left", "Right"}));
+}
+
+TEST_F(LaunchAndPanel, AScreenParameterChangeWithTheSameDisplaysLeavesThePanelOpen) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    click("statusitem");
+    const auto before = DisplayManager::shared().online().get();
+    platform::notify::NotificationCenter::defaultCenter().post(
+        Application::didChangeScreenParametersNotification);
+    settle();
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(DisplayManager::shared().online().get(), before);
+}
+
+TEST_F(LaunchAndPanel, AnAppearanceSwitchKeepsThePanelAndItsRows) {
+    plug("Left", 1, 0);
+    plug("Right", 2, 1440);
+    launchAgain();
+    click("statusitem");
+    const auto rows = state()["rows"];
+    desktop.setAppearance({platform::appkit::Appearance::darkAqua});
+    advance(100);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(state()["rows"], rows);
+    EXPECT_TRUE(targetFrame(app, "slider-all"));
+    EXPECT_TRUE(targetFrame(app, "settings"));
+}
+
+TEST_F(LaunchAndPanel, QuittingLeavesEveryDisplayCalibratedNoWindowAndTheSettingsSaved) {
+    const auto left = plug("Left", 1, 0);
+    const auto right = plug("Right", 2, 1440);
+    launchAgain();
+    click("statusitem");
+    drag("slider-all", 0.3);
+    ASSERT_NE(currentRed(left), calibratedRed(left));
+    click("quit");
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(currentRed(left), calibratedRed(left));
+    EXPECT_EQ(currentRed(right), calibratedRed(right));
+    EXPECT_TRUE(desktop.windowServer().windowList().empty());
+    // The store was saved when the process' end hooks ran; a fresh store reads it back.
+    platform::defaults::UserDefaults::standard().synchronize();
+    platform::defaults::UserDefaults again("com.noctavo.app",
+                                           platform::defaults::UserDefaults::configurationFolder());
+    EXPECT_EQ(again.object("launchCount"), platform::defaults::PlistValue(int64_t{5}));
+}
+
+TEST_F(LaunchAndPanel, CommandQQuitsThroughTheMenu) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    click("statusitem");
+    platform::sim::SimulatedKeyboard::shared().press(
+        platform::keyboard::LayoutKey::q, {platform::keyboard::ModifierKey::leftCommand});
+    settle();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(desktop.windowServer().windowList().empty());
+}
+
+} // namespace

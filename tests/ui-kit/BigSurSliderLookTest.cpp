@@ -1,0 +1,176 @@
+#include "platform/render/Image.hpp"
+#include "platform/ui/Transaction.hpp"
+#include "platform/ui/UI.hpp"
+#include "tests/platform/ui/Printers.hpp"
+#include "ui-kit/BigSurSlider.hpp"
+#include "ui-kit/Palette.hpp"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace kelvara {
+namespace {
+
+using platform::render::Pixel;
+using platform::ui::ViewHost;
+
+// A 200 x 22 slider alone: the travel is 178 points; the middle row is y = 11.
+struct Look {
+    float value;
+    BigSurSlider::Options options{};
+    bool disabled = false;
+    std::shared_ptr<EnvState> env = std::make_shared<EnvState>();
+
+    platform::render::Image render(const std::function<void(ViewHost&)>& before = {}) const {
+        platform::ui::setAnimationsCompleteImmediately(true);
+        ViewHost host(View(BigSurSlider(Binding<float>::constant(value), options))
+                          .disabled(disabled)
+                          .environmentObject(env));
+        host.update();
+        if (before) {
+            before(host);
+        }
+        return host.renderImage();
+    }
+};
+
+bool near(Pixel p, int r, int g, int b, int tolerance = 3) {
+    return std::abs(p.red - r) <= tolerance && std::abs(p.green - g) <= tolerance &&
+           std::abs(p.blue - b) <= tolerance && p.alpha == 255;
+}
+// Black at 0.1 over nothing (a little more where the knob's shadow reaches).
+bool isTrack(Pixel p) {
+    return p.red < 20 && p.green < 20 && p.blue < 20 && p.alpha >= 22 && p.alpha <= 45;
+}
+bool isPeach(Pixel p) {
+    return near(p, 255, 199, 148);
+}
+bool isGold(Pixel p) {
+    return near(p, 255, 184, 46);
+}
+
+TEST(BigSurSliderLook, FillAndKnobFollowTheValue) {
+    struct Case {
+        float value;
+        double fillEnd; // p x 178 + 11
+        double knobMid; // p x 178 + 11
+    };
+    for (const Case c :
+         {Case{0.75f, 144.5, 144.5}, Case{0.25f, 55.5, 55.5}, Case{0.5f, 100, 100}}) {
+        const auto image = Look{c.value}.render();
+        EXPECT_TRUE(isPeach(image.pixel(static_cast<int>(c.fillEnd) - 30, 11))) << c.value;
+        EXPECT_TRUE(isGold(image.pixel(static_cast<int>(c.knobMid), 11))) << c.value;
+        EXPECT_TRUE(isTrack(image.pixel(static_cast<int>(c.fillEnd) + 14, 11))) << c.value;
+        EXPECT_TRUE(isTrack(image.pixel(static_cast<int>(c.knobMid) + 14, 1)))
+            << "the knob is round: track beside its top " << c.value;
+    }
+}
+
+TEST(BigSurSliderLook, ValuesOutsideTheRangeDrawClamped) {
+    struct Case {
+        float value;
+        int knobAt;
+        int trackAt;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case c : {Case{0, 11, 40}, Case{-3, 11, 40}, Case{nan, 11, 40}, Case{7, 189, 160},
+                         Case{std::numeric_limits<float>::infinity(), 189, 160}}) {
+        const auto image = Look{c.value}.render();
+        EXPECT_TRUE(isGold(image.pixel(c.knobAt, 11))) << c.value;
+        EXPECT_EQ(c.value > 1, isPeach(image.pixel(c.trackAt, 11))) << c.value;
+        EXPECT_EQ(!(c.value > 1), isTrack(image.pixel(c.trackAt, 11))) << c.value;
+    }
+}
+
+TEST(BigSurSliderLook, NoValueMeansNoFillAndNoKnobShadow) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto image = Look{nan}.render();
+    const auto zero = Look{0}.render();
+    // Left of the knob's centre the fill of a 0 shows under the knob's round edge; nothing
+    // shows there for an unknown value but the track.
+    EXPECT_LT(image.pixel(1, 4).alpha, 60) << "only the track shows there";
+    EXPECT_GT(zero.pixel(1, 4).red, 200) << "the fill of 0 under the knob's edge";
+    EXPECT_GT(zero.pixel(1, 4).alpha, 150);
+}
+
+TEST(BigSurSliderLook, WithoutColoursTheFillIsTheAccentAndTheKnobGold) {
+    setAccent(palette::mint());
+    const auto image = Look{0.5f}.render();
+    EXPECT_TRUE(near(image.pixel(40, 11), 106, 212, 143)) << "mint";
+    EXPECT_TRUE(isGold(image.pixel(100, 11)));
+    const auto coloured = Look{0.5f, {.color = Color::rgb(0, 0, 1)}}.render();
+    EXPECT_TRUE(near(coloured.pixel(40, 11), 0, 0, 255));
+    EXPECT_TRUE(isGold(coloured.pixel(100, 11))) << "a plain colour leaves the knob gold";
+    const Binding<std::optional<Color>> bound =
+        Binding<std::optional<Color>>::constant(Color::rgb(0, 1, 0));
+    const auto following = Look{0.5f, {.colorBinding = bound}}.render();
+    EXPECT_TRUE(near(following.pixel(100, 11), 0, 255, 0)) << "the knob follows the bound fill";
+}
+
+TEST(BigSurSliderLook, TheMarkShowsAboveZeroAndClampsToTheEnd) {
+    auto withMark = [](float value, float mark) {
+        return Look{value, {.mark = Binding<float>::constant(mark)}}.render();
+    };
+    auto isMarkRed = [](Pixel p) { return p.red > 200 && p.green < 120 && p.blue < 140; };
+    EXPECT_TRUE(isMarkRed(withMark(0.25f, 0.5f).pixel(90, 11))) << "at 0.5 x 178";
+    EXPECT_TRUE(isTrack(withMark(0.25f, 0).pixel(90, 11))) << "0 hides it";
+    EXPECT_TRUE(isMarkRed(withMark(0, 1.5f).pixel(179, 11))) << "1.5 draws at the travel's end";
+}
+
+TEST(BigSurSliderLook, TheValueOnTheKnobOnRequest) {
+    auto darkPixels = [](const platform::render::Image& image) {
+        int count = 0;
+        for (int x = 94; x < 107; ++x) {
+            for (int y = 6; y < 17; ++y) {
+                const Pixel p = image.pixel(x, y);
+                count += p.red < 100 && p.alpha > 200 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(darkPixels(Look{0.5f}.render()), 0);
+    EXPECT_GT(darkPixels(Look{0.5f, {.showValue = Binding<bool>::constant(true)}}.render()), 5)
+        << "\"50\" in black on the gold knob";
+}
+
+TEST(BigSurSliderLook, ADisabledSliderIsDrawnDullerExceptItsTrack) {
+    const auto image = Look{0.5f, {}, true}.render();
+    EXPECT_FALSE(isPeach(image.pixel(40, 11)));
+    const Pixel fill = image.pixel(40, 11);
+    EXPECT_LT(fill.red - fill.blue, 255 - 148) << "less saturated than the peach";
+    EXPECT_TRUE(isTrack(image.pixel(170, 11)));
+}
+
+TEST(BigSurSliderLook, TheKnobDarkensWhileAHoveredSliderIsDragged) {
+    Look look{0.5f};
+    look.env->draggingSlider = true;
+    const auto idle = look.render();
+    EXPECT_TRUE(isGold(idle.pixel(100, 11))) << "dragged but not hovered";
+    const auto hovered = look.render([](ViewHost& host) {
+        host.mouseMoved({100, 11});
+        host.update();
+    });
+    EXPECT_TRUE(near(hovered.pixel(100, 11), 204, 133, 0, 4)) << "brightness -0.2";
+}
+
+TEST(BigSurSliderLook, TheEnableButtonShowsOnlyWhileADisabledSliderIsHovered) {
+    Look look{0.5f, {.enableText = "Enable", .enable = [] {}}, true};
+    auto redPixels = [](const platform::render::Image& image) {
+        int count = 0;
+        for (int x = 60; x < 140; ++x) {
+            const Pixel p = image.pixel(x, 3);
+            count += p.red > 200 && p.green < 150 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(redPixels(look.render()), 0);
+    EXPECT_GT(redPixels(look.render([](ViewHost& host) {
+                  host.mouseMoved({100, 11});
+                  host.update();
+              })),
+              10);
+}
+
+} // namespace
+} // namespace kelvara
