@@ -38,7 +38,8 @@ double scaleOneTableNs() {
 }
 
 // The settings live in a fresh folder on disk, the main thread runs on the virtual clock (so
-// no debounce fires inside a measurement) and the engine's windows are defined.
+// no debounce fires inside a measurement), the simulated desktop is installed and the
+// engine's windows are defined.
 void prepareProcess() {
     static const bool prepared = [] {
         std::string pattern = std::filesystem::temp_directory_path() / "noctavo-bench-XXXXXX";
@@ -46,6 +47,7 @@ void prepareProcess() {
             setenv("NOCTAVO_CONFIG_DIR", made, 1);
         }
         ExecutorDriver::shared().useVirtualClock();
+        SimulatedDesktop::install();
         auto storyboard = std::make_shared<platform::appkit::Storyboard>();
         noctavo::registerEngineWindows(*storyboard);
         platform::appkit::Storyboard::setMainStoryboard(storyboard);
@@ -54,28 +56,39 @@ void prepareProcess() {
     (void)prepared;
 }
 
+// The displays this benchmark plugged, so that the next one starts from none.
+std::vector<platform::displays::DisplayID>& plugged() {
+    static std::vector<platform::displays::DisplayID> ids;
+    return ids;
+}
+
+void plugOne() {
+    platform::sim::DisplaySetup setup;
+    setup.name = "LG " + std::to_string(plugged().size() + 1);
+    plugged().push_back(SimulatedDesktop::shared().plugDisplay(setup));
+}
+
 // `count` displays attached, the display list built, the pointer on the last display (the
 // last one the lookup of the display under the pointer reaches).
 void attachDisplays(int count) {
     prepareProcess();
     auto& desktop = SimulatedDesktop::shared();
-    static std::vector<platform::displays::DisplayID> attached;
-    for (auto id : attached) {
+    for (auto id : plugged()) {
         desktop.unplugDisplay(id);
     }
-    attached.clear();
+    plugged().clear();
     for (int i = 0; i < count; ++i) {
-        platform::sim::DisplaySetup setup;
-        setup.name = "LG " + std::to_string(i + 1);
-        attached.push_back(desktop.plugDisplay(setup));
+        plugOne();
     }
     auto& executor = ExecutorDriver::shared();
     executor.runUntilIdle();
     noctavo::DisplayManager::shared().reconfigure();
     executor.runUntilIdle();
     const auto screens = platform::appkit::Screen::screens();
-    const auto frame = screens.back()->frame();
-    desktop.movePointer({frame.midX(), frame.midY()});
+    if (!screens.empty()) {
+        const auto frame = screens.back()->frame();
+        desktop.movePointer({frame.midX(), frame.midY()});
+    }
 }
 
 // F1 then F2, again and again, on the display under the pointer: the whole main-thread job
@@ -121,6 +134,39 @@ void BM_KeyPressSavingEachPress(benchmark::State& state) {
     pressBrightnessKeys(state, true);
 }
 BENCHMARK(BM_KeyPressSavingEachPress)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The display-list rebuild with this many displays attached (the engine lists 16 of them).
+void BM_Rebuild(benchmark::State& state) {
+    attachDisplays(static_cast<int>(state.range(0)));
+    auto& manager = noctavo::DisplayManager::shared();
+    auto& executor = ExecutorDriver::shared();
+    bench::runAgainstFloor(state, scaleOneTableNs(), [&] {
+        manager.reconfigure();
+        executor.runUntilIdle();
+    });
+}
+BENCHMARK(BM_Rebuild)->Arg(4)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// Plugging displays one by one up to the argument. Each plug calls the application's
+// reconfiguration callback once per attached display and once for the new one, and the
+// application rebuilds the display list on every call: the rebuilds run here in its place.
+void BM_PlugDisplaysOneByOne(benchmark::State& state) {
+    auto& manager = noctavo::DisplayManager::shared();
+    auto& executor = ExecutorDriver::shared();
+    bench::runAgainstFloor(state, scaleOneTableNs(), [&] {
+        state.PauseTiming();
+        attachDisplays(0);
+        state.ResumeTiming();
+        for (int count = 1; count <= state.range(0); ++count) {
+            plugOne();
+            for (int call = 0; call <= count; ++call) {
+                manager.reconfigure();
+                executor.runUntilIdle();
+            }
+        }
+    });
+}
+BENCHMARK(BM_PlugDisplaysOneByOne)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

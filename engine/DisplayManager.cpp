@@ -1,6 +1,7 @@
 #include "engine/DisplayManager.hpp"
 
 #include "engine/ConflictingGammaApps.hpp"
+#include "engine/DisplayLumas.hpp"
 #include "engine/DisplayQueries.hpp"
 #include "engine/WindowControllerStore.hpp"
 #include "foundation/DefaultsChangePublisher.hpp"
@@ -135,8 +136,9 @@ DisplayPtr DisplayManager::cursorDisplay() const {
     return nullptr;
 }
 
-void DisplayManager::updateLumaAdaptation(std::optional<bool> /*enabled*/) {
-    // Adaptive luminance is not built yet: the switch has no effect.
+void DisplayManager::updateLumaAdaptation(std::optional<bool> enabled) {
+    DisplayLumas::update(enabled.value_or(Defaults::get(SettingsKeys::adaptLuminance())),
+                         onlineWithoutVirtual.get());
 }
 
 // Master brightness and curves

@@ -3,6 +3,7 @@
 #include "foundation/Dispatch.hpp"
 #include "foundation/Preview.hpp"
 #include "platform/ui/Stacks.hpp"
+#include "ui-kit/FocusRings.hpp"
 #include "ui-kit/SizeReader.hpp"
 
 #include <limits>
@@ -17,6 +18,7 @@ using platform::ui::Size;
 using platform::ui::VStack;
 
 View KelvaraView::body(platform::ui::Context& context) const {
+    removeFocusRings(); // links the rule into every program that shows a kit root
     (void)context.state(accentColor);
     const auto env = context.state(std::make_shared<EnvState>(false, true)).get();
     return content.environmentObject(env);

@@ -1,6 +1,7 @@
 #include "platform/backend/Backend.hpp"
 
 #include "platform/appkit/WindowServer.hpp"
+#include "platform/capture/ScreenCapture.hpp"
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/keyboard/HotKeySystem.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
@@ -35,7 +36,7 @@ Seam& seam(Seam* Backend::*member) {
 
 void install(const Backend& backend) {
     precondition(backend.displayServices && backend.windowServer && backend.hotKeySystem &&
-                     backend.keyboardLayouts,
+                     backend.keyboardLayouts && backend.screenCapture,
                  "a backend must provide every platform seam");
     static std::mutex mutex;
     std::lock_guard lock(mutex);
@@ -60,6 +61,10 @@ keyboard::HotKeySystem& keyboard::HotKeySystem::shared() {
 
 keyboard::KeyboardLayoutService& keyboard::KeyboardLayoutService::shared() {
     return backend::seam(&backend::Backend::keyboardLayouts);
+}
+
+capture::ScreenCapture& capture::ScreenCapture::shared() {
+    return backend::seam(&backend::Backend::screenCapture);
 }
 
 } // namespace platform

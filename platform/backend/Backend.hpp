@@ -6,6 +6,9 @@ class DisplayServices;
 namespace platform::appkit {
 class WindowServer;
 }
+namespace platform::capture {
+class ScreenCapture;
+}
 namespace platform::keyboard {
 class HotKeySystem;
 class KeyboardLayoutService;
@@ -22,6 +25,7 @@ struct Backend {
     appkit::WindowServer* windowServer = nullptr;
     keyboard::HotKeySystem* hotKeySystem = nullptr;
     keyboard::KeyboardLayoutService* keyboardLayouts = nullptr;
+    capture::ScreenCapture* screenCapture = nullptr;
 };
 
 // Main thread, before any seam is used. Every seam must be given; a backend that leaves one

@@ -1,9 +1,9 @@
 #include "platform/render/TextEngine.hpp"
 
 #include <cairo.h>
+#include <charconv>
 #include <cmath>
 #include <pango/pangocairo.h>
-#include <sstream>
 
 // Fontconfig keeps its caches of font patterns to the end of the process on purpose; the
 // leak checker of sanitizer builds is told so, and still reports everything else.
@@ -135,20 +135,40 @@ graphics::Size extents(PangoLayout* layout, std::optional<int> lineLimit) {
     return size;
 }
 
+// A number in its shortest exact form, then a comma. Built without a stream: every layout
+// pass measures its texts again, and a stream's number formatting cost more than the lookup.
+template <class Number>
+void appendNumber(std::string& key, Number number) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
+    key.append(buffer, written.ptr);
+    key += ',';
+}
+
+void appendFont(std::string& key, const graphics::Font& font) {
+    appendNumber(key, font.size);
+    appendNumber(key, static_cast<int>(font.weight));
+    appendNumber(key, static_cast<int>(font.design));
+    appendNumber(key, static_cast<int>(font.italic));
+}
+
 std::string cacheKey(const TextSpec& spec) {
-    std::ostringstream key;
+    std::string key;
     for (const auto& r : spec.runs) {
-        key << r.text << '\x1f';
-        if (r.font)
-            key << r.font->size << ',' << int(r.font->weight) << ',' << int(r.font->design) << ','
-                << r.font->italic;
-        key << '\x1e';
+        key += r.text;
+        key += '\x1f';
+        if (r.font) {
+            appendFont(key, *r.font);
+        }
+        key += '\x1e';
     }
-    key << spec.font.size << ',' << int(spec.font.weight) << ',' << int(spec.font.design) << ','
-        << spec.font.italic << ',' << spec.lineLimit.value_or(-1) << ',' << int(spec.truncation)
-        << ',' << int(spec.alignment) << ',' << spec.minimumScaleFactor << ','
-        << spec.allowsTightening;
-    return key.str();
+    appendFont(key, spec.font);
+    appendNumber(key, spec.lineLimit.value_or(-1));
+    appendNumber(key, static_cast<int>(spec.truncation));
+    appendNumber(key, static_cast<int>(spec.alignment));
+    appendNumber(key, spec.minimumScaleFactor);
+    appendNumber(key, static_cast<int>(spec.allowsTightening));
+    return key;
 }
 
 } // namespace

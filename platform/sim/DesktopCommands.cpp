@@ -8,6 +8,7 @@
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/LogLevel.hpp"
+#include "platform/sim/ScreenContentCommands.hpp"
 #include "platform/sim/ScrollGestures.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
@@ -286,6 +287,7 @@ void addDesktopCommands(Console& console) {
     addDisplayCommands(console, desktop);
     addInputCommands(console, desktop);
     addSystemCommands(console, desktop);
+    addScreenContentCommands(console);
 }
 
 } // namespace platform::sim

@@ -1,6 +1,8 @@
 #include "platform/sim/DesktopPicture.hpp"
 
+#include "platform/appkit/WindowTypes.hpp"
 #include "platform/render/Canvas.hpp"
+#include "platform/sim/OtherWindows.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <algorithm>
@@ -215,6 +217,66 @@ void drawWallpaper(Canvas& canvas, Image& picture, displays::DisplayID id, graph
     cairo_surface_mark_dirty(picture.surface());
 }
 
+void drawOtherWindows(Canvas& canvas, double primaryHeight) {
+    for (const auto& window : OtherWindows::shared().windows()) {
+        const graphics::Rect frame = flipped(window.frame, primaryHeight);
+        if (const auto* color = std::get_if<graphics::RGBA>(&window.content)) {
+            graphics::Path area;
+            area.addRect(frame);
+            canvas.fill(area, *color);
+        } else {
+            canvas.paintImage(std::get<Image>(window.content), frame);
+        }
+    }
+}
+
+// Everything the screens show within `bounds` (global top-left), before any gamma table; for
+// capture, without the windows that are excluded from it.
+Image composite(const std::vector<appkit::ScreenLayout>& layouts, const graphics::Rect& bounds,
+                double scale, bool forCapture) {
+    auto& server = SimulatedDesktop::shared().windowServer();
+    const double primaryHeight = layouts.front().frameTopLeft.height();
+    // When the wallpapers write every pixel, the picture need not be cleared or blackened
+    // first.
+    std::vector<graphics::Rect> screens;
+    bool wholePixels = true;
+    for (const auto& l : layouts) {
+        screens.push_back(l.frameTopLeft);
+        wholePixels = wholePixels && fillsWholePixels(l.displayID, l.frameTopLeft, scale);
+    }
+    const bool wallpapersCoverAll = wholePixels && coverAll(bounds, screens);
+    Image picture = wallpapersCoverAll ? Image::ofSizeUncleared(bounds.size, scale)
+                                       : Image::ofSize(bounds.size, scale);
+    cairo_t* cr = Canvas::createContext(picture);
+    if (!cr) {
+        return picture;
+    }
+    Canvas canvas(cr, scale);
+    if (!wallpapersCoverAll) {
+        graphics::Path everything;
+        everything.addRect(graphics::Rect{{0, 0}, bounds.size});
+        canvas.fill(everything, {0, 0, 0, 1});
+    }
+    for (const auto& l : layouts) {
+        drawWallpaper(canvas, picture, l.displayID,
+                      graphics::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY()), scale);
+    }
+    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
+    drawMenuBar(canvas, layouts.front(), server.systemAppearance());
+    drawOtherWindows(canvas, primaryHeight);
+    for (const auto& window : windowsBackToFront(server)) {
+        if (forCapture && window.sharingType == static_cast<int>(appkit::SharingType::none)) {
+            continue;
+        }
+        // Windows keep bottom-left frames; the picture is top-left.
+        const graphics::Rect f = flipped(window.frame, primaryHeight);
+        cairo_surface_flush(picture.surface());
+        drawWindow(canvas, window, f, picture, bounds.origin);
+    }
+    cairo_destroy(cr);
+    return picture;
+}
+
 } // namespace
 
 std::optional<Image> DesktopPicture::customWallpaper(displays::DisplayID id) {
@@ -288,41 +350,10 @@ Image DesktopPicture::render(double scale) {
     for (const auto& l : layouts) {
         bounds = graphics::unionOf(bounds, l.frameTopLeft);
     }
-    const double primaryHeight = layouts.front().frameTopLeft.height();
-    // When the wallpapers write every pixel, the picture need not be cleared or blackened
-    // first.
-    std::vector<graphics::Rect> screens;
-    bool wholePixels = true;
-    for (const auto& l : layouts) {
-        screens.push_back(l.frameTopLeft);
-        wholePixels = wholePixels && fillsWholePixels(l.displayID, l.frameTopLeft, scale);
-    }
-    const bool wallpapersCoverAll = wholePixels && coverAll(bounds, screens);
-    Image picture = wallpapersCoverAll ? Image::ofSizeUncleared(bounds.size, scale)
-                                       : Image::ofSize(bounds.size, scale);
-    cairo_t* cr = Canvas::createContext(picture);
-    if (!cr) {
+    Image picture = composite(layouts, bounds, scale, false);
+    if (!picture.isValid()) {
         return picture; // too large to draw: the caller reports the picture's error
     }
-    Canvas canvas(cr, scale);
-    if (!wallpapersCoverAll) {
-        graphics::Path everything;
-        everything.addRect(graphics::Rect{{0, 0}, bounds.size});
-        canvas.fill(everything, {0, 0, 0, 1});
-    }
-    for (const auto& l : layouts) {
-        drawWallpaper(canvas, picture, l.displayID,
-                      graphics::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY()), scale);
-    }
-    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
-    drawMenuBar(canvas, layouts.front(), desktop.windowServer().systemAppearance());
-    for (const auto& window : windowsBackToFront(desktop.windowServer())) {
-        // Windows keep bottom-left frames; the picture is top-left.
-        const graphics::Rect f = flipped(window.frame, primaryHeight);
-        cairo_surface_flush(picture.surface());
-        drawWindow(canvas, window, f, picture, bounds.origin);
-    }
-    cairo_destroy(cr);
     auto& services = desktop.displayServices();
     constexpr uint32_t kCapacity = 1024;
     std::vector<float> red(kCapacity), green(kCapacity), blue(kCapacity);
@@ -339,6 +370,16 @@ Image DesktopPicture::render(double scale) {
                    red.data(), green.data(), blue.data(), samples);
     }
     return picture;
+}
+
+Image DesktopPicture::captureDisplay(displays::DisplayID id, double scale) {
+    const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
+    for (const auto& l : layouts) {
+        if (l.displayID == id) {
+            return composite(layouts, l.frameTopLeft, scale, true);
+        }
+    }
+    return Image();
 }
 
 bool DesktopPicture::writePNG(const std::string& path, double scale, std::string* error) {

@@ -12,11 +12,17 @@ namespace platform::sim {
 // the window server shows composited over it (back to front by level and order, each at its
 // opacity), and every pixel of the screen then passes through its display's current gamma
 // table. The picture covers the bounding box of all screens (global top-left coordinates);
-// what no screen covers is black. Main thread only.
+// what no screen covers is black. Other applications' windows (OtherWindows) lie under this
+// application's. Main thread only.
 class DesktopPicture {
 public:
     // An invalid image (with its error) when the picture is too large to make.
     static render::Image render(double scale = 1);
+    // What screen capture sees of one display: its screen composited the same way, but before
+    // the display's gamma table and without the windows excluded from capture (sharing type
+    // none: the overlay, the OSD, the gamma helper), so dimming never feeds back into what is
+    // measured. An invalid image when the display has no screen.
+    static render::Image captureDisplay(displays::DisplayID id, double scale);
     // False, with the reason in `error` when given, when the picture cannot be made or written.
     static bool writePNG(const std::string& path, double scale = 1, std::string* error = nullptr);
 

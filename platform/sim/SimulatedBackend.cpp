@@ -2,6 +2,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
+#include "platform/sim/SimulatedScreenCapture.hpp"
 
 namespace platform::sim {
 
@@ -12,6 +13,7 @@ void SimulatedDesktop::install() {
         .windowServer = &desktop.windowServer(),
         .hotKeySystem = &SimulatedHotKeySystem::shared(),
         .keyboardLayouts = &SimulatedKeyboardLayouts::shared(),
+        .screenCapture = &SimulatedScreenCapture::shared(),
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
+#include "platform/sim/SimulatedScreenCapture.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -37,7 +38,8 @@ public:
 platform::backend::Backend simulatedWith(kb::HotKeySystem& hotKeys) {
     auto& desktop = SimulatedDesktop::shared();
     return {&desktop.displayServices(), &desktop.windowServer(), &hotKeys,
-            &platform::sim::SimulatedKeyboardLayouts::shared()};
+            &platform::sim::SimulatedKeyboardLayouts::shared(),
+            &platform::sim::SimulatedScreenCapture::shared()};
 }
 
 TEST(Backend, EverySeamAnswersFromTheInstalledBackend) {

@@ -1,0 +1,21 @@
+#include "platform/appkit/Button.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::appkit::FocusRingType;
+
+TEST(FocusRing, AControlKeepsWhatIsSetUntilItsClassIsGivenAReplacement) {
+    platform::appkit::Button button;
+    platform::appkit::SegmentedControl segments;
+    EXPECT_EQ(button.focusRingType(), FocusRingType::defaultType);
+    button.setFocusRingType(FocusRingType::exterior);
+    segments.setFocusRingType(FocusRingType::exterior);
+    EXPECT_EQ(button.focusRingType(), FocusRingType::exterior);
+    platform::appkit::Button::replaceFocusRingType(FocusRingType::none);
+    EXPECT_EQ(button.focusRingType(), FocusRingType::none);
+    EXPECT_EQ(segments.focusRingType(), FocusRingType::exterior) << "another class keeps its own";
+}
+
+} // namespace
