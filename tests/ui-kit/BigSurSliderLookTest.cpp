@@ -172,5 +172,18 @@ TEST(BigSurSliderLook, TheEnableButtonShowsOnlyWhileADisabledSliderIsHovered) {
               10);
 }
 
+TEST(BigSurSliderLook, TheSymbolIsDrawnInTheTextColourOfTheFill) {
+    // The symbol's middle, at (10.5, 11): black at 0.6 over the peach fill without a colour;
+    // white at 0.9 over a dark fill.
+    const auto plain = Look{0.5f, {.image = "sun.max.fill"}}.render();
+    EXPECT_TRUE(near(plain.pixel(10, 11), 102, 80, 59, 4));
+    const auto dark =
+        Look{0.5f, {.image = "sun.max.fill", .color = palette::almostBlack()}}.render();
+    EXPECT_TRUE(near(dark.pixel(10, 11), 232, 232, 232, 4));
+    const auto given =
+        Look{0.5f, {.image = "sun.max.fill", .imgColor = Color::rgb(0, 0, 1)}}.render();
+    EXPECT_TRUE(near(given.pixel(10, 11), 102, 80, 212, 4)) << "a dark colour at 0.6";
+}
+
 } // namespace
 } // namespace kelvara

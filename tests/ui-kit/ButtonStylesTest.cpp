@@ -162,6 +162,16 @@ TEST(FlatButton, PressedColourFallsBackToTheUnblendedColour) {
     EXPECT_TRUE(FlatButton::pressedColorFor(std::nullopt, Color::white()).isDynamic());
 }
 
+TEST(FlatButton, ACircleFaceIgnoresTheRadius) {
+    // The face of 40 x 20 at x 20...60: a circle is 20 wide in its middle; a square-cornered
+    // face fills the left end.
+    Fixture square(flat({.color = Color::black(), .radius = 0}));
+    EXPECT_EQ(square.at(21, 30).alpha, 255);
+    Fixture circle(flat({.color = Color::black(), .circle = true, .radius = 0}));
+    EXPECT_EQ(circle.at(21, 30).alpha, 0);
+    EXPECT_EQ(circle.at(40, 30).alpha, 255);
+}
+
 TEST(FlatButton, StretchTakesTheWidthOffered) {
     ViewHost host(platform::ui::Button(View(Color::clear()).frame(10, 10), [] {})
                       .buttonStyle(flat({.color = Color::black(), .width = 30.0, .stretch = true}))
