@@ -5,11 +5,13 @@
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
+#include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 #include "platform/ui/HostingView.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -26,6 +28,7 @@ using platform::sim::SimulatedDesktop;
 using Arguments = platform::sim::Console::Arguments;
 
 constexpr int kDragSteps = 10;
+constexpr std::chrono::milliseconds kRestBeforeScroll{250};
 
 std::optional<Point> parsePoint(const std::string& text) {
     std::istringstream in(text);
@@ -107,10 +110,19 @@ std::string drag(const NoctavoApp& app, const Arguments& args) {
     return "";
 }
 
+// The pointer comes to rest on the target first (a slider listens to the wheel only once the
+// pointer has rested on it), then the wheel turns; the next line waits for it.
 std::string scroll(const NoctavoApp& app, const Arguments& args) {
-    movePointer(centre(requireTarget(app, args, "TARGET")));
-    SimulatedDesktop::shared().scroll(args.numberOr("dx", 0, -1000, 1000),
-                                      args.number("DY", -1000, 1000));
+    const Point point = centre(requireTarget(app, args, "TARGET"));
+    const double dx = args.numberOr("dx", 0, -1000, 1000);
+    const double dy = args.number("DY", -1000, 1000);
+    movePointer(point);
+    movePointer({point.x + 1, point.y});
+    platform::runtime::MainExecutor::shared().scheduleAfter(
+        kRestBeforeScroll, [dx, dy, done = args.finishLater()] {
+            SimulatedDesktop::shared().scroll(dx, dy);
+            done();
+        });
     return "";
 }
 
@@ -182,8 +194,8 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        "control to a fraction of its width (drag slider-all 0.5)",
                        [&app](const Arguments& args) { return drag(app, args); });
     console.addCommand("scroll",
-                       "scroll TARGET DY [dx=DX]: scrolls by DY (and DX) points over a control "
-                       "or X,Y",
+                       "scroll TARGET DY [dx=DX]: rests the pointer on a control or X,Y, then "
+                       "scrolls by DY (and DX) points",
                        [&app](const Arguments& args) { return scroll(app, args); });
     console.addCommand("type",
                        "type COMBINATION: types a key combination such as cmd-w, cmd-q or "

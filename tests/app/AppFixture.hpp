@@ -103,10 +103,13 @@ protected:
         desktop.mouseEvent(platform::appkit::EventType::leftMouseUp);
         settle();
     }
+    // The pointer comes onto the control and moves a little on it.
     void hover(const std::string& name) {
         const auto frame = target(name);
-        desktop.movePointer({frame.midX(), frame.midY()});
-        desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+        for (double dx : {0.0, 1.0}) {
+            desktop.movePointer({frame.midX() + dx, frame.midY()});
+            desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+        }
         settle();
     }
 
@@ -130,6 +133,20 @@ protected:
         platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
     }
     static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
+};
+
+// Two displays side by side, "Left" and "Right", and the panel open.
+class TwoDisplaysPanelTest : public AppTest {
+protected:
+    DisplayID left = 0, right = 0;
+    void SetUp() override {
+        AppTest::SetUp();
+        left = plug("Left", 1, 0);
+        right = plug("Right", 2, 1440);
+        launchAgain();
+        click("statusitem");
+        ASSERT_TRUE(panelShown());
+    }
 };
 
 // The factor the gamma table is scaled by for a brightness.

@@ -11,17 +11,8 @@ using platform::defaults::UserDefaults;
 namespace {
 
 // Two displays side by side, the panel open.
-class PanelRows : public AppTest {
+class PanelRows : public TwoDisplaysPanelTest {
 protected:
-    DisplayID left = 0, right = 0;
-    void SetUp() override {
-        AppTest::SetUp();
-        left = plug("Left", 1, 0);
-        right = plug("Right", 2, 1440);
-        launchAgain();
-        click("statusitem");
-        ASSERT_TRUE(panelShown());
-    }
     std::optional<PlistValue> storedCurves() {
         return UserDefaults::standard().object("brightnessSplineMapping");
     }
@@ -115,6 +106,19 @@ TEST_F(PanelRows, OneDisplayShowsOnlyItsRowWithoutExcludeButton) {
     EXPECT_EQ(rowNames(), std::vector<std::string>{"Left"});
     EXPECT_EQ(state()["rows"][0]["exclude"], nullptr);
     EXPECT_FALSE(targetFrame(app, "exclude-" + std::to_string(left)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelRows, ScrollingOverARestingPointerMovesTheSlider) {
+    const std::string slider = "slider-" + std::to_string(left);
+    hover(slider);
+    advance(300);
+    desktop.scroll(0, -5);
+    advance(30);
+    EXPECT_FLOAT_EQ(display(left)->brightness().get(), 0.95f);
 }
 
 } // namespace

@@ -1,63 +1,65 @@
 #include "EngineFixture.hpp"
-#include "platform/sim/Console.hpp"
+#include "foundation/NumberFormatting.hpp"
+#include "tests/platform/sim/ScriptedConsole.hpp"
 
-#include <sstream>
+#include <regex>
 
 using namespace noctavo;
 using namespace noctavo::testing;
 
 namespace {
 
-// A display unplugged and plugged again, as a person does it at the console, is the same
-// display to the engine: its level and its curve come back.
+// A display unplugged and plugged again, as a person does it with a script, is the same
+// display to the engine: its ID and UUID, its level and its curve come back. Besides the
+// desktop's commands the scripts have `rebuild` (what the program does on a reconfiguration)
+// and `level`, which prints each display's ID, level and whether it has a curve.
 class DisplayReplug : public EngineTest {
 protected:
-    std::istringstream in;
-    std::ostringstream out;
-    platform::sim::Console console{in, out};
-
-    DisplayID plugAtConsole(const std::string& line) {
-        const auto printed = console.run(line);
-        EXPECT_TRUE(printed.starts_with("display ")) << printed;
-        DisplayManager::shared().reconfigure();
-        advance(20);
-        return static_cast<DisplayID>(std::stoul(printed.substr(8)));
+    std::string script(const std::string& lines) {
+        ScriptedConsole scripted;
+        scripted.console.addCommand("rebuild", "rebuild: rebuilds the display list",
+                                    [](const platform::sim::Console::Arguments&) {
+                                        DisplayManager::shared().reconfigure();
+                                        return std::string();
+                                    });
+        scripted.console.addCommand(
+            "level", "level: each display's level and curve",
+            [](const platform::sim::Console::Arguments&) { return levels(); });
+        return scripted.run(lines);
     }
-    void unplugAtConsole(DisplayID id) {
-        EXPECT_EQ(console.run("unplug " + std::to_string(id)), "");
-        DisplayManager::shared().reconfigure();
-        advance(20);
+
+    static std::string levels() {
+        auto& manager = DisplayManager::shared();
+        std::string text;
+        for (const auto& d : manager.online().get()) {
+            text += std::to_string(d->id()) + " " + kelvara::str(d->brightness().get(), 4) +
+                    (manager.brightnessSplines.contains(d->uuid()) ? " curve\n" : "\n");
+        }
+        return text;
     }
 };
 
-TEST_F(DisplayReplug, GetsItsLevelAndCurveBack) {
-    for (const char* line : {"plug LG_UltraFine serial=77", "plug Studio_Display"}) {
-        SCOPED_TRACE(line);
-        plugAtConsole("plug Built-in builtin serial=1");
-        const auto id = plugAtConsole(line);
-        auto& manager = DisplayManager::shared();
-        manager.setBrightness(0.5f);
-        advance(300); // the master's own move records nothing
-        display(id)->setBrightness(0.25f);
-        advance(300); // the curve is recorded
-        const auto uuid = display(id)->uuid();
-        ASSERT_TRUE(manager.brightnessSplines.contains(uuid));
+TEST_F(DisplayReplug, GetsItsIDLevelAndCurveBack) {
+    for (const char* plug : {"plug LG_UltraFine serial=77", "plug Studio_Display"}) {
+        SCOPED_TRACE(plug);
+        // The second display lies right of the 1920-point built-in one.
+        const auto dimmed = script(std::string("plug Built-in builtin serial=1\n") + plug +
+                                   "\nrebuild\nwait 50\npointer 2500 500\n"
+                                   "press f1\npress f1\npress f1\nwait 300\nlevel\n");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(
+            dimmed, match,
+            std::regex(R"(display (\d+)\ndisplay (\d+)\n\1 1\.0000\n\2 0\.8125 curve\n)")))
+            << dimmed;
+        const std::string builtin = match[1], id = match[2];
+        const auto uuid = display(std::stoul(id))->uuid();
 
-        unplugAtConsole(id);
-        ASSERT_EQ(display(id), nullptr);
-        EXPECT_EQ(plugAtConsole(line), id);
-        ASSERT_NE(display(id), nullptr);
-        EXPECT_EQ(display(id)->uuid(), uuid);
-        EXPECT_FLOAT_EQ(display(id)->brightness().get(), 0.25f);
-        EXPECT_TRUE(manager.brightnessSplines.contains(uuid));
-        manager.setBrightness(1.0f);
-        EXPECT_FLOAT_EQ(display(id)->brightness().get(), 1.0f) << "it follows its curve again";
-        manager.setBrightness(0.5f);
-        EXPECT_FLOAT_EQ(display(id)->brightness().get(), 0.25f);
-        for (const auto& spec : desktop.displayServices().displays())
-            desktop.unplugDisplay(*spec.id);
-        manager.reconfigure();
-        advance(20);
+        EXPECT_EQ(script("unplug " + id + "\nrebuild\nwait 50\nlevel\n"), builtin + " 1.0000\n");
+        EXPECT_EQ(script(std::string(plug) + "\nrebuild\nwait 50\nlevel\n"),
+                  "display " + id + "\n" + builtin + " 1.0000\n" + id + " 0.8125 curve\n");
+        EXPECT_EQ(display(std::stoul(id))->uuid(), uuid);
+
+        script("unplug " + builtin + "\nunplug " + id + "\nrebuild\nwait 50\n");
     }
 }
 

@@ -1,0 +1,67 @@
+#include "AppFixture.hpp"
+#include "platform/sim/Console.hpp"
+
+#include <sstream>
+
+using namespace noctavo;
+using namespace noctavo::testing;
+
+namespace {
+
+// The application's console commands, run as the program runs them.
+class ApplicationCommands : public AppTest {
+protected:
+    std::istringstream in;
+    std::ostringstream out;
+    platform::sim::Console console{in, out};
+
+    void SetUp() override {
+        AppTest::SetUp();
+        plug("Left", 1, 0);
+        plug("Right", 2, 1440);
+        launchAgain();
+        addApplicationCommands(console, app);
+    }
+    std::string run(const std::string& line) {
+        auto text = console.run(line);
+        settle();
+        return text;
+    }
+};
+
+TEST_F(ApplicationCommands, DriveThePanelAndReportItsState) {
+    EXPECT_EQ(run("click statusitem"), "");
+    auto state = nlohmann::json::parse(run("state"));
+    EXPECT_TRUE(state["panel"]["shown"]);
+    EXPECT_EQ(state["rows"].size(), 3u);
+    EXPECT_EQ(run("drag slider-all 0.25"), "");
+    EXPECT_FLOAT_EQ(nlohmann::json::parse(run("state"))["master"].get<float>(), 0.25f);
+    EXPECT_EQ(run("click settings"), "");
+    EXPECT_TRUE(nlohmann::json::parse(run("state"))["settingsShown"]);
+    run("click 100,100");
+    run("type cmd-w");
+    state = nlohmann::json::parse(run("state"));
+    EXPECT_FALSE(state["settingsShown"]);
+    EXPECT_FALSE(state["panel"]["shown"]);
+    run("appearance dark");
+    EXPECT_EQ(desktop.windowServer().systemAppearance().name,
+              platform::appkit::Appearance::darkAqua);
+}
+
+TEST_F(ApplicationCommands, RefuseWhatTheyCannotMean) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    for (const auto& c : {Case{"click quit", "click: nothing named quit is on screen\n"},
+                          Case{"drag statusitem 1.5", "drag: TO must be a number"},
+                          Case{"type cmd-", "type: COMBINATION must end in a key name"},
+                          Case{"type hyper-w", "type: COMBINATION takes the modifiers"},
+                          Case{"appearance purple", "appearance: MODE must be light or dark"},
+                          Case{"click 1e9,0", "click: nothing named 1e9,0 is on screen\n"}}) {
+        EXPECT_EQ(run(c.line).rfind(c.answer, 0), 0u) << c.line << " -> " << run(c.line);
+    }
+    EXPECT_EQ(terminations, 0);
+}
+
+} // namespace
