@@ -12,6 +12,7 @@
 #include "platform/ui/Text.hpp"
 #include "ui-kit/FlatButton.hpp"
 #include "ui-kit/Palette.hpp"
+#include "ui-kit/ToggleStyles.hpp"
 
 #include <limits>
 
@@ -106,7 +107,8 @@ View toggles(Context& context, const DisplayManager& dm) {
                          "brightnessKeysAllMonitors")
                     .padding(Edge::leading, 20),
                 shiftHint()})
-        .toggleStyle(std::make_shared<const CheckboxToggleStyleDefault>());
+        .toggleStyle(std::make_shared<const kelvara::CheckboxToggleStyle>(
+            kelvara::CheckboxToggleStyle::Style::circle, ImageScale::medium));
 }
 
 View helpButton(const std::string& text, const std::string& address, const std::string& id) {

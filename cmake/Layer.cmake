@@ -5,15 +5,17 @@
 # Before a layer compiles, the include check reads its files against the layer table
 # (cmake/LayerTable.txt): an include of a folder the layer may not see fails the build.
 
-set(NOCTAVO_LAYER_TABLE "${PROJECT_SOURCE_DIR}/cmake/LayerTable.txt")
+# The table and the checker's sources are found beside this file, so that a test can build a
+# small tree of its own with these same rules.
+get_filename_component(NOCTAVO_REPOSITORY "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(NOCTAVO_LAYER_TABLE "${NOCTAVO_REPOSITORY}/cmake/LayerTable.txt")
 
 # The include check and its library, built first.
 function(noctavo_layer_check_tool)
-    add_library(layer_check_lib STATIC
-                "${PROJECT_SOURCE_DIR}/tools/layer-check/LayerTable.cpp"
-                "${PROJECT_SOURCE_DIR}/tools/layer-check/IncludeCheck.cpp")
-    target_include_directories(layer_check_lib PUBLIC "${PROJECT_SOURCE_DIR}")
-    add_executable(layer-check "${PROJECT_SOURCE_DIR}/tools/layer-check/main.cpp")
+    set(tool "${NOCTAVO_REPOSITORY}/tools/layer-check")
+    add_library(layer_check_lib STATIC "${tool}/LayerTable.cpp" "${tool}/IncludeCheck.cpp")
+    target_include_directories(layer_check_lib PUBLIC "${NOCTAVO_REPOSITORY}")
+    add_executable(layer-check "${tool}/main.cpp")
     target_link_libraries(layer-check PRIVATE layer_check_lib)
 endfunction()
 

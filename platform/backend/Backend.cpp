@@ -8,6 +8,8 @@
 #include "platform/runtime/Precondition.hpp"
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace platform::backend {
 
@@ -15,6 +17,13 @@ namespace {
 
 // Seams are used from any thread; the installed backend is published once, whole.
 std::atomic<const Backend*> installed{nullptr};
+
+// Every backend ever installed, kept for the life of the process: another thread may still
+// be using the one a later install replaced.
+std::deque<Backend>& everyInstalled() {
+    static auto* backends = new std::deque<Backend>();
+    return *backends;
+}
 
 template <class Seam>
 Seam& seam(Seam* Backend::*member) {
@@ -29,8 +38,9 @@ void install(const Backend& backend) {
     precondition(backend.displayServices && backend.windowServer && backend.hotKeySystem &&
                      backend.keyboardLayouts && backend.screenCapture,
                  "a backend must provide every platform seam");
-    // Kept for the life of the process: another thread may still hold the previous one.
-    installed.store(new Backend(backend), std::memory_order_release);
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    installed.store(&everyInstalled().emplace_back(backend), std::memory_order_release);
 }
 
 } // namespace platform::backend

@@ -238,15 +238,7 @@ graphics::Size TextEngine::measure(const TextSpec& spec, std::optional<double> m
     if (auto it = cache_.find(key); it != cache_.end()) {
         return it->second;
     }
-    auto* context = static_cast<PangoContext*>(context_);
-    PangoLayout* layout = pango_layout_new(context);
-    const double scale = fittingScale(spec, maxWidth);
-    fill(layout, spec, scale, widthKey < 0 ? std::nullopt : maxWidth);
-    graphics::Size size = extents(layout, spec.lineLimit);
-    g_object_unref(layout);
-    if (maxWidth && std::isfinite(*maxWidth)) {
-        size.width = std::min(size.width, std::max(0.0, *maxWidth));
-    }
+    const graphics::Size size = layOut(spec, maxWidth)->size();
     if (cache_.size() > 4096) {
         cache_.clear();
     }
@@ -254,27 +246,67 @@ graphics::Size TextEngine::measure(const TextSpec& spec, std::optional<double> m
     return size;
 }
 
+bool LaidOutText::drawsAs(const TextSpec& spec, double width) const {
+    if (!(spec == spec_)) {
+        return false;
+    }
+    if (width_ && std::abs(*width_ - width) < 1e-9) {
+        return true;
+    }
+    // Wider than needed changes nothing for text that neither shrank nor lines up with the
+    // right edge or the middle.
+    return spec.alignment == graphics::TextAlignment::leading && fontScale_ == 1 &&
+           (!width_ || *width_ >= width) && size_.width <= width && spec.minimumScaleFactor >= 1;
+}
+
+std::shared_ptr<const LaidOutText> TextEngine::layOut(const TextSpec& spec,
+                                                      std::optional<double> maxWidth) {
+    auto text = std::make_shared<LaidOutText>();
+    text->spec_ = spec;
+    const bool limited = maxWidth && std::isfinite(*maxWidth);
+    if (limited) {
+        text->width_ = *maxWidth;
+    }
+    PangoLayout* layout = pango_layout_new(static_cast<PangoContext*>(context_));
+    text->layout_ = std::shared_ptr<void>(layout, g_object_unref);
+    text->fontScale_ = fittingScale(spec, maxWidth);
+    fill(layout, spec, text->fontScale_, limited ? maxWidth : std::nullopt);
+    text->size_ = extents(layout, spec.lineLimit);
+    if (limited) {
+        text->size_.width = std::min(text->size_.width, std::max(0.0, *maxWidth));
+    }
+    return text;
+}
+
+std::shared_ptr<const LaidOutText> TextEngine::layOutForDrawing(const TextSpec& spec,
+                                                                double width) {
+    auto text = std::make_shared<LaidOutText>();
+    text->spec_ = spec;
+    text->width_ = width;
+    PangoLayout* layout = pango_layout_new(static_cast<PangoContext*>(context_));
+    text->layout_ = std::shared_ptr<void>(layout, g_object_unref);
+    text->fontScale_ = fittingScale(spec, width);
+    // A hair wider, so that a line exactly as wide as measured does not wrap.
+    fill(layout, spec, text->fontScale_, width + 0.01);
+    text->size_ = extents(layout, spec.lineLimit);
+    return text;
+}
+
 void TextEngine::draw(cairo_t* cr, const TextSpec& spec, const graphics::Rect& rect,
                       const graphics::RGBA& color) {
+    draw(cr, *layOutForDrawing(spec, rect.width()), rect, color);
+}
+
+void TextEngine::draw(cairo_t* cr, const LaidOutText& text, const graphics::Rect& rect,
+                      const graphics::RGBA& color) {
     cairo_save(cr);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-    pango_layout_context_changed(layout);
-    cairo_font_options_destroy(options);
-    const double scale = fittingScale(spec, rect.width());
-    fill(layout, spec, scale, rect.width() + 0.01);
-    const graphics::Size size = extents(layout, spec.lineLimit);
     cairo_rectangle(cr, rect.minX(), rect.minY() - 1, rect.width() + 1, rect.height() + 2);
     cairo_clip(cr);
     // Shrunk text keeps its place in the middle of the rectangle's height.
     cairo_move_to(cr, rect.minX(),
-                  rect.minY() + std::max(0.0, (rect.height() - size.height) * 0.5));
+                  rect.minY() + std::max(0.0, (rect.height() - text.size_.height) * 0.5));
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+    pango_cairo_show_layout(cr, static_cast<PangoLayout*>(text.layout_.get()));
     cairo_restore(cr);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/TextLayout.hpp"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -35,6 +36,29 @@ struct TextSpec {
     bool operator==(const TextSpec&) const = default;
 };
 
+// Text laid out at one width, ready to draw: whoever draws the same text again keeps it (a
+// text view keeps its own between measuring and drawing, and between frames), so that
+// neither the layout nor the search for a fitting font size is redone.
+class LaidOutText {
+public:
+    const TextSpec& spec() const { return spec_; }
+    // The width it was laid out in; absent: unlimited.
+    std::optional<double> width() const { return width_; }
+    // What measure() gives for the same text and width.
+    graphics::Size size() const { return size_; }
+    // Whether drawing the text into a rectangle of this width would lay it out the same way:
+    // the same width, or, for unshrunk leading-aligned text, a width its lines all fit in.
+    bool drawsAs(const TextSpec& spec, double width) const;
+
+private:
+    friend class TextEngine;
+    TextSpec spec_;
+    std::optional<double> width_;
+    graphics::Size size_;
+    double fontScale_ = 1;
+    std::shared_ptr<void> layout_; // the PangoLayout
+};
+
 // Measures and draws text with pango. System fonts map to the installed sans, serif and
 // monospaced families; the rounded design uses the sans family. Main thread only.
 class TextEngine {
@@ -47,6 +71,13 @@ public:
     graphics::Size measure(const TextSpec& spec, std::optional<double> maxWidth);
     // Draws the text into the rectangle (the size measure gave for its width).
     void draw(cairo_t* cairo, const TextSpec& spec, const graphics::Rect& rect,
+              const graphics::RGBA& color);
+    // Lays the text out within the width, as measure() does.
+    std::shared_ptr<const LaidOutText> layOut(const TextSpec& spec, std::optional<double> maxWidth);
+    // Lays the text out for drawing into a rectangle of the width.
+    std::shared_ptr<const LaidOutText> layOutForDrawing(const TextSpec& spec, double width);
+    // Draws laid-out text into the rectangle.
+    void draw(cairo_t* cairo, const LaidOutText& text, const graphics::Rect& rect,
               const graphics::RGBA& color);
 
     static std::string familyFor(graphics::FontDesign design);

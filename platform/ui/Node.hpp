@@ -93,6 +93,8 @@ public:
     std::map<const void*, Observation> observations;
     // Whatever the view implementation keeps between updates.
     std::any data;
+    // Whatever drawing keeps between frames (a text's layouts); drawing may change it.
+    mutable std::any drawCache;
 
     // Marks the node for re-evaluation in the next update, with the current transaction.
     void markDirty();

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Window.hpp"
 #include "platform/input/EventMonitors.hpp"
+#include "platform/notify/NotificationCenter.hpp"
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/Modifier.hpp"
 #include "platform/ui/Shape.hpp"
@@ -55,6 +56,7 @@ struct Presentation {
     std::shared_ptr<HostingView> hosting;
     input::MonitorToken local{};
     input::MonitorToken global{};
+    reactive::AnyCancellable anchorClosing;
 
     ~Presentation() { close(); }
     void close() {
@@ -62,6 +64,7 @@ struct Presentation {
         monitors.removeMonitor(local);
         monitors.removeMonitor(global);
         local = global = {};
+        anchorClosing = {};
         if (window) {
             window->close();
             window.reset();
@@ -137,7 +140,7 @@ private:
             return;
         }
         if (!presentation.window) {
-            open(presentation);
+            open(presentation, *anchorWindow);
         }
         const Rect anchor = node.frame();
         const Rect host = anchorView->frame();
@@ -152,7 +155,8 @@ private:
         presentation.window->orderFrontRegardless();
     }
 
-    void open(Presentation& presentation) const {
+    // The popover closes with the window of its anchor, as a dismissal.
+    void open(Presentation& presentation, const Window& anchorWindow) const {
         auto window = std::make_shared<PopoverWindow>();
         window->setLevel(appkit::WindowLevel::popUpMenu);
         window->setOpaque(false);
@@ -179,6 +183,9 @@ private:
             });
         presentation.global = monitors.addGlobalMonitor(
             mouseDowns, [binding](const input::InputEvent&) { binding.set(false); });
+        presentation.anchorClosing = notify::NotificationCenter::defaultCenter().addObserver(
+            Window::willCloseNotification, &anchorWindow,
+            [binding](const notify::Notification&) { binding.set(false); });
     }
 
     Binding<bool> isPresented_;

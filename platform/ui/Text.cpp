@@ -6,6 +6,7 @@
 #include "platform/ui/Node.hpp"
 
 #include <cairo.h>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -38,6 +39,27 @@ render::TextSpec specFor(const std::vector<TextPiece>& pieces, const Environment
     return spec;
 }
 
+// The laid-out texts a text node keeps, the most recent first: a few, for the widths its
+// layout asks about and the one it is drawn at.
+using LaidOutTexts = std::vector<std::shared_ptr<const render::LaidOutText>>;
+constexpr size_t kKeptLayouts = 4;
+
+LaidOutTexts& laidOutTexts(const Node& node) {
+    if (!std::any_cast<LaidOutTexts>(&node.drawCache)) {
+        node.drawCache = LaidOutTexts{};
+    }
+    return *std::any_cast<LaidOutTexts>(&node.drawCache);
+}
+
+const render::LaidOutText& keep(LaidOutTexts& texts,
+                                std::shared_ptr<const render::LaidOutText> text) {
+    texts.insert(texts.begin(), std::move(text));
+    if (texts.size() > kKeptLayouts) {
+        texts.pop_back();
+    }
+    return *texts.front();
+}
+
 class TextImpl final : public ViewImpl {
 public:
     explicit TextImpl(std::vector<TextPiece> pieces) : pieces_(std::move(pieces)) {}
@@ -46,14 +68,36 @@ public:
         return pieces_ == static_cast<const TextImpl&>(o).pieces_;
     }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
-        return render::TextEngine::shared().measure(specFor(pieces_, node.environment()),
-                                                    proposal.width);
+        const render::TextSpec spec = specFor(pieces_, node.environment());
+        std::optional<double> width = proposal.width;
+        if (width && !std::isfinite(*width)) {
+            width.reset();
+        }
+        auto& texts = laidOutTexts(node);
+        for (const auto& text : texts) {
+            if (text->width() == width && text->spec() == spec) {
+                return text->size();
+            }
+        }
+        return keep(texts, render::TextEngine::shared().layOut(spec, width)).size();
     }
     void place(Node& node, Rect frame) const override { node.setFrame(frame); }
     void draw(const Node& node, DrawContext& context) const override {
         const auto& env = node.environment();
-        render::TextEngine::shared().draw(context.canvas.cairo(), specFor(pieces_, env),
-                                          node.presentedFrame(),
+        const render::TextSpec spec = specFor(pieces_, env);
+        const Rect rect = node.presentedFrame();
+        auto& texts = laidOutTexts(node);
+        const render::LaidOutText* drawn = nullptr;
+        for (const auto& text : texts) {
+            if (text->drawsAs(spec, rect.width())) {
+                drawn = text.get();
+                break;
+            }
+        }
+        if (!drawn) {
+            drawn = &keep(texts, render::TextEngine::shared().layOutForDrawing(spec, rect.width()));
+        }
+        render::TextEngine::shared().draw(context.canvas.cairo(), *drawn, rect,
                                           env.foreground().resolve(env.appearance));
     }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {

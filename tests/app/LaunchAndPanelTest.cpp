@@ -166,3 +166,31 @@ TEST_F(LaunchAndPanel, CommandQQuitsThroughTheMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LaunchAndPanel, AnAppearanceSwitchWithTheSettingsOpenKeepsBoth) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    click("statusitem");
+    click("settings");
+    desktop.setAppearance({platform::appkit::Appearance::darkAqua});
+    advance(100);
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(state()["settingsShown"]);
+}
+
+TEST_F(LaunchAndPanel, ClosingThePanelClosesTheSettingsPopoverWithIt) {
+    plug("LG UltraFine", 1);
+    launchAgain();
+    click("statusitem");
+    click("settings");
+    platform::notify::NotificationCenter::defaultCenter().post("closePopover");
+    advance(10);
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(state()["settingsShown"]);
+    click("statusitem");
+    EXPECT_FALSE(state()["settingsShown"]); // it does not come back by itself
+}
+
+} // namespace

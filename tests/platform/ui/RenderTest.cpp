@@ -164,6 +164,21 @@ TEST(Render, NestedLayersLandWhereTheirContentIsDrawnFrameAfterFrame) {
     }
 }
 
+// A text node keeps its layout between frames; new text in the same frame is drawn anew.
+TEST(Render, ChangedTextIsDrawnAnewInTheSameFrame) {
+    auto label = [](const std::string& text) {
+        return Text(text).font(Font::system(20)).frame(60, 30, Alignment::leading());
+    };
+    ViewHost host(label("l"));
+    const auto narrow = host.renderImage();
+    EXPECT_EQ(countPixels(host.renderImage(), Rect::make(15, 0, 45, 30), isDark), 0)
+        << "drawn again from the kept layout, still narrow";
+    host.setRootView(label("WWW"));
+    const auto wide = host.renderImage();
+    EXPECT_GT(countPixels(wide, Rect::make(15, 0, 45, 30), isDark), 20);
+    EXPECT_GT(countPixels(narrow, Rect::make(0, 0, 15, 30), isDark), 5);
+}
+
 TEST(Render, AViewScaledToNothingDoesNotStopTheDrawingAfterIt) {
     ViewHost host(
         HStack({.spacing = 0}, {Rectangle().fill(Color::black()).frame(10, 10).scaleEffect(0),
