@@ -1,7 +1,9 @@
 #include "platform/backend/Backend.hpp"
+#include "platform/sim/SimulatedApplications.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
+#include "platform/sim/SimulatedOpenPanel.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
 
 namespace platform::sim {
@@ -15,6 +17,8 @@ void SimulatedDesktop::install() {
         .keyboardLayouts = &SimulatedKeyboardLayouts::shared(),
         .screenCapture = &SimulatedScreenCapture::shared(),
     });
+    files::OpenPanelService::install(SimulatedOpenPanel::shared());
+    apps::ApplicationService::install(SimulatedApplications::shared());
 }
 
 } // namespace platform::sim
