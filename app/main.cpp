@@ -9,6 +9,7 @@
 #include "platform/sim/Console.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SystemStateCommands.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
     noctavo::addApplicationCommands(console, app);
+    platform::sim::addSystemStateCommands(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
                             (empty ? "with no display (started with --empty)"
                                    : "with one built-in display (--empty starts it with none)") +

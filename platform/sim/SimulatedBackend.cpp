@@ -3,6 +3,7 @@
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
+#include "platform/sim/SimulatedUserNotifications.hpp"
 
 namespace platform::sim {
 
@@ -14,6 +15,7 @@ void SimulatedDesktop::install() {
         .hotKeySystem = &SimulatedHotKeySystem::shared(),
         .keyboardLayouts = &SimulatedKeyboardLayouts::shared(),
         .screenCapture = &SimulatedScreenCapture::shared(),
+        .userNotifications = &SimulatedUserNotifications::shared(),
     });
 }
 
