@@ -39,6 +39,20 @@ View label(const std::string& text) {
         .foregroundColor(Color::secondary());
 }
 
+// The parts that never change are made once: an update finds the very same values and skips
+// them.
+const View& track() {
+    static const auto* view = new View(
+        line(0, 161).stroke(Color::black().opacity(0.9), StrokeStyle{.lineWidth = 8, .dash = {}}));
+    return *view;
+}
+
+const View& background() {
+    static const auto* view =
+        new View(material().clipShape(RoundedRectangle(18, CornerStyle::continuous)));
+    return *view;
+}
+
 // The symbol over the word. Its own view with plain inputs: a change of the level alone
 // leaves its body as it was.
 struct OSDSymbol {
@@ -54,8 +68,6 @@ View bar(float value, const std::optional<Color>& color, double glowRadius, Colo
     const Color fill =
         color.value_or(scheme == ColorScheme::dark ? Color::white() : Color::clear());
     const Color glow = glowRadius == 0 ? Color::clear() : color.value_or(Color::clear());
-    const View track =
-        line(0, 161).stroke(Color::black().opacity(0.9), StrokeStyle{.lineWidth = 8, .dash = {}});
     const View level =
         material()
             .overlay(View(fill))
@@ -64,7 +76,7 @@ View bar(float value, const std::optional<Color>& color, double glowRadius, Colo
             .offset(0, -3)
             .shadow(glow, glowRadius * value, 0, 0)
             .animation(Animation::easeOut(0.15), value);
-    return ZStack({track, level}).offset(0, osdSize * 0.78);
+    return ZStack({track(), level}).offset(0, osdSize * 0.78);
 }
 
 } // namespace
@@ -77,7 +89,7 @@ View BrightnessOSDView::body(Context& context) const {
     return content.padding(Edge::horizontal, 20)
         .padding(Edge::bottom, 40)
         .padding(Edge::top, 20)
-        .background(material().clipShape(RoundedRectangle(18, CornerStyle::continuous)))
+        .background(background())
         .frame(osdSize, osdSize)
         .fixedSize();
 }

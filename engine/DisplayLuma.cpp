@@ -217,12 +217,14 @@ void DisplayLuma::walkStep(MainActorTask& task, const std::shared_ptr<Walk>& wal
         endWalk(*walk);
         return;
     }
-    if (walk->next == walk->levels.size()) {
-        finishWalk(walk);
-        return;
-    }
+    // Checked before the last step too: a walk replaced during its final sleep must not set
+    // its old target, nor clear the walk that replaced it.
     if (cancelledTasks.contains(walk->id)) {
         endWalk(*walk);
+        return;
+    }
+    if (walk->next == walk->levels.size()) {
+        finishWalk(walk);
         return;
     }
     const double level = walk->levels[walk->next++];

@@ -1,5 +1,7 @@
 #include "engine/SettingsKeys.hpp"
 
+#include "platform/defaults/UserDefaults.hpp"
+
 namespace noctavo {
 
 namespace {
@@ -45,9 +47,14 @@ const platform::defaults::Key<std::set<std::string>>& SettingsKeys::displaysExcl
     return key;
 }
 
+// Read from the system's global preferences; when that suite cannot be opened, from the
+// application's own view of the settings, where it normally reads its default.
 const SettingsKeys::BoolKey& SettingsKeys::fnState() {
     static const auto& key =
-        makeKey("com.apple.keyboard.fnState", false, platform::defaults::Suite::GlobalPreferences);
+        makeKey("com.apple.keyboard.fnState", false,
+                platform::defaults::UserDefaults::standard().globalSuiteAvailable()
+                    ? platform::defaults::Suite::GlobalPreferences
+                    : platform::defaults::Suite::Standard);
     return key;
 }
 

@@ -93,6 +93,11 @@ std::optional<PlistValue> UserDefaults::object(Domain domain, const std::string&
     return found == values.end() ? std::nullopt : std::optional(found->second);
 }
 
+bool UserDefaults::globalSuiteAvailable() const {
+    std::lock_guard lock(mutex_);
+    return !global_.unreadable;
+}
+
 std::optional<PlistValue> UserDefaults::objectInGlobalSuite(const std::string& key) const {
     std::lock_guard lock(mutex_);
     for (const auto* values : {&global_.values, &registration_}) {

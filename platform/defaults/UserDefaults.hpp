@@ -54,6 +54,8 @@ public:
     std::optional<PlistValue> object(Domain domain, const std::string& key) const;
     // The ".GlobalPreferences" suite's view: the global domain, then the registered defaults.
     std::optional<PlistValue> objectInGlobalSuite(const std::string& key) const;
+    // Whether the ".GlobalPreferences" suite could be opened: its file was absent or readable.
+    bool globalSuiteAvailable() const;
 
     // False when the value was refused (logged with the reason); the store is then as it was.
     bool set(const std::string& key, std::optional<PlistValue> value);

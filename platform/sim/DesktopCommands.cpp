@@ -12,6 +12,7 @@
 #include "platform/sim/ScrollGestures.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedOpenPanel.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -288,6 +289,7 @@ void addDesktopCommands(Console& console) {
     addInputCommands(console, desktop);
     addSystemCommands(console, desktop);
     addScreenContentCommands(console);
+    addOpenPanelCommands(console);
 }
 
 } // namespace platform::sim

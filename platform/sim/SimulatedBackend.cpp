@@ -1,7 +1,9 @@
 #include "platform/backend/Backend.hpp"
+#include "platform/sim/SimulatedApplications.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
+#include "platform/sim/SimulatedOpenPanel.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
 #include "platform/sim/SimulatedUserNotifications.hpp"
 
@@ -17,6 +19,8 @@ void SimulatedDesktop::install() {
         .screenCapture = &SimulatedScreenCapture::shared(),
         .userNotifications = &SimulatedUserNotifications::shared(),
     });
+    files::OpenPanelService::install(SimulatedOpenPanel::shared());
+    apps::ApplicationService::install(SimulatedApplications::shared());
 }
 
 } // namespace platform::sim

@@ -1,5 +1,6 @@
 #include "FrameFixture.hpp"
 #include "app-frame/FrameNotifications.hpp"
+#include "hotkeys/kelvara/KeysManager.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 
@@ -41,7 +42,9 @@ TEST_F(Launch, WithoutFirstLaunchShowingThePanelStaysClosed) {
 
 TEST_F(Launch, WithoutContentTheLaunchRunsButMakesNoItem) {
     bool finished = false;
-    delegate->onFinishLaunching = [&] { finished = delegate->initialized; };
+    delegate->onFinishLaunching = [&] {
+        finished = delegate->initialized && KeysManager::shared().initialized();
+    };
     launch(/*withContent=*/false);
     EXPECT_TRUE(finished);
     EXPECT_EQ(delegate->statusBar, nullptr);
@@ -102,6 +105,25 @@ TEST_F(Launch, ActivatingShowsThePanelOnlyWhileTheIconIsHidden) {
     platform::appkit::Application::shared().activate(true);
     settle();
     EXPECT_TRUE(panelShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Launch, TheSpecialHotkeyTogglesThePanelWhileAllowed) {
+    Defaults::set(SettingsKeys::launchCount(), int64_t{2});
+    launch();
+    auto& keys = KeysManager::shared();
+    ASSERT_TRUE(keys.onSpecialHotkey);
+    EXPECT_TRUE(keys.initialized());
+    keys.onSpecialHotkey();
+    EXPECT_TRUE(panelShown());
+    keys.onSpecialHotkey();
+    EXPECT_FALSE(panelShown());
+    delegate->showPopoverOnSpecialKey = false;
+    keys.onSpecialHotkey();
+    EXPECT_FALSE(panelShown());
 }
 
 } // namespace

@@ -60,3 +60,20 @@ master 1\.0000
 }
 
 } // namespace
+
+namespace {
+
+// On the real clock: with adaptation on, a white window over the screen dims the display.
+TEST_F(ConsoleProgram, AWhiteWindowDimsTheDisplayWhileAdaptationIsOn) {
+    const auto output = run("default adaptLuminance true\nwait 1500\n"
+                            "open-window white width=1512 height=982\nwait 2500\nstatus\nquit\n");
+    const std::regex expected(R"(window 1
+master 1\.0000
+\d+ Built-in Display: 0\.\d+ gamma
+)");
+    EXPECT_TRUE(std::regex_match(output, expected)) << output;
+    EXPECT_NE(errors().find("Luma Brightness for <Display Built-in Display: "), std::string::npos)
+        << errors();
+}
+
+} // namespace

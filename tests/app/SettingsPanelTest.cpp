@@ -4,7 +4,9 @@
 #include "platform/appkit/LoginItems.hpp"
 #include "platform/appkit/URLOpening.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/sim/SimulatedCaptureStream.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "platform/sim/SimulatedScreenCapture.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -86,6 +88,19 @@ TEST_F(SettingsPanel, AdaptationCanBeTurnedOnWithOneDisplay) {
     open(1);
     click("toggle-adaptLuminance");
     EXPECT_TRUE(setting("adaptLuminance"));
+}
+
+// The check box is all it takes: the engine hears the setting and captures the one display.
+TEST_F(SettingsPanel, TurningAdaptationOnFromThePanelCapturesTheDisplay) {
+    open(1);
+    click("toggle-adaptLuminance");
+    advance(100);
+    const auto streams = platform::sim::SimulatedScreenCapture::shared().runningStreams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0]->filter().displayID, ids[0]);
+    click("toggle-adaptLuminance");
+    advance(100);
+    EXPECT_TRUE(platform::sim::SimulatedScreenCapture::shared().runningStreams().empty());
 }
 
 TEST_F(SettingsPanel, HidingTheIconFromThePanelShowsTheWindowButtons) {

@@ -146,6 +146,26 @@ TEST_F(AdaptiveLuminance, ANewerTargetReplacesTheWalkAndNoIdIsKept) {
     EXPECT_FALSE(luma->smoothTask());
 }
 
+// The walk to 0.4547 writes 0.50 ... 0.46 and sleeps once more before its end; a darker
+// measurement then replaces it. The old walk ends there: it neither sets its own target nor
+// stops the new walk, which goes on from 0.46 to its own target.
+TEST_F(AdaptiveLuminance, AWalkReplacedDuringItsLastSleepLeavesTheNewWalkAlone) {
+    adapting();
+    capture.faults().frameStatus = FrameStatus::idle; // the test measures by hand
+    const auto luma = measurer(id);
+    luma->adapt(132);
+    advance(270);
+    ASSERT_FLOAT_EQ(shown->brightness().get(), 0.46f);
+    const float now = shown->brightness().get();
+    const float target = 0.5f - (0.0f - 100.0f) / (500.0f / std::sqrt(now));
+    luma->adapt(0);
+    advance(2000);
+    EXPECT_FLOAT_EQ(shown->brightness().get(), target);
+    EXPECT_EQ(walksLogged(), 2u);
+    EXPECT_FALSE(luma->smoothTask());
+    EXPECT_TRUE(luma->cancelledTasks.empty());
+}
+
 TEST_F(AdaptiveLuminance, AnOverlayDisplayJumpsStraightToTheTarget) {
     platform::defaults::Defaults::set(SettingsKeys::useOnlyOverlay(), true);
     adapting();

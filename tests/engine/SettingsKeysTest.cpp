@@ -1,6 +1,7 @@
 #include "engine/SettingsKeys.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace noctavo;
@@ -91,6 +92,24 @@ TEST(SettingsKeys, FunctionKeyPreferenceComesFromTheGlobalPreferences) {
     EXPECT_FALSE(Defaults::get(SettingsKeys::fnState()));
     store().setFromAnotherProcess(UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
     EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
+}
+
+TEST(SettingsKeys, TheFunctionKeyPreferenceIsReadFromTheGlobalSuite) {
+    store().set("com.apple.keyboard.fnState", true); // the application's domain: not looked at
+    EXPECT_FALSE(Defaults::get(SettingsKeys::fnState()));
+    store().setFromAnotherProcess(UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
+    EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
+}
+
+// The global suite cannot be opened when its file cannot be read (here a folder stands in
+// its place): the key is read from the application's view instead.
+TEST(SettingsKeys, TheFunctionKeyPreferenceFallsBackToTheStandardDomain) {
+    std::filesystem::create_directory(UserDefaults::configurationFolder() /
+                                      ".GlobalPreferences.json");
+    EXPECT_FALSE(Defaults::get(SettingsKeys::fnState())); // normally its default
+    store().set("com.apple.keyboard.fnState", true);
+    EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
+    EXPECT_FALSE(store().object(UserDefaults::Domain::Global, "com.apple.keyboard.fnState"));
 }
 
 } // namespace

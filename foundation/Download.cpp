@@ -1,0 +1,66 @@
+#include "foundation/Download.hpp"
+
+#include "foundation/Digests.hpp"
+#include "platform/files/ContentType.hpp"
+#include "platform/files/UserFolders.hpp"
+#include "platform/runtime/Precondition.hpp"
+
+#include <cstring>
+#include <fstream>
+
+namespace kelvara {
+
+platform::files::URLCache& downloadCache() {
+    static auto* cache = new platform::files::URLCache(
+        100'000'000, 1'000'000'000, platform::files::userCachesFolder() + "/DownloadCache");
+    return *cache;
+}
+
+const platform::files::URLSession& downloadSession() {
+    static const auto* session = new platform::files::URLSession(&downloadCache());
+    return *session;
+}
+
+namespace {
+
+platform::files::CachedURLResponse fetch(const std::string& url, double timeoutSeconds) {
+    auto fetched = downloadSession().data(url, timeoutSeconds);
+    // Only complete answers are kept: an error page must not stand in for the file later.
+    const bool complete = fetched.response.statusCode >= 200 && fetched.response.statusCode < 300;
+    if (complete && !downloadCache().cachedResponse(url)) {
+        downloadCache().storeCachedResponse(url, fetched);
+    }
+    return fetched;
+}
+
+} // namespace
+
+Data download(const std::string& url, double timeoutSeconds) {
+    return fetch(url, timeoutSeconds).data;
+}
+
+std::string downloadFile(const std::string& url, const std::optional<std::string>& destination,
+                         const std::optional<std::string>& contentType, double timeoutSeconds) {
+    const auto data = fetch(url, timeoutSeconds).data;
+    std::string path;
+    if (destination) {
+        path = *destination;
+    } else {
+        path = platform::files::temporaryFolder() + "/" + sha1(url);
+        if (contentType) {
+            const auto extension = platform::files::preferredFilenameExtension(*contentType);
+            platform::precondition(extension.has_value(),
+                                   "The content type has no preferred filename extension");
+            path += "." + *extension;
+        }
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    if (!file.flush()) {
+        throw FileWriteError("Could not write " + path + ": " + std::strerror(errno));
+    }
+    return path;
+}
+
+} // namespace kelvara

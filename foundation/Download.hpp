@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/ByteText.hpp"
+#include "platform/files/URLSession.hpp"
+
+#include <optional>
+#include <string>
+
+namespace kelvara {
+
+// The shared download cache (100 MB in memory, 1 GB on disk, in "DownloadCache" inside the
+// user's caches folder) and the session that answers from it; made once, safe from any thread.
+platform::files::URLCache& downloadCache();
+const platform::files::URLSession& downloadSession();
+
+// Downloads an HTTP(S) address, answering a repeated request from the cache. Blocks its thread
+// (call it off the main thread). Throws platform::files::URLError when no response came.
+Data download(const std::string& url, double timeoutSeconds = 60);
+
+// Thrown by `downloadFile` when the data could not be written.
+class FileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Downloads the address and writes the data to `destination`, replacing any file there;
+// without a destination, to the temporary folder under SHA-1 of the address, with the
+// preferred extension of `contentType` (a MIME type) when one is given. Returns the path
+// written. A content type without a known extension stops the process.
+std::string downloadFile(const std::string& url,
+                         const std::optional<std::string>& destination = std::nullopt,
+                         const std::optional<std::string>& contentType = std::nullopt,
+                         double timeoutSeconds = 60);
+
+} // namespace kelvara

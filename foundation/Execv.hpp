@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvara {
+
+// Replaces the process image by the executable with the argument vector [path, arguments...].
+// Returns only by throwing `POSIXError` with the path and the system's error number.
+[[noreturn]] void execv(const std::string& path, const std::vector<std::string>& arguments);
+
+} // namespace kelvara

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/FilePath.hpp"
+
+#include <optional>
+
+namespace kelvara {
+
+// Removing, copying and moving items, and content-named backups in the backup folder
+// (`FilePath::backups()`). rm, copy and move throw std::filesystem::filesystem_error.
+
+// Removes whatever is at the path, a folder with all it holds; nothing there is no error.
+void rm(const FilePath& path);
+// Copies or moves the item to the destination, or into it when it is a folder; returns where
+// the item now is. Without `force` an existing target fails; with it, the target is replaced
+// (only once the source is known to exist). A target that is the source itself (the same file,
+// also by another name) is left untouched and returned.
+FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
+FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
+
+enum class BackupOperation { copy, move };
+
+// The stem without any earlier digest, "_", the content's SHA-256 and the extension; the plain
+// name for a name without extension or a file that cannot be read. A file that exists is
+// hashed afresh; one that is gone keeps the digest remembered for its path.
+std::string backupName(const FilePath& path);
+FilePath backupPath(const FilePath& path);
+// Puts a copy of the file (or, with `move`, the file) at its backup path; an existing backup
+// is kept unless `force`. Absent on failure, with the line "Backup error <reason>" on standard
+// output; the backup folder must be a private folder of this user.
+std::optional<FilePath> backup(const FilePath& path, bool force = false,
+                               BackupOperation operation = BackupOperation::copy);
+// Moves the backup back to the path; absent when there is no backup or the move fails.
+std::optional<FilePath> restore(const FilePath& path, bool force = false);
+
+} // namespace kelvara

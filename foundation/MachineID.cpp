@@ -1,0 +1,74 @@
+#include "foundation/MachineID.hpp"
+
+#include "foundation/ByteText.hpp"
+#include "foundation/Digests.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <random>
+
+namespace kelvara {
+namespace {
+
+constexpr std::array serialSources{"/etc/machine-id", "/var/lib/dbus/machine-id"};
+constexpr const char* whitespace = " \t\n\r\v\f";
+
+std::string identifierOfBytes(Bytes bytes) {
+    const auto digest = sha256Digest(bytes);
+    auto text = base64String(Bytes(digest.data(), 20), false);
+    std::replace(text.begin(), text.end(), '/', '.');
+    std::replace(text.begin(), text.end(), '+', '.');
+    return text;
+}
+
+std::optional<std::string> readSerial() {
+    for (const char* path : serialSources) {
+        std::ifstream file(path);
+        std::string line;
+        if (std::getline(file, line) && line.find_first_not_of(whitespace) != std::string::npos) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string identifierOfSerial(const std::string& serial) {
+    const auto first = serial.find_first_not_of(whitespace);
+    const auto trimmed =
+        first == std::string::npos
+            ? std::string()
+            : serial.substr(first, serial.find_last_not_of(whitespace) - first + 1);
+    return identifierOfBytes(
+        Bytes(reinterpret_cast<const std::uint8_t*>(trimmed.data()), trimmed.size()));
+}
+
+std::optional<std::string> serialNumberHash() {
+    const auto serial = readSerial();
+    return serial ? std::optional(identifierOfSerial(*serial)) : std::nullopt;
+}
+
+std::string randomHash() {
+    std::random_device source; // the system's secure random source on Linux
+    std::uniform_int_distribution<std::uint64_t> any;
+    Data bytes;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t number = any(source);
+        for (int shift = 0; shift < 64; shift += 8) {
+            bytes.push_back(static_cast<std::uint8_t>(number >> shift));
+        }
+    }
+    return identifierOfBytes(bytes);
+}
+
+const std::string& machineID() {
+    static const std::string id = [] {
+        auto serial = serialNumberHash();
+        return serial ? *serial : randomHash();
+    }();
+    return id;
+}
+
+} // namespace kelvara

@@ -1,0 +1,129 @@
+#include "foundation/CrashRestart.hpp"
+
+#include <charconv>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kelvara {
+namespace {
+
+const double now = 1765700000.25;
+
+std::string at(double t) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, t).ptr);
+}
+
+TEST(RestartRecord, NextArgumentFollowsTheRecord) {
+    const std::string recent3 = "restarts=" + at(now - 1) + ":" + at(now - 2) + ":" + at(now - 3);
+    const std::string recent4 = recent3 + ":" + at(now - 4);
+    const std::string oldAndRecent =
+        "restarts=" + at(now - 100) + ":" + at(now - 10) + ":" + at(now - 11) + ":" + at(now - 9.5);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {{"app"}, "restarts=1765700000.25"},
+        {{"app", recent3}, recent3 + ":1765700000.25"},
+        {{"app", recent4}, std::nullopt},
+        // Ten seconds old or older do not count but stay in the record.
+        {{"app", oldAndRecent + ":" + at(now - 1) + ":" + at(now - 2)},
+         oldAndRecent + ":" + at(now - 1) + ":" + at(now - 2) + ":1765700000.25"},
+        // A piece that is not a number counts as absent.
+        {{"app", recent3 + ":soon"}, recent3 + ":soon:1765700000.25"},
+        {{"app", "restarts"}, std::nullopt},
+        {{"app", "--verbose"}, std::nullopt},
+        {{"app", "restarts=1", "x"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(restartRecord::nextArgument(c.arguments, now), c.expected)
+            << (c.arguments.size() > 1 ? c.arguments[1] : "");
+    }
+}
+
+struct Outcome {
+    std::string output;
+    int status = -1;
+};
+
+// Runs `crash` in a child that installed the handlers for `executable` and `arguments`, and
+// collects what the relaunched program (or the child) printed and its exit status.
+template <class Crash>
+Outcome crashChild(const std::string& executable, const std::vector<std::string>& arguments,
+                   Crash crash) {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        restartOnCrash(executable, arguments);
+        crash();
+        _exit(42);
+    }
+    close(pipeEnds[1]);
+    Outcome outcome;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        outcome.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return outcome;
+}
+
+double recordedTime(const std::string& output, size_t index) {
+    const auto pieces = restartRecord::times(output.substr(0, output.find('\n')));
+    return index < pieces.size() ? pieces[index] : -1;
+}
+
+TEST(CrashRestart, AFatalSignalRelaunchesWithTheCrashTime) {
+    const auto before = static_cast<double>(time(nullptr));
+    const auto outcome = crashChild("/bin/echo", {"app"}, [] { raise(SIGSEGV); });
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_EQ(outcome.output.rfind("restarts=", 0), 0u) << outcome.output;
+    EXPECT_NEAR(recordedTime(outcome.output, 0), before, 2.0);
+}
+
+// An exception that leaves a thread's function is never caught.
+void throwUncaught() {
+    std::thread([] { throw std::runtime_error("boom"); }).join();
+}
+
+TEST(CrashRestart, AnUncaughtExceptionAppendsToTheRecord) {
+    const std::string record = "restarts=" + at(static_cast<double>(time(nullptr)) - 100);
+    const auto outcome = crashChild("/bin/echo", {"app", record}, [] { throwUncaught(); });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.rfind(record + ":", 0), 0u) << outcome.output;
+    EXPECT_GT(recordedTime(outcome.output, 1), recordedTime(outcome.output, 0));
+}
+
+TEST(CrashRestart, TooManyRecentRestartsEndWithStatus1) {
+    const auto t = at(static_cast<double>(time(nullptr)) - 1);
+    const auto outcome =
+        crashChild("/bin/echo", {"app", "restarts=" + t + ":" + t + ":" + t + ":" + t},
+                   [] { raise(SIGABRT); });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "");
+}
+
+TEST(CrashRestart, AFailedRelaunchEndsWithStatus1) {
+    const auto outcome = crashChild("/nonexistent/app", {"app"}, [] { raise(SIGBUS); });
+    EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(CrashRestart, AMalformedCommandLineEndsWithStatus1) {
+    const auto outcome = crashChild("/bin/echo", {"app", "--verbose"}, [] { raise(SIGILL); });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "");
+}
+
+} // namespace
+} // namespace kelvara
