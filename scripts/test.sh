@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
-# Usage: scripts/test.sh [default|sanitize|tsan]
+# Usage: scripts/test.sh [default|ci|sanitize|tsan]  (ci: default, and the benchmarks compiled)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
