@@ -1,4 +1,5 @@
 #include "app/ApplicationCommands.hpp"
+#include "app/GalleryCommand.hpp"
 #include "app/NoctavoApp.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
                        status);
     noctavo::addApplicationCommands(console, app);
     platform::sim::addSystemStateCommands(console);
+    noctavo::addGalleryCommand(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
                             (empty ? "with no display (started with --empty)"
                                    : "with one built-in display (--empty starts it with none)") +
