@@ -7,6 +7,7 @@
 #include "platform/ui/ViewHost.hpp"
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/DirectionalModifierView.hpp"
+#include "ui-kit/DynamicKey.hpp"
 #include "ui-kit/EdgeBorder.hpp"
 #include "ui-kit/FlatButton.hpp"
 #include "ui-kit/HelpTag.hpp"
@@ -85,6 +86,7 @@ View hotkeys() {
     return ui::HStack({View(MenuHotkeyView{
                            Binding<TriggerKeyList>::constant({TriggerKey::lcmd, TriggerKey::lalt}),
                            Binding<std::string>::constant("k")}),
+                       View(DynamicKey{.key = Binding<LayoutKey>::constant(LayoutKey::k)}),
                        View(DirectionalModifierView{Binding<TriggerKeyList>::constant(
                            {TriggerKey::lcmd, TriggerKey::ralt})})});
 }
