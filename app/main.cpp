@@ -1,4 +1,5 @@
 #include "app/ApplicationCommands.hpp"
+#include "app/GalleryCommand.hpp"
 #include "app/NoctavoApp.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
     noctavo::addApplicationCommands(console, app);
+    noctavo::addGalleryCommand(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
                             (empty ? "with no display (started with --empty)"
                                    : "with one built-in display (--empty starts it with none)") +

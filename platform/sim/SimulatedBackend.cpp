@@ -1,5 +1,6 @@
 #include "platform/backend/Backend.hpp"
 #include "platform/sim/SimulatedApplications.hpp"
+#include "platform/sim/SimulatedCloudStore.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
@@ -19,6 +20,7 @@ void SimulatedDesktop::install() {
     });
     files::OpenPanelService::install(SimulatedOpenPanel::shared());
     apps::ApplicationService::install(SimulatedApplications::shared());
+    cloud::UbiquitousKeyValueStore::install(SimulatedCloudStore::shared());
 }
 
 } // namespace platform::sim

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ui/Binding.hpp"
+#include "platform/ui/Context.hpp"
+#include "platform/ui/View.hpp"
+#include "ui-kit/KeyEventHandling.hpp"
+#include "ui-kit/Palette.hpp"
+
+#include <optional>
+#include <set>
+
+namespace kelvara {
+
+using platform::ui::Binding;
+using platform::ui::Color;
+using platform::ui::View;
+
+// A small button that shows one key and records another: a click starts recording, the next
+// accepted key press becomes the key and ends it. A recorder announces its recording through
+// the `recording` flag of the tree's EnvState, so a click on a second recorder first ends the
+// recording of the active one. Needs an EnvState in its environment.
+//
+// The key presses themselves are taken by `KeyEventHandling::keyDown` (`capture()` gives the
+// handler for this recorder); the view layer does not yet route a window's key-downs to a
+// first responder, so whoever receives them while `recording` holds hands them over.
+struct DynamicKey {
+    Binding<LayoutKey> key;
+    Binding<bool> recording = Binding<bool>::constant(false);
+    Color recordingColor = palette::red();
+    Color darkHoverColor = palette::red();
+    Color lightHoverColor = palette::lightGold();
+    std::optional<std::set<LayoutKey>> allowedKeys = std::nullopt;
+    std::optional<double> width = std::nullopt;
+
+    View body(platform::ui::Context& context) const;
+    KeyEventHandling capture() const { return {recording, key, allowedKeys}; }
+};
+
+} // namespace kelvara
