@@ -10,6 +10,7 @@
 #include "platform/sim/Console.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SystemStateCommands.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
     noctavo::addApplicationCommands(console, app);
+    platform::sim::addSystemStateCommands(console);
     noctavo::addGalleryCommand(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
                             (empty ? "with no display (started with --empty)"

@@ -2,6 +2,7 @@
 
 #include "foundation/AnimationPresets.hpp"
 #include "platform/ui/Controls.hpp"
+#include "platform/ui/KeyResponder.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Transaction.hpp"
@@ -67,7 +68,11 @@ View DynamicKey::body(ui::Context& context) const {
             .font(ui::Font::system(13, ui::FontWeight::bold, ui::FontDesign::monospaced))
             .colorMultiply(look.multiplyColor.get());
     const bool isRecording = recording.get();
-    return button.clipShape(ui::RoundedRectangle(6, ui::CornerStyle::continuous))
+    const KeyEventHandling handler = capture();
+    return button
+        .background(ui::KeyResponder(
+            isRecording, [handler](const platform::appkit::Event& e) { handler.keyDown(e); }))
+        .clipShape(ui::RoundedRectangle(6, ui::CornerStyle::continuous))
         .onHover([self, look, enabled, dark](bool inside) {
             if (self.recording.get() || !enabled) {
                 return;

@@ -19,10 +19,7 @@ using platform::ui::View;
 // accepted key press becomes the key and ends it. A recorder announces its recording through
 // the `recording` flag of the tree's EnvState, so a click on a second recorder first ends the
 // recording of the active one. Needs an EnvState in its environment.
-//
-// The key presses themselves are taken by `KeyEventHandling::keyDown` (`capture()` gives the
-// handler for this recorder); the view layer does not yet route a window's key-downs to a
-// first responder, so whoever receives them while `recording` holds hands them over.
+// While it records, its window's key-downs go to `capture()` (KeyEventHandling).
 struct DynamicKey {
     Binding<LayoutKey> key;
     Binding<bool> recording = Binding<bool>::constant(false);

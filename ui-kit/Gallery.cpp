@@ -9,6 +9,7 @@
 #include "ui-kit/DirectionalModifierView.hpp"
 #include "ui-kit/DynamicKey.hpp"
 #include "ui-kit/EdgeBorder.hpp"
+#include "ui-kit/ErrorPopoverView.hpp"
 #include "ui-kit/FlatButton.hpp"
 #include "ui-kit/HelpTag.hpp"
 #include "ui-kit/HighlightedText.hpp"
@@ -119,7 +120,11 @@ View kitGallery() {
                       View(PopUpButton<Named>{.selection = Binding<Named>::constant({"Manual"}),
                                               .content =
                                                   Binding<std::vector<Named>>::constant(names)})
-                          .frame(140, 24))})
+                          .frame(140, 24)),
+                entry("ErrorPopoverView", View(ErrorPopoverView{Binding<std::string>::constant(
+                                                   "The display did not answer")})
+                                              .frame(400, 110)
+                                              .clipped())})
         .padding(20)
         .environmentObject(std::make_shared<EnvState>());
 }

@@ -6,6 +6,7 @@
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
 #include "platform/sim/SimulatedOpenPanel.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
+#include "platform/sim/SimulatedUserNotifications.hpp"
 
 namespace platform::sim {
 
@@ -17,6 +18,7 @@ void SimulatedDesktop::install() {
         .hotKeySystem = &SimulatedHotKeySystem::shared(),
         .keyboardLayouts = &SimulatedKeyboardLayouts::shared(),
         .screenCapture = &SimulatedScreenCapture::shared(),
+        .userNotifications = &SimulatedUserNotifications::shared(),
     });
     files::OpenPanelService::install(SimulatedOpenPanel::shared());
     apps::ApplicationService::install(SimulatedApplications::shared());

@@ -103,6 +103,8 @@ TEST_F(AdaptiveLuminance, TheWalkTeachesTheCurveNothing) {
 TEST_F(AdaptiveLuminance, AUserChangePausesMeasuringForHalfASecondAndResetsTheReference) {
     adapting();
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
+    ASSERT_EQ(running(), 1u);
     const auto stream = capture.runningStreams().front();
     shown->setBrightness(0.7f); // the user's slider
     settle();
@@ -131,6 +133,7 @@ TEST_F(AdaptiveLuminance, AUserChangeDuringAWalkEndsTheWalk) {
     advance(300);
     EXPECT_FLOAT_EQ(shown->brightness().get(), 0.8f);
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     EXPECT_FALSE(luma->smoothTask());
     EXPECT_FALSE(luma->adjustingLuma);
     EXPECT_TRUE(luma->cancelledTasks.empty());
@@ -142,6 +145,7 @@ TEST_F(AdaptiveLuminance, ANewerTargetReplacesTheWalkAndNoIdIsKept) {
     cover(255);
     advance(5000);
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     EXPECT_GE(walksLogged(), 2u);
     EXPECT_TRUE(luma->cancelledTasks.empty());
     EXPECT_FALSE(luma->smoothTask());
@@ -154,6 +158,7 @@ TEST_F(AdaptiveLuminance, AWalkReplacedDuringItsLastSleepLeavesTheNewWalkAlone) 
     adapting();
     capture.faults().frameStatus = FrameStatus::idle; // the test measures by hand
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     luma->adapt(132);
     advance(270);
     ASSERT_FLOAT_EQ(shown->brightness().get(), 0.46f);
@@ -180,6 +185,7 @@ TEST_F(AdaptiveLuminance, AnOverlayDisplayJumpsStraightToTheTarget) {
     EXPECT_FLOAT_EQ(record.entries.front().value, 0.5f - 100.0f / (500.0f / std::sqrt(0.5f)));
     advance(3000);
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     EXPECT_TRUE(luma->cancelledTasks.empty()); // the overlay path kept no id either
     EXPECT_FALSE(luma->adjustingLuma);
 }
@@ -207,6 +213,7 @@ TEST_F(AdaptiveLuminance, TargetsFollowTheMeasurementAroundTheUsersLevel) {
         shown->setBrightness(c.user);
         advance(600); // the user's change: the pause passes
         const auto luma = measurer(id);
+        ASSERT_TRUE(luma);
         luma->adapt(100);          // the reference
         if (c.display != c.user) { // as a walk of its own would have left it
             luma->skipNextBrightnessObservation = true;
