@@ -28,7 +28,7 @@ using platform::sim::SimulatedDesktop;
 using Arguments = platform::sim::Console::Arguments;
 
 constexpr int kDragSteps = 10;
-constexpr std::chrono::milliseconds kRestBeforeScroll{250};
+constexpr std::chrono::milliseconds kRestOnHover{250};
 
 std::optional<Point> parsePoint(const std::string& text) {
     std::istringstream in(text);
@@ -110,19 +110,13 @@ std::string drag(const NoctavoApp& app, const Arguments& args) {
     return "";
 }
 
-// The pointer comes to rest on the target first (a slider listens to the wheel only once the
-// pointer has rested on it), then the wheel turns; the next line waits for it.
-std::string scroll(const NoctavoApp& app, const Arguments& args) {
+// The pointer comes onto the target and moves a little on it, as a hand does, and rests there;
+// the next line waits until it has rested long enough for a slider to listen to the wheel.
+std::string hover(const NoctavoApp& app, const Arguments& args) {
     const Point point = centre(requireTarget(app, args, "TARGET"));
-    const double dx = args.numberOr("dx", 0, -1000, 1000);
-    const double dy = args.number("DY", -1000, 1000);
     movePointer(point);
     movePointer({point.x + 1, point.y});
-    platform::runtime::MainExecutor::shared().scheduleAfter(
-        kRestBeforeScroll, [dx, dy, done = args.finishLater()] {
-            SimulatedDesktop::shared().scroll(dx, dy);
-            done();
-        });
+    platform::runtime::MainExecutor::shared().scheduleAfter(kRestOnHover, args.finishLater());
     return "";
 }
 
@@ -193,10 +187,10 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        "drag FROM TO: drags from a control or X,Y to the point X,Y, or along a "
                        "control to a fraction of its width (drag slider-all 0.5)",
                        [&app](const Arguments& args) { return drag(app, args); });
-    console.addCommand("scroll",
-                       "scroll TARGET DY [dx=DX]: rests the pointer on a control or X,Y, then "
-                       "scrolls by DY (and DX) points",
-                       [&app](const Arguments& args) { return scroll(app, args); });
+    console.addCommand("hover",
+                       "hover TARGET: rests the pointer on a control or X,Y (250 ms), so that "
+                       "what shows on hover shows and `scroll` turns the wheel over it",
+                       [&app](const Arguments& args) { return hover(app, args); });
     console.addCommand("type",
                        "type COMBINATION: types a key combination such as cmd-w, cmd-q or "
                        "shift-cmd-z",

@@ -1,4 +1,5 @@
 #include "app/ApplicationCommands.hpp"
+#include "app/GalleryCommand.hpp"
 #include "app/NoctavoApp.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
@@ -9,6 +10,7 @@
 #include "platform/sim/Console.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/sim/SystemStateCommands.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
     noctavo::addApplicationCommands(console, app);
+    platform::sim::addSystemStateCommands(console);
+    noctavo::addGalleryCommand(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
                             (empty ? "with no display (started with --empty)"
                                    : "with one built-in display (--empty starts it with none)") +

@@ -92,7 +92,13 @@ void installKeyEquivalentHandling() {
         }
         if (auto menu = Application::shared().mainMenu()) {
             auto keep = menu; // an item may replace the main menu
-            performKeyEquivalent(*keep, event);
+            if (performKeyEquivalent(*keep, event)) {
+                return;
+            }
+        }
+        // What no key equivalent takes goes to the key window's first responder.
+        if (auto window = Application::shared().keyWindow()) {
+            window->sendEvent(event);
         }
     });
 }

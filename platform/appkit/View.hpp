@@ -3,6 +3,7 @@
 #include "platform/appkit/Layer.hpp"
 #include "platform/appkit/TrackingArea.hpp"
 #include "platform/displays/Geometry.hpp"
+#include "platform/input/InputEvent.hpp"
 #include "platform/render/Canvas.hpp"
 
 #include <memory>
@@ -59,6 +60,13 @@ public:
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     std::shared_ptr<Window> window() const;
     void setWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
+
+    // Keyboard: a view that accepts first responder can be made its window's first
+    // responder, and then receives the key-downs the window is sent. Resigning answers
+    // whether the view let go. The plain view accepts nothing and ignores keys.
+    virtual bool acceptsFirstResponder() const { return false; }
+    virtual bool resignFirstResponder() { return true; }
+    virtual void keyDown(const input::InputEvent&) {}
 
 private:
     Rect frame_;

@@ -332,9 +332,27 @@ void Window::sendEvent(const Event& event) {
     case EventType::scrollWheel:
         scrollWheel(event);
         break;
-    default: // keys reach the application through the hot-key service and monitors
+    case EventType::keyDown:
+        if (auto responder = firstResponder()) {
+            responder->keyDown(event);
+        }
+        break;
+    default:
         break;
     }
+}
+
+bool Window::makeFirstResponder(const std::shared_ptr<View>& view) {
+    if (view && (!view->acceptsFirstResponder() || view->window().get() != this)) {
+        return false;
+    }
+    if (auto current = firstResponder(); current && current != view) {
+        if (!current->resignFirstResponder()) {
+            return false;
+        }
+    }
+    firstResponder_ = view;
+    return true;
 }
 
 void Window::forgetPresentation() {

@@ -144,6 +144,12 @@ public:
     virtual void scrollWheel(const Event&) {}
     void sendEvent(const Event& event);
 
+    // The view that receives the window's key-downs: none at first. Making a view first
+    // responder asks the current one to resign first; a view that does not accept, or one
+    // that lies in another window, is refused. None clears it (when the holder resigns).
+    bool makeFirstResponder(const std::shared_ptr<View>& view);
+    std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+
     // Background, content view's layer background and content view, at the window's opacity
     // (times its frame view's and content view's).
     void drawContent(render::Canvas& canvas, const render::Image& behind,
@@ -161,6 +167,7 @@ private:
     void replaceAnimation(const std::string& property, std::shared_ptr<PropertyAnimation> next);
 
     int number_;
+    std::weak_ptr<View> firstResponder_;
     Rect frame_;
     int level_ = WindowLevel::normal;
     double alpha_ = 1;

@@ -1,5 +1,6 @@
 #include "platform/backend/Backend.hpp"
 
+#include "platform/appkit/UserNotificationCenter.hpp"
 #include "platform/appkit/WindowServer.hpp"
 #include "platform/capture/ScreenCapture.hpp"
 #include "platform/displays/DisplayServices.hpp"
@@ -36,7 +37,7 @@ Seam& seam(Seam* Backend::*member) {
 
 void install(const Backend& backend) {
     precondition(backend.displayServices && backend.windowServer && backend.hotKeySystem &&
-                     backend.keyboardLayouts && backend.screenCapture,
+                     backend.keyboardLayouts && backend.screenCapture && backend.userNotifications,
                  "a backend must provide every platform seam");
     static std::mutex mutex;
     std::lock_guard lock(mutex);
@@ -65,6 +66,10 @@ keyboard::KeyboardLayoutService& keyboard::KeyboardLayoutService::shared() {
 
 capture::ScreenCapture& capture::ScreenCapture::shared() {
     return backend::seam(&backend::Backend::screenCapture);
+}
+
+appkit::UserNotificationCenter& appkit::UserNotificationCenter::current() {
+    return backend::seam(&backend::Backend::userNotifications);
 }
 
 } // namespace platform

@@ -5,7 +5,8 @@ class DisplayServices;
 }
 namespace platform::appkit {
 class WindowServer;
-}
+class UserNotificationCenter;
+} // namespace platform::appkit
 namespace platform::capture {
 class ScreenCapture;
 }
@@ -26,6 +27,7 @@ struct Backend {
     keyboard::HotKeySystem* hotKeySystem = nullptr;
     keyboard::KeyboardLayoutService* keyboardLayouts = nullptr;
     capture::ScreenCapture* screenCapture = nullptr;
+    appkit::UserNotificationCenter* userNotifications = nullptr;
 };
 
 // Main thread, before any seam is used. Every seam must be given; a backend that leaves one

@@ -86,6 +86,16 @@ std::optional<PlistValue> UserDefaults::object(const std::string& key) const {
     return lookup(key);
 }
 
+PlistValue::Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex_);
+    PlistValue::Dictionary all;
+    // Earlier sources win, as in lookup(): insert keeps what is there.
+    for (const auto* values : {&application_.values, &global_.values, &registration_}) {
+        all.insert(values->begin(), values->end());
+    }
+    return all;
+}
+
 std::optional<PlistValue> UserDefaults::object(Domain domain, const std::string& key) const {
     std::lock_guard lock(mutex_);
     const auto& values = domain == Domain::Application ? application_.values : global_.values;

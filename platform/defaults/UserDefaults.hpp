@@ -52,6 +52,8 @@ public:
 
     std::optional<PlistValue> object(const std::string& key) const;
     std::optional<PlistValue> object(Domain domain, const std::string& key) const;
+    // Every key visible through object(key), with the value it reads.
+    PlistValue::Dictionary dictionaryRepresentation() const;
     // The ".GlobalPreferences" suite's view: the global domain, then the registered defaults.
     std::optional<PlistValue> objectInGlobalSuite(const std::string& key) const;
     // Whether the ".GlobalPreferences" suite could be opened: its file was absent or readable.

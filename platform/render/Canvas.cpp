@@ -363,31 +363,46 @@ void Canvas::blurBehind(const graphics::Rect& area, double radius) {
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
         return;
     }
-    double x0 = area.minX(), y0 = area.minY(), x1 = area.maxX(), y1 = area.maxY();
-    cairo_user_to_device(cr_, &x0, &y0);
-    cairo_user_to_device(cr_, &x1, &y1);
-    double ox = 0, oy = 0;
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    const int px = static_cast<int>(std::floor(std::min(x0, x1) + ox));
-    const int py = static_cast<int>(std::floor(std::min(y0, y1) + oy));
-    const int pw = static_cast<int>(std::ceil(std::abs(x1 - x0))) + 1;
-    const int ph = static_cast<int>(std::ceil(std::abs(y1 - y0))) + 1;
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    const PixelBox box =
+        deviceBox(area.minX(), area.minY(), area.maxX(), area.maxY()).intersection(targetBox());
+    if (box.isEmpty()) {
+        return;
+    }
+    // The blur reads what lies around the area too, so that its edges do not fade into
+    // the transparent beyond the copy.
+    const double sigma = radius * scale_;
+    const int reach = static_cast<int>(std::ceil(3 * std::min(sigma, 1000.0)));
+    const PixelBox around =
+        PixelBox{box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}.intersection(
+            targetBox());
+    cairo_surface_t* copy =
+        SurfacePool::shared().acquire(around.x1 - around.x0, around.y1 - around.y0);
+    if (!copy) {
+        return;
+    }
+    // The copy shares the target's device space, so both are placed at the origin.
+    cairo_surface_set_device_offset(copy, -around.x0, -around.y0);
     cairo_t* cc = cairo_create(copy);
-    cairo_surface_flush(target);
-    cairo_set_source_surface(cc, target, ox - px, oy - py);
-    cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cc);
+    const bool copied = cairo_status(cc) == CAIRO_STATUS_SUCCESS;
+    if (copied) {
+        cairo_surface_flush(target);
+        cairo_set_source_surface(cc, target, 0, 0);
+        cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cc);
+    }
     cairo_destroy(cc);
-    blur(copy, radius * scale_);
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_rectangle(cr_, px - ox, py - oy, pw, ph);
-    cairo_set_source_surface(cr_, copy, px - ox, py - oy);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
-    cairo_surface_destroy(copy);
+    if (copied) {
+        cairo_surface_flush(copy);
+        blur(copy, sigma);
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_set_source_surface(cr_, copy, 0, 0);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+    }
+    SurfacePool::shared().release(copy);
 }
 
 } // namespace platform::render

@@ -16,6 +16,19 @@ std::string cannotMake(int width, int height, const char* reason) {
            " pixels: " + reason;
 }
 
+// Replaces the target's pixels with the source's; false when no drawing context can be made.
+bool paintInto(cairo_surface_t* target, cairo_surface_t* source) {
+    cairo_t* cr = cairo_create(target);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    return ok;
+}
+
 std::shared_ptr<cairo_surface_t> own(cairo_surface_t* surface) {
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
 }
@@ -119,13 +132,9 @@ std::optional<Image> Image::readPNG(const std::string& path, double scale) {
         cairo_surface_destroy(loaded);
         return std::nullopt;
     }
-    cairo_t* cr = cairo_create(image.surface());
-    cairo_set_source_surface(cr, loaded, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    const bool painted = paintInto(image.surface(), loaded);
     cairo_surface_destroy(loaded);
-    return image;
+    return painted ? std::optional<Image>(image) : std::nullopt;
 }
 
 bool Image::writePNG(const std::string& path) const {
@@ -185,12 +194,9 @@ Image Image::copy() const {
         return *this; // nothing to copy: the same error
     }
     Image other(pixelWidth(), pixelHeight(), scale_);
-    if (other.surface_) {
-        cairo_t* cr = cairo_create(other.surface());
-        cairo_set_source_surface(cr, surface_.get(), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+    if (other.surface_ && !paintInto(other.surface(), surface_.get())) {
+        other.surface_.reset();
+        other.error_ = "cannot copy a picture: no drawing context";
     }
     return other;
 }

@@ -1,10 +1,12 @@
 #include "platform/backend/Backend.hpp"
 #include "platform/sim/SimulatedApplications.hpp"
+#include "platform/sim/SimulatedCloudStore.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
 #include "platform/sim/SimulatedOpenPanel.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
+#include "platform/sim/SimulatedUserNotifications.hpp"
 
 namespace platform::sim {
 
@@ -16,9 +18,11 @@ void SimulatedDesktop::install() {
         .hotKeySystem = &SimulatedHotKeySystem::shared(),
         .keyboardLayouts = &SimulatedKeyboardLayouts::shared(),
         .screenCapture = &SimulatedScreenCapture::shared(),
+        .userNotifications = &SimulatedUserNotifications::shared(),
     });
     files::OpenPanelService::install(SimulatedOpenPanel::shared());
     apps::ApplicationService::install(SimulatedApplications::shared());
+    cloud::UbiquitousKeyValueStore::install(SimulatedCloudStore::shared());
 }
 
 } // namespace platform::sim

@@ -32,6 +32,10 @@ public:
     void mouseEvent(const appkit::Event& event);
     bool isTrackingPress() const { return tracking_; }
 
+    // Key-downs go to the tree's key responder (ViewHost::setKeyResponder).
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const appkit::Event& event) override { host_->keyDown(event); }
+
     // Draws the tree into a picture of the view's size.
     render::Image renderImage(double scale);
     void draw(render::Canvas& canvas, const render::Image* backdrop,

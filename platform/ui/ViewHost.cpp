@@ -325,6 +325,28 @@ void ViewHost::mouseMoved(Point point) {
     update();
 }
 
+void ViewHost::setKeyResponder(const void* owner,
+                               std::function<void(const input::InputEvent&)> handler) {
+    keyOwner_ = owner;
+    keyHandler_ = std::move(handler);
+}
+
+void ViewHost::resignKeyResponder(const void* owner) {
+    if (keyOwner_ == owner) {
+        keyOwner_ = nullptr;
+        keyHandler_ = nullptr;
+    }
+}
+
+bool ViewHost::keyDown(const input::InputEvent& event) {
+    if (!keyHandler_) {
+        return false;
+    }
+    auto handler = keyHandler_; // the handler may resign while it runs
+    handler(event);
+    return true;
+}
+
 void ViewHost::mouseExited() {
     updateHover({});
     update();

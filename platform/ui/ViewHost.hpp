@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/input/InputEvent.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Node.hpp"
@@ -61,6 +62,14 @@ public:
     void mouseUp(Point point);
     std::vector<Node*> hitTest(Point point);
 
+    // Keyboard: one handler at a time takes the host's key-downs; a new one replaces the one
+    // before. Resigning clears the handler only when `owner` holds it. keyDown answers
+    // whether a handler took the event.
+    void setKeyResponder(const void* owner, std::function<void(const input::InputEvent&)> handler);
+    void resignKeyResponder(const void* owner);
+    bool hasKeyResponder(const void* owner) const { return keyOwner_ && keyOwner_ == owner; }
+    bool keyDown(const input::InputEvent& event);
+
     // Called (on the main thread) whenever the host's content must be drawn again.
     void setNeedsDisplayHandler(std::function<void()> handler) {
         needsDisplay_ = std::move(handler);
@@ -103,6 +112,8 @@ private:
     std::vector<std::weak_ptr<Node*>> hovered_;
     std::unique_ptr<GestureSession> gesture_;
     std::shared_ptr<bool> alive_;
+    const void* keyOwner_ = nullptr;
+    std::function<void(const input::InputEvent&)> keyHandler_;
 };
 
 } // namespace platform::ui

@@ -43,6 +43,12 @@ TEST_F(ApplicationCommands, DriveThePanelAndReportItsState) {
     state = nlohmann::json::parse(run("state"));
     EXPECT_FALSE(state["settingsShown"]);
     EXPECT_FALSE(state["panel"]["shown"]);
+    run("click statusitem");
+    run("hover slider-all");
+    advance(300);
+    run("scroll -3");
+    advance(100);
+    EXPECT_LT(nlohmann::json::parse(run("state"))["master"].get<float>(), 0.25f);
     run("appearance dark");
     EXPECT_EQ(desktop.windowServer().systemAppearance().name,
               platform::appkit::Appearance::darkAqua);

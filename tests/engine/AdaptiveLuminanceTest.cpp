@@ -1,6 +1,7 @@
 #include "LumaFixture.hpp"
 
 #include <cmath>
+#include <functional>
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -102,6 +103,8 @@ TEST_F(AdaptiveLuminance, TheWalkTeachesTheCurveNothing) {
 TEST_F(AdaptiveLuminance, AUserChangePausesMeasuringForHalfASecondAndResetsTheReference) {
     adapting();
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
+    ASSERT_EQ(running(), 1u);
     const auto stream = capture.runningStreams().front();
     shown->setBrightness(0.7f); // the user's slider
     settle();
@@ -130,6 +133,7 @@ TEST_F(AdaptiveLuminance, AUserChangeDuringAWalkEndsTheWalk) {
     advance(300);
     EXPECT_FLOAT_EQ(shown->brightness().get(), 0.8f);
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     EXPECT_FALSE(luma->smoothTask());
     EXPECT_FALSE(luma->adjustingLuma);
     EXPECT_TRUE(luma->cancelledTasks.empty());
@@ -141,6 +145,7 @@ TEST_F(AdaptiveLuminance, ANewerTargetReplacesTheWalkAndNoIdIsKept) {
     cover(255);
     advance(5000);
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     EXPECT_GE(walksLogged(), 2u);
     EXPECT_TRUE(luma->cancelledTasks.empty());
     EXPECT_FALSE(luma->smoothTask());
@@ -153,6 +158,7 @@ TEST_F(AdaptiveLuminance, AWalkReplacedDuringItsLastSleepLeavesTheNewWalkAlone) 
     adapting();
     capture.faults().frameStatus = FrameStatus::idle; // the test measures by hand
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     luma->adapt(132);
     advance(270);
     ASSERT_FLOAT_EQ(shown->brightness().get(), 0.46f);
@@ -179,8 +185,78 @@ TEST_F(AdaptiveLuminance, AnOverlayDisplayJumpsStraightToTheTarget) {
     EXPECT_FLOAT_EQ(record.entries.front().value, 0.5f - 100.0f / (500.0f / std::sqrt(0.5f)));
     advance(3000);
     const auto luma = measurer(id);
+    ASSERT_TRUE(luma);
     EXPECT_TRUE(luma->cancelledTasks.empty()); // the overlay path kept no id either
     EXPECT_FALSE(luma->adjustingLuma);
+}
+
+// The target for a measurement against the reference 100, with the user's level u and the
+// display at d: u - (L - 100) × √d / 500, clamped to 0...1, no walk within 0.005 of d.
+TEST_F(AdaptiveLuminance, TargetsFollowTheMeasurementAroundTheUsersLevel) {
+    struct Case {
+        const char* name;
+        float user, display, measured, expected;
+        size_t walks;
+    };
+    const std::vector<Case> cases{
+        {"within the dead band", 0.5f, 0.5f, 103, 0.5f, 0},
+        {"far darker content clamps at 1", 0.98f, 0.98f, 0, 1.0f, 1},
+        {"a display driven to 0 goes back to the user's level", 0.5f, 0.0f, 200, 0.5f, 1},
+        {"far brighter content clamps at 0", 0.05f, 0.05f, 255, 0.0f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!shown) {
+            adapting(c.user);
+        }
+        capture.faults().frameStatus = FrameStatus::idle; // the test measures by hand
+        shown->setBrightness(c.user);
+        advance(600); // the user's change: the pause passes
+        const auto luma = measurer(id);
+        ASSERT_TRUE(luma);
+        luma->adapt(100);          // the reference
+        if (c.display != c.user) { // as a walk of its own would have left it
+            luma->skipNextBrightnessObservation = true;
+            shown->setBrightness(c.display, BrightnessSource::system);
+            settle();
+        }
+        const size_t before = walksLogged();
+        luma->adapt(c.measured);
+        advance(4000); // the longest walk here, 0 to 0.5, takes 51 steps
+        EXPECT_EQ(walksLogged() - before, c.walks);
+        EXPECT_FLOAT_EQ(shown->brightness().get(), c.expected);
+    }
+}
+
+TEST_F(AdaptiveLuminance, FramesThatCannotBeMeasuredAreDropped) {
+    using Faults = platform::sim::SimulatedScreenCapture::Faults;
+    const std::vector<std::pair<const char*, std::function<void(Faults&)>>> cases{
+        {"invalid", [](Faults& f) { f.invalidSamples = true; }},
+        {"without attachments", [](Faults& f) { f.noAttachments = true; }},
+        {"incomplete", [](Faults& f) { f.frameStatus = FrameStatus::blank; }},
+        {"without a picture", [](Faults& f) { f.noImageBuffer = true; }},
+        {"with a short luma plane", [](Faults& f) { f.shortLumaPlane = true; }},
+    };
+    adapting();
+    for (const auto& [name, inject] : cases) {
+        inject(capture.faults());
+        const int white = cover(255);
+        advance(1000);
+        EXPECT_EQ(walksLogged(), 0u) << name;
+        OtherWindows::shared().close(white);
+        capture.faults() = {};
+        advance(400);
+    }
+    EXPECT_GE(loggedStartingWith("Luma plane refused: "), 2u);
+    EXPECT_FLOAT_EQ(shown->brightness().get(), 0.5f);
+}
+
+// Padding bytes, whatever they hold, are not part of the picture.
+TEST_F(AdaptiveLuminance, RowPaddingIsNotMeasured) {
+    capture.faults().rowPadding = 24;
+    capture.faults().paddingByte = 255;
+    adapting();
+    EXPECT_FLOAT_EQ(measurer(id)->luminance, 100);
 }
 
 TEST_F(AdaptiveLuminance, IncompleteFramesAreNotMeasured) {

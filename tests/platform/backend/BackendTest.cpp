@@ -9,6 +9,7 @@
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
+#include "platform/sim/SimulatedUserNotifications.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -37,9 +38,12 @@ public:
 
 platform::backend::Backend simulatedWith(kb::HotKeySystem& hotKeys) {
     auto& desktop = SimulatedDesktop::shared();
-    return {&desktop.displayServices(), &desktop.windowServer(), &hotKeys,
+    return {&desktop.displayServices(),
+            &desktop.windowServer(),
+            &hotKeys,
             &platform::sim::SimulatedKeyboardLayouts::shared(),
-            &platform::sim::SimulatedScreenCapture::shared()};
+            &platform::sim::SimulatedScreenCapture::shared(),
+            &platform::sim::SimulatedUserNotifications::shared()};
 }
 
 TEST(Backend, EverySeamAnswersFromTheInstalledBackend) {

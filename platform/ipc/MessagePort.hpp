@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/runtime/FileDescriptorSources.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform::ipc {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Named message ports between processes of one user: Unix-domain stream sockets in a folder
+// private to the user (in $XDG_RUNTIME_DIR, else /tmp/kelvara-ports-<uid>), mode 0700. Each
+// message is one connection: message id, whether a reply is wanted, optional data; then,
+// when wanted, the reply's optional data. Peers of another user are dropped unheard.
+enum class SendStatus : int {
+    success = 0,
+    sendTimeout = -1,
+    receiveTimeout = -2,
+    invalid = -3, // the listener went away or dropped the message
+    transportError = -4,
+};
+
+// The socket path of a port name; nothing when the private folder cannot be made safe or the
+// name does not fit. Names are escaped, so no name can reach outside the folder.
+std::optional<std::string> portSocketPath(const std::string& name);
+
+// The listening side: answers each message on the main thread.
+class MessagePortListener {
+public:
+    using Handler = std::function<std::optional<Bytes>(const std::optional<Bytes>& message)>;
+
+    // Nothing when the name is taken by a live listener (a stale socket of a listener that is
+    // gone is replaced) or the socket cannot be made.
+    static std::unique_ptr<MessagePortListener> create(const std::string& name, Handler handler);
+    ~MessagePortListener();
+    MessagePortListener(const MessagePortListener&) = delete;
+    MessagePortListener& operator=(const MessagePortListener&) = delete;
+
+    // Stops listening and removes the name; later sends to it fail.
+    void invalidate();
+    bool isValid() const { return fd_ >= 0; }
+
+private:
+    MessagePortListener(int fd, std::string path, Handler handler);
+    void answerOne();
+
+    int fd_;
+    std::string path_;
+    Handler handler_;
+    runtime::FileDescriptorSources::SourceId source_ = 0;
+};
+
+// The sending side: one connection to a named port.
+class RemotePort {
+public:
+    // Nothing when nobody listens under the name.
+    static std::unique_ptr<RemotePort> connect(const std::string& name);
+    ~RemotePort();
+    RemotePort(const RemotePort&) = delete;
+    RemotePort& operator=(const RemotePort&) = delete;
+
+    SendStatus send(std::int32_t messageId, const std::optional<Bytes>& data, double sendTimeout,
+                    double receiveTimeout, bool wantsReply, std::optional<Bytes>& reply);
+
+private:
+    explicit RemotePort(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+// Reads the user id of a connected peer (SO_PEERCRED); tests replace it to play a peer of
+// another user, which a single-user machine cannot otherwise show.
+using PeerUidReader = std::function<std::optional<uid_t>(int fd)>;
+void setPeerUidReader(PeerUidReader reader);
+
+} // namespace platform::ipc

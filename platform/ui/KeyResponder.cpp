@@ -1,0 +1,82 @@
+#include "platform/ui/KeyResponder.hpp"
+
+#include "platform/appkit/Window.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/HostingView.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ViewHost.hpp"
+
+#include <memory>
+
+namespace platform::ui {
+
+namespace {
+
+// What the node keeps: the handler of the latest value, shared with the host's slot so a
+// newer value's handler is the one called.
+struct Slot {
+    KeyHandler handler;
+};
+
+class KeyResponderImpl final : public ViewImpl {
+public:
+    KeyResponderImpl(bool active, KeyHandler handler)
+        : active_(active), handler_(std::move(handler)) {}
+
+    void update(Node& node, Updater&) const override {
+        auto* slot = std::any_cast<std::shared_ptr<Slot>>(&node.data);
+        if (!slot) {
+            node.data = std::make_shared<Slot>();
+            slot = std::any_cast<std::shared_ptr<Slot>>(&node.data);
+        }
+        (*slot)->handler = handler_;
+        const std::weak_ptr<Slot> weak = *slot;
+        const void* owner = slot->get();
+        ViewHost* host = &node.host();
+        const auto alive = node.handle();
+        const bool active = active_;
+        // After the current update, as a responder change is.
+        runtime::MainExecutor::shared().post([weak, owner, host, alive, active] {
+            if (alive.expired()) {
+                return;
+            }
+            if (!active) {
+                host->resignKeyResponder(owner);
+                return;
+            }
+            host->setKeyResponder(owner, [weak](const input::InputEvent& event) {
+                if (auto slot = weak.lock(); slot && slot->handler) {
+                    slot->handler(event);
+                }
+            });
+            if (auto* hosting = HostingView::hostingViewOf(*host)) {
+                if (auto window = hosting->window()) {
+                    window->makeFirstResponder(hosting->shared_from_this());
+                }
+            }
+        });
+    }
+    Size sizeThatFits(Node&, ProposedSize proposal) const override {
+        return proposal.replacingUnspecified({0, 0});
+    }
+    void place(Node& node, Rect frame) const override { node.setFrame(frame); }
+    void draw(const Node&, DrawContext&) const override {}
+    bool hitTest(Node&, Point, std::vector<Node*>&) const override { return false; }
+    void disappear(Node& node) const override {
+        if (const auto* slot = std::any_cast<std::shared_ptr<Slot>>(&node.data)) {
+            node.host().resignKeyResponder(slot->get());
+        }
+    }
+
+private:
+    bool active_;
+    KeyHandler handler_;
+};
+
+} // namespace
+
+View KeyResponder(bool active, KeyHandler handler) {
+    return View(std::make_shared<const KeyResponderImpl>(active, std::move(handler)));
+}
+
+} // namespace platform::ui

@@ -1,0 +1,167 @@
+#include "foundation/LocalMachPort.hpp"
+
+#include "platform/appkit/Application.hpp"
+#include "platform/log/SystemLog.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace kelvara {
+namespace {
+
+using platform::runtime::ExecutorDriver;
+
+Data bytes(std::string_view text) {
+    return Data(text.begin(), text.end());
+}
+
+// Each test listens under a name of its own process. Sends run on another thread while this
+// one plays the main thread, where the listener answers.
+class LocalMachPortTest : public ::testing::Test {
+protected:
+    std::string name = "com.example.port-" + std::to_string(getpid());
+
+    template <class Send>
+    auto onAnotherThread(Send send) {
+        auto result = std::async(std::launch::async, send);
+        ExecutorDriver::shared().runUntil(
+            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            std::chrono::milliseconds(3000));
+        return result.get();
+    }
+};
+
+TEST_F(LocalMachPortTest, AListenerAnswersEachMessage) {
+    auto server = LocalMachPort::make(name);
+    std::vector<std::optional<Data>> heard;
+    server->listen([&](const std::optional<Data>& message) -> std::optional<Data> {
+        heard.push_back(message);
+        return message
+                   ? std::optional(bytes("re: " + std::string(message->begin(), message->end())))
+                   : std::nullopt;
+    });
+    ASSERT_TRUE(server->isListening());
+    auto client = LocalMachPort::make(name);
+    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(bytes("hello"), 1, 1); }),
+              bytes("re: hello"));
+    // No data arrives as none, and no reply comes back as none.
+    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(std::nullopt, 1, 1); }),
+              std::nullopt);
+    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(Data{}, 1, 1); }), bytes("re: "));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[1], std::nullopt);
+    EXPECT_EQ(heard[2], Data{});
+}
+
+TEST_F(LocalMachPortTest, SendingToNobodyFailsWithTheNameInTheDomain) {
+    auto client = LocalMachPort::make(name + "-nobody");
+    try {
+        client->send(bytes("x"), 1, 1);
+        FAIL() << "no error";
+    } catch (const PortError& error) {
+        EXPECT_EQ(error.domain(), "Could not create port " + name + "-nobody");
+        EXPECT_EQ(error.code(), 1);
+    }
+}
+
+TEST_F(LocalMachPortTest, AOneWaySendReturnsBeforeTheListenerAnswers) {
+    auto server = LocalMachPort::make(name);
+    std::atomic<int> heard = 0;
+    server->listen([&](const std::optional<Data>&) -> std::optional<Data> {
+        ++heard;
+        return bytes("ignored");
+    });
+    // Nothing runs the main thread: the listener cannot have answered yet.
+    LocalMachPort::make(name)->send(bytes("ping"), 1, 1);
+    EXPECT_EQ(heard, 0);
+    ExecutorDriver::shared().runUntil([&] { return heard == 1; }, std::chrono::milliseconds(3000));
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(LocalMachPortTest, ANameIsTakenOnceAndFreedByTermination) {
+    auto first = LocalMachPort::make(name), second = LocalMachPort::make(name);
+    first->listen([](const std::optional<Data>&) { return std::optional(bytes("first")); });
+    second->listen([](const std::optional<Data>&) { return std::optional(bytes("second")); });
+    EXPECT_TRUE(first->isListening());
+    EXPECT_FALSE(second->isListening());
+    platform::notify::NotificationCenter::defaultCenter().post(
+        platform::appkit::Application::willTerminateNotification);
+    EXPECT_FALSE(first->isListening());
+    EXPECT_THROW(LocalMachPort::make(name)->send(bytes("x"), 1, 1), PortError);
+}
+
+TEST_F(LocalMachPortTest, AStaleSocketIsReplaced) {
+    const auto path = platform::ipc::portSocketPath(name);
+    ASSERT_TRUE(path);
+    {
+        // A listener that died without removing its socket.
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path->c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>&) { return std::optional(bytes("fresh")); });
+    EXPECT_TRUE(server->isListening());
+    EXPECT_EQ(
+        onAnotherThread([&] { return LocalMachPort::make(name)->sendAndReceive(Data{}, 1, 1); }),
+        bytes("fresh"));
+}
+
+TEST_F(LocalMachPortTest, ThePortsLiveInAPrivateFolderUnderEscapedNames) {
+    const auto path = platform::ipc::portSocketPath("../../etc/passwd");
+    ASSERT_TRUE(path);
+    const auto folder = path->substr(0, path->rfind('/'));
+    EXPECT_EQ(path->substr(folder.size() + 1), "..%2F..%2Fetc%2Fpasswd");
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(LocalMachPortTest, APeerOfAnotherUserIsDropped) {
+    // One uid is all a test machine offers: the credential reader plays the other user.
+    platform::ipc::setPeerUidReader([](int) { return std::optional<uid_t>(geteuid() + 1); });
+    auto server = LocalMachPort::make(name);
+    bool heard = false;
+    server->listen([&](const std::optional<Data>&) {
+        heard = true;
+        return std::optional(bytes("secret"));
+    });
+    EXPECT_THROW(onAnotherThread(
+                     [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("x"), 1, 1); }),
+                 PortError);
+    EXPECT_FALSE(heard);
+}
+
+TEST_F(LocalMachPortTest, ASilentListenerTimesOutAndTheLogKeepsOnlyTheSize) {
+    platform::log::SystemLog::shared().setEnabled(platform::log::LogType::Debug, true);
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>&) { return std::optional(bytes("late")); });
+    // The main thread never runs here, so no answer comes.
+    try {
+        LocalMachPort::make(name)->sendAndReceive(bytes("password=hunter2"), 1, 0.1);
+        FAIL() << "no error";
+    } catch (const PortError& error) {
+        EXPECT_EQ(error.domain(), "Could not send data to port " + name + " (error: -2)");
+    }
+    const auto entries = platform::log::SystemLog::shared().captured();
+    bool sizeLogged = false;
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.text.find("hunter2"), std::string::npos) << entry.text;
+        sizeLogged |= entry.text.find("Sending 16 bytes to port " + name) != std::string::npos;
+    }
+    EXPECT_TRUE(sizeLogged);
+}
+
+} // namespace
+} // namespace kelvara

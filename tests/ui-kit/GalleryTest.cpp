@@ -1,0 +1,33 @@
+#include "ui-kit/Gallery.hpp"
+
+#include "platform/ui/Transaction.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kelvara {
+namespace {
+
+TEST(Gallery, ShowsTheKitLightBesideDark) {
+    platform::ui::setAnimationsCompleteImmediately(true);
+    const auto picture = renderKitGallery(1);
+    ASSERT_GT(picture.pixelWidth(), 400);
+    const int half = picture.pixelWidth() / 2;
+    // The window backgrounds of the two appearances, in a corner of each half.
+    const auto light = picture.pixel(2, 2);
+    const auto dark = picture.pixel(half + 2, 2);
+    EXPECT_GT(light.red, 200);
+    EXPECT_LT(dark.red, 80);
+    // Something besides the background is drawn in each half.
+    int drawnLight = 0, drawnDark = 0;
+    for (int y = 0; y < picture.pixelHeight(); y += 3) {
+        for (int x = 0; x < half; x += 3) {
+            drawnLight += picture.pixel(x, y) != light;
+            drawnDark += picture.pixel(half + x, y) != dark;
+        }
+    }
+    EXPECT_GT(drawnLight, 1000);
+    EXPECT_GT(drawnDark, 1000);
+}
+
+} // namespace
+} // namespace kelvara

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/render/Image.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/ui/Transaction.hpp"
+#include "platform/ui/UI.hpp"
+#include "ui-kit/EnvState.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kelvara::testing {
+
+// A binding to a value the test holds.
+template <class T>
+platform::ui::Binding<T> bindTo(std::shared_ptr<T> value) {
+    return platform::ui::Binding<T>([value] { return *value; },
+                                    [value](const T& v) { *value = v; });
+}
+
+// A view tree alone in a host of a fixed size, with an EnvState in its environment; pointer
+// input goes to the centres of views found by id. Animations finish at once.
+struct Host {
+    explicit Host(platform::ui::View root, platform::Size size = {400, 300},
+                  platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light)
+        : host(root.environmentObject(env), size) {
+        platform::ui::setAnimationsCompleteImmediately(true);
+        host.setColorScheme(scheme);
+        settle();
+    }
+
+    void settle() {
+        platform::runtime::ExecutorDriver::shared().runUntilIdle();
+        host.update();
+    }
+    platform::Rect frame(const std::string& id) {
+        const auto f = host.frameOf(id);
+        EXPECT_TRUE(f.has_value()) << "no view " << id;
+        return f.value_or(platform::Rect{});
+    }
+    platform::Point centre(const std::string& id) {
+        const auto f = frame(id);
+        return {f.midX(), f.midY()};
+    }
+    void click(const std::string& id) {
+        const auto p = centre(id);
+        host.mouseMoved(p);
+        host.mouseDown(p);
+        host.mouseUp(p);
+        settle();
+    }
+    void hover(const std::string& id) {
+        host.mouseMoved(centre(id));
+        settle();
+    }
+    void leave() {
+        host.mouseExited();
+        settle();
+    }
+    platform::render::Pixel pixelAt(platform::Point p) {
+        return host.renderImage().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    std::shared_ptr<EnvState> env = std::make_shared<EnvState>();
+    platform::ui::ViewHost host;
+};
+
+} // namespace kelvara::testing

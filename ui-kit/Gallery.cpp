@@ -1,0 +1,157 @@
+#include "ui-kit/Gallery.hpp"
+
+#include "platform/render/Canvas.hpp"
+#include "platform/ui/Controls.hpp"
+#include "platform/ui/Stacks.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/ViewHost.hpp"
+#include "ui-kit/BigSurSlider.hpp"
+#include "ui-kit/DirectionalModifierView.hpp"
+#include "ui-kit/DynamicKey.hpp"
+#include "ui-kit/EdgeBorder.hpp"
+#include "ui-kit/ErrorPopoverView.hpp"
+#include "ui-kit/FlatButton.hpp"
+#include "ui-kit/HelpTag.hpp"
+#include "ui-kit/HighlightedText.hpp"
+#include "ui-kit/HomekitSlider.hpp"
+#include "ui-kit/MenuHotkeyView.hpp"
+#include "ui-kit/OutlineButton.hpp"
+#include "ui-kit/Palette.hpp"
+#include "ui-kit/PickerButton.hpp"
+#include "ui-kit/PopUpButton.hpp"
+#include "ui-kit/RoundBG.hpp"
+#include "ui-kit/ScreenPlacementView.hpp"
+#include "ui-kit/ShakeEffect.hpp"
+#include "ui-kit/ToggleButton.hpp"
+#include "ui-kit/ToggleStyles.hpp"
+#include "ui-kit/UpDownButtons.hpp"
+
+#include <cairo.h>
+#include <memory>
+#include <vector>
+
+namespace kelvara {
+
+namespace ui = platform::ui;
+
+namespace {
+
+struct Named {
+    std::string name;
+    bool operator==(const Named&) const = default;
+};
+
+// A captioned row of the gallery.
+View entry(const std::string& caption, View control) {
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 12},
+                      {ui::Text(caption)
+                           .font(ui::Font::system(11, ui::FontWeight::semibold))
+                           .foregroundColor(Color::secondary())
+                           .frame({.width = 130, .alignment = ui::Alignment::trailing()}),
+                       control});
+}
+
+View buttons() {
+    return ui::HStack(
+        {ui::Button("Flat", [] {})
+             .buttonStyle(std::make_shared<FlatButton>(
+                 FlatButton::Options{.color = palette::red(), .textColor = Color::white()})),
+         ui::Button("Toggle", [] {})
+             .buttonStyle(std::make_shared<ToggleButton>(Binding<bool>::constant(true))),
+         ui::Button("Outline", [] {}).buttonStyle(std::make_shared<OutlineButton>()),
+         ui::Button("One", [] {})
+             .buttonStyle(std::make_shared<PickerButton<int>>(Binding<int>::constant(1), 1)),
+         ui::Button("Two", [] {
+         }).buttonStyle(std::make_shared<PickerButton<int>>(Binding<int>::constant(1), 2))});
+}
+
+View toggles() {
+    return ui::HStack({ui::Toggle("Check", Binding<bool>::constant(true))
+                           .toggleStyle(std::make_shared<CheckboxToggleStyle>()),
+                       ui::Toggle("Detail", Binding<bool>::constant(false))
+                           .toggleStyle(std::make_shared<DetailToggleStyle>())});
+}
+
+View texts() {
+    return ui::HStack(
+        {View(HighlightedText{"Highlighted", {0, 4, 10}, palette::red()}),
+         roundBG(ui::Text("Round background"),
+                 {.radius = 8, .color = palette::peach(), .shadowSize = 2}),
+         helpTag(edgeBorder(ui::Text("Edge border").padding(4), 2,
+                            {EdgeBorder::Edge::bottom, EdgeBorder::Edge::leading}, palette::red()),
+                 Binding<bool>::constant(true), ui::Alignment::topTrailing(), "Help tag",
+                 {30, -12})});
+}
+
+View hotkeys() {
+    return ui::HStack({View(MenuHotkeyView{
+                           Binding<TriggerKeyList>::constant({TriggerKey::lcmd, TriggerKey::lalt}),
+                           Binding<std::string>::constant("k")}),
+                       View(DynamicKey{.key = Binding<LayoutKey>::constant(LayoutKey::k)}),
+                       View(DirectionalModifierView{Binding<TriggerKeyList>::constant(
+                           {TriggerKey::lcmd, TriggerKey::ralt})})});
+}
+
+} // namespace
+
+View kitGallery() {
+    const std::vector<Named> names{{"Automatic"}, {"Manual"}};
+    return ui::VStack(
+               {.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
+               {entry("BigSurSlider", View(BigSurSlider(Binding<float>::constant(0.6f),
+                                                        {.image = "sun.max.fill"}))),
+                entry("HomekitSlider",
+                      ui::HStack({View(HomekitSlider(Binding<float>::constant(0.35f),
+                                                     {.sliderWidth = 50,
+                                                      .sliderHeight = 100,
+                                                      .radius = 16,
+                                                      .image = "sun.max.fill"})),
+                                  View(UpDownButtons{.radius = 12, .size = 50})})),
+                entry("Buttons", buttons()), entry("Toggles", toggles()),
+                entry("Text and shapes", texts()),
+                entry(
+                    "Shake (at 0.25)",
+                    ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
+                entry("Hotkeys", hotkeys()),
+                entry("Placement",
+                      View(ScreenPlacementView{
+                          Binding<std::optional<ScreenCorner>>::constant(ScreenCorner::center)})),
+                entry("PopUpButton",
+                      View(PopUpButton<Named>{.selection = Binding<Named>::constant({"Manual"}),
+                                              .content =
+                                                  Binding<std::vector<Named>>::constant(names)})
+                          .frame(140, 24)),
+                entry("ErrorPopoverView", View(ErrorPopoverView{Binding<std::string>::constant(
+                                                   "The display did not answer")})
+                                              .frame(400, 110)
+                                              .clipped())})
+        .padding(20)
+        .environmentObject(std::make_shared<EnvState>());
+}
+
+platform::render::Image renderKitGallery(double scale) {
+    const ui::ColorScheme schemes[] = {ui::ColorScheme::light, ui::ColorScheme::dark};
+    std::vector<platform::render::Image> halves;
+    for (const auto scheme : schemes) {
+        // Each half on the window background of its appearance.
+        ui::ViewHost host(
+            kitGallery().background(Color::system(platform::ui::SystemColor::windowBackground)));
+        host.setColorScheme(scheme);
+        halves.push_back(host.renderImage(scale));
+    }
+    const platform::Size half = halves.front().size();
+    auto picture = platform::render::Image::ofSize({half.width * 2, half.height}, scale);
+    cairo_t* cr = platform::render::Canvas::createContext(picture);
+    if (!cr) {
+        return picture; // too large: an invalid image that says why
+    }
+    {
+        platform::render::Canvas canvas(cr, scale);
+        canvas.paintImage(halves[0], {{0, 0}, half});
+        canvas.paintImage(halves[1], {{half.width, 0}, half});
+    }
+    cairo_destroy(cr);
+    return picture;
+}
+
+} // namespace kelvara

@@ -1,0 +1,78 @@
+#include "ui-kit/HighlightedText.hpp"
+
+#include "foundation/UnicodeText.hpp"
+
+#include <algorithm>
+
+namespace kelvara {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Characters `from` to `to` inclusive; empty when `to` comes before `from`.
+std::string span(const std::vector<std::string>& chars, long from, long to) {
+    std::string out;
+    for (long i = std::max(from, 0L); i <= to && i < static_cast<long>(chars.size()); ++i) {
+        out += chars[static_cast<size_t>(i)];
+    }
+    return out;
+}
+
+} // namespace
+
+ui::Text HighlightedText::styled() const {
+    const auto chars = characters(text);
+    const long n = static_cast<long>(chars.size());
+    std::vector<long> positions;
+    std::copy_if(indices.begin(), indices.end(), std::back_inserter(positions),
+                 [n](long p) { return p >= 0 && p < n; });
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    if (positions.empty()) {
+        return ui::Text(text);
+    }
+    ui::Text out;
+    // Appends characters `from` to `to`, plain or highlighted; an empty range adds nothing.
+    const auto add = [&](long from, long to, bool marked) {
+        const std::string piece = span(chars, from, to);
+        if (!piece.empty()) {
+            out += marked ? ui::Text(piece).foregroundColor(highlightColor) : ui::Text(piece);
+        }
+    };
+    if (positions.size() == 1) {
+        const long p = positions.front();
+        add(0, p - 1, false);
+        add(p, p, true);
+        add(p + 1, n - 1, false);
+        return out;
+    }
+    long s = 1;
+    for (const long p : positions) {
+        if (p == 0) {
+            add(0, 0, true);
+        } else if (p == n - 1) {
+            add(s, n - 2, false);
+            add(p, p, true);
+        } else if (p == positions.front()) {
+            add(0, p - 1, false);
+            add(p, p, true);
+            s = p + 1;
+        } else if (p == positions.back()) {
+            add(s, p - 1, false);
+            add(p, p, true);
+            add(p + 1, n - 1, false);
+        } else {
+            add(s, p - 1, false);
+            add(p, p, true);
+            s = p + 1;
+        }
+    }
+    return out;
+}
+
+ui::View HighlightedText::body(ui::Context&) const {
+    return styled();
+}
+
+} // namespace kelvara

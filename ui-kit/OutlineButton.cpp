@@ -1,0 +1,44 @@
+#include "ui-kit/OutlineButton.hpp"
+
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Transaction.hpp"
+
+namespace kelvara {
+
+namespace ui = platform::ui;
+
+View OutlineButton::makeBody(const ui::ButtonConfiguration& configuration,
+                             ui::Context& context) const {
+    const bool enabled = context.isEnabled();
+    const Color color = context.state(options_.color);
+    const Color hoverColor = context.state(options_.hoverColor);
+    const auto multiplyColor = context.state(options_.multiplyColor);
+    const auto scale = context.state(options_.scale);
+    const ui::Font font = context.state(options_.font);
+    const auto settle = [multiplyColor, scale](Color tint, double size) {
+        ui::withAnimation(ui::Animation::easeOut(0.2), [&] {
+            multiplyColor.set(tint);
+            scale.set(size);
+        });
+    };
+    return configuration.label.font(font)
+        .foregroundColor(color)
+        .padding(ui::Edge::vertical, 2)
+        .padding(ui::Edge::horizontal, 8)
+        .background(ui::RoundedRectangle(8, ui::CornerStyle::continuous).stroke(color, 2))
+        .scaleEffect(scale.get())
+        .colorMultiply(multiplyColor.get())
+        .contentShape(ui::Rectangle())
+        .onHover([enabled, settle, hoverColor](bool inside) {
+            if (enabled) {
+                settle(inside ? hoverColor : Color::white(), inside ? kHoverScale : 1);
+            }
+        })
+        .onChange<bool>(enabled, [settle](const bool& now) {
+            if (!now) {
+                settle(Color::white(), 1);
+            }
+        });
+}
+
+} // namespace kelvara

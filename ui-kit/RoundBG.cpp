@@ -1,0 +1,56 @@
+#include "ui-kit/RoundBG.hpp"
+
+#include "platform/ui/Shape.hpp"
+
+namespace kelvara {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Reads the colour scheme of the place where the modified view sits.
+struct RoundBGView {
+    RoundBG modifier;
+    View content;
+
+    View body(ui::Context& context) const {
+        const double v = modifier.effectiveVerticalPadding();
+        const double h = modifier.effectiveHorizontalPadding();
+        const double shadowOpacity = context.colorScheme() == ui::ColorScheme::dark ? 0.75 : 0.25;
+        View out =
+            content.padding(ui::Edge::horizontal, h)
+                .padding(ui::Edge::vertical, v)
+                .background(ui::RoundedRectangle(modifier.radius, ui::CornerStyle::continuous)
+                                .fill(modifier.color.get())
+                                .shadow(Color::black().opacity(shadowOpacity), modifier.shadowSize,
+                                        0, modifier.shadowSize * 0.5));
+        return modifier.noFG ? out : out.foregroundColor(Color::primary());
+    }
+};
+
+Binding<Color> fillOf(const RoundBGOptions& o) {
+    return o.colorBinding.value_or(Binding<Color>::constant(o.color));
+}
+
+} // namespace
+
+View RoundBG::apply(const View& content) const {
+    return View(RoundBGView{*this, content});
+}
+
+View roundBG(const View& view, const RoundBGOptions& o) {
+    return RoundBG{o.radius, std::nullopt, std::nullopt, fillOf(o), o.shadowSize, o.noFG}.apply(
+        view);
+}
+
+View roundBG(const View& view, double padding, const RoundBGOptions& o) {
+    return RoundBG{o.radius, padding, padding * 2.2, fillOf(o), o.shadowSize, o.noFG}.apply(view);
+}
+
+View roundBG(const View& view, double verticalPadding, double horizontalPadding,
+             const RoundBGOptions& o) {
+    return RoundBG{o.radius, verticalPadding, horizontalPadding, fillOf(o), o.shadowSize, o.noFG}
+        .apply(view);
+}
+
+} // namespace kelvara
