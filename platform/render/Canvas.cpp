@@ -1,5 +1,6 @@
 #include "platform/render/Canvas.hpp"
 
+#include "platform/render/BlurredCopies.hpp"
 #include "platform/render/ShadowMasks.hpp"
 #include "platform/render/SurfacePool.hpp"
 
@@ -393,7 +394,9 @@ void Canvas::blurBehind(const graphics::Rect& area, double radius) {
     cairo_destroy(cc);
     if (copied) {
         cairo_surface_flush(copy);
-        blur(copy, sigma);
+        // What lies behind seldom changes between frames (the desktop under a panel whose
+        // values move): the blur of the same pixels is kept.
+        BlurredCopies::shared().blur(copy, sigma);
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
         cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::render {
+
+// Blurred copies of what lies behind translucent materials, kept by exactly what they were
+// made from: the pixels read from behind and the blur's deviation. A panel redrawn because a
+// value in it changed reads the same desktop behind its material, so it pays for a compare and
+// a copy instead of a full-frame blur. Main thread only.
+class BlurredCopies {
+public:
+    static BlurredCopies& shared();
+
+    // Blurs the pixels of an ARGB32 image surface in place, as blur() does; when the same
+    // pixels were blurred by the same deviation before, the kept result is copied in instead.
+    void blur(cairo_surface_t* surface, double sigma);
+
+    size_t entryCount() const { return entries_.size(); }
+    size_t byteCount() const { return bytes_; }
+    // Bounds the memory kept; the least recently used go first.
+    static constexpr size_t kByteBudget = 32 << 20;
+    static constexpr size_t kMaxEntries = 8;
+
+private:
+    BlurredCopies() = default;
+
+    struct Entry {
+        int width;
+        int height;
+        int64_t sigma;               // in 1/256 pixel
+        std::vector<uint8_t> before; // rows packed, compared in full
+        std::vector<uint8_t> after;
+    };
+
+    void evictBeyondBudget();
+
+    std::list<Entry> entries_; // most recently used first
+    size_t bytes_ = 0;
+};
+
+} // namespace platform::render
