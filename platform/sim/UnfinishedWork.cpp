@@ -5,17 +5,32 @@
 
 namespace platform::sim {
 
+// Shared by every copy of a piece's callback: finishes on the first call or, failing that,
+// when the last copy goes.
+class UnfinishedWork::Piece {
+public:
+    explicit Piece(UnfinishedWork& owner) : owner_(owner) {}
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+    ~Piece() { finish(); }
+
+    void finish() {
+        if (!finished_.exchange(true)) {
+            owner_.finishOne();
+        }
+    }
+
+private:
+    UnfinishedWork& owner_;
+    std::atomic<bool> finished_{false};
+};
+
 std::function<void()> UnfinishedWork::begin() {
     {
         std::lock_guard lock(mutex_);
         ++count_;
     }
-    auto once = std::make_shared<std::atomic<bool>>(false);
-    return [this, once] {
-        if (!once->exchange(true)) {
-            finishOne();
-        }
-    };
+    return [piece = std::make_shared<Piece>(*this)] { piece->finish(); };
 }
 
 void UnfinishedWork::finishOne() {

@@ -10,12 +10,16 @@ namespace platform::sim {
 // its next line only when every piece has finished. Thread-safe.
 class UnfinishedWork {
 public:
-    // Counts one more piece; the returned callback finishes it (once, from any thread).
+    // Counts one more piece; the returned callback finishes it (once, from any thread). A
+    // piece whose callback is dropped uncalled (its command refused its arguments after
+    // asking for it, or the work was abandoned) finishes then, so the console never waits
+    // for work that cannot come.
     std::function<void()> begin();
     void waitUntilDone();
     bool done() const;
 
 private:
+    class Piece;
     void finishOne();
 
     mutable std::mutex mutex_;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kelvara {
@@ -92,9 +91,16 @@ TEST(CrashRestart, AFatalSignalRelaunchesWithTheCrashTime) {
     EXPECT_NEAR(recordedTime(outcome.output, 0), before, 2.0);
 }
 
-// An exception that leaves a thread's function is never caught.
+// An exception that leaves a noexcept function is never caught; the call goes through a
+// pointer, so the compiler cannot see that it throws.
+void throwBoom() {
+    throw std::runtime_error("boom");
+}
+void callWithoutExceptions(void (*function)()) noexcept {
+    function();
+}
 void throwUncaught() {
-    std::thread([] { throw std::runtime_error("boom"); }).join();
+    callWithoutExceptions(throwBoom);
 }
 
 TEST(CrashRestart, AnUncaughtExceptionAppendsToTheRecord) {

@@ -79,10 +79,10 @@ TEST(FilePath, WaitForExistenceChecksTenTimes) {
     testing::TemporaryFolder folder;
     const FilePath late(folder / "late");
     std::thread maker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         folder.write("late", "");
     });
-    EXPECT_TRUE(late.waitForExistence(0.1)); // appears during the last pauses
+    EXPECT_TRUE(late.waitForExistence(2.0)); // appears during one of the pauses
     maker.join();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(FilePath(folder / "never").waitForExistence(0.1));

@@ -70,8 +70,8 @@ TEST_F(SecurityScopedAccessTest, AMovedItemsStaleBookmarkIsReplacedOnLoad) {
     EXPECT_EQ(loadBookmark(std::nullopt, "library"), renamed);
     EXPECT_NE(UserDefaults::standard().object("library"), before);
     // The fresh bookmark resolves without being stale.
-    const auto* data =
-        UserDefaults::standard().object("library")->getIf<platform::defaults::Data>();
+    const auto fresh = UserDefaults::standard().object("library");
+    const auto* data = fresh ? fresh->getIf<platform::defaults::Data>() : nullptr;
     ASSERT_NE(data, nullptr);
     EXPECT_FALSE(platform::files::resolveBookmark(data->bytes)->isStale);
 }

@@ -108,6 +108,28 @@ TEST_F(ConsoleScriptTest, SleepWakesBeforeTheNextLine) {
     EXPECT_LT(gap() - before, 3'100'000'000);
 }
 
+// A timed line that refuses its arguments must not leave the script waiting for work that
+// never began: the refusal is printed and the next line runs.
+TEST_F(ConsoleScriptTest, ARefusedTimedLineLetsTheNextLineRun) {
+    const std::vector<std::string> refused = {
+        "sleep abc",           "sleep -1", "wait x", "press f1 hold=x", "scroll x swipe",
+        "scroll 1 dx=x swipe", "later 11"};
+    for (const auto& line : refused) {
+        ScriptedConsole each;
+        each.console.addCommand("probe", "probe: answers", [](const auto&) { return "ran"; });
+        each.console.addCommand("later", "later N: asks to finish later, then reads N",
+                                [](const platform::sim::Console::Arguments& a) {
+                                    auto done = a.finishLater();
+                                    a.integer("N", 0, 10);
+                                    done();
+                                    return std::string();
+                                });
+        const auto output = each.run(line + "\nprobe\n");
+        EXPECT_NE(output.find(line.substr(0, line.find(' ')) + ": "), std::string::npos) << output;
+        EXPECT_NE(output.find("ran\n"), std::string::npos) << line << " left: " << output;
+    }
+}
+
 TEST_F(ConsoleScriptTest, QuitEndsTheScriptAndTheEndOfInputToo) {
     EXPECT_EQ(probes(scripted.run("probe\nquit\nprobe\n")).size(), 1u);
     ScriptedConsole unterminated;
