@@ -8,6 +8,7 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "ui-kit/NotificationView.hpp"
 #include "ui-kit/Palette.hpp"
 #include "ui-kit/PopoverRoots.hpp"
 
@@ -135,6 +136,21 @@ void KelvaraAppDelegate::initMenubar() {
     statusBar = StatusBarController::make(
         [color, content] { return platform::ui::View(KelvaraView(color, content)); },
         "MenubarIcon");
+}
+
+void KelvaraAppDelegate::showNotification(const std::string& title,
+                                          const std::vector<std::string>& lines,
+                                          std::optional<std::string> yesButtonText,
+                                          std::optional<std::string> noButtonText,
+                                          int64_t closeAfterMs, std::function<void(bool)> action) {
+    notifications_->show(platform::ui::View(NotificationView(
+                             NotificationPanel::displayedLines(title, lines),
+                             std::move(yesButtonText), std::move(noButtonText), std::move(action))),
+                         closeAfterMs);
+}
+
+void KelvaraAppDelegate::closeNotification() {
+    notifications_->close();
 }
 
 void KelvaraAppDelegate::toggleOnSpecialKey() {

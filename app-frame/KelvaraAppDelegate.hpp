@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app-frame/NotificationPanel.hpp"
 #include "platform/appkit/Appearance.hpp"
 #include "platform/appkit/ResponderChain.hpp"
 #include "platform/reactive/Cancellable.hpp"
@@ -8,9 +9,12 @@
 #include "platform/ui/View.hpp"
 #include "ui-kit/EnvState.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvara {
 
@@ -61,12 +65,24 @@ public:
     virtual void hidePopover();
     virtual void initMenubar();
 
+    // Shows a notification card (the title as a heading line, then the lines, and a button
+    // for each title given) at the top right of the main screen without activating the
+    // application, replacing any card still shown, and closes it after `closeAfterMs`
+    // milliseconds. The action hears true for the positive button, false for the negative.
+    virtual void showNotification(const std::string& title, const std::vector<std::string>& lines,
+                                  std::optional<std::string> yesButtonText,
+                                  std::optional<std::string> noButtonText, int64_t closeAfterMs,
+                                  std::function<void(bool)> action);
+    void closeNotification();
+    const std::shared_ptr<NotificationPanel>& notifications() const { return notifications_; }
+
     void toggleOnSpecialKey();
     void showOnFirstLaunch();
     bool tryToPerform(const std::string& action, const void* sender) override;
 
 private:
     platform::reactive::CancellableSet applicationObservers_;
+    std::shared_ptr<NotificationPanel> notifications_ = std::make_shared<NotificationPanel>();
 };
 
 // The delegate whose launch ran last; none before any launch.

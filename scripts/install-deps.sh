@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libcairo2-dev libpango1.0-dev libpng-dev libssl-dev libicu-dev
-          liburiparser-dev libcurl4-openssl-dev
+          liburiparser-dev libcurl4-openssl-dev libmd4c-dev
           fonts-dejavu-core)
 # The fuzz targets (scripts/fuzz.sh) need clang with its libFuzzer and sanitizer runtimes;
 # the ordinary build and CI do not.

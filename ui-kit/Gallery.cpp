@@ -15,6 +15,7 @@
 #include "ui-kit/HighlightedText.hpp"
 #include "ui-kit/HomekitSlider.hpp"
 #include "ui-kit/MenuHotkeyView.hpp"
+#include "ui-kit/NotificationView.hpp"
 #include "ui-kit/OutlineButton.hpp"
 #include "ui-kit/Palette.hpp"
 #include "ui-kit/PickerButton.hpp"
@@ -124,7 +125,10 @@ View kitGallery() {
                 entry("ErrorPopoverView", View(ErrorPopoverView{Binding<std::string>::constant(
                                                    "The display did not answer")})
                                               .frame(400, 110)
-                                              .clipped())})
+                                              .clipped()),
+                entry("NotificationView",
+                      View(NotificationView({"# Brightness", "Adapted to the **built-in** display"},
+                                            "Keep", "Undo", nullptr)))})
         .padding(20)
         .environmentObject(std::make_shared<EnvState>());
 }

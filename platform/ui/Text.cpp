@@ -23,12 +23,14 @@ render::TextSpec specFor(const std::vector<TextPiece>& pieces, const Environment
     for (const auto& piece : pieces) {
         render::TextRun run;
         run.text = piece.text;
-        if (piece.font || piece.weight || piece.design) {
+        if (piece.font || piece.weight || piece.design || piece.italic) {
             Font f = piece.font.value_or(env.font);
             if (piece.weight)
                 f.weight = *piece.weight;
             if (piece.design)
                 f.design = *piece.design;
+            if (piece.italic)
+                f.italic = *piece.italic;
             run.font = f;
         }
         if (piece.color) {
@@ -108,10 +110,16 @@ private:
     std::vector<TextPiece> pieces_;
 };
 
+// One run of the characters, setting nothing of its own.
+std::vector<TextPiece> plainPieces(std::string text) {
+    TextPiece piece;
+    piece.text = std::move(text);
+    return {std::move(piece)};
+}
+
 } // namespace
 
-Text::Text(std::string text)
-    : Text(std::vector<TextPiece>{TextPiece{std::move(text), {}, {}, {}, {}}}) {}
+Text::Text(std::string text) : Text(plainPieces(std::move(text))) {}
 
 Text::Text(std::vector<TextPiece> pieces)
     : View(std::make_shared<const TextImpl>(pieces)), pieces_(std::move(pieces)) {}
@@ -140,6 +148,12 @@ Text Text::fontDesign(FontDesign design) const {
     return changingAll([&](TextPiece& p) {
         if (!p.design)
             p.design = design;
+    });
+}
+Text Text::italic() const {
+    return changingAll([](TextPiece& p) {
+        if (!p.italic)
+            p.italic = true;
     });
 }
 Text Text::foregroundColor(const Color& color) const {

@@ -14,6 +14,7 @@ struct TextPiece {
     std::optional<Font> font;
     std::optional<FontWeight> weight;
     std::optional<FontDesign> design;
+    std::optional<bool> italic;
     std::optional<Color> color;
     bool operator==(const TextPiece&) const = default;
 };
@@ -31,6 +32,7 @@ public:
     Text fontWeight(FontWeight weight) const;
     Text bold() const { return fontWeight(FontWeight::bold); }
     Text fontDesign(FontDesign design) const;
+    Text italic() const;
     Text foregroundColor(const Color& color) const;
 
     Text operator+(const Text& other) const;

@@ -11,6 +11,7 @@
 #include "platform/ui/Gesture.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/ShortcutButton.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Transaction.hpp"

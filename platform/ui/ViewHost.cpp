@@ -338,7 +338,23 @@ void ViewHost::resignKeyResponder(const void* owner) {
     }
 }
 
+void ViewHost::setKeyboardShortcut(const void* owner, KeyboardShortcut shortcut,
+                                   std::function<bool()> action) {
+    removeKeyboardShortcut(owner);
+    shortcuts_.push_back({owner, shortcut, std::move(action)});
+}
+
+void ViewHost::removeKeyboardShortcut(const void* owner) {
+    std::erase_if(shortcuts_, [owner](const ShortcutEntry& entry) { return entry.owner == owner; });
+}
+
 bool ViewHost::keyDown(const input::InputEvent& event) {
+    const auto shortcuts = shortcuts_; // an action may change the tree
+    for (const auto& entry : shortcuts) {
+        if (entry.shortcut.matches(event) && entry.action()) {
+            return true;
+        }
+    }
     if (!keyHandler_) {
         return false;
     }

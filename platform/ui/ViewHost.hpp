@@ -3,6 +3,7 @@
 #include "platform/input/InputEvent.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/DrawContext.hpp"
+#include "platform/ui/KeyboardShortcut.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Updater.hpp"
 
@@ -69,6 +70,11 @@ public:
     void resignKeyResponder(const void* owner);
     bool hasKeyResponder(const void* owner) const { return keyOwner_ && keyOwner_ == owner; }
     bool keyDown(const input::InputEvent& event);
+    // Keyboard shortcuts of buttons in the tree, one per owner, tried before the key
+    // responder. The action answers whether it ran (a disabled button's does not).
+    void setKeyboardShortcut(const void* owner, KeyboardShortcut shortcut,
+                             std::function<bool()> action);
+    void removeKeyboardShortcut(const void* owner);
 
     // Called (on the main thread) whenever the host's content must be drawn again.
     void setNeedsDisplayHandler(std::function<void()> handler) {
@@ -114,6 +120,12 @@ private:
     std::shared_ptr<bool> alive_;
     const void* keyOwner_ = nullptr;
     std::function<void(const input::InputEvent&)> keyHandler_;
+    struct ShortcutEntry {
+        const void* owner;
+        KeyboardShortcut shortcut;
+        std::function<bool()> action;
+    };
+    std::vector<ShortcutEntry> shortcuts_;
 };
 
 } // namespace platform::ui
