@@ -149,16 +149,35 @@ void SimulatedDesktop::switchSpace() {
                                                   &Workspace::shared());
 }
 
+namespace {
+
+// Runs `then` on the main queue once no job waits there: a job that finds others queued behind
+// it goes to the back again. Timers do not count; only work already handed to the queue.
+void afterQueuedJobs(std::function<void()> then) {
+    runtime::MainExecutor::shared().post([then = std::move(then)]() mutable {
+        if (runtime::ExecutorDriver::shared().pendingJobs() > 0) {
+            afterQueuedJobs(std::move(then));
+            return;
+        }
+        then();
+    });
+}
+
+} // namespace
+
 void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<void()> woke) {
     auto& center = Workspace::shared().notificationCenter();
     const void* workspace = &Workspace::shared();
     center.post(Workspace::willSleepNotification, workspace);
     center.post(Workspace::screensDidSleepNotification, workspace);
+    // The observers of the wake answer with work posted to the main queue (the rebuild and the
+    // restore of each display's level); the caller hears of the wake only once the queue holds
+    // nothing more, so whoever waits for the wake sees the desktop as it settled.
     auto wake = [&center, workspace, woke = std::move(woke)] {
         center.post(Workspace::didWakeNotification, workspace);
         center.post(Workspace::screensDidWakeNotification, workspace);
         if (woke) {
-            woke();
+            afterQueuedJobs(woke);
         }
     };
     auto& executor = runtime::MainExecutor::shared();

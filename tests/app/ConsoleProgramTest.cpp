@@ -59,6 +59,19 @@ master 1\.0000
     EXPECT_TRUE(std::regex_match(output, expected)) << output;
 }
 
+// The line after a sleep sees the displays as the wake left them: rebuilt, with their levels
+// given back, not the fresh displays before their levels return.
+TEST_F(ConsoleProgram, TheLineAfterASleepSeesTheLevelsRestored) {
+    const auto output = run("plug LG serial=5\nwait 300\npointer 100 100\npress f1\n"
+                            "wait 300\nsleep 1\nstatus\nquit\n",
+                            "--empty");
+    const std::regex expected(R"(display (\d+)
+master 1\.0000
+\1 LG: 0\.9375 gamma
+)");
+    EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
 } // namespace
 
 namespace {
