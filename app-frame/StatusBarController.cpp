@@ -2,6 +2,7 @@
 
 #include "app-frame/FrameNotifications.hpp"
 #include "app-frame/KelvaraAppDelegate.hpp"
+#include "app-frame/KelvaraPopover.hpp"
 #include "app-frame/SettingsKeys.hpp"
 #include "foundation/Dispatch.hpp"
 #include "platform/appkit/Application.hpp"
@@ -226,9 +227,7 @@ void StatusBarController::showPopover() {
     if (allowPopover) {
         std::optional<Point> point;
         if (!centerOnScreen) {
-            const auto mouse = platform::appkit::mouseLocation();
-            const auto size = window_->frame().size;
-            point = Point{mouse.x - size.width / 2, mouse.y - size.height / 2};
+            point = pointerCentredOrigin(window_.get());
         }
         window_->show(showOptions(point));
     } else if (auto delegate = currentAppDelegate()) {
