@@ -1,9 +1,9 @@
 #include "platform/render/BlurredCopies.hpp"
 
+#include "SamePixels.hpp"
 #include "platform/render/PixelFilters.hpp"
 
 #include <cairo.h>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace platform::render {
@@ -24,23 +24,6 @@ cairo_surface_t* backdrop(int width, int height, double split) {
     cairo_fill(cr);
     cairo_destroy(cr);
     return s;
-}
-
-bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    const int h = cairo_image_surface_get_height(a);
-    const int w = cairo_image_surface_get_width(a);
-    if (h != cairo_image_surface_get_height(b) || w != cairo_image_surface_get_width(b)) {
-        return false;
-    }
-    for (int y = 0; y < h; ++y) {
-        if (std::memcmp(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a),
-                        cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b),
-                        static_cast<size_t>(w) * 4) != 0)
-            return false;
-    }
-    return true;
 }
 
 // What the plain blur makes of the same backdrop.

@@ -1,9 +1,9 @@
 #include "platform/render/ShadowMasks.hpp"
 
+#include "SamePixels.hpp"
 #include "platform/render/PixelFilters.hpp"
 
 #include <cairo.h>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace platform::render {
@@ -18,20 +18,6 @@ cairo_surface_t* layerWithCircle(double radius, double alpha) {
     cairo_fill(cr);
     cairo_destroy(cr);
     return s;
-}
-
-bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
-    cairo_surface_flush(a);
-    cairo_surface_flush(b);
-    const int h = cairo_image_surface_get_height(a);
-    const int w = cairo_image_surface_get_width(a);
-    for (int y = 0; y < h; ++y) {
-        if (std::memcmp(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a),
-                        cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b),
-                        w) != 0)
-            return false;
-    }
-    return true;
 }
 
 TEST(ShadowMasks, AMaskIsTheLayersAlphaBlurred) {
