@@ -15,13 +15,13 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Transition.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Luminance.hpp"
 #include "ui-kit/Palette.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 namespace kelvara {
 
@@ -269,8 +269,8 @@ View BigSurSlider::outerStack(const Drawn& d) const {
                      // The button stays usable in the disabled slider: it is the way to
                      // enable it.
                      .environment([](ui::EnvironmentValues& e) { e.isEnabled = true; })
-                     .transition(ui::Transition::scaleEffect())
-                     .frame(ui::FrameOptions{.maxWidth = std::numeric_limits<double>::infinity()});
+                     .transition(ui::Transition::scaleEffect());
+        button = fillWidth(button);
     }
     return ui::ZStack(
         ui::Alignment::leading(),

@@ -5,9 +5,9 @@
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Palette.hpp"
 
-#include <limits>
 #include <memory>
 
 namespace kelvara {
@@ -34,20 +34,18 @@ ui::View ErrorPopoverView::body(ui::Context&) const {
                                                        .radius = 8,
                                                        .shadowSize = 0}))
                                .id("close");
-    const double infinity = std::numeric_limits<double>::infinity();
     return ui::ZStack(
                {View(palette::red()).brightness(0.4).scaleEffect(1.5),
-                ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-                           {ui::HStack({ui::Text("Error")
-                                            .font(ui::Font::system(24, ui::FontWeight::heavy))
-                                            .foregroundColor(Color::black())
-                                            .padding(ui::Edge::trailing),
-                                        ui::Spacer(), close}),
-                            View(ErrorTextView{error.get()}).id("message")})
-                    .padding()
-                    .frame({.maxWidth = infinity,
-                            .maxHeight = infinity,
-                            .alignment = ui::Alignment::topLeading()})})
+                fillFrame(
+                    ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                               {ui::HStack({ui::Text("Error")
+                                                .font(ui::Font::system(24, ui::FontWeight::heavy))
+                                                .foregroundColor(Color::black())
+                                                .padding(ui::Edge::trailing),
+                                            ui::Spacer(), close}),
+                                View(ErrorTextView{error.get()}).id("message")})
+                        .padding(),
+                    ui::Alignment::topLeading())})
         .preferredColorScheme(ui::ColorScheme::light)
         .onDisappear([message] { message.set(""); });
 }

@@ -4,15 +4,13 @@
 #include "foundation/Preview.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "ui-kit/FocusRings.hpp"
+#include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/SizeReader.hpp"
-
-#include <limits>
 
 namespace kelvara {
 
 using platform::ui::Alignment;
 using platform::ui::Conditional;
-using platform::ui::FrameOptions;
 using platform::ui::HorizontalAlignment;
 using platform::ui::Size;
 using platform::ui::VStack;
@@ -48,14 +46,12 @@ void PopoverView::visibilityChanged(const std::shared_ptr<EnvState>& env, bool v
 }
 
 View PaddedPopoverView::body(platform::ui::Context&) const {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
     return platform::ui::ZStack(
                {background.scaleEffect(1.5),
-                VStack({.alignment = HorizontalAlignment::leading, .spacing = 10}, {content})
-                    .padding()
-                    .frame(FrameOptions{.maxWidth = infinity,
-                                        .maxHeight = infinity,
-                                        .alignment = Alignment::topLeading()})})
+                fillFrame(
+                    VStack({.alignment = HorizontalAlignment::leading, .spacing = 10}, {content})
+                        .padding(),
+                    Alignment::topLeading())})
         .preferredColorScheme(platform::ui::ColorScheme::light);
 }
 
