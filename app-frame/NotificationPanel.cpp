@@ -4,16 +4,6 @@
 
 namespace kelvara {
 
-namespace {
-
-void shutDown(PanelWindow& panel) {
-    panel.wc()->close();
-    panel.wc()->setWindow(nullptr);
-    panel.close();
-}
-
-} // namespace
-
 std::vector<std::string> NotificationPanel::displayedLines(const std::string& title,
                                                            const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
@@ -26,7 +16,7 @@ std::vector<std::string> NotificationPanel::displayedLines(const std::string& ti
 
 void NotificationPanel::setPanel(std::shared_ptr<PanelWindow> panel) {
     if (auto previous = std::exchange(notificationPopover_, std::move(panel))) {
-        shutDown(*previous);
+        previous->forceClose();
     }
 }
 
@@ -57,7 +47,7 @@ void NotificationPanel::show(platform::ui::View content, int64_t closeAfterMs) {
 
 void NotificationPanel::close() {
     if (notificationPopover_ && notificationPopover_->isVisible()) {
-        shutDown(*notificationPopover_);
+        notificationPopover_->forceClose();
     }
 }
 

@@ -141,9 +141,7 @@ void StatusBarController::setWindow(std::shared_ptr<PanelWindow> panel) {
         window_->setDelegate(weak_from_this());
     }
     if (previous) {
-        previous->wc()->close();
-        previous->wc()->setWindow(nullptr);
-        previous->close();
+        previous->forceClose();
     }
     screenObserver = {};
     if (!window_) {
@@ -267,11 +265,6 @@ void StatusBarController::hidePopover() {
 }
 
 void StatusBarController::destroyWindow() {
-    if (window_) {
-        window_->wc()->close();
-        window_->wc()->setWindow(nullptr);
-        window_->close();
-    }
     setWindow(nullptr);
 }
 

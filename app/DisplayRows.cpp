@@ -39,6 +39,15 @@ Font smallRounded(double size) {
     return Font::system(size, FontWeight::medium, FontDesign::rounded);
 }
 
+// The rows' brightness slider: the sun, at the slider's own size and track.
+kelvara::BigSurSlider::Options sliderOptions(const Color& color, const Color& knobColor) {
+    kelvara::BigSurSlider::Options slider;
+    slider.image = "sun.max.fill";
+    slider.color = color;
+    slider.knobColor = knobColor;
+    return slider;
+}
+
 // A view shown only while `visible` keeps its place; hidden, it takes no clicks either.
 View shownWhile(View view, bool visible) {
     return view.opacity(visible ? 1 : 0).allowsHitTesting(visible);
@@ -51,13 +60,8 @@ View AllDisplaysRowView::body(Context& context) const {
     context.observe(dm);
     const auto hovering = context.state(false);
 
-    kelvara::BigSurSlider::Options slider;
-    slider.image = "sun.max.fill";
-    slider.sliderWidth = 200;
-    slider.sliderHeight = 22;
-    slider.color = dark ? Color::red() : palette::darkGray();
-    slider.backgroundColor = Color::black().opacity(0.1);
-    slider.knobColor = dark ? Color::red() : palette::blackGray();
+    const auto slider = sliderOptions(dark ? Color::red() : palette::darkGray(),
+                                      dark ? Color::red() : palette::blackGray());
 
     kelvara::FlatButton::Options reset;
     reset.radius = 8;
@@ -109,13 +113,7 @@ View DisplayRowView::body(Context& context) const {
     const std::string id = std::to_string(display->id());
     const Color color = dark ? palette::peach() : palette::lightOrange();
 
-    kelvara::BigSurSlider::Options slider;
-    slider.image = "sun.max.fill";
-    slider.sliderWidth = 200;
-    slider.sliderHeight = 22;
-    slider.color = color;
-    slider.backgroundColor = Color::black().opacity(0.1);
-    slider.knobColor = color;
+    const auto slider = sliderOptions(color, color);
 
     FrameOptions nameFrame;
     nameFrame.width = 0.75 * popoverRowWidth;
