@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,17 +56,8 @@ struct Desktop {
 
 // The floor: copying the picture's bytes once.
 double copyPictureNs() {
-    static const double ns = [] {
-        const size_t bytes = static_cast<size_t>(1440 * kScale * 900 * kScale * 4);
-        std::vector<unsigned char> from(bytes, 1), to(bytes);
-        return bench::floorNanoseconds(
-            [&] {
-                std::memcpy(to.data(), from.data(), bytes);
-                benchmark::DoNotOptimize(to.data());
-                benchmark::ClobberMemory();
-            },
-            4);
-    }();
+    static const double ns =
+        bench::copyFloorNanoseconds(static_cast<size_t>(1440 * kScale * 900 * kScale * 4), 4);
     return ns;
 }
 

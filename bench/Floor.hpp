@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -23,6 +26,29 @@ inline double floorNanoseconds(const std::function<void()>& operation, int batch
         best = std::min(best, took.count() / batch);
     }
     return best;
+}
+
+// Copies a buffer of `bytes` bytes into another, kept from being optimised away: the operation
+// a frame-copy floor times.
+class ByteCopy {
+public:
+    explicit ByteCopy(size_t bytes) : from_(bytes, 1), to_(bytes) {}
+
+    void operator()() {
+        std::memcpy(to_.data(), from_.data(), from_.size());
+        benchmark::DoNotOptimize(to_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<unsigned char> from_;
+    std::vector<unsigned char> to_;
+};
+
+// The floor of copying `bytes` bytes once.
+inline double copyFloorNanoseconds(size_t bytes, int batch = 64) {
+    ByteCopy copy(bytes);
+    return floorNanoseconds([&] { copy(); }, batch);
 }
 
 // Runs the benchmark's loop and reports its time per iteration beside the floor: `floor_us`

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -61,24 +60,13 @@ constexpr size_t kFrameBytes =
 
 // The floor: copying one frame of the column's size at 2x.
 double copyOneFrameNs() {
-    static const double ns = [] {
-        std::vector<unsigned char> from(kFrameBytes, 1), to(kFrameBytes);
-        return bench::floorNanoseconds([&] {
-            std::memcpy(to.data(), from.data(), kFrameBytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        });
-    }();
+    static const double ns = bench::copyFloorNanoseconds(kFrameBytes);
     return ns;
 }
 
 void BM_CopyOneColumnFrame(benchmark::State& state) {
-    std::vector<unsigned char> from(kFrameBytes, 1), to(kFrameBytes);
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
-        std::memcpy(to.data(), from.data(), kFrameBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    });
+    bench::ByteCopy copy(kFrameBytes);
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] { copy(); });
 }
 BENCHMARK(BM_CopyOneColumnFrame)->Unit(benchmark::kMicrosecond);
 

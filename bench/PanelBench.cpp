@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -74,16 +73,8 @@ platform::render::Image panelFrame() {
 
 // The floor: copying one frame of the panel's size at 2x.
 double copyOneFrameNs() {
-    static const double ns = [] {
-        const size_t bytes =
-            static_cast<size_t>(330 * kScale) * static_cast<size_t>(400 * kScale) * 4;
-        std::vector<unsigned char> from(bytes, 1), to(bytes);
-        return bench::floorNanoseconds([&] {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        });
-    }();
+    static const double ns = bench::copyFloorNanoseconds(static_cast<size_t>(330 * kScale) *
+                                                         static_cast<size_t>(400 * kScale) * 4);
     return ns;
 }
 

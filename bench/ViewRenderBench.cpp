@@ -4,8 +4,6 @@
 #include "platform/ui/VisualEffectView.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
-#include <vector>
 
 using namespace platform::ui;
 
@@ -61,30 +59,18 @@ View popover(float all = 0.7f, float builtIn = 0.4f, float external = 0.9f) {
 }
 
 constexpr double kScale = 2;
+constexpr size_t kFrameBytes =
+    static_cast<size_t>(330 * kScale) * static_cast<size_t>(300 * kScale) * 4;
 
 // The floor: copying one frame of the popover's size at 2x.
 double copyOneFrameNs() {
-    static const double ns = [] {
-        const size_t bytes =
-            static_cast<size_t>(330 * kScale) * static_cast<size_t>(300 * kScale) * 4;
-        std::vector<unsigned char> from(bytes, 1), to(bytes);
-        return bench::floorNanoseconds([&] {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        });
-    }();
+    static const double ns = bench::copyFloorNanoseconds(kFrameBytes);
     return ns;
 }
 
 void BM_CopyOneFrame(benchmark::State& state) {
-    const size_t bytes = static_cast<size_t>(330 * kScale) * static_cast<size_t>(300 * kScale) * 4;
-    std::vector<unsigned char> from(bytes, 1), to(bytes);
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    });
+    bench::ByteCopy copy(kFrameBytes);
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] { copy(); });
 }
 BENCHMARK(BM_CopyOneFrame)->Unit(benchmark::kMicrosecond);
 
