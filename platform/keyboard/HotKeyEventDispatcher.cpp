@@ -36,38 +36,37 @@ OSStatus HotKeyEventDispatcher::removeEventHandler(EventHandlerRef handler) {
     return removed ? noErr : eventParameterNotFoundErr;
 }
 
-HotKeyEventDispatcher::Handler* HotKeyEventDispatcher::find(EventHandlerRef ref) {
+OSStatus
+HotKeyEventDispatcher::editTypes(EventHandlerRef handler,
+                                 const std::function<void(std::vector<EventTypeSpec>&)>& edit) {
+    std::lock_guard lock(mutex_);
     auto it = std::find_if(handlers_.begin(), handlers_.end(),
-                           [&](const Handler& h) { return h.ref == ref; });
-    return it == handlers_.end() ? nullptr : &*it;
+                           [&](const Handler& h) { return h.ref == handler; });
+    if (it == handlers_.end()) {
+        return eventParameterNotFoundErr;
+    }
+    edit(it->types);
+    return noErr;
 }
 
 OSStatus HotKeyEventDispatcher::addEventTypesToHandler(EventHandlerRef handler,
                                                        std::vector<EventTypeSpec> types) {
-    std::lock_guard lock(mutex_);
-    Handler* h = find(handler);
-    if (!h) {
-        return eventParameterNotFoundErr;
-    }
-    for (const auto& type : types) {
-        if (std::find(h->types.begin(), h->types.end(), type) == h->types.end()) {
-            h->types.push_back(type);
+    return editTypes(handler, [&](std::vector<EventTypeSpec>& kept) {
+        for (const auto& type : types) {
+            if (std::find(kept.begin(), kept.end(), type) == kept.end()) {
+                kept.push_back(type);
+            }
         }
-    }
-    return noErr;
+    });
 }
 
 OSStatus HotKeyEventDispatcher::removeEventTypesFromHandler(EventHandlerRef handler,
                                                             std::vector<EventTypeSpec> types) {
-    std::lock_guard lock(mutex_);
-    Handler* h = find(handler);
-    if (!h) {
-        return eventParameterNotFoundErr;
-    }
-    std::erase_if(h->types, [&](const EventTypeSpec& t) {
-        return std::find(types.begin(), types.end(), t) != types.end();
+    return editTypes(handler, [&](std::vector<EventTypeSpec>& kept) {
+        std::erase_if(kept, [&](const EventTypeSpec& t) {
+            return std::find(types.begin(), types.end(), t) != types.end();
+        });
     });
-    return noErr;
 }
 
 OSStatus HotKeyEventDispatcher::dispatch(const HotKeyEvent& event) {

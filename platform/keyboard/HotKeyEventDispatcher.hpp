@@ -50,7 +50,10 @@ private:
     using Chain = std::vector<EventHandler>;
 
     HotKeyEventDispatcher() = default;
-    Handler* find(EventHandlerRef ref);
+    // Applies `edit` to the event types of the handler, under the lock; not found when no
+    // such handler is installed.
+    OSStatus editTypes(EventHandlerRef handler,
+                       const std::function<void(std::vector<EventTypeSpec>&)>& edit);
     OSStatus runChain(const std::shared_ptr<const Chain>& chain, size_t index,
                       const HotKeyEvent& event);
 
