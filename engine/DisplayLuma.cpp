@@ -47,8 +47,7 @@ struct DisplayLuma::Walk {
 std::shared_ptr<DisplayLuma> DisplayLuma::make(const DisplayPtr& display) {
     std::shared_ptr<DisplayLuma> luma(new DisplayLuma);
     luma->display = display;
-    luma->brightness = display->brightness().get();
-    luma->observeBrightness();
+    luma->observeBrightness(); // takes the display's level as the user's
     return luma;
 }
 
@@ -114,7 +113,7 @@ void DisplayLuma::adapt(float measured) {
     if (target <= 0) {
         target = 0;
     }
-    if (std::isnan(target) || std::abs(target - shown->brightness().get()) <= kDeadBand) {
+    if (std::isnan(target) || std::abs(target - current) <= kDeadBand) {
         return;
     }
     startWalk(*shown, target);
