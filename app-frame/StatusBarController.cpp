@@ -211,25 +211,21 @@ void StatusBarController::showPopover() {
                                           CollectionBehavior::transient |
                                           CollectionBehavior::fullScreenDisallowsTiling));
     }
-    if (statusItem->isVisible()) {
-        if (allowPopover) {
-            window_->show(showOptions(position()));
-        } else if (auto delegate = currentAppDelegate()) {
-            delegate->panelFallback();
-        }
-        if (eventMonitor) {
-            eventMonitor->start();
-        }
-        return;
-    }
+    // Under the item while it shows; else at the pointer, unless the panel centres on screen.
+    const bool fromItem = statusItem->isVisible();
     if (allowPopover) {
         std::optional<Point> point;
-        if (!centerOnScreen) {
+        if (fromItem) {
+            point = position();
+        } else if (!centerOnScreen) {
             point = pointerCentredOrigin(window_.get());
         }
         window_->show(showOptions(point));
     } else if (auto delegate = currentAppDelegate()) {
         delegate->panelFallback();
+    }
+    if (fromItem && eventMonitor) {
+        eventMonitor->start();
     }
 }
 
