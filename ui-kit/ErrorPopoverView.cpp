@@ -5,8 +5,8 @@
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
 #include "ui-kit/FlatButton.hpp"
-#include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Palette.hpp"
+#include "ui-kit/PopoverRoots.hpp"
 
 #include <memory>
 
@@ -34,19 +34,15 @@ ui::View ErrorPopoverView::body(ui::Context&) const {
                                                        .radius = 8,
                                                        .shadowSize = 0}))
                                .id("close");
-    return ui::ZStack(
-               {View(palette::red()).brightness(0.4).scaleEffect(1.5),
-                fillFrame(
-                    ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-                               {ui::HStack({ui::Text("Error")
-                                                .font(ui::Font::system(24, ui::FontWeight::heavy))
-                                                .foregroundColor(Color::black())
-                                                .padding(ui::Edge::trailing),
-                                            ui::Spacer(), close}),
-                                View(ErrorTextView{error.get()}).id("message")})
-                        .padding(),
-                    ui::Alignment::topLeading())})
-        .preferredColorScheme(ui::ColorScheme::light)
+    const View content =
+        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                   {ui::HStack({ui::Text("Error")
+                                    .font(ui::Font::system(24, ui::FontWeight::heavy))
+                                    .foregroundColor(Color::black())
+                                    .padding(ui::Edge::trailing),
+                                ui::Spacer(), close}),
+                    View(ErrorTextView{error.get()}).id("message")});
+    return View(PaddedPopoverView(View(palette::red()).brightness(0.4), content))
         .onDisappear([message] { message.set(""); });
 }
 

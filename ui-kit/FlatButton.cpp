@@ -5,6 +5,7 @@
 #include "platform/ui/ColorComponents.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "ui-kit/HoverWhileEnabled.hpp"
 #include "ui-kit/Palette.hpp"
 
 #include <limits>
@@ -82,22 +83,14 @@ View FlatButton::makeBody(const platform::ui::ButtonConfiguration& configuration
     });
     const auto hoverSource = hoverColor;
     const auto faceSource = color;
-    return button
-        .onAppear([pressedColor, hoverSource, faceSource] {
-            pressedColor.set(pressedColorFor(hoverSource.get(), faceSource.get()));
-        })
-        .onHover([hovering, enabled](bool inside) {
-            if (enabled) {
-                platform::ui::withAnimation(Animation::fastSpring(), [&] { hovering.set(inside); });
-            }
-        })
-        .onChange<bool>(enabled,
-                        [hovering](const bool& now) {
-                            if (!now) {
-                                platform::ui::withAnimation(Animation::fastSpring(),
-                                                            [&] { hovering.set(false); });
-                            }
-                        })
+    button = button.onAppear([pressedColor, hoverSource, faceSource] {
+        pressedColor.set(pressedColorFor(hoverSource.get(), faceSource.get()));
+    });
+    return hoverWhileEnabled(button, enabled,
+                             [hovering](bool inside) {
+                                 platform::ui::withAnimation(Animation::fastSpring(),
+                                                             [&] { hovering.set(inside); });
+                             })
         .opacity(enabled ? 1 : 0.6);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "ui-kit/HoverWhileEnabled.hpp"
 
 namespace kelvara {
 
@@ -21,24 +22,18 @@ View OutlineButton::makeBody(const ui::ButtonConfiguration& configuration,
             scale.set(size);
         });
     };
-    return configuration.label.font(font)
-        .foregroundColor(color)
-        .padding(ui::Edge::vertical, 2)
-        .padding(ui::Edge::horizontal, 8)
-        .background(ui::RoundedRectangle(8, ui::CornerStyle::continuous).stroke(color, 2))
-        .scaleEffect(scale.get())
-        .colorMultiply(multiplyColor.get())
-        .contentShape(ui::Rectangle())
-        .onHover([enabled, settle, hoverColor](bool inside) {
-            if (enabled) {
-                settle(inside ? hoverColor : Color::white(), inside ? kHoverScale : 1);
-            }
-        })
-        .onChange<bool>(enabled, [settle](const bool& now) {
-            if (!now) {
-                settle(Color::white(), 1);
-            }
-        });
+    const View face =
+        configuration.label.font(font)
+            .foregroundColor(color)
+            .padding(ui::Edge::vertical, 2)
+            .padding(ui::Edge::horizontal, 8)
+            .background(ui::RoundedRectangle(8, ui::CornerStyle::continuous).stroke(color, 2))
+            .scaleEffect(scale.get())
+            .colorMultiply(multiplyColor.get())
+            .contentShape(ui::Rectangle());
+    return hoverWhileEnabled(face, enabled, [settle, hoverColor](bool inside) {
+        settle(inside ? hoverColor : Color::white(), inside ? kHoverScale : 1);
+    });
 }
 
 } // namespace kelvara

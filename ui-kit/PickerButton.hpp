@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "ui-kit/HoverWhileEnabled.hpp"
 #include "ui-kit/Palette.hpp"
 
 #include <optional>
@@ -59,37 +60,30 @@ public:
                            : *hovering  ? o.hoverColor
                            : o.offColor ? *o.offColor
                                         : o.color.opacity(dark ? 0.5 : 0.8);
-        return configuration.label.foregroundColor(text)
-            .padding(ui::Edge::vertical, o.verticalPadding)
-            .padding(ui::Edge::horizontal, o.horizontalPadding)
-            .background(ui::RoundedRectangle(o.radius, ui::CornerStyle::continuous).fill(fill))
-            .brightness(*hovering ? 0.05 : 0)
-            .contrast(*hovering ? 1.01 : 1)
-            .scaleEffect(*hovering ? 1.05 : 1)
-            .contentShape(ui::Rectangle())
-            .onHover([hovering, enabled, chosen](bool inside) {
-                if (!enabled) {
-                    return;
-                }
-                if (chosen) {
-                    hovering.set(false);
-                    return;
-                }
-                ui::withAnimation(Animation::fastSpring(), [&] { hovering.set(inside); });
-            })
-            .template onChange<T>(enumValue.get(),
-                                  [hovering, onValue](const T& now) {
-                                      if (hovering.get() && now == onValue) {
-                                          hovering.set(false);
-                                      }
-                                  })
-            .template onChange<bool>(enabled,
-                                     [hovering](const bool& now) {
-                                         if (!now) {
-                                             ui::withAnimation(Animation::fastSpring(),
-                                                               [&] { hovering.set(false); });
-                                         }
-                                     })
+        const View face =
+            configuration.label.foregroundColor(text)
+                .padding(ui::Edge::vertical, o.verticalPadding)
+                .padding(ui::Edge::horizontal, o.horizontalPadding)
+                .background(ui::RoundedRectangle(o.radius, ui::CornerStyle::continuous).fill(fill))
+                .brightness(*hovering ? 0.05 : 0)
+                .contrast(*hovering ? 1.01 : 1)
+                .scaleEffect(*hovering ? 1.05 : 1)
+                .contentShape(ui::Rectangle())
+                .template onChange<T>(enumValue.get(), [hovering, onValue](const T& now) {
+                    if (hovering.get() && now == onValue) {
+                        hovering.set(false);
+                    }
+                });
+        // The chosen button keeps no hover look: the pointer over it leaves it as it is.
+        return hoverWhileEnabled(face, enabled,
+                                 [hovering, chosen](bool inside) {
+                                     if (chosen) {
+                                         hovering.set(false);
+                                         return;
+                                     }
+                                     ui::withAnimation(Animation::fastSpring(),
+                                                       [&] { hovering.set(inside); });
+                                 })
             .opacity(enabled ? 1 : 0.6);
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "ui-kit/HoverWhileEnabled.hpp"
 #include "ui-kit/Luminance.hpp"
 
 namespace kelvara {
@@ -18,11 +19,6 @@ double faceOpacity(bool on, bool hovering) {
         return hovering ? 0.8 : 0.75;
     }
     return hovering ? 0.2 : 0.15;
-}
-
-void setHovering(const platform::ui::State<bool>& hovering, bool value) {
-    platform::ui::withAnimation(platform::ui::Animation::easeOut(0.1),
-                                [&] { hovering.set(value); });
 }
 
 } // namespace
@@ -53,28 +49,22 @@ View ToggleButton::makeBody(const platform::ui::ButtonConfiguration& configurati
     if (!noFG) {
         label = label.foregroundColor(on ? textColor(color) : Color::primary());
     }
-    return label.padding(Edge::vertical, vp)
-        .padding(Edge::horizontal, hp)
-        .background(RoundedRectangle(radius, CornerStyle::continuous)
-                        .fill(color.opacity(faceOpacity(on, *hovering)))
-                        .frame(FrameOptions{.width = width, .height = height}))
-        .brightness(*hovering ? 0.05 : 0)
-        .contrast(*hovering ? 1.02 : 1)
-        .scaleEffect(configuration.isPressed ? 1.02
-                     : *hovering             ? 1.05
-                                             : 1)
-        .contentShape(platform::ui::Rectangle())
-        .onHover([hovering, enabled](bool inside) {
-            if (enabled) {
-                setHovering(hovering, inside);
-            }
-        })
-        .onChange<bool>(enabled,
-                        [hovering](const bool& now) {
-                            if (!now) {
-                                setHovering(hovering, false);
-                            }
-                        })
+    const View face = label.padding(Edge::vertical, vp)
+                          .padding(Edge::horizontal, hp)
+                          .background(RoundedRectangle(radius, CornerStyle::continuous)
+                                          .fill(color.opacity(faceOpacity(on, *hovering)))
+                                          .frame(FrameOptions{.width = width, .height = height}))
+                          .brightness(*hovering ? 0.05 : 0)
+                          .contrast(*hovering ? 1.02 : 1)
+                          .scaleEffect(configuration.isPressed ? 1.02
+                                       : *hovering             ? 1.05
+                                                               : 1)
+                          .contentShape(platform::ui::Rectangle());
+    return hoverWhileEnabled(face, enabled,
+                             [hovering](bool inside) {
+                                 platform::ui::withAnimation(platform::ui::Animation::easeOut(0.1),
+                                                             [&] { hovering.set(inside); });
+                             })
         .opacity(enabled ? 1 : 0.6);
 }
 

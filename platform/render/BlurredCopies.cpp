@@ -70,34 +70,24 @@ void BlurredCopies::blur(cairo_surface_t* surface, double sigma) {
     if (!rows.data || rows.width <= 0 || rows.height <= 0) {
         return;
     }
-    const int64_t key = std::llround(sigma * 256);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->width == rows.width && it->height == rows.height && it->sigma == key &&
-            holds(rows, it->before)) {
-            entries_.splice(entries_.begin(), entries_, it);
-            unpack(it->after, rows);
-            cairo_surface_mark_dirty(surface);
-            return;
-        }
+    const Key key{rows.width, rows.height, std::llround(sigma * 256)};
+    if (const auto* after =
+            copies_.find(key, [&](const auto& before) { return holds(rows, before); })) {
+        unpack(*after, rows);
+        cairo_surface_mark_dirty(surface);
+        return;
     }
     if (2 * rows.rowBytes() * static_cast<size_t>(rows.height) > kByteBudget) {
         render::blur(surface, sigma); // too large to keep: kept, it would push out all else
         return;
     }
-    Entry entry{rows.width, rows.height, key, {}, {}};
-    pack(rows, entry.before);
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> after;
+    pack(rows, before);
     render::blur(surface, sigma);
-    pack(rows, entry.after);
-    bytes_ += entry.before.size() + entry.after.size();
-    entries_.push_front(std::move(entry));
-    evictBeyondBudget();
-}
-
-void BlurredCopies::evictBeyondBudget() {
-    while (!entries_.empty() && (bytes_ > kByteBudget || entries_.size() > kMaxEntries)) {
-        bytes_ -= entries_.back().before.size() + entries_.back().after.size();
-        entries_.pop_back();
-    }
+    pack(rows, after);
+    const size_t bytes = before.size() + after.size();
+    copies_.insert(key, std::move(before), std::move(after), bytes);
 }
 
 } // namespace platform::render

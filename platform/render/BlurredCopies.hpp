@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/render/ExactInputCache.hpp"
+
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -21,8 +22,8 @@ public:
     // pixels were blurred by the same deviation before, the kept result is copied in instead.
     void blur(cairo_surface_t* surface, double sigma);
 
-    size_t entryCount() const { return entries_.size(); }
-    size_t byteCount() const { return bytes_; }
+    size_t entryCount() const { return copies_.entryCount(); }
+    size_t byteCount() const { return copies_.byteCount(); }
     // Bounds the memory kept; the least recently used go first.
     static constexpr size_t kByteBudget = 32 << 20;
     static constexpr size_t kMaxEntries = 8;
@@ -30,18 +31,15 @@ public:
 private:
     BlurredCopies() = default;
 
-    struct Entry {
+    struct Key {
         int width;
         int height;
-        int64_t sigma;               // in 1/256 pixel
-        std::vector<uint8_t> before; // rows packed, compared in full
-        std::vector<uint8_t> after;
+        int64_t sigma; // in 1/256 pixel
+        bool operator==(const Key&) const = default;
     };
 
-    void evictBeyondBudget();
-
-    std::list<Entry> entries_; // most recently used first
-    size_t bytes_ = 0;
+    // The pixels before the blur are the input; the value is the pixels after it, rows packed.
+    ExactInputCache<Key, std::vector<uint8_t>> copies_{kByteBudget, kMaxEntries};
 };
 
 } // namespace platform::render

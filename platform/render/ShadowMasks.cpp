@@ -85,29 +85,22 @@ cairo_surface_t* ShadowMasks::blurredAlpha(cairo_surface_t* layer, double sigma)
     }
     readAlpha(layer, width, height, alpha_);
     const Key key{digest(alpha_), width, height, std::llround(sigma * 256)};
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->key == key && it->alpha == alpha_) {
-            entries_.splice(entries_.begin(), entries_, it);
-            return cairo_surface_reference(it->mask);
-        }
+    if (const Mask* kept = masks_.find(key, [&](const auto& alpha) { return alpha == alpha_; })) {
+        return cairo_surface_reference(kept->get());
     }
-    cairo_surface_t* mask = maskFrom(alpha_, width, height);
+    Mask mask(maskFrom(alpha_, width, height));
     if (!mask) {
         return nullptr;
     }
-    blur(mask, sigma);
-    bytes_ += 2 * alpha_.size();
-    entries_.push_front({key, alpha_, mask});
-    evictBeyondBudget();
-    return cairo_surface_reference(mask);
+    blur(mask.get(), sigma);
+    cairo_surface_t* made = cairo_surface_reference(mask.get());
+    const size_t bytes = 2 * alpha_.size(); // the alpha kept to compare and the mask
+    masks_.insert(key, alpha_, std::move(mask), bytes);
+    return made;
 }
 
-void ShadowMasks::evictBeyondBudget() {
-    while (entries_.size() > 1 && (bytes_ > kByteBudget || entries_.size() > kMaxEntries)) {
-        bytes_ -= 2 * entries_.back().alpha.size();
-        cairo_surface_destroy(entries_.back().mask);
-        entries_.pop_back();
-    }
+void ShadowMasks::SurfaceRelease::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
 }
 
 } // namespace platform::render

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/render/ExactInputCache.hpp"
+
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -21,8 +23,8 @@ public:
     // same size. The caller takes a reference; null when no surface can be made.
     cairo_surface_t* blurredAlpha(cairo_surface_t* layer, double sigma);
 
-    size_t entryCount() const { return entries_.size(); }
-    size_t byteCount() const { return bytes_; }
+    size_t entryCount() const { return masks_.entryCount(); }
+    size_t byteCount() const { return masks_.byteCount(); }
     // Bounds the memory the masks keep; the least recently used go first.
     static constexpr size_t kByteBudget = 16 << 20;
     static constexpr size_t kMaxEntries = 64;
@@ -31,22 +33,18 @@ private:
     ShadowMasks() = default;
 
     struct Key {
-        uint64_t digest;
+        uint64_t digest; // of the alpha: most misses end here, before a full compare
         int width;
         int height;
         int64_t sigma; // in 1/256 pixel
         bool operator==(const Key&) const = default;
     };
-    struct Entry {
-        Key key;
-        std::vector<uint8_t> alpha; // compared in full on a digest match
-        cairo_surface_t* mask;
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
     };
+    using Mask = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
-    void evictBeyondBudget();
-
-    std::list<Entry> entries_; // most recently used first
-    size_t bytes_ = 0;
+    ExactInputCache<Key, Mask> masks_{kByteBudget, kMaxEntries};
     std::vector<uint8_t> alpha_; // scratch: the layer's alpha, tightly packed
 };
 

@@ -20,6 +20,21 @@ void MainExecutor::post(Job job) {
     wake_.notify_one();
 }
 
+void MainExecutor::postAfterQueuedJobs(Job job) {
+    post([this, job = std::move(job)]() mutable {
+        bool othersQueued;
+        {
+            std::lock_guard lock(mutex_);
+            othersQueued = !jobs_.empty();
+        }
+        if (othersQueued) {
+            postAfterQueuedJobs(std::move(job));
+            return;
+        }
+        job();
+    });
+}
+
 MainExecutor::TimerId MainExecutor::schedule(uint64_t deadline, Job job) {
     TimerId id;
     {

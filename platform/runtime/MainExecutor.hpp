@@ -33,6 +33,10 @@ public:
     uint64_t now() const { return clock_->uptimeNanos(); }
 
     void post(Job job);
+    // Runs the job on the main thread once no other job waits in the queue: posted, it goes to
+    // the back again while it finds others queued behind it. Timers do not count; only work
+    // already handed to the queue.
+    void postAfterQueuedJobs(Job job);
     TimerId schedule(uint64_t deadlineUptimeNanos, Job job);
     TimerId scheduleAfter(std::chrono::nanoseconds delay, Job job);
     void cancelTimer(TimerId id);

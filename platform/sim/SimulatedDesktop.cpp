@@ -149,22 +149,6 @@ void SimulatedDesktop::switchSpace() {
                                                   &Workspace::shared());
 }
 
-namespace {
-
-// Runs `then` on the main queue once no job waits there: a job that finds others queued behind
-// it goes to the back again. Timers do not count; only work already handed to the queue.
-void afterQueuedJobs(std::function<void()> then) {
-    runtime::MainExecutor::shared().post([then = std::move(then)]() mutable {
-        if (runtime::ExecutorDriver::shared().pendingJobs() > 0) {
-            afterQueuedJobs(std::move(then));
-            return;
-        }
-        then();
-    });
-}
-
-} // namespace
-
 void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<void()> woke) {
     auto& center = Workspace::shared().notificationCenter();
     const void* workspace = &Workspace::shared();
@@ -177,7 +161,7 @@ void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<vo
         center.post(Workspace::didWakeNotification, workspace);
         center.post(Workspace::screensDidWakeNotification, workspace);
         if (woke) {
-            afterQueuedJobs(woke);
+            runtime::MainExecutor::shared().postAfterQueuedJobs(woke);
         }
     };
     auto& executor = runtime::MainExecutor::shared();

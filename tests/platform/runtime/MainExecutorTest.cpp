@@ -36,6 +36,24 @@ TEST(MainExecutor, RunsPostedJobsInOrder) {
     EXPECT_EQ(trace, "abcd");
 }
 
+// The job waits behind everything queued before it and everything those jobs queue, but not
+// behind a timer that is already due.
+TEST(MainExecutor, AJobAfterQueuedJobsWaitsForTheQueueToEmpty) {
+    std::string trace;
+    executor().scheduleAfter(0ns, [&] { trace += "t"; });
+    executor().post([&] {
+        trace += "a";
+        executor().post([&] {
+            trace += "c";
+            executor().post([&] { trace += "d"; });
+        });
+    });
+    executor().postAfterQueuedJobs([&] { trace += "x"; });
+    executor().post([&] { trace += "b"; });
+    ExecutorDriver::shared().runUntilIdle();
+    EXPECT_EQ(trace, "abcdxt");
+}
+
 TEST(MainExecutor, FiresTimersByDeadlineThenSequence) {
     std::string trace;
     executor().scheduleAfter(20ms, [&] { trace += "late "; });
