@@ -15,11 +15,11 @@
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Palette.hpp"
 #include "ui-kit/PopoverRoots.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace noctavo {
 
@@ -27,8 +27,6 @@ using namespace platform::ui;
 namespace palette = kelvara::palette;
 
 namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The bar's buttons: a faint primary face with primary text, no hover colour.
 std::shared_ptr<const ButtonStyle> barButtonStyle(double horizontalPadding) {
@@ -59,9 +57,7 @@ View displayList(const std::shared_ptr<DisplayManager>& dm, Context& context) {
         }
         rows.push_back(row.id("row-" + std::to_string(display->id())));
     }
-    FrameOptions fill;
-    fill.maxWidth = kInfinity;
-    return VStack(std::move(rows)).frame(fill);
+    return kelvara::fillWidth(VStack(std::move(rows)));
 }
 
 View settingsAndQuitButtons(const State<bool>& settingsShown, ColorScheme scheme) {
@@ -82,9 +78,7 @@ View settingsAndQuitButtons(const State<bool>& settingsShown, ColorScheme scheme
                           .buttonStyle(barButtonStyle(8))
                           .font(Font::system(11, FontWeight::semibold))
                           .id("quit");
-    FrameOptions fill;
-    fill.maxWidth = kInfinity;
-    return HStack({anchored, Spacer(), quit}).frame(fill);
+    return kelvara::fillWidth(HStack({anchored, Spacer(), quit}));
 }
 
 View card(ColorScheme scheme) {

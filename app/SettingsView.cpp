@@ -11,10 +11,9 @@
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Palette.hpp"
 #include "ui-kit/ToggleStyles.hpp"
-
-#include <limits>
 
 namespace noctavo {
 
@@ -144,13 +143,10 @@ void openHelpPage(const std::string& address) {
 
 View SettingsView::body(Context& context) const {
     const auto dm = context.observe(sharedDisplayManager());
-    FrameOptions fill;
-    fill.maxWidth = std::numeric_limits<double>::infinity();
-    fill.alignment = Alignment::leading();
-    return VStack(VStackOptions{HorizontalAlignment::leading},
-                  {title("Settings"), toggles(context, *dm),
-                   title("Common issues").padding(Edge::top), commonIssues()})
-        .frame(fill)
+    const View sections = VStack(VStackOptions{HorizontalAlignment::leading},
+                                 {title("Settings"), toggles(context, *dm),
+                                  title("Common issues").padding(Edge::top), commonIssues()});
+    return kelvara::fillWidth(sections, Alignment::leading())
         .foregroundColor(Color::black().opacity(0.9));
 }
 

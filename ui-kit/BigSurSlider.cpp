@@ -3,7 +3,6 @@
 #include "foundation/AnimationPresets.hpp"
 #include "foundation/Dispatch.hpp"
 #include "foundation/NumberFormatting.hpp"
-#include "platform/appkit/Application.hpp"
 #include "platform/appkit/Pointer.hpp"
 #include "platform/ui/Controls.hpp"
 #include "platform/ui/GeometryReader.hpp"
@@ -18,16 +17,15 @@
 #include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Luminance.hpp"
 #include "ui-kit/Palette.hpp"
+#include "ui-kit/ScrollWheelEvents.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace kelvara {
 
 namespace ui = platform::ui;
 using platform::appkit::Event;
-using platform::appkit::EventType;
 using platform::input::EventPhase;
 using platform::runtime::WorkItemPtr;
 
@@ -131,13 +129,7 @@ struct BigSurSlider::Live {
         Live self = *this;
         self.listener.reset(); // the subscription must not keep its own holder alive
         listener->subscription =
-            platform::appkit::Application::shared()
-                .currentEventPublisher()
-                .filter([](const std::optional<Event>& e) {
-                    return e && e->type == EventType::scrollWheel;
-                })
-                .throttle(std::chrono::milliseconds(20))
-                .sink([self](const std::optional<Event>& e) { self.handleScrollWheel(e); });
+            onScrollWheel([self](const std::optional<Event>& e) { self.handleScrollWheel(e); });
     }
 
     void handleScrollWheel(const std::optional<Event>& event) const {

@@ -1,6 +1,5 @@
 #include "ui-kit/HomekitSlider.hpp"
 
-#include "platform/appkit/Application.hpp"
 #include "platform/reactive/Cancellable.hpp"
 #include "platform/ui/GeometryReader.hpp"
 #include "platform/ui/Gesture.hpp"
@@ -9,9 +8,9 @@
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "ui-kit/Palette.hpp"
+#include "ui-kit/ScrollWheelEvents.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,7 +19,6 @@ namespace kelvara {
 
 namespace ui = platform::ui;
 using platform::appkit::Event;
-using platform::appkit::EventType;
 
 namespace {
 
@@ -104,13 +102,7 @@ struct HomekitSlider::Live {
         Live self = *this;
         self.listener.reset(); // the subscription must not keep its own holder alive
         listener->subs.push_back(
-            platform::appkit::Application::shared()
-                .currentEventPublisher()
-                .filter([](const std::optional<Event>& e) {
-                    return e && e->type == EventType::scrollWheel;
-                })
-                .throttle(std::chrono::milliseconds(20))
-                .sink([self](const std::optional<Event>& e) { self.handleScrollWheel(e); }));
+            onScrollWheel([self](const std::optional<Event>& e) { self.handleScrollWheel(e); }));
     }
 
     void handleScrollWheel(const std::optional<Event>& e) const {

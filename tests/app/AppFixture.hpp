@@ -5,18 +5,12 @@
 #include "app/ApplicationCommands.hpp"
 #include "app/ApplicationState.hpp"
 #include "app/NoctavoApp.hpp"
-#include "engine/DisplayManager.hpp"
-#include "engine/GammaViewController.hpp"
-#include "engine/WindowControllerStore.hpp"
 #include "platform/appkit/Application.hpp"
-#include "platform/appkit/Storyboard.hpp"
 #include "platform/runtime/Bundle.hpp"
-#include "platform/runtime/ExecutorDriver.hpp"
-#include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "tests/engine/EngineFixture.hpp"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -24,17 +18,14 @@ namespace noctavo::testing {
 
 // The application on the simulated desktop: the test plugs displays, then launch() runs the
 // program's launch; clicks and drags go through the desktop like a user's.
-class AppTest : public ::testing::Test {
+class AppTest : public DesktopTest {
 protected:
-    platform::sim::SimulatedDesktop& desktop = platform::sim::SimulatedDesktop::shared();
     NoctavoApp app;
     int terminations = 0;
 
     void SetUp() override {
         platform::runtime::setMainBundleIdentifier("com.noctavo.app");
-        auto storyboard = std::make_shared<platform::appkit::Storyboard>();
-        registerEngineWindows(*storyboard);
-        platform::appkit::Storyboard::setMainStoryboard(storyboard);
+        DesktopTest::SetUp();
         platform::ui::setAnimationsCompleteImmediately(true);
         platform::appkit::Application::shared().setTerminationHandler([this] {
             ++terminations;
@@ -112,27 +103,6 @@ protected:
         }
         settle();
     }
-
-    std::vector<float> currentRed(DisplayID id) {
-        return desktop.displayServices().currentTable(id)->red;
-    }
-    std::vector<float> calibratedRed(DisplayID id, float factor = 1) {
-        auto table = desktop.displayServices().calibratedTable(id)->red;
-        for (auto& v : table)
-            v *= factor;
-        return table;
-    }
-    DisplayPtr display(DisplayID id) {
-        for (const auto& d : DisplayManager::shared().online().get())
-            if (d->id() == id)
-                return d;
-        return nullptr;
-    }
-
-    static void advance(int ms) {
-        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
-    }
-    static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
 };
 
 // Two displays side by side, "Left" and "Right", and the panel open.

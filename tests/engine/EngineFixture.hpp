@@ -15,9 +15,9 @@
 
 namespace noctavo::testing {
 
-// The simulated desktop with the engine's windows defined; displays are plugged by the test,
-// then start() builds the display list.
-class EngineTest : public ::testing::Test {
+// The simulated desktop with the engine's windows defined, and the steps every test on it
+// takes: find a display of the list, move the virtual clock, read a display's gamma table.
+class DesktopTest : public ::testing::Test {
 protected:
     platform::sim::SimulatedDesktop& desktop = platform::sim::SimulatedDesktop::shared();
 
@@ -25,21 +25,6 @@ protected:
         auto storyboard = std::make_shared<platform::appkit::Storyboard>();
         registerEngineWindows(*storyboard);
         platform::appkit::Storyboard::setMainStoryboard(storyboard);
-    }
-
-    DisplayID plug(std::string name, uint32_t vendor = 0x1E6D, uint32_t serial = 0) {
-        platform::sim::DisplaySetup spec;
-        spec.name = std::move(name);
-        spec.vendor = vendor;
-        spec.serial = serial;
-        return desktop.plugDisplay(spec);
-    }
-
-    DisplayManager& start() {
-        auto& manager = DisplayManager::shared();
-        manager.reconfigure();
-        settle();
-        return manager;
     }
 
     DisplayPtr display(DisplayID id) {
@@ -56,7 +41,7 @@ protected:
     static void settle() { platform::runtime::ExecutorDriver::shared().runUntilIdle(); }
 
     // The display's calibrated table with every entry multiplied by the factor.
-    std::vector<float> calibratedRed(DisplayID id, float factor) {
+    std::vector<float> calibratedRed(DisplayID id, float factor = 1) {
         auto table = desktop.displayServices().calibratedTable(id)->red;
         for (auto& v : table)
             v *= factor;
@@ -64,6 +49,25 @@ protected:
     }
     std::vector<float> currentRed(DisplayID id) {
         return desktop.displayServices().currentTable(id)->red;
+    }
+};
+
+// Displays are plugged by the test, then start() builds the display list.
+class EngineTest : public DesktopTest {
+protected:
+    DisplayID plug(std::string name, uint32_t vendor = 0x1E6D, uint32_t serial = 0) {
+        platform::sim::DisplaySetup spec;
+        spec.name = std::move(name);
+        spec.vendor = vendor;
+        spec.serial = serial;
+        return desktop.plugDisplay(spec);
+    }
+
+    DisplayManager& start() {
+        auto& manager = DisplayManager::shared();
+        manager.reconfigure();
+        settle();
+        return manager;
     }
 
     // Log entries written with exactly this message (and no context value).
