@@ -8,6 +8,7 @@
 #include "platform/ui/ViewHost.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace platform::ui {
 
@@ -37,6 +38,13 @@ public:
     bool acceptsFirstResponder() const override { return true; }
     void keyDown(const appkit::Event& event) override { host_->keyDown(event); }
 
+    // Views of the window system that nodes of the tree carry (attachNativeView): subviews of
+    // this view while their nodes are in the tree. One made while this view itself is being
+    // made waits until this view is in someone's hands (its next change or move to a window).
+    void carryNativeView(const std::shared_ptr<appkit::View>& view);
+    void dropNativeView(const std::shared_ptr<appkit::View>& view);
+    void viewDidMoveToWindow() override { adoptWaitingViews(); }
+
     // Draws the tree into a picture of the view's size.
     render::Image renderImage(double scale);
     void draw(render::Canvas& canvas, const render::Image* backdrop,
@@ -45,11 +53,13 @@ public:
 private:
     ui::Point toHost(ui::Point inWindow) const;
     void contentChanged();
+    void adoptWaitingViews();
 
     std::unique_ptr<ViewHost> host_;
     input::MonitorToken hoverMonitor_{};
     reactive::AnyCancellable themeObserver_;
     bool tracking_ = false;
+    std::vector<std::weak_ptr<appkit::View>> waiting_;
 };
 
 // A view controller whose view is a hosting view of the root view.
