@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewHost.hpp"
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/DirectionalModifierView.hpp"
@@ -24,10 +25,12 @@
 #include "ui-kit/RoundBG.hpp"
 #include "ui-kit/ScreenPlacementView.hpp"
 #include "ui-kit/ShakeEffect.hpp"
+#include "ui-kit/TextInputView.hpp"
 #include "ui-kit/ToggleButton.hpp"
 #include "ui-kit/ToggleStyles.hpp"
 #include "ui-kit/UpDownButtons.hpp"
 #include "ui-kit/VScrollView.hpp"
+#include "ui-kit/ValueInputView.hpp"
 
 #include <cairo.h>
 #include <memory>
@@ -86,6 +89,17 @@ View texts() {
                  {30, -12})});
 }
 
+// An empty text input shows its placeholder; the value input shows its value.
+View inputs() {
+    return ui::HStack(
+        {.alignment = ui::VerticalAlignment::top, .spacing = 12},
+        {View(TextInputView{"Name", "Display name", Binding<std::string>::constant("")})
+             .frame({.width = 150}),
+         View(ValueInputView<double>{"Brightness", "0 to 100", Binding<double>::constant(62.5),
+                                     ui::decimalFormatter({.fractionDigits = 1})})
+             .frame({.width = 150})});
+}
+
 View hotkeys() {
     return ui::HStack({View(MenuHotkeyView{
                            Binding<TriggerKeyList>::constant({TriggerKey::lcmd, TriggerKey::lalt}),
@@ -135,7 +149,7 @@ View kitGallery() {
                                                       .image = "sun.max.fill"})),
                                   View(UpDownButtons{.radius = 12, .size = 50})})),
                 entry("Buttons", buttons()), entry("Toggles", toggles()),
-                entry("Text and shapes", texts()),
+                entry("Text and shapes", texts()), entry("Inputs", inputs()),
                 entry(
                     "Shake (at 0.25)",
                     ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
