@@ -131,6 +131,9 @@ void HostingView::mouseEvent(const appkit::Event& event) {
         tracking_ = false;
         host_->mouseUp(p);
         break;
+    case appkit::EventType::scrollWheel:
+        host_->scrollWheel(p, event);
+        break;
     default:
         break;
     }

@@ -14,7 +14,7 @@ namespace platform::ui {
 
 // A platform view that shows a declarative view tree: it takes the tree's ideal size (and
 // asks its window to follow when that size changes), draws it, and turns the window's
-// mouse events into presses, drags and hover for it. The tree follows the system's
+// mouse events into presses, drags, scrolling and hover for it. The tree follows the system's
 // appearance (light or dark) as the application's effective appearance.
 class HostingView final : public appkit::View {
 public:
@@ -29,7 +29,8 @@ public:
     // Whether a press at the event's location lands on something that handles presses (a
     // button, a gesture); events it does not take belong to the window.
     bool takesMouseDown(const appkit::Event& event);
-    // Delivers a press, a drag or a release, in window coordinates (bottom-left).
+    // Delivers a press, a drag, a release or a scroll-wheel event, in window coordinates
+    // (bottom-left).
     void mouseEvent(const appkit::Event& event);
     bool isTrackingPress() const { return tracking_; }
 
