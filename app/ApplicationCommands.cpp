@@ -205,7 +205,7 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        appearance);
     console.addCommand("state",
                        "state: the application's state as one JSON object (the panel, its "
-                       "rows, the settings, the master)",
+                       "rows, the settings, the master, the shown gallery's values)",
                        [&app](const Arguments&) { return applicationState(app).dump(); });
 }
 
