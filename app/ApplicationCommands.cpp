@@ -146,7 +146,10 @@ std::string type(const Arguments& args) {
             args.refuse("COMBINATION", "takes the modifiers cmd, shift, ctrl and opt");
         }
     }
-    platform::sim::SimulatedKeyboard::shared().press(*key, modifiers);
+    // The next line waits until the key and its modifiers are up again, so a Shift typed here
+    // does not reach the next key.
+    platform::sim::SimulatedKeyboard::shared().press(*key, modifiers, std::chrono::milliseconds{0},
+                                                     args.finishLater());
     return "";
 }
 
@@ -193,7 +196,8 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        [&app](const Arguments& args) { return hover(app, args); });
     console.addCommand("type",
                        "type COMBINATION: types a key combination such as cmd-w, cmd-q or "
-                       "shift-cmd-z",
+                       "shift-cmd-z; what no menu takes goes to the key window (a text field "
+                       "being edited types the key's character)",
                        type);
     console.addCommand("activate", "activate: activates the application, as opening it again does",
                        [](const Arguments&) {

@@ -109,6 +109,8 @@ nlohmann::json galleryState() {
             {"picker", values->picker.get()},
             {"check", values->check.get()},
             {"detail", values->detail.get()},
+            {"name", values->name.get()},
+            {"number", values->number.get()},
             {"placement", placement ? nlohmann::json(kelvara::rawValue(*placement)) : nullptr},
             {"key", std::string(platform::keyboard::name(values->key.get()))},
             {"recording", values->recording.get()},

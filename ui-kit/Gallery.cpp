@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewHost.hpp"
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/DirectionalModifierView.hpp"
@@ -23,9 +24,11 @@
 #include "ui-kit/RoundBG.hpp"
 #include "ui-kit/ScreenPlacementView.hpp"
 #include "ui-kit/ShakeEffect.hpp"
+#include "ui-kit/TextInputView.hpp"
 #include "ui-kit/ToggleButton.hpp"
 #include "ui-kit/ToggleStyles.hpp"
 #include "ui-kit/UpDownButtons.hpp"
+#include "ui-kit/ValueInputView.hpp"
 
 #include <cairo.h>
 #include <memory>
@@ -104,6 +107,20 @@ View texts() {
                  {30, -12})});
 }
 
+// An empty text input shows its placeholder; the value input shows its value.
+View inputs(const Values& values) {
+    return ui::HStack(
+        {.alignment = ui::VerticalAlignment::top, .spacing = 12},
+        {View(TextInputView{"Name", "Display name", bound(values, &GalleryValues::name)})
+             .frame({.width = 150})
+             .id("gallery-name"),
+         View(ValueInputView<double>{"Brightness", "0 to 100",
+                                     bound(values, &GalleryValues::number),
+                                     ui::decimalFormatter({.fractionDigits = 1})})
+             .frame({.width = 150})
+             .id("gallery-number")});
+}
+
 View hotkeys(const Values& values) {
     return ui::HStack({View(MenuHotkeyView{
                            Binding<TriggerKeyList>::constant({TriggerKey::lcmd, TriggerKey::lalt}),
@@ -144,7 +161,7 @@ struct Gallery {
                                    .id("gallery-tile-slider"),
                                View(UpDownButtons{.radius = 12, .size = 50})})),
              entry("Buttons", buttons(values)), entry("Toggles", toggles(values)),
-             entry("Text and shapes", texts()),
+             entry("Text and shapes", texts()), entry("Inputs", inputs(values)),
              entry("Shake (at 0.25)",
                    ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
              entry("Hotkeys", hotkeys(values)),

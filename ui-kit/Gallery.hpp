@@ -21,6 +21,8 @@ struct GalleryValues : platform::reactive::ObservableObject {
     platform::reactive::Published<int> picker{1, this};
     platform::reactive::Published<bool> check{true, this};
     platform::reactive::Published<bool> detail{false, this};
+    platform::reactive::Published<std::string> name{"", this};
+    platform::reactive::Published<double> number{62.5, this};
     platform::reactive::Published<std::optional<ScreenCorner>> placement{ScreenCorner::center,
                                                                          this};
     platform::reactive::Published<platform::keyboard::LayoutKey> key{

@@ -37,10 +37,12 @@ Run run(const std::string& script) {
 }
 
 TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
-    const auto [states, messages] = run("state\ngallery show\nstate\n"
-                                        "click gallery-check\nclick gallery-picker-2\n"
-                                        "click gallery-key\ntype m\nstate\n"
-                                        "gallery hide\nstate\nclick gallery-check\nquit\n");
+    const auto [states, messages] =
+        run("state\ngallery show\nstate\n"
+            "click gallery-check\nclick gallery-picker-2\n"
+            "click gallery-key\ntype m\n"
+            "click gallery-name\ntype shift-a\ntype b\ntype return\nstate\n"
+            "gallery hide\nstate\nclick gallery-check\nquit\n");
     ASSERT_EQ(states.size(), 4u);
     EXPECT_TRUE(states[0].is_null()) << "not shown before `gallery show`";
     EXPECT_EQ(states[1]["check"], true);
@@ -49,6 +51,7 @@ TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
     EXPECT_EQ(states[2]["check"], false);
     EXPECT_EQ(states[2]["picker"], 2);
     EXPECT_EQ(states[2]["key"], "m") << "the recorder took the typed key";
+    EXPECT_EQ(states[2]["name"], "Ab") << "Shift is up again before the next key";
     EXPECT_TRUE(states[3].is_null()) << "hidden again";
     EXPECT_EQ(messages,
               (std::vector<std::string>{"click: nothing named gallery-check is on screen"}));
