@@ -12,6 +12,7 @@
 #include "ui-kit/EdgeBorder.hpp"
 #include "ui-kit/ErrorPopoverView.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/HScrollView.hpp"
 #include "ui-kit/HelpTag.hpp"
 #include "ui-kit/HighlightedText.hpp"
 #include "ui-kit/HomekitSlider.hpp"
@@ -28,6 +29,7 @@
 #include "ui-kit/ToggleButton.hpp"
 #include "ui-kit/ToggleStyles.hpp"
 #include "ui-kit/UpDownButtons.hpp"
+#include "ui-kit/VScrollView.hpp"
 #include "ui-kit/ValueInputView.hpp"
 
 #include <cairo.h>
@@ -132,6 +134,32 @@ View hotkeys(const Values& values) {
                            {TriggerKey::lcmd, TriggerKey::ralt})})});
 }
 
+// A row of displays wider than its strip, fading at the trailing edge, beside a list taller
+// than its box.
+View scrollViews() {
+    std::vector<View> chips;
+    for (const char* name : {"Built-in", "Studio Display", "UltraFine", "Projector", "TV"}) {
+        chips.push_back(roundBG(ui::Text(name), {.radius = 6, .color = palette::peach()}));
+    }
+    std::vector<View> lines;
+    for (const char* name : {"Dimming", "Brightness keys", "Adaptive", "Curves", "Overlay"}) {
+        lines.push_back(ui::Text(name));
+    }
+    const View row = ui::HStack(chips);
+    const View list = ui::VStack({.alignment = ui::HorizontalAlignment::leading}, lines);
+    return ui::HStack(
+        {View(HScrollView({.gradientColor = Color::system(ui::SystemColor::windowBackground),
+                           .gradientRadius = 6},
+                          [row] { return row; }))
+             .frame(220, 30)
+             .id("gallery-hscroll"),
+         View(VScrollView{list.padding(6)})
+             .frame(140, 60)
+             .id("gallery-vscroll")
+             .background(ui::RoundedRectangle(6, ui::CornerStyle::continuous)
+                             .fill(Color::primary().opacity(0.06)))});
+}
+
 View popUpButton(const Values& values) {
     const std::vector<Named> names{{"Automatic"}, {"Manual"}};
     const Binding<Named> selection([values] { return Named{values->choice.get()}; },
@@ -164,7 +192,7 @@ struct Gallery {
              entry("Text and shapes", texts()), entry("Inputs", inputs(values)),
              entry("Shake (at 0.25)",
                    ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
-             entry("Hotkeys", hotkeys(values)),
+             entry("Hotkeys", hotkeys(values)), entry("Scroll views", scrollViews()),
              entry("Placement", View(ScreenPlacementView{bound(values, &GalleryValues::placement)})
                                     .id("gallery-placement")),
              entry("PopUpButton", popUpButton(values)),
