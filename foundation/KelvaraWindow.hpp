@@ -64,10 +64,12 @@ public:
 
     bool canBecomeKeyWindow() const override { return allowToBecomeKey; }
     // Mouse events go to the hosted views they land on (buttons, gestures); the rest reach
-    // the callbacks. A window that ignores mouse events does nothing with them.
+    // the callbacks. Scroll-wheel events go to the hosted views (their scroll views). A
+    // window that ignores mouse events does nothing with them.
     void mouseDown(const Event& event) override;
     void mouseUp(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    void scrollWheel(const Event& event) override;
 
     void windowDidBecomeKey(const platform::notify::Notification&) override { closed = false; }
     void windowDidBecomeMain(const platform::notify::Notification&) override { closed = false; }

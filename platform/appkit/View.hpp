@@ -54,12 +54,17 @@ public:
     void removeTrackingArea(const TrackingAreaPtr& area);
     const std::vector<TrackingAreaPtr>& trackingAreas() const { return trackingAreas_; }
 
+    // The view tree. A view is in a window while it is in that window's tree (under its
+    // frame view), shown or not. Whenever a change moves a view into a window, out of it or
+    // into another one, it and every view below it are told through viewDidMoveToWindow,
+    // the outer ones first.
     void addSubview(std::shared_ptr<View> view);
     void removeFromSuperview();
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     std::shared_ptr<Window> window() const;
-    void setWindow(std::weak_ptr<Window> window) { window_ = std::move(window); }
+    // The window the view is now in is window(), null when none. The plain view does nothing.
+    virtual void viewDidMoveToWindow() {}
 
     // Keyboard: a view that accepts first responder can be made its window's first
     // responder, and then receives the key-downs the window is sent. Resigning answers
@@ -69,6 +74,12 @@ public:
     virtual void keyDown(const input::InputEvent&) {}
 
 private:
+    friend class Window;
+    // Takes the view out of its superview without telling anyone.
+    void detach();
+    // Tells the view and the views below it that their window changed.
+    void windowChanged();
+
     Rect frame_;
     double alpha_ = 1;
     bool hidden_ = false;
@@ -78,7 +89,9 @@ private:
     std::vector<TrackingAreaPtr> trackingAreas_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<View> superview_;
-    std::weak_ptr<Window> window_;
+    // Set on a window's frame view alone: the window whose tree this is (it outlives its
+    // frame view's place in it and clears this when it goes).
+    Window* owner_ = nullptr;
 };
 
 using ViewPtr = std::shared_ptr<View>;

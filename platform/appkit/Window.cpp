@@ -60,10 +60,12 @@ Window::Window(Rect contentRect, uint64_t styleMask)
     : number_(nextWindowNumber()), frame_(contentRect), styleMask_(styleMask),
       frameView_(std::make_shared<View>(Rect{{0, 0}, contentRect.size})),
       contentView_(std::make_shared<View>(Rect{{0, 0}, contentRect.size})) {
+    frameView_->owner_ = this;
     frameView_->addSubview(contentView_);
 }
 
 Window::~Window() {
+    frameView_->owner_ = nullptr;
     for (auto& [property, animation] : animations_) {
         if (animation) {
             animation->cancel();
@@ -74,7 +76,6 @@ Window::~Window() {
 void Window::registerWithApplication() {
     if (!registered_) {
         registered_ = true;
-        frameView_->setWindow(weak_from_this());
         Application::shared().registerWindow(shared_from_this());
     }
 }
@@ -295,6 +296,9 @@ void Window::performClose() {
 }
 
 void Window::setContentView(ViewPtr view) {
+    if (view == contentView_) {
+        return;
+    }
     contentView_->removeFromSuperview();
     contentView_ = std::move(view);
     contentView_->setFrame(Rect{{0, 0}, frame_.size});

@@ -63,6 +63,7 @@ void HostingView::setRootView(ui::View root) {
 // The content's ideal size is the view's size; a window whose content view this is grows
 // and shrinks with it (which tells the window's observers that it resized).
 void HostingView::contentChanged() {
+    adoptWaitingViews();
     setNeedsDisplay(true);
     const Size fitting = host_->fittingSize();
     if (fitting == frame().size) {
@@ -72,6 +73,34 @@ void HostingView::contentChanged() {
     auto w = window();
     if (w && w->contentView().get() == this) {
         w->setContentSize(fitting);
+    }
+}
+
+void HostingView::carryNativeView(const std::shared_ptr<appkit::View>& view) {
+    if (weak_from_this().expired()) {
+        waiting_.push_back(view);
+    } else {
+        addSubview(view);
+    }
+}
+
+void HostingView::dropNativeView(const std::shared_ptr<appkit::View>& view) {
+    std::erase_if(waiting_, [&view](const auto& w) { return w.lock() == view; });
+    if (view->superview().get() == this) {
+        view->removeFromSuperview();
+    }
+}
+
+void HostingView::adoptWaitingViews() {
+    if (waiting_.empty() || weak_from_this().expired()) {
+        return;
+    }
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& weak : waiting) {
+        if (auto view = weak.lock()) {
+            addSubview(view);
+        }
     }
 }
 
@@ -101,6 +130,9 @@ void HostingView::mouseEvent(const appkit::Event& event) {
     case appkit::EventType::leftMouseUp:
         tracking_ = false;
         host_->mouseUp(p);
+        break;
+    case appkit::EventType::scrollWheel:
+        host_->scrollWheel(p, event);
         break;
     default:
         break;

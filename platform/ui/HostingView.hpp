@@ -8,12 +8,13 @@
 #include "platform/ui/ViewHost.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace platform::ui {
 
 // A platform view that shows a declarative view tree: it takes the tree's ideal size (and
 // asks its window to follow when that size changes), draws it, and turns the window's
-// mouse events into presses, drags and hover for it. The tree follows the system's
+// mouse events into presses, drags, scrolling and hover for it. The tree follows the system's
 // appearance (light or dark) as the application's effective appearance.
 class HostingView final : public appkit::View {
 public:
@@ -28,13 +29,21 @@ public:
     // Whether a press at the event's location lands on something that handles presses (a
     // button, a gesture); events it does not take belong to the window.
     bool takesMouseDown(const appkit::Event& event);
-    // Delivers a press, a drag or a release, in window coordinates (bottom-left).
+    // Delivers a press, a drag, a release or a scroll-wheel event, in window coordinates
+    // (bottom-left).
     void mouseEvent(const appkit::Event& event);
     bool isTrackingPress() const { return tracking_; }
 
     // Key-downs go to the tree's key responder (ViewHost::setKeyResponder).
     bool acceptsFirstResponder() const override { return true; }
     void keyDown(const appkit::Event& event) override { host_->keyDown(event); }
+
+    // Views of the window system that nodes of the tree carry (attachNativeView): subviews of
+    // this view while their nodes are in the tree. One made while this view itself is being
+    // made waits until this view is in someone's hands (its next change or move to a window).
+    void carryNativeView(const std::shared_ptr<appkit::View>& view);
+    void dropNativeView(const std::shared_ptr<appkit::View>& view);
+    void viewDidMoveToWindow() override { adoptWaitingViews(); }
 
     // Draws the tree into a picture of the view's size.
     render::Image renderImage(double scale);
@@ -44,11 +53,13 @@ public:
 private:
     ui::Point toHost(ui::Point inWindow) const;
     void contentChanged();
+    void adoptWaitingViews();
 
     std::unique_ptr<ViewHost> host_;
     input::MonitorToken hoverMonitor_{};
     reactive::AnyCancellable themeObserver_;
     bool tracking_ = false;
+    std::vector<std::weak_ptr<appkit::View>> waiting_;
 };
 
 // A view controller whose view is a hosting view of the root view.

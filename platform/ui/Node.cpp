@@ -179,6 +179,9 @@ bool Node::hasRunningAnimations(uint64_t now) const {
 
 Rect Node::drawnBounds() const {
     Rect bounds = presentedFrame();
+    if (view_->clipsContent()) {
+        return bounds;
+    }
     const auto own = view_->contentTransform(*this);
     auto extend = [&](const Node& child) {
         Rect r = child.drawnBounds();

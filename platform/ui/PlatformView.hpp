@@ -6,6 +6,12 @@
 #include "platform/ui/Updater.hpp"
 
 #include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace platform::appkit {
+class View;
+}
 
 namespace platform::ui {
 
@@ -18,14 +24,30 @@ public:
                       const EnvironmentValues& environment) const = 0;
 };
 
+// A view of the window system in a view tree: while its node is in the tree it is a subview
+// of the hosting view that shows the tree (so it learns which window it is in), placed at
+// the node's frame in the host's top-left points. Hosts that no hosting view shows carry
+// it in no window. What the view draws is drawn at its node's place.
+void attachNativeView(const Node& node, const std::shared_ptr<appkit::View>& view);
+void detachNativeView(const Node& node, const std::shared_ptr<appkit::View>& view);
+void placeNativeView(appkit::View& view, const Rect& frame);
+void drawNativeView(appkit::View& view, DrawContext& context, const Rect& frame);
+
 // Brings a platform view into a view tree. `R` has a `Coordinator` type and
 //   std::shared_ptr<Coordinator> makeCoordinator() const;
-//   std::shared_ptr<PlatformView> makeView(Coordinator&) const;
-//   void updateView(PlatformView&, Coordinator&) const;
-// The coordinator and the platform view are made once, when the view first appears, and
-// live as long as it stays in place; updateView runs at creation and at every update.
+//   std::shared_ptr<V> makeView(Coordinator&) const;
+//   void updateView(V&, Coordinator&) const;
+// where V is a PlatformView (it draws itself into its node's frame) or a view of the window
+// system, an appkit::View (see attachNativeView). The coordinator and the view are made
+// once, when the view first appears, and live as long as it stays in place; updateView runs
+// at creation and at every update.
 template <class R>
 class RepresentableImpl final : public ViewImpl {
+    using Coordinator = typename R::Coordinator;
+    using MadeView = typename decltype(std::declval<const R&>().makeView(
+        std::declval<Coordinator&>()))::element_type;
+    static constexpr bool isNative = std::is_base_of_v<appkit::View, MadeView>;
+
 public:
     explicit RepresentableImpl(R representable) : representable_(std::move(representable)) {}
 
@@ -37,32 +59,58 @@ public:
             m.view = representable_.makeView(*m.coordinator);
             node.data = m;
             made = std::any_cast<Made>(&node.data);
+            if constexpr (isNative) {
+                attachNativeView(node, made->view);
+            }
         }
         representable_.updateView(*made->view, *made->coordinator);
     }
     Size sizeThatFits(Node&, ProposedSize proposal) const override {
         return proposal.replacingUnspecified({10, 10});
     }
-    void place(Node& node, Rect frame) const override { node.setFrame(frame); }
+    void place(Node& node, Rect frame) const override {
+        node.setFrame(frame);
+        if constexpr (isNative) {
+            if (auto* made = std::any_cast<Made>(&node.data)) {
+                placeNativeView(*made->view, frame);
+            }
+        }
+    }
     void draw(const Node& node, DrawContext& context) const override {
         if (const auto* made = std::any_cast<Made>(&node.data)) {
-            made->view->draw(context, node.presentedFrame(), node.environment());
+            if constexpr (isNative) {
+                drawNativeView(*made->view, context, node.presentedFrame());
+            } else {
+                made->view->draw(context, node.presentedFrame(), node.environment());
+            }
         }
     }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
         return node.hitWithinFrame(point, path);
     }
+    void disappear(Node& node) const override {
+        if constexpr (isNative) {
+            if (auto* made = std::any_cast<Made>(&node.data)) {
+                detachNativeView(node, made->view);
+            }
+        }
+    }
 
     // The coordinator of the node, for tests and owners that need to reach it.
-    static std::shared_ptr<typename R::Coordinator> coordinatorOf(const Node& node) {
+    static std::shared_ptr<Coordinator> coordinatorOf(const Node& node) {
         const auto* made = std::any_cast<Made>(&node.data);
         return made ? made->coordinator : nullptr;
+    }
+    // The view made for the node; null before it appeared.
+    static std::shared_ptr<MadeView> viewOf(const Node& node) {
+        const auto* made = std::any_cast<Made>(&node.data);
+        return made ? made->view : nullptr;
     }
 
 private:
     struct Made {
-        std::shared_ptr<typename R::Coordinator> coordinator;
-        std::shared_ptr<PlatformView> view;
+        std::shared_ptr<Coordinator> coordinator;
+        std::shared_ptr<MadeView> view;
     };
     R representable_;
 };

@@ -41,6 +41,7 @@ public:
     void mouseDown(const appkit::Event& event) override { forward(event); }
     void mouseUp(const appkit::Event& event) override { forward(event); }
     void mouseDragged(const appkit::Event& event) override { forward(event); }
+    void scrollWheel(const appkit::Event& event) override { forward(event); }
 
 private:
     void forward(const appkit::Event& event) {

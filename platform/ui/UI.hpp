@@ -10,6 +10,7 @@
 #include "platform/ui/GeometryReader.hpp"
 #include "platform/ui/Gesture.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/ShortcutButton.hpp"
 #include "platform/ui/Stacks.hpp"

@@ -35,10 +35,11 @@ public:
 
     void queueAppear(std::function<void()> action) { appear_.push_back(std::move(action)); }
     void runAppearActions();
+    // Tells the node and every node below it that they leave the tree.
+    static void disappear(Node& node);
 
 private:
     void remove(Node& parent, std::unique_ptr<Node> node);
-    static void disappear(Node& node);
 
     ViewHost& host_;
     std::vector<std::function<void()>> appear_;

@@ -60,6 +60,8 @@ public:
                          const std::string& prefix) const;
     // A view that hands gestures its own coordinate space name.
     virtual std::optional<std::string> coordinateSpaceName() const { return std::nullopt; }
+    // Whether nothing of the content is drawn outside the view's frame.
+    virtual bool clipsContent() const { return false; }
     // Transforms of the drawing and hit testing of the content (offset, scale).
     virtual std::optional<Transform> contentTransform(const Node&) const { return std::nullopt; }
     // An explicit identity given with `.id` to this view or the view it modifies (what the

@@ -167,6 +167,11 @@ void ViewHost::updatePass() {
     updateRequested_ = false;
     Updater updater(*this);
     updater_ = &updater;
+    if (root_ && rootChanged_ && root_->view_->kind() != rootView_.impl().kind()) {
+        // A root of another kind is another view: the old one leaves with all it holds.
+        Updater::disappear(*root_);
+        root_.reset();
+    }
     if (!root_) {
         root_ = std::make_unique<Node>(*this, nullptr, "root");
         rootChanged_ = true;

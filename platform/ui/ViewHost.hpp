@@ -7,6 +7,7 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Updater.hpp"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,11 @@ public:
     void mouseDragged(Point point);
     void mouseUp(Point point);
     std::vector<Node*> hitTest(Point point);
+    // A scroll-wheel or trackpad event at the point: each axis of its movement goes to the
+    // innermost scroll view on that axis under the point that can still move that way; a
+    // gesture keeps the scroll views it started with until its glide ends. Answers whether
+    // any content moved.
+    bool scrollWheel(Point point, const input::InputEvent& event);
 
     // Keyboard: one handler at a time takes the host's key-downs; a new one replaces the one
     // before. Resigning clears the handler only when `owner` holds it. keyDown answers
@@ -117,6 +123,7 @@ private:
     std::function<void()> needsDisplay_;
     std::vector<std::weak_ptr<Node*>> hovered_;
     std::unique_ptr<GestureSession> gesture_;
+    std::array<std::weak_ptr<Node*>, 2> scrollTargets_; // horizontal, vertical
     std::shared_ptr<bool> alive_;
     const void* keyOwner_ = nullptr;
     std::function<void(const input::InputEvent&)> keyHandler_;

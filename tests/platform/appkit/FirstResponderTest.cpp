@@ -33,7 +33,6 @@ TEST(FirstResponder, OnlyAnAcceptingViewOfTheWindowBecomesIt) {
     auto window = std::make_shared<Window>();
     auto content = std::make_shared<View>();
     window->setContentView(content);
-    content->setWindow(window); // as presenting the window does
     auto refusing = std::make_shared<KeyView>(false, true);
     auto accepting = std::make_shared<KeyView>(true, true);
     auto elsewhere = std::make_shared<KeyView>(true, true);
@@ -53,7 +52,6 @@ TEST(FirstResponder, AResponderThatWillNotResignKeepsIt) {
     auto window = std::make_shared<Window>();
     auto content = std::make_shared<View>();
     window->setContentView(content);
-    content->setWindow(window);
     auto stubborn = std::make_shared<KeyView>(true, false);
     auto other = std::make_shared<KeyView>(true, true);
     content->addSubview(stubborn);

@@ -176,6 +176,37 @@ TEST(State, AppearDisappearAndChangeActions) {
     EXPECT_EQ(log, (std::vector<std::string>{"appear", "change 2", "disappear"}));
 }
 
+TEST(State, ARootOfAnotherKindReplacesTheOldTree) {
+    std::vector<std::string> log;
+    struct Counter {
+        std::vector<std::string>* log;
+        View body(Context& cx) const {
+            auto count = cx.state(0);
+            auto l = log;
+            return Rectangle()
+                .frame(5, 5)
+                .onTapGesture([count] { count.set(*count + 1); })
+                .onDisappear([l] { l->push_back("gone"); })
+                .id("count-" + std::to_string(*count));
+        }
+    };
+    struct Other {
+        View body(Context&) const { return Rectangle().frame(5, 5).id("other"); }
+    };
+    ViewHost host(Counter{&log});
+    host.mouseDown({2, 2});
+    host.mouseUp({2, 2});
+    ASSERT_NE(host.find("count-1"), nullptr);
+
+    host.setRootView(Other{});
+    host.update();
+    EXPECT_EQ(log, (std::vector<std::string>{"gone"})) << "the old tree was told it left";
+    EXPECT_NE(host.find("other"), nullptr);
+
+    host.setRootView(Counter{&log});
+    EXPECT_NE(host.find("count-0"), nullptr) << "coming back starts with fresh state";
+}
+
 TEST(State, DynamicEnvironmentValuesFlowDown) {
     struct Reads {
         std::vector<bool>* seen;
