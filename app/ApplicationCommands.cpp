@@ -193,7 +193,8 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        [&app](const Arguments& args) { return hover(app, args); });
     console.addCommand("type",
                        "type COMBINATION: types a key combination such as cmd-w, cmd-q or "
-                       "shift-cmd-z",
+                       "shift-cmd-z; what no menu takes goes to the key window (a text field "
+                       "being edited types the key's character)",
                        type);
     console.addCommand("activate", "activate: activates the application, as opening it again does",
                        [](const Arguments&) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Controls.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextField.hpp"
 #include "platform/ui/ViewHost.hpp"
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/DirectionalModifierView.hpp"
@@ -11,6 +12,7 @@
 #include "ui-kit/EdgeBorder.hpp"
 #include "ui-kit/ErrorPopoverView.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/HScrollView.hpp"
 #include "ui-kit/HelpTag.hpp"
 #include "ui-kit/HighlightedText.hpp"
 #include "ui-kit/HomekitSlider.hpp"
@@ -23,9 +25,12 @@
 #include "ui-kit/RoundBG.hpp"
 #include "ui-kit/ScreenPlacementView.hpp"
 #include "ui-kit/ShakeEffect.hpp"
+#include "ui-kit/TextInputView.hpp"
 #include "ui-kit/ToggleButton.hpp"
 #include "ui-kit/ToggleStyles.hpp"
 #include "ui-kit/UpDownButtons.hpp"
+#include "ui-kit/VScrollView.hpp"
+#include "ui-kit/ValueInputView.hpp"
 
 #include <cairo.h>
 #include <memory>
@@ -84,6 +89,17 @@ View texts() {
                  {30, -12})});
 }
 
+// An empty text input shows its placeholder; the value input shows its value.
+View inputs() {
+    return ui::HStack(
+        {.alignment = ui::VerticalAlignment::top, .spacing = 12},
+        {View(TextInputView{"Name", "Display name", Binding<std::string>::constant("")})
+             .frame({.width = 150}),
+         View(ValueInputView<double>{"Brightness", "0 to 100", Binding<double>::constant(62.5),
+                                     ui::decimalFormatter({.fractionDigits = 1})})
+             .frame({.width = 150})});
+}
+
 View hotkeys() {
     return ui::HStack({View(MenuHotkeyView{
                            Binding<TriggerKeyList>::constant({TriggerKey::lcmd, TriggerKey::lalt}),
@@ -91,6 +107,30 @@ View hotkeys() {
                        View(DynamicKey{.key = Binding<LayoutKey>::constant(LayoutKey::k)}),
                        View(DirectionalModifierView{Binding<TriggerKeyList>::constant(
                            {TriggerKey::lcmd, TriggerKey::ralt})})});
+}
+
+// A row of displays wider than its strip, fading at the trailing edge, beside a list taller
+// than its box.
+View scrollViews() {
+    std::vector<View> chips;
+    for (const char* name : {"Built-in", "Studio Display", "UltraFine", "Projector", "TV"}) {
+        chips.push_back(roundBG(ui::Text(name), {.radius = 6, .color = palette::peach()}));
+    }
+    std::vector<View> lines;
+    for (const char* name : {"Dimming", "Brightness keys", "Adaptive", "Curves", "Overlay"}) {
+        lines.push_back(ui::Text(name));
+    }
+    const View row = ui::HStack(chips);
+    const View list = ui::VStack({.alignment = ui::HorizontalAlignment::leading}, lines);
+    return ui::HStack(
+        {View(HScrollView({.gradientColor = Color::system(ui::SystemColor::windowBackground),
+                           .gradientRadius = 6},
+                          [row] { return row; }))
+             .frame(220, 30),
+         View(VScrollView{list.padding(6)})
+             .frame(140, 60)
+             .background(ui::RoundedRectangle(6, ui::CornerStyle::continuous)
+                             .fill(Color::primary().opacity(0.06)))});
 }
 
 } // namespace
@@ -109,11 +149,11 @@ View kitGallery() {
                                                       .image = "sun.max.fill"})),
                                   View(UpDownButtons{.radius = 12, .size = 50})})),
                 entry("Buttons", buttons()), entry("Toggles", toggles()),
-                entry("Text and shapes", texts()),
+                entry("Text and shapes", texts()), entry("Inputs", inputs()),
                 entry(
                     "Shake (at 0.25)",
                     ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
-                entry("Hotkeys", hotkeys()),
+                entry("Hotkeys", hotkeys()), entry("Scroll views", scrollViews()),
                 entry("Placement",
                       View(ScreenPlacementView{
                           Binding<std::optional<ScreenCorner>>::constant(ScreenCorner::center)})),

@@ -4,33 +4,14 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stacks.hpp"
+#include "platform/ui/StyledBody.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Updater.hpp"
 #include "platform/ui/ViewHost.hpp"
 
-#include <typeindex>
-
 namespace platform::ui {
 
 namespace {
-
-// Evaluates a style's body; its kind is the style's type, so a new style starts afresh.
-template <class Style, class Configuration>
-class StyledBodyImpl final : public ViewImpl {
-public:
-    StyledBodyImpl(std::shared_ptr<const Style> style, Configuration configuration)
-        : style_(std::move(style)), configuration_(std::move(configuration)) {}
-    std::type_index kind() const override { return typeid(*style_); }
-    void update(Node& node, Updater& updater) const override {
-        evaluateBody(node, updater, [this](Context& context) {
-            return style_->makeBody(configuration_, context);
-        });
-    }
-
-private:
-    std::shared_ptr<const Style> style_;
-    Configuration configuration_;
-};
 
 struct ButtonState {
     bool pressed = false;
@@ -48,11 +29,8 @@ public:
             style = bordered;
         }
         const bool pressed = state(node).pressed;
-        updater.reconcileOne(
-            node,
-            View(std::make_shared<const StyledBodyImpl<ButtonStyle, ButtonConfiguration>>(
-                style, ButtonConfiguration{label_, pressed})),
-            node.environmentPtr());
+        updater.reconcileOne(node, styledBody(style, ButtonConfiguration{label_, pressed}),
+                             node.environmentPtr());
     }
 
     void pointerDown(Node& node, Point, Track&) const override { setPressed(node, true); }
@@ -95,11 +73,8 @@ public:
             static const auto checkbox = std::make_shared<const CheckboxToggleStyleDefault>();
             style = checkbox;
         }
-        updater.reconcileOne(
-            node,
-            View(std::make_shared<const StyledBodyImpl<ToggleStyle, ToggleConfiguration>>(
-                style, ToggleConfiguration{label_, isOn_})),
-            node.environmentPtr());
+        updater.reconcileOne(node, styledBody(style, ToggleConfiguration{label_, isOn_}),
+                             node.environmentPtr());
     }
 
 private:

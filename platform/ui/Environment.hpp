@@ -12,6 +12,7 @@
 namespace platform::ui {
 
 class ButtonStyle;
+class TextFieldStyle;
 class ToggleStyle;
 
 enum class ImageScale { small, medium, large };
@@ -31,6 +32,7 @@ struct EnvironmentValues {
     ImageScale imageScale = ImageScale::medium;
     std::shared_ptr<const ButtonStyle> buttonStyle;
     std::shared_ptr<const ToggleStyle> toggleStyle;
+    std::shared_ptr<const TextFieldStyle> textFieldStyle;
     // Environment objects by type.
     std::map<std::type_index, std::shared_ptr<void>> objects;
 

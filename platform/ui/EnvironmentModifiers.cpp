@@ -52,5 +52,8 @@ View View::buttonStyle(std::shared_ptr<const ButtonStyle> style) const {
 View View::toggleStyle(std::shared_ptr<const ToggleStyle> style) const {
     return environment([style](EnvironmentValues& e) { e.toggleStyle = style; });
 }
+View View::textFieldStyle(std::shared_ptr<const TextFieldStyle> style) const {
+    return environment([style](EnvironmentValues& e) { e.textFieldStyle = style; });
+}
 
 } // namespace platform::ui

@@ -1,8 +1,7 @@
 #include "platform/ui/KeyResponder.hpp"
 
-#include "platform/appkit/Window.hpp"
 #include "platform/runtime/MainExecutor.hpp"
-#include "platform/ui/HostingView.hpp"
+#include "platform/ui/HostFirstResponder.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ViewHost.hpp"
 
@@ -49,11 +48,7 @@ public:
                     slot->handler(event);
                 }
             });
-            if (auto* hosting = HostingView::hostingViewOf(*host)) {
-                if (auto window = hosting->window()) {
-                    window->makeFirstResponder(hosting->shared_from_this());
-                }
-            }
+            makeHostFirstResponder(*host);
         });
     }
     Size sizeThatFits(Node&, ProposedSize proposal) const override {

@@ -157,6 +157,7 @@ public:
     View environmentObject(std::shared_ptr<T> object) const;
     View buttonStyle(std::shared_ptr<const ButtonStyle> style) const;
     View toggleStyle(std::shared_ptr<const ToggleStyle> style) const;
+    View textFieldStyle(std::shared_ptr<const TextFieldStyle> style) const;
 
     // Input.
     View onHover(std::function<void(bool)> action) const;

@@ -331,16 +331,45 @@ void ViewHost::mouseMoved(Point point) {
 }
 
 void ViewHost::setKeyResponder(const void* owner,
-                               std::function<void(const input::InputEvent&)> handler) {
+                               std::function<void(const input::InputEvent&)> handler,
+                               std::function<void()> taken,
+                               std::optional<std::weak_ptr<Node*>> area) {
+    std::function<void()> previousTaken;
+    if (keyOwner_ != owner) {
+        previousTaken = std::move(keyTaken_);
+    }
     keyOwner_ = owner;
     keyHandler_ = std::move(handler);
+    keyTaken_ = std::move(taken);
+    keyArea_ = std::move(area);
+    if (previousTaken) {
+        previousTaken(); // after the change, so the former owner's resign finds nothing
+    }
 }
 
 void ViewHost::resignKeyResponder(const void* owner) {
     if (keyOwner_ == owner) {
         keyOwner_ = nullptr;
         keyHandler_ = nullptr;
+        keyTaken_ = nullptr;
+        keyArea_.reset();
     }
+}
+
+void ViewHost::takeKeyResponder() {
+    auto taken = std::move(keyTaken_);
+    resignKeyResponder(keyOwner_);
+    if (taken) {
+        taken();
+    }
+}
+
+bool ViewHost::pressIsOutsideKeyArea(const std::vector<Node*>& path) const {
+    if (!keyOwner_ || !keyArea_) {
+        return false;
+    }
+    const auto cell = keyArea_->lock();
+    return !cell || !*cell || std::find(path.begin(), path.end(), *cell) == path.end();
 }
 
 void ViewHost::setKeyboardShortcut(const void* owner, KeyboardShortcut shortcut,
@@ -375,6 +404,9 @@ void ViewHost::mouseExited() {
 
 void ViewHost::mouseDown(Point point) {
     const auto path = hitTest(point);
+    if (pressIsOutsideKeyArea(path)) {
+        takeKeyResponder();
+    }
     std::vector<Node*> candidates; // innermost first
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         if (handlerOf<GestureHandler>(**it) && (*it)->environment().isEnabled) {

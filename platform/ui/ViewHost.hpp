@@ -69,10 +69,14 @@ public:
     // any content moved.
     bool scrollWheel(Point point, const input::InputEvent& event);
 
-    // Keyboard: one handler at a time takes the host's key-downs; a new one replaces the one
-    // before. Resigning clears the handler only when `owner` holds it. keyDown answers
-    // whether a handler took the event.
-    void setKeyResponder(const void* owner, std::function<void(const input::InputEvent&)> handler);
+    // Keyboard: one handler at a time takes the host's key-downs; a new owner's handler
+    // replaces the one before, and the owner it was taken from hears it through `taken`.
+    // With an `area`, a press outside that node (or once it is gone) also takes the handler
+    // away. Resigning clears the handler only when `owner` holds it, and runs no `taken`.
+    // keyDown answers whether a handler took the event.
+    void setKeyResponder(const void* owner, std::function<void(const input::InputEvent&)> handler,
+                         std::function<void()> taken = {},
+                         std::optional<std::weak_ptr<Node*>> area = std::nullopt);
     void resignKeyResponder(const void* owner);
     bool hasKeyResponder(const void* owner) const { return keyOwner_ && keyOwner_ == owner; }
     bool keyDown(const input::InputEvent& event);
@@ -105,6 +109,8 @@ private:
     void gatherPreferences(Node& node);
     void purgeLeaving(Node& node, uint64_t now);
     void updateHover(const std::vector<Node*>& path);
+    void takeKeyResponder();
+    bool pressIsOutsideKeyArea(const std::vector<Node*>& path) const;
 
     std::unique_ptr<Node> root_;
     View rootView_;
@@ -127,6 +133,8 @@ private:
     std::shared_ptr<bool> alive_;
     const void* keyOwner_ = nullptr;
     std::function<void(const input::InputEvent&)> keyHandler_;
+    std::function<void()> keyTaken_;
+    std::optional<std::weak_ptr<Node*>> keyArea_;
     struct ShortcutEntry {
         const void* owner;
         KeyboardShortcut shortcut;
