@@ -146,7 +146,10 @@ std::string type(const Arguments& args) {
             args.refuse("COMBINATION", "takes the modifiers cmd, shift, ctrl and opt");
         }
     }
-    platform::sim::SimulatedKeyboard::shared().press(*key, modifiers);
+    // The next line waits until the key and its modifiers are up again, so a Shift typed here
+    // does not reach the next key.
+    platform::sim::SimulatedKeyboard::shared().press(*key, modifiers, std::chrono::milliseconds{0},
+                                                     args.finishLater());
     return "";
 }
 
@@ -206,7 +209,7 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        appearance);
     console.addCommand("state",
                        "state: the application's state as one JSON object (the panel, its "
-                       "rows, the settings, the master)",
+                       "rows, the settings, the master, the shown gallery's values)",
                        [&app](const Arguments&) { return applicationState(app).dump(); });
 }
 

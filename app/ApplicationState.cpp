@@ -4,6 +4,7 @@
 #include "app-frame/StatusBarController.hpp"
 #include "app/ContentView.hpp"
 #include "app/DisplayRows.hpp"
+#include "app/GalleryCommand.hpp"
 #include "app/NoctavoApp.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/SettingsKeys.hpp"
@@ -97,7 +98,8 @@ json applicationState(const NoctavoApp& app) {
             {"settingsShown", settingsPopoverShown()},
             {"rows", rows(dm)},
             {"settings", settings()},
-            {"master", dm.brightness().get()}};
+            {"master", dm.brightness().get()},
+            {"gallery", galleryState()}};
 }
 
 } // namespace noctavo

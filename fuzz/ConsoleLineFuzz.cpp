@@ -1,9 +1,10 @@
 // Console lines from arbitrary bytes, through the line reader and the console's public entry,
 // on the simulated desktop: a line may be refused, never crash the program. The one command
 // that writes a file anywhere it is told to only reads its arguments here.
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleLineReader.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::mkdtemp(folder)) {
         ::setenv("NOCTAVO_CONFIG_DIR", folder, 1); // settings written by `default` stay here
     }
-    platform::runtime::MainExecutor::shared().useVirtualClock();
+    platform::runtime::ExecutorDriver::shared().useVirtualClock();
+    platform::sim::SimulatedDesktop::install();
     console();
     return 0;
 }
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!line->tooLong) {
             console().run(line->text);
         }
-        platform::runtime::MainExecutor::shared().runUntilIdle();
+        platform::runtime::ExecutorDriver::shared().runUntilIdle();
     }
     return 0;
 }

@@ -1,10 +1,10 @@
 // A key combination's coded form built from arbitrary bytes: reading it never crashes, and a
 // combination it gives encodes to a form that decodes to the same combination.
+#include "fuzz/FuzzInput.hpp"
 #include "hotkeys/tavrel/KeyCombo.hpp"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fuzzer/FuzzedDataProvider.h>
 
 using namespace tavrel;
 
@@ -12,19 +12,19 @@ namespace {
 
 const char* const kKeys[] = {"key", "modifiers", "doubledModifiers", "keyCode", "QWERTYKeyCode"};
 
-CodedForm formFrom(FuzzedDataProvider& input) {
+CodedForm formFrom(FuzzInput& input) {
     CodedForm form;
-    while (input.remaining_bytes() > 0 && form.size() < 8) {
-        const char* key = input.PickValueInArray(kKeys);
-        switch (input.ConsumeIntegralInRange(0, 2)) {
+    while (input.remainingBytes() > 0 && form.size() < 8) {
+        const char* key = input.pick(kKeys);
+        switch (input.readIntegralInRange(0, 2)) {
         case 0:
-            form[key] = input.ConsumeBool();
+            form[key] = input.readBool();
             break;
         case 1:
-            form[key] = input.ConsumeIntegral<int64_t>();
+            form[key] = input.readIntegral<int64_t>();
             break;
         default:
-            form[key] = input.ConsumeRandomLengthString(16);
+            form[key] = input.readString(16);
         }
     }
     return form;
@@ -33,7 +33,7 @@ CodedForm formFrom(FuzzedDataProvider& input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
+    FuzzInput input(data, size);
     const auto form = formFrom(input);
     std::optional<KeyCombo> combo = KeyCombo::fromArchive(form);
     try {

@@ -12,6 +12,7 @@
 #include "ui-kit/EdgeBorder.hpp"
 #include "ui-kit/ErrorPopoverView.hpp"
 #include "ui-kit/FlatButton.hpp"
+#include "ui-kit/HScrollView.hpp"
 #include "ui-kit/HelpTag.hpp"
 #include "ui-kit/HighlightedText.hpp"
 #include "ui-kit/HomekitSlider.hpp"
@@ -28,6 +29,7 @@
 #include "ui-kit/ToggleButton.hpp"
 #include "ui-kit/ToggleStyles.hpp"
 #include "ui-kit/UpDownButtons.hpp"
+#include "ui-kit/VScrollView.hpp"
 #include "ui-kit/ValueInputView.hpp"
 
 #include <cairo.h>
@@ -40,10 +42,20 @@ namespace ui = platform::ui;
 
 namespace {
 
+using Values = std::shared_ptr<GalleryValues>;
+using platform::reactive::Published;
+
 struct Named {
     std::string name;
     bool operator==(const Named&) const = default;
 };
+
+// A binding to one of the gallery's values.
+template <class T>
+Binding<T> bound(const Values& values, Published<T> GalleryValues::*field) {
+    return Binding<T>([values, field] { return ((*values).*field).get(); },
+                      [values, field](const T& value) { (*values).*field = value; });
+}
 
 // A captioned row of the gallery.
 View entry(const std::string& caption, View control) {
@@ -55,25 +67,35 @@ View entry(const std::string& caption, View control) {
                        control});
 }
 
-View buttons() {
+View pickerChoice(const Values& values, const std::string& title, int choice) {
+    return ui::Button(title, [values, choice] { values->picker = choice; })
+        .buttonStyle(
+            std::make_shared<PickerButton<int>>(bound(values, &GalleryValues::picker), choice))
+        .id("gallery-picker-" + std::to_string(choice));
+}
+
+View buttons(const Values& values) {
     return ui::HStack(
         {ui::Button("Flat", [] {})
              .buttonStyle(std::make_shared<FlatButton>(
-                 FlatButton::Options{.color = palette::red(), .textColor = Color::white()})),
-         ui::Button("Toggle", [] {})
-             .buttonStyle(std::make_shared<ToggleButton>(Binding<bool>::constant(true))),
-         ui::Button("Outline", [] {}).buttonStyle(std::make_shared<OutlineButton>()),
-         ui::Button("One", [] {})
-             .buttonStyle(std::make_shared<PickerButton<int>>(Binding<int>::constant(1), 1)),
-         ui::Button("Two", [] {
-         }).buttonStyle(std::make_shared<PickerButton<int>>(Binding<int>::constant(1), 2))});
+                 FlatButton::Options{.color = palette::red(), .textColor = Color::white()}))
+             .id("gallery-flat"),
+         ui::Button("Toggle", [values] { values->toggle = !values->toggle.get(); })
+             .buttonStyle(std::make_shared<ToggleButton>(bound(values, &GalleryValues::toggle)))
+             .id("gallery-toggle"),
+         ui::Button("Outline", [] {})
+             .buttonStyle(std::make_shared<OutlineButton>())
+             .id("gallery-outline"),
+         pickerChoice(values, "One", 1), pickerChoice(values, "Two", 2)});
 }
 
-View toggles() {
-    return ui::HStack({ui::Toggle("Check", Binding<bool>::constant(true))
-                           .toggleStyle(std::make_shared<CheckboxToggleStyle>()),
-                       ui::Toggle("Detail", Binding<bool>::constant(false))
-                           .toggleStyle(std::make_shared<DetailToggleStyle>())});
+View toggles(const Values& values) {
+    return ui::HStack({ui::Toggle("Check", bound(values, &GalleryValues::check))
+                           .toggleStyle(std::make_shared<CheckboxToggleStyle>())
+                           .id("gallery-check"),
+                       ui::Toggle("Detail", bound(values, &GalleryValues::detail))
+                           .toggleStyle(std::make_shared<DetailToggleStyle>())
+                           .id("gallery-detail")});
 }
 
 View texts() {
@@ -88,61 +110,109 @@ View texts() {
 }
 
 // An empty text input shows its placeholder; the value input shows its value.
-View inputs() {
+View inputs(const Values& values) {
     return ui::HStack(
         {.alignment = ui::VerticalAlignment::top, .spacing = 12},
-        {View(TextInputView{"Name", "Display name", Binding<std::string>::constant("")})
-             .frame({.width = 150}),
-         View(ValueInputView<double>{"Brightness", "0 to 100", Binding<double>::constant(62.5),
+        {View(TextInputView{"Name", "Display name", bound(values, &GalleryValues::name)})
+             .frame({.width = 150})
+             .id("gallery-name"),
+         View(ValueInputView<double>{"Brightness", "0 to 100",
+                                     bound(values, &GalleryValues::number),
                                      ui::decimalFormatter({.fractionDigits = 1})})
-             .frame({.width = 150})});
+             .frame({.width = 150})
+             .id("gallery-number")});
 }
 
-View hotkeys() {
+View hotkeys(const Values& values) {
     return ui::HStack({View(MenuHotkeyView{
                            Binding<TriggerKeyList>::constant({TriggerKey::lcmd, TriggerKey::lalt}),
                            Binding<std::string>::constant("k")}),
-                       View(DynamicKey{.key = Binding<LayoutKey>::constant(LayoutKey::k)}),
+                       View(DynamicKey{.key = bound(values, &GalleryValues::key),
+                                       .recording = bound(values, &GalleryValues::recording)})
+                           .id("gallery-key"),
                        View(DirectionalModifierView{Binding<TriggerKeyList>::constant(
                            {TriggerKey::lcmd, TriggerKey::ralt})})});
 }
 
+// A row of displays wider than its strip, fading at the trailing edge, beside a list taller
+// than its box.
+View scrollViews() {
+    std::vector<View> chips;
+    for (const char* name : {"Built-in", "Studio Display", "UltraFine", "Projector", "TV"}) {
+        chips.push_back(roundBG(ui::Text(name), {.radius = 6, .color = palette::peach()}));
+    }
+    std::vector<View> lines;
+    for (const char* name : {"Dimming", "Brightness keys", "Adaptive", "Curves", "Overlay"}) {
+        lines.push_back(ui::Text(name));
+    }
+    const View row = ui::HStack(chips);
+    const View list = ui::VStack({.alignment = ui::HorizontalAlignment::leading}, lines);
+    return ui::HStack(
+        {View(HScrollView({.gradientColor = Color::system(ui::SystemColor::windowBackground),
+                           .gradientRadius = 6},
+                          [row] { return row; }))
+             .frame(220, 30)
+             .id("gallery-hscroll"),
+         View(VScrollView{list.padding(6)})
+             .frame(140, 60)
+             .id("gallery-vscroll")
+             .background(ui::RoundedRectangle(6, ui::CornerStyle::continuous)
+                             .fill(Color::primary().opacity(0.06)))});
+}
+
+View popUpButton(const Values& values) {
+    const std::vector<Named> names{{"Automatic"}, {"Manual"}};
+    const Binding<Named> selection([values] { return Named{values->choice.get()}; },
+                                   [values](const Named& named) { values->choice = named.name; });
+    return View(PopUpButton<Named>{.selection = selection,
+                                   .content = Binding<std::vector<Named>>::constant(names)})
+        .frame(140, 24)
+        .id("gallery-popup");
+}
+
+struct Gallery {
+    Values values;
+
+    View body(ui::Context& context) const {
+        context.observe(values);
+        return ui::VStack(
+            {.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
+            {entry("BigSurSlider", View(BigSurSlider(bound(values, &GalleryValues::slider),
+                                                     {.image = "sun.max.fill"}))
+                                       .id("gallery-slider")),
+             entry("HomekitSlider",
+                   ui::HStack({View(HomekitSlider(bound(values, &GalleryValues::tileSlider),
+                                                  {.sliderWidth = 50,
+                                                   .sliderHeight = 100,
+                                                   .radius = 16,
+                                                   .image = "sun.max.fill"}))
+                                   .id("gallery-tile-slider"),
+                               View(UpDownButtons{.radius = 12, .size = 50})})),
+             entry("Buttons", buttons(values)), entry("Toggles", toggles(values)),
+             entry("Text and shapes", texts()), entry("Inputs", inputs(values)),
+             entry("Shake (at 0.25)",
+                   ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
+             entry("Hotkeys", hotkeys(values)), entry("Scroll views", scrollViews()),
+             entry("Placement", View(ScreenPlacementView{bound(values, &GalleryValues::placement)})
+                                    .id("gallery-placement")),
+             entry("PopUpButton", popUpButton(values)),
+             entry("ErrorPopoverView", View(ErrorPopoverView{Binding<std::string>::constant(
+                                                "The display did not answer")})
+                                           .frame(400, 110)
+                                           .clipped()),
+             entry("NotificationView",
+                   View(NotificationView({"# Brightness", "Adapted to the **built-in** display"},
+                                         "Keep", "Undo", nullptr)))});
+    }
+};
+
 } // namespace
 
-View kitGallery() {
-    const std::vector<Named> names{{"Automatic"}, {"Manual"}};
-    return ui::VStack(
-               {.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
-               {entry("BigSurSlider", View(BigSurSlider(Binding<float>::constant(0.6f),
-                                                        {.image = "sun.max.fill"}))),
-                entry("HomekitSlider",
-                      ui::HStack({View(HomekitSlider(Binding<float>::constant(0.35f),
-                                                     {.sliderWidth = 50,
-                                                      .sliderHeight = 100,
-                                                      .radius = 16,
-                                                      .image = "sun.max.fill"})),
-                                  View(UpDownButtons{.radius = 12, .size = 50})})),
-                entry("Buttons", buttons()), entry("Toggles", toggles()),
-                entry("Text and shapes", texts()), entry("Inputs", inputs()),
-                entry(
-                    "Shake (at 0.25)",
-                    ShakeEffect(0.25).apply(roundBG(ui::Text("Field"), {.radius = 6}).fixedSize())),
-                entry("Hotkeys", hotkeys()),
-                entry("Placement",
-                      View(ScreenPlacementView{
-                          Binding<std::optional<ScreenCorner>>::constant(ScreenCorner::center)})),
-                entry("PopUpButton",
-                      View(PopUpButton<Named>{.selection = Binding<Named>::constant({"Manual"}),
-                                              .content =
-                                                  Binding<std::vector<Named>>::constant(names)})
-                          .frame(140, 24)),
-                entry("ErrorPopoverView", View(ErrorPopoverView{Binding<std::string>::constant(
-                                                   "The display did not answer")})
-                                              .frame(400, 110)
-                                              .clipped()),
-                entry("NotificationView",
-                      View(NotificationView({"# Brightness", "Adapted to the **built-in** display"},
-                                            "Keep", "Undo", nullptr)))})
+View kitGallery(std::shared_ptr<GalleryValues> values) {
+    if (!values) {
+        values = std::make_shared<GalleryValues>();
+    }
+    return View(Gallery{std::move(values)})
         .padding(20)
         .environmentObject(std::make_shared<EnvState>());
 }

@@ -320,6 +320,10 @@ void Window::setContentViewController(std::shared_ptr<ViewController> controller
 
 void Window::sendEvent(const Event& event) {
     Application::shared().setCurrentEvent(event);
+    dispatchEvent(event);
+}
+
+void Window::dispatchEvent(const Event& event) {
     switch (event.type) {
     case EventType::leftMouseDown:
     case EventType::rightMouseDown:

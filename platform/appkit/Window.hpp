@@ -142,7 +142,11 @@ public:
     virtual void mouseUp(const Event&) {}
     virtual void mouseDragged(const Event&) {}
     virtual void scrollWheel(const Event&) {}
+    // Makes the event the application's current one, then dispatches it.
     void sendEvent(const Event& event);
+    // Hands the event to the handler of its type (a key-down to the first responder). For an
+    // event the application already made its current one.
+    void dispatchEvent(const Event& event);
 
     // The view that receives the window's key-downs: none at first. Making a view first
     // responder asks the current one to resign first; a view that does not accept, or one

@@ -92,9 +92,12 @@ std::optional<int> SimulatedDesktop::deliverMouseEvent(appkit::Event event) {
     event.windowNumber = *number;
     event.locationInWindow = {event.locationOnScreen.x - target->frame().minX(),
                               event.locationOnScreen.y - target->frame().minY()};
+    // The application takes the event as its current one before its monitors see it, so a
+    // monitor (a view's hover) that reads the current event reads this one, not the last.
+    Application::shared().setCurrentEvent(event);
     auto passed = monitors.dispatchToApplication(event);
     if (passed) {
-        target->sendEvent(*passed);
+        target->dispatchEvent(*passed);
     }
     return number;
 }

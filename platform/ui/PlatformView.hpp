@@ -101,11 +101,6 @@ public:
         const auto* made = std::any_cast<Made>(&node.data);
         return made ? made->coordinator : nullptr;
     }
-    // The view made for the node; null before it appeared.
-    static std::shared_ptr<MadeView> viewOf(const Node& node) {
-        const auto* made = std::any_cast<Made>(&node.data);
-        return made ? made->view : nullptr;
-    }
 
 private:
     struct Made {

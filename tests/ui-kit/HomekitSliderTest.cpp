@@ -158,6 +158,18 @@ TEST_F(TileTest, TheScrollWheelMovesTheValueWhileThePointerRestsOnTheTile) {
     EXPECT_FLOAT_EQ(model->a.get(), 0.12f) << "leaving ends the subscriptions";
 }
 
+TEST_F(TileTest, AScrollBesideTheTileIsNotReplayedWhenThePointerEntersIt) {
+    showTile();
+    model->a = 0.5f;
+    moveTo({5, 5}); // on the panel, beside the tile
+    scroll(wheel(-30));
+    enterTile();
+    advance(20ms);
+    EXPECT_FLOAT_EQ(model->a.get(), 0.5f) << "the pointer's moves are the current event by then";
+    scroll(wheel(-5));
+    EXPECT_FLOAT_EQ(model->a.get(), 0.45f) << "a scroll on the tile still moves it";
+}
+
 TEST_F(TileTest, AnOverflowingValueIsWrittenBackClampedWhenThePointerLeaves) {
     showTile();
     model->a = 1.4f;

@@ -1,8 +1,10 @@
 #include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/ui/UI.hpp"
 #include "ui-kit/AnimationCompletionObserver.hpp"
 #include "ui-kit/Blend.hpp"
 #include "ui-kit/EdgeBorder.hpp"
 #include "ui-kit/HighlightedText.hpp"
+#include "ui-kit/NamespaceWrapper.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -135,6 +137,28 @@ TEST(AnimationCompletionObserver, RunsTheCompletionAsynchronouslyForEachStoreOfT
     observer.setAnimatableData(1.0);
     ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(calls, 3) << "once per store";
+}
+
+TEST(NamespaceWrapper, ViewsThatObserveItFollowANewNamespace) {
+    using platform::ui::NamespaceID;
+    struct Reader {
+        std::shared_ptr<NamespaceWrapper> wrapper;
+        std::vector<NamespaceID>* seen;
+        platform::ui::View body(platform::ui::Context& cx) const {
+            seen->push_back(cx.observe(wrapper)->namespace_());
+            return platform::ui::Rectangle().frame(1, 1);
+        }
+    };
+    const NamespaceID first = NamespaceID::make();
+    const NamespaceID second = NamespaceID::make();
+    auto wrapper = std::make_shared<NamespaceWrapper>(first);
+    std::vector<NamespaceID> seen;
+    platform::ui::ViewHost host(Reader{wrapper, &seen});
+    host.update();
+    wrapper->setNamespace(second);
+    EXPECT_EQ(wrapper->namespace_(), second);
+    host.update();
+    EXPECT_EQ(seen, (std::vector<NamespaceID>{first, second}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/input/EventMonitors.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -55,6 +56,25 @@ TEST_F(ScrollGestures, TheCurrentEventIsAnnouncedWithItsValueAtSubscriptionFirst
         [&](const std::optional<appkit::Event>& e) { late.push_back(e); });
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0]->type, appkit::EventType::leftMouseUp);
+}
+
+TEST_F(ScrollGestures, AnEventIsCurrentOnceAndBeforeTheApplicationsMonitorsSeeIt) {
+    std::vector<appkit::EventType> currentInMonitor;
+    auto& monitors = input::EventMonitors::shared();
+    const auto token = monitors.addLocalMonitor(
+        input::eventMask::any, [&](const input::InputEvent& e) -> std::optional<input::InputEvent> {
+            currentInMonitor.push_back(appkit::Application::shared().currentEvent()->type);
+            return e;
+        });
+    SimulatedDesktop::shared().scroll(0, 1);
+    SimulatedDesktop::shared().movePointer({60, 60});
+    SimulatedDesktop::shared().mouseEvent(appkit::EventType::mouseMoved);
+    monitors.removeMonitor(token);
+    EXPECT_EQ(currentInMonitor, (std::vector<appkit::EventType>{appkit::EventType::scrollWheel,
+                                                                appkit::EventType::mouseMoved}))
+        << "a hover that reads the current event sees the move, not the scroll before it";
+    ASSERT_EQ(seen.size(), 3u) << "each announced once";
+    EXPECT_EQ(seen[2]->type, appkit::EventType::mouseMoved);
 }
 
 TEST_F(ScrollGestures, WheelClicksArePlainOneLineEventsWithoutPhases) {

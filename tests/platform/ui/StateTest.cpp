@@ -1,6 +1,7 @@
 #include "platform/reactive/Published.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/Namespace.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
 
@@ -205,6 +206,41 @@ TEST(State, ARootOfAnotherKindReplacesTheOldTree) {
 
     host.setRootView(Counter{&log});
     EXPECT_NE(host.find("count-0"), nullptr) << "coming back starts with fresh state";
+}
+
+TEST(State, AViewKeepsItsAnimationNamespaceWhileItStaysInPlace) {
+    struct Seen {
+        std::vector<NamespaceID> ids;
+    };
+    struct Reader {
+        int generation;
+        Seen* seen;
+        View body(Context& cx) const {
+            seen->ids.push_back(Namespace(cx));
+            return Rectangle().frame(1, 1);
+        }
+    };
+    Seen left, right;
+    auto tree = [&](int generation, bool withLeft) {
+        return HStack(
+            {withLeft ? View(Reader{generation, &left}) : View(), Reader{generation, &right}});
+    };
+    ViewHost host(tree(1, true));
+    host.update();
+    host.setRootView(tree(2, true));
+    host.update();
+    ASSERT_EQ(left.ids.size(), 2u);
+    ASSERT_EQ(right.ids.size(), 2u);
+    EXPECT_EQ(left.ids[0], left.ids[1]) << "the same across evaluations";
+    EXPECT_EQ(right.ids[0], right.ids[1]);
+    EXPECT_FALSE(left.ids[0] == right.ids[0]) << "each view has its own";
+
+    host.setRootView(tree(3, false));
+    host.update();
+    host.setRootView(tree(4, true));
+    host.update();
+    EXPECT_FALSE(left.ids.back() == left.ids[0]) << "a view that came back has a new one";
+    EXPECT_EQ(right.ids.back(), right.ids[0]);
 }
 
 TEST(State, DynamicEnvironmentValuesFlowDown) {

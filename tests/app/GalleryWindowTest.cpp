@@ -1,0 +1,60 @@
+#include "ProgramRun.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+// The program driven through the kit's gallery window: each `state` line's "gallery" part,
+// and the other lines it printed.
+struct Run {
+    std::vector<nlohmann::json> states;
+    std::vector<std::string> messages;
+};
+
+Run run(const std::string& script) {
+    ProgramRun program(platform::defaults::UserDefaults::configurationFolder() / "stderr.txt");
+    EXPECT_TRUE(program.send(script));
+    program.waitForOutput("the end of the output, which never appears in it");
+    const int status = program.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Run result;
+    std::istringstream lines(program.output());
+    for (std::string line; std::getline(lines, line);) {
+        const auto state = nlohmann::json::parse(line, nullptr, false);
+        if (state.is_object()) {
+            result.states.push_back(state["gallery"]);
+        } else {
+            result.messages.push_back(line);
+        }
+    }
+    return result;
+}
+
+TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
+    const auto [states, messages] =
+        run("state\ngallery show\nstate\n"
+            "click gallery-check\nclick gallery-picker-2\n"
+            "click gallery-key\ntype m\n"
+            "click gallery-name\ntype shift-a\ntype b\ntype return\nstate\n"
+            "gallery hide\nstate\nclick gallery-check\nquit\n");
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_TRUE(states[0].is_null()) << "not shown before `gallery show`";
+    EXPECT_EQ(states[1]["check"], true);
+    EXPECT_EQ(states[1]["picker"], 1);
+    EXPECT_EQ(states[1]["key"], "k");
+    EXPECT_EQ(states[2]["check"], false);
+    EXPECT_EQ(states[2]["picker"], 2);
+    EXPECT_EQ(states[2]["key"], "m") << "the recorder took the typed key";
+    EXPECT_EQ(states[2]["name"], "Ab") << "Shift is up again before the next key";
+    EXPECT_TRUE(states[3].is_null()) << "hidden again";
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"click: nothing named gallery-check is on screen"}));
+}
+
+} // namespace
