@@ -7,7 +7,6 @@
 #include <any>
 #include <iostream>
 #include <memory>
-#include <source_location>
 #include <string>
 
 namespace kelvara {
@@ -31,11 +30,11 @@ using MemoizationCache = Cache<MemoizationCacheKey, std::any, MemoizationCacheKe
 
 // The process-wide cache of memoised members, without a count limit, never destroyed.
 inline std::shared_ptr<MemoizationCache> sharedMemoizationCache() {
-    static const auto* const shared = [] {
-        const auto here = std::source_location::current();
-        return new std::shared_ptr<MemoizationCache>(std::make_shared<MemoizationCache>(
-            std::string(here.file_name()) + ":" + std::to_string(here.line()), 0));
-    }();
+    // Named after where it is made. __FILE__ rather than std::source_location: clang 14, which
+    // builds the fuzz targets, cannot compile the latter with this standard library.
+    static const auto* const shared =
+        new std::shared_ptr<MemoizationCache>(std::make_shared<MemoizationCache>(
+            std::string(__FILE__ ":") + std::to_string(__LINE__), 0));
     return *shared;
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/FilePath.hpp"
 
 #include <memory>
-#include <source_location>
 #include <sys/stat.h>
 
 namespace kelvara {
@@ -13,18 +12,20 @@ namespace {
 using platform::apps::ActivationPolicy;
 using platform::apps::ApplicationService;
 
-std::string cacheName(const std::source_location& here) {
-    return std::string(here.file_name()) + ":" + std::to_string(here.line());
+// Each cache is named after where it is made (not through std::source_location: clang 14, which
+// builds the fuzz targets, cannot compile it with this standard library).
+std::string cacheName(const char* file, int line) {
+    return std::string(file) + ":" + std::to_string(line);
 }
 
 Cache<std::string, int>& activationPolicyCache() {
-    static auto* cache = new Cache<std::string, int>(cacheName(std::source_location::current()), 0);
+    static auto* cache = new Cache<std::string, int>(cacheName(__FILE__, __LINE__), 0);
     return *cache;
 }
 
 Cache<std::string, std::optional<Bundle>>& bundleCache() {
-    static auto* cache = new Cache<std::string, std::optional<Bundle>>(
-        cacheName(std::source_location::current()), 0);
+    static auto* cache =
+        new Cache<std::string, std::optional<Bundle>>(cacheName(__FILE__, __LINE__), 0);
     return *cache;
 }
 
