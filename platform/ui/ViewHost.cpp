@@ -339,7 +339,7 @@ void ViewHost::setKeyResponder(const void* owner,
         previousTaken = std::move(keyTaken_);
     }
     keyOwner_ = owner;
-    keyHandler_ = std::move(handler);
+    keyHandler_ = handler ? std::make_shared<const KeyHandler>(std::move(handler)) : nullptr;
     keyTaken_ = std::move(taken);
     keyArea_ = std::move(area);
     if (previousTaken) {
@@ -383,17 +383,22 @@ void ViewHost::removeKeyboardShortcut(const void* owner) {
 }
 
 bool ViewHost::keyDown(const input::InputEvent& event) {
-    const auto shortcuts = shortcuts_; // an action may change the tree
-    for (const auto& entry : shortcuts) {
-        if (entry.shortcut.matches(event) && entry.action()) {
-            return true;
+    const auto matches = [&event](const ShortcutEntry& entry) {
+        return entry.shortcut.matches(event);
+    };
+    if (std::any_of(shortcuts_.begin(), shortcuts_.end(), matches)) {
+        const auto shortcuts = shortcuts_; // an action may change the tree
+        for (const auto& entry : shortcuts) {
+            if (matches(entry) && entry.action()) {
+                return true;
+            }
         }
     }
     if (!keyHandler_) {
         return false;
     }
-    auto handler = keyHandler_; // the handler may resign while it runs
-    handler(event);
+    const auto handler = keyHandler_; // the handler may resign while it runs
+    (*handler)(event);
     return true;
 }
 

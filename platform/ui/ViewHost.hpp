@@ -132,7 +132,9 @@ private:
     std::array<std::weak_ptr<Node*>, 2> scrollTargets_; // horizontal, vertical
     std::shared_ptr<bool> alive_;
     const void* keyOwner_ = nullptr;
-    std::function<void(const input::InputEvent&)> keyHandler_;
+    using KeyHandler = std::function<void(const input::InputEvent&)>;
+    // Shared, so a key press holds it through the call without copying it.
+    std::shared_ptr<const KeyHandler> keyHandler_;
     std::function<void()> keyTaken_;
     std::optional<std::weak_ptr<Node*>> keyArea_;
     struct ShortcutEntry {

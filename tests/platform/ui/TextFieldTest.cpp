@@ -250,6 +250,19 @@ TEST_F(TextFieldTest, EditingShowsACaretAtTheEndOfTheText) {
     EXPECT_LE(last - first, 2) << "a thin line";
 }
 
+TEST_F(TextFieldTest, WithoutAStyleAFieldHasALightBezel) {
+    host = std::make_unique<ViewHost>(
+        field("a", a).frame({.width = 100}).padding(10).background(Color::white()), Size{120, 40});
+    settle();
+    const Rect f = *host->frameOf("a");
+    const auto image = host->renderImage();
+    const auto edge = image.pixel(static_cast<int>(f.minX()), static_cast<int>(f.midY()));
+    const auto inside = image.pixel(static_cast<int>(f.minX()) + 2, static_cast<int>(f.midY()));
+    EXPECT_EQ(inside.red, 255) << "the text background";
+    EXPECT_LT(edge.red, 250) << "a border";
+    EXPECT_GT(edge.red, 150) << "a light one";
+}
+
 TEST_F(TextFieldTest, ADisabledFieldDoesNotEditAndDisablingEndsEditing) {
     struct Root {
         View content;
@@ -331,6 +344,22 @@ TEST_F(ValueFieldTest, RejectedTextLeavesTheValueAndShowsItAgain) {
     EXPECT_EQ(*value, 10) << "empty text is refused";
     EXPECT_EQ(reading("v").text, "10.0") << "the field shows the value again";
     EXPECT_FALSE(reading("v").showsPlaceholder);
+}
+
+TEST_F(ValueFieldTest, AFormatterWithoutFunctionsShowsNothingAndChangesNothing) {
+    host = std::make_unique<ViewHost>(
+        TextField(
+            "Amount",
+            Binding<double>([this] { return *value; }, [this](const double& v) { *value = v; }),
+            Formatter<double>{})
+            .id("v"),
+        Size{200, 40});
+    settle();
+    EXPECT_EQ(reading("v").text, "");
+    press("v");
+    typeText(*host, "3");
+    key(LayoutKey::return_);
+    EXPECT_EQ(*value, 10);
 }
 
 TEST(DecimalFormatter, WritesAndReadsDecimalNumbers) {

@@ -1,0 +1,89 @@
+#include "Floor.hpp"
+#include "platform/keyboard/LayoutKey.hpp"
+#include "platform/render/Image.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/UI.hpp"
+#include "ui-kit/TextInputView.hpp"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr double kWidth = 240;
+constexpr double kHeight = 60;
+constexpr size_t kFrameBytes =
+    static_cast<size_t>(kWidth * kScale) * static_cast<size_t>(kHeight * kScale) * 4;
+
+// The floor: copying one frame of the input's size at 2x.
+double copyOneFrameNs() {
+    static const double ns = bench::copyFloorNanoseconds(kFrameBytes);
+    return ns;
+}
+
+void BM_CopyOneInputFrame(benchmark::State& state) {
+    bench::ByteCopy copy(kFrameBytes);
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] { copy(); });
+}
+BENCHMARK(BM_CopyOneInputFrame)->Unit(benchmark::kMicrosecond);
+
+platform::input::InputEvent keyDown(platform::keyboard::LayoutKey key) {
+    platform::input::InputEvent event;
+    event.type = platform::input::EventType::keyDown;
+    event.keyCode = platform::keyboard::qwertyKeyCode(key);
+    return event;
+}
+
+// A text input of the kit, being edited: a letter and a Backspace in turn, so the text
+// keeps its length. `draw`: each key's frame is drawn at 2x too.
+void typeIntoInput(benchmark::State& state, bool draw) {
+    platform::sim::SimulatedDesktop::install(); // the keyboard layout
+    auto text = std::make_shared<std::string>("Built-in Retina Display");
+    auto writes = std::make_shared<int64_t>(0);
+    const Binding<std::string> binding([text] { return *text; },
+                                       [text, writes](const std::string& v) {
+                                           *text = v;
+                                           ++*writes;
+                                       });
+    ViewHost host(View(kelvara::TextInputView{"Name", "Display name", binding})
+                      .id("input")
+                      .frame(kWidth, kHeight),
+                  platform::Size{kWidth, kHeight});
+    const auto input = host.frameOf("input").value_or(platform::Rect{});
+    const platform::Point field{input.midX(), input.maxY() - 6}; // below the label
+    host.mouseDown(field);
+    host.mouseUp(field);
+    const auto letter = keyDown(platform::keyboard::LayoutKey::a);
+    const auto backspace = keyDown(platform::keyboard::LayoutKey::delete_);
+    int press = 0;
+    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+        host.keyDown(++press % 2 ? letter : backspace);
+        host.update();
+        if (draw) {
+            benchmark::DoNotOptimize(host.renderImage(kScale));
+        }
+    });
+    if (*writes != static_cast<int64_t>(state.iterations())) {
+        state.SkipWithError("the keys did not reach the field");
+    }
+}
+
+// One key: the field's text changes, the input evaluates again and is laid out.
+void BM_KeyIntoTextInput(benchmark::State& state) {
+    typeIntoInput(state, false);
+}
+BENCHMARK(BM_KeyIntoTextInput)->Unit(benchmark::kMicrosecond);
+
+// The same, with the frame a person sees after the key, at 2x.
+void BM_KeyIntoTextInputWithFrameAt2x(benchmark::State& state) {
+    typeIntoInput(state, true);
+}
+BENCHMARK(BM_KeyIntoTextInputWithFrameAt2x)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
