@@ -66,4 +66,23 @@ void runAgainstFloor(benchmark::State& state, double floorNs, Body body) {
     state.counters["x_floor"] = perIteration / floorNs;
 }
 
+// The bytes of one frame of `width` by `height` points at the scale, four a pixel.
+constexpr size_t frameBytes(double width, double height, double scale) {
+    return static_cast<size_t>(width * scale) * static_cast<size_t>(height * scale) * 4;
+}
+
+// The floor of copying one frame of `Bytes` bytes, measured once per process.
+template <size_t Bytes>
+double frameCopyFloorNanoseconds() {
+    static const double ns = copyFloorNanoseconds(Bytes);
+    return ns;
+}
+
+// The copy of one frame timed against its own floor: the row that shows what a floor costs.
+template <size_t Bytes>
+void copyOneFrame(benchmark::State& state) {
+    ByteCopy copy(Bytes);
+    runAgainstFloor(state, frameCopyFloorNanoseconds<Bytes>(), [&] { copy(); });
+}
+
 } // namespace bench

@@ -55,20 +55,12 @@ struct Column {
 };
 
 constexpr double kScale = 2;
-constexpr size_t kFrameBytes =
-    static_cast<size_t>(240 * kScale) * static_cast<size_t>(320 * kScale) * 4;
+constexpr size_t kFrameBytes = bench::frameBytes(240, 320, kScale);
 
-// The floor: copying one frame of the column's size at 2x.
-double copyOneFrameNs() {
-    static const double ns = bench::copyFloorNanoseconds(kFrameBytes);
-    return ns;
-}
-
-void BM_CopyOneColumnFrame(benchmark::State& state) {
-    bench::ByteCopy copy(kFrameBytes);
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] { copy(); });
-}
-BENCHMARK(BM_CopyOneColumnFrame)->Unit(benchmark::kMicrosecond);
+// The floor: copying one frame at 2x.
+BENCHMARK(bench::copyOneFrame<kFrameBytes>)
+    ->Name("BM_CopyOneColumnFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 // One slider's value changes: the panel evaluates again, lays out and draws one frame.
 void BM_SliderColumnAfterValueChangeAt2x(benchmark::State& state) {
@@ -77,7 +69,7 @@ void BM_SliderColumnAfterValueChangeAt2x(benchmark::State& state) {
     ViewHost host(kelvara::KelvaraView(kelvara::palette::red(), Column{levels}));
     host.update();
     int frame = 0;
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
         levels->values[1] = 0.4f + static_cast<float>(++frame % 2) * 0.05f;
         host.update();
         benchmark::DoNotOptimize(host.renderImage(kScale));

@@ -59,26 +59,16 @@ View popover(float all = 0.7f, float builtIn = 0.4f, float external = 0.9f) {
 }
 
 constexpr double kScale = 2;
-constexpr size_t kFrameBytes =
-    static_cast<size_t>(330 * kScale) * static_cast<size_t>(300 * kScale) * 4;
+constexpr size_t kFrameBytes = bench::frameBytes(330, 300, kScale);
 
-// The floor: copying one frame of the popover's size at 2x.
-double copyOneFrameNs() {
-    static const double ns = bench::copyFloorNanoseconds(kFrameBytes);
-    return ns;
-}
-
-void BM_CopyOneFrame(benchmark::State& state) {
-    bench::ByteCopy copy(kFrameBytes);
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] { copy(); });
-}
-BENCHMARK(BM_CopyOneFrame)->Unit(benchmark::kMicrosecond);
+// The floor: copying one frame at 2x.
+BENCHMARK(bench::copyOneFrame<kFrameBytes>)->Name("BM_CopyOneFrame")->Unit(benchmark::kMicrosecond);
 
 // Drawing an up-to-date tree (what every frame of an animation costs).
 void BM_DrawPopoverAt2x(benchmark::State& state) {
     ViewHost host(popover());
     host.update();
-    bench::runAgainstFloor(state, copyOneFrameNs(),
+    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(),
                            [&] { benchmark::DoNotOptimize(host.renderImage(kScale)); });
 }
 BENCHMARK(BM_DrawPopoverAt2x)->Unit(benchmark::kMillisecond);
@@ -90,7 +80,7 @@ void BM_PopoverAfterValueChangeAt2x(benchmark::State& state) {
     host.update();
     const bool everyRow = state.range(0) == 1;
     int frame = 0;
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
         const float step = (++frame % 2) * 0.05f;
         host.setRootView(everyRow ? popover(0.7f + step, 0.4f + step, 0.9f - step)
                                   : popover(0.7f, 0.4f + step, 0.9f));

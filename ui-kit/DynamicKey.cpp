@@ -71,7 +71,8 @@ View DynamicKey::body(ui::Context& context) const {
     const KeyEventHandling handler = capture();
     return button
         .background(ui::KeyResponder(
-            isRecording, [handler](const platform::appkit::Event& e) { handler.keyDown(e); }))
+            isRecording, [handler](const platform::appkit::Event& e) { handler.keyDown(e); },
+            [recording = self.recording] { recording.set(false); }))
         .clipShape(ui::RoundedRectangle(6, ui::CornerStyle::continuous))
         .onHover([self, look, enabled, dark](bool inside) {
             if (self.recording.get() || !enabled) {

@@ -36,6 +36,11 @@ public:
 
     // Key-downs go to the tree's key responder (ViewHost::setKeyResponder).
     bool acceptsFirstResponder() const override { return true; }
+    // Another view takes the window's keys: whoever held the tree's keys loses them.
+    bool resignFirstResponder() override {
+        host_->takeKeyResponder();
+        return true;
+    }
     void keyDown(const appkit::Event& event) override { host_->keyDown(event); }
 
     // Views of the window system that nodes of the tree carry (attachNativeView): subviews of

@@ -6,21 +6,24 @@
 #include "platform/ui/ViewHost.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace platform::ui {
 
 namespace {
 
-// What the node keeps: the handler of the latest value, shared with the host's slot so a
-// newer value's handler is the one called.
+// What the node keeps: the handlers of the latest value, shared with the host's slot so a
+// newer value's handlers are the ones called, and whether it was active at the last update.
 struct Slot {
     KeyHandler handler;
+    std::function<void()> taken;
+    bool active = false;
 };
 
 class KeyResponderImpl final : public ViewImpl {
 public:
-    KeyResponderImpl(bool active, KeyHandler handler)
-        : active_(active), handler_(std::move(handler)) {}
+    KeyResponderImpl(bool active, KeyHandler handler, std::function<void()> taken)
+        : active_(active), handler_(std::move(handler)), taken_(std::move(taken)) {}
 
     void update(Node& node, Updater&) const override {
         auto* slot = std::any_cast<std::shared_ptr<Slot>>(&node.data);
@@ -29,6 +32,11 @@ public:
             slot = std::any_cast<std::shared_ptr<Slot>>(&node.data);
         }
         (*slot)->handler = handler_;
+        (*slot)->taken = taken_;
+        const bool wasActive = std::exchange((*slot)->active, active_);
+        if (wasActive == active_) {
+            return; // nothing to claim or give up: keys taken meanwhile stay where they went
+        }
         const std::weak_ptr<Slot> weak = *slot;
         const void* owner = slot->get();
         ViewHost* host = &node.host();
@@ -43,11 +51,18 @@ public:
                 host->resignKeyResponder(owner);
                 return;
             }
-            host->setKeyResponder(owner, [weak](const input::InputEvent& event) {
-                if (auto slot = weak.lock(); slot && slot->handler) {
-                    slot->handler(event);
-                }
-            });
+            host->setKeyResponder(
+                owner,
+                [weak](const input::InputEvent& event) {
+                    if (auto slot = weak.lock(); slot && slot->handler) {
+                        slot->handler(event);
+                    }
+                },
+                [weak] {
+                    if (auto slot = weak.lock(); slot && slot->taken) {
+                        slot->taken();
+                    }
+                });
             makeHostFirstResponder(*host);
         });
     }
@@ -66,12 +81,14 @@ public:
 private:
     bool active_;
     KeyHandler handler_;
+    std::function<void()> taken_;
 };
 
 } // namespace
 
-View KeyResponder(bool active, KeyHandler handler) {
-    return View(std::make_shared<const KeyResponderImpl>(active, std::move(handler)));
+View KeyResponder(bool active, KeyHandler handler, std::function<void()> taken) {
+    return View(
+        std::make_shared<const KeyResponderImpl>(active, std::move(handler), std::move(taken)));
 }
 
 } // namespace platform::ui

@@ -78,6 +78,9 @@ public:
                          std::function<void()> taken = {},
                          std::optional<std::weak_ptr<Node*>> area = std::nullopt);
     void resignKeyResponder(const void* owner);
+    // The keys leave the host (its hosting view stopped being its window's first responder):
+    // the handler is cleared and its owner hears it through `taken`.
+    void takeKeyResponder();
     bool hasKeyResponder(const void* owner) const { return keyOwner_ && keyOwner_ == owner; }
     bool keyDown(const input::InputEvent& event);
     // Keyboard shortcuts of buttons in the tree, one per owner, tried before the key
@@ -109,7 +112,6 @@ private:
     void gatherPreferences(Node& node);
     void purgeLeaving(Node& node, uint64_t now);
     void updateHover(const std::vector<Node*>& path);
-    void takeKeyResponder();
     bool pressIsOutsideKeyArea(const std::vector<Node*>& path) const;
 
     std::unique_ptr<Node> root_;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace kelvara::testing {
 namespace {
@@ -143,6 +144,37 @@ TEST(DynamicKey, OneRecorderAtATimeUnderOneEnvState) {
     r.refresh();
     EXPECT_FALSE(*r.second) << "a click while recording ends it";
     EXPECT_EQ(*r.key, K::a) << "and keeps the key";
+}
+
+// A text field in the recorder's tree takes the keys: the recording ends and, with it, the
+// recorder's claim on the keys, so typing reaches the field and not the recorder.
+TEST(DynamicKey, AFieldThatTakesTheKeysEndsTheRecording) {
+    const auto recording = std::make_shared<bool>(false);
+    const auto key = std::make_shared<K>(K::a);
+    const auto text = std::make_shared<std::string>();
+    const auto root = [&] {
+        return ui::HStack(
+            {View(DynamicKey{.key = bindTo(key), .recording = bindTo(recording)}).id("recorder"),
+             ui::TextField("Name", bindTo(text)).frame({.width = 100}).id("field")});
+    };
+    Host host(root());
+    const auto refresh = [&] {
+        host.host.setRootView(root().environmentObject(host.env));
+        host.settle();
+        host.settle();
+    };
+    host.click("recorder");
+    refresh();
+    ASSERT_TRUE(*recording);
+
+    host.click("field");
+    EXPECT_FALSE(*recording);
+    refresh();
+    host.host.keyDown(keyDown(12)); // q
+    host.settle();
+    EXPECT_EQ(*text, "q");
+    EXPECT_EQ(*key, K::a) << "the recorder took nothing";
+    EXPECT_FALSE(host.env->recording.get());
 }
 
 } // namespace

@@ -1,7 +1,10 @@
+#include "platform/appkit/Window.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
+#include "platform/ui/HostingView.hpp"
+#include "platform/ui/KeyResponder.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Typing.hpp"
 
@@ -299,6 +302,60 @@ TEST_F(TextFieldTest, RemovingAnEditingFieldEndsItsEditing) {
     settle();
     EXPECT_EQ(log, (std::vector<std::string>{"a began", "a ended"}));
     EXPECT_FALSE(typeText(*host, "z"));
+}
+
+// A key responder view claims the keys when it turns active, not at every update: a field
+// that took the keys from it keeps them, and the responder hears that it lost them.
+TEST_F(TextFieldTest, AKeyResponderThatLostTheKeysDoesNotTakeThemBackOnTheNextUpdate) {
+    int responderKeys = 0, responderTaken = 0;
+    const auto root = [&](int tick) {
+        return VStack({field("a", a),
+                       KeyResponder(
+                           true, [&responderKeys](const input::InputEvent&) { ++responderKeys; },
+                           [&responderTaken] { ++responderTaken; }),
+                       Text(std::to_string(tick))});
+    };
+    host = std::make_unique<ViewHost>(root(0), Size{300, 200});
+    settle();
+    settle(); // the claim follows the first update
+    typeText(*host, "x");
+    EXPECT_EQ(responderKeys, 1);
+
+    press("a");
+    EXPECT_EQ(responderTaken, 1);
+    host->setRootView(root(1)); // an update that has nothing to do with the keys
+    settle();
+    typeText(*host, "q");
+    EXPECT_EQ(*a, "q");
+    EXPECT_EQ(responderKeys, 1);
+}
+
+// The hosting view stops being its window's first responder: the field it shows stops editing
+// rather than showing a caret that no key reaches.
+TEST_F(TextFieldTest, LosingTheWindowsKeysEndsEditing) {
+    struct Accepting final : appkit::View {
+        bool acceptsFirstResponder() const override { return true; }
+    };
+    auto window = std::make_shared<appkit::Window>(Rect::make(0, 0, 300, 100));
+    auto hosting = std::make_shared<HostingView>(field("a", a).frame({.width = 200}));
+    window->setContentView(hosting);
+    auto other = std::make_shared<Accepting>();
+    window->frameView()->addSubview(other);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    auto& h = hosting->host();
+    h.update();
+    const auto frame = h.frameOf("a");
+    ASSERT_TRUE(frame);
+    h.mouseDown({frame->midX(), frame->midY()});
+    h.mouseUp({frame->midX(), frame->midY()});
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    ASSERT_EQ(window->firstResponder(), hosting);
+
+    ASSERT_TRUE(window->makeFirstResponder(other));
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    h.update();
+    EXPECT_EQ(log, (std::vector<std::string>{"a began", "a ended"}));
+    EXPECT_FALSE(readTextField(*h.find("a")).value_or(TextFieldReading{}).isEditing);
 }
 
 // A value field over a number, from 0 to 100 with one fraction digit.
