@@ -94,15 +94,6 @@ void KelvaraWindow::mouseDragged(const Event& event) {
     }
 }
 
-void KelvaraWindow::scrollWheel(const Event& event) {
-    if (ignoresMouseEvents()) {
-        return;
-    }
-    if (auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(contentView())) {
-        hosting->mouseEvent(event);
-    }
-}
-
 void KelvaraWindow::windowDidResize(const platform::notify::Notification&) {
     if (screenCorner && screenPlacement.get()) {
         moveToScreen(screenPlacement.get(), screenCorner, std::nullopt, std::nullopt,

@@ -69,7 +69,6 @@ public:
     void mouseDown(const Event& event) override;
     void mouseUp(const Event& event) override;
     void mouseDragged(const Event& event) override;
-    void scrollWheel(const Event& event) override;
 
     void windowDidBecomeKey(const platform::notify::Notification&) override { closed = false; }
     void windowDidBecomeMain(const platform::notify::Notification&) override { closed = false; }

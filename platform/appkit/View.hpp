@@ -73,6 +73,10 @@ public:
     virtual bool resignFirstResponder() { return true; }
     virtual void keyDown(const input::InputEvent&) {}
 
+    // Pointer: the presses, drags, releases and scroll-wheel events a window does not handle
+    // itself go to its content view, in window coordinates. The plain view ignores them.
+    virtual void mouseEvent(const input::InputEvent&) {}
+
 private:
     friend class Window;
     // Takes the view out of its superview without telling anyone.

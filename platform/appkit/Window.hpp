@@ -137,11 +137,12 @@ public:
 
     WindowAnimator animator() { return WindowAnimator(shared_from_this()); }
 
-    // Input, as the window server delivers it. The defaults do nothing.
-    virtual void mouseDown(const Event&) {}
-    virtual void mouseUp(const Event&) {}
-    virtual void mouseDragged(const Event&) {}
-    virtual void scrollWheel(const Event&) {}
+    // Input, as the window server delivers it. The defaults hand the event to the content
+    // view, unless the window ignores mouse events.
+    virtual void mouseDown(const Event& event) { toContent(event); }
+    virtual void mouseUp(const Event& event) { toContent(event); }
+    virtual void mouseDragged(const Event& event) { toContent(event); }
+    virtual void scrollWheel(const Event& event) { toContent(event); }
     // Makes the event the application's current one, then dispatches it.
     void sendEvent(const Event& event);
     // Hands the event to the handler of its type (a key-down to the first responder). For an
@@ -165,6 +166,11 @@ public:
 
 private:
     friend class WindowAnimator;
+    void toContent(const Event& event) {
+        if (!ignoresMouse_) {
+            contentView_->mouseEvent(event);
+        }
+    }
     void present();
     void post(const char* name, void (WindowDelegate::*method)(const notify::Notification&));
     void registerWithApplication();

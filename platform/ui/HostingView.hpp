@@ -31,7 +31,7 @@ public:
     bool takesMouseDown(const appkit::Event& event);
     // Delivers a press, a drag, a release or a scroll-wheel event, in window coordinates
     // (bottom-left).
-    void mouseEvent(const appkit::Event& event);
+    void mouseEvent(const appkit::Event& event) override;
     bool isTrackingPress() const { return tracking_; }
 
     // Key-downs go to the tree's key responder (ViewHost::setKeyResponder).

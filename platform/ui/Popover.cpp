@@ -34,23 +34,6 @@ Path popoverOutline(const Rect& r, PopoverArrowEdge edge) {
     return path;
 }
 
-// The popover's window: its hosted views get the mouse.
-class PopoverWindow final : public Window {
-public:
-    PopoverWindow() : Window(Rect{}, appkit::StyleMask::borderless) {}
-    void mouseDown(const appkit::Event& event) override { forward(event); }
-    void mouseUp(const appkit::Event& event) override { forward(event); }
-    void mouseDragged(const appkit::Event& event) override { forward(event); }
-    void scrollWheel(const appkit::Event& event) override { forward(event); }
-
-private:
-    void forward(const appkit::Event& event) {
-        if (auto hosting = std::dynamic_pointer_cast<HostingView>(contentView())) {
-            hosting->mouseEvent(event);
-        }
-    }
-};
-
 // The window of one presented popover, and the monitors that close it.
 struct Presentation {
     std::shared_ptr<Window> window;
@@ -158,7 +141,7 @@ private:
 
     // The popover closes with the window of its anchor, as a dismissal.
     void open(Presentation& presentation, const Window& anchorWindow) const {
-        auto window = std::make_shared<PopoverWindow>();
+        auto window = std::make_shared<Window>(Rect{}, appkit::StyleMask::borderless);
         window->setLevel(appkit::WindowLevel::popUpMenu);
         window->setOpaque(false);
         window->setBackgroundColor(appkit::Color::clear());

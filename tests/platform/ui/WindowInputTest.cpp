@@ -1,0 +1,97 @@
+#include "platform/appkit/Popover.hpp"
+#include "platform/appkit/Window.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/sim/ScrollGestures.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/HostingView.hpp"
+#include "platform/ui/UI.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+namespace {
+
+// Any window whose content view is a hosting view hands its tree the clicks and the wheel
+// that land on it, as long as the window takes mouse events: a plain window and a popover's
+// window alike.
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::SimulatedDesktop::shared().plugDisplay({});
+        setAnimationsCompleteImmediately(true);
+    }
+    // A button over a short list that scrolls, 120 x 60.
+    View content() {
+        auto* clicks = &this->clicks;
+        return VStack({Button("Press", [clicks] { ++*clicks; }).id("button"),
+                       ScrollView(ScrollAxis::vertical, false,
+                                  Rectangle().fill(Color::grayColor()).frame(100, 300))
+                           .frame(100, 30)
+                           .id("list")});
+    }
+    std::shared_ptr<HostingController> controller() {
+        return std::make_shared<HostingController>(content().frame(120, 60));
+    }
+    // Clicks the button and turns the wheel over the list of the window's hosted tree.
+    void clickAndScroll(appkit::Window& window) {
+        auto hosting = std::dynamic_pointer_cast<HostingView>(window.contentView());
+        ASSERT_NE(hosting, nullptr);
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        hosting->host().update();
+        for (const char* id : {"button", "list"}) {
+            const auto f = hosting->host().frameOf(id);
+            ASSERT_TRUE(f) << id;
+            const Rect w = window.frame();
+            const Point onScreen{w.minX() + f->midX(), w.minY() + w.height() - f->midY()};
+            sim::SimulatedDesktop::shared().movePointer(onScreen);
+            if (std::string(id) == "button") {
+                sim::SimulatedDesktop::shared().click();
+            } else {
+                sim::wheelClicks(0, -2);
+            }
+            runtime::ExecutorDriver::shared().runUntilIdle();
+        }
+        Node* list = hosting->host().find("list");
+        offset = list ? scrollOffset(*list).value_or(-1) : -1;
+    }
+
+    int clicks = 0;
+    double offset = -1;
+};
+
+TEST_F(WindowInput, APlainWindowHandsItsTreeClicksAndTheWheel) {
+    auto window = std::make_shared<appkit::Window>(Rect::make(100, 100, 120, 60));
+    window->setContentViewController(controller());
+    window->orderFrontRegardless();
+    clickAndScroll(*window);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(offset, 20);
+}
+
+TEST_F(WindowInput, APopoversWindowHandsItsTreeClicksAndTheWheel) {
+    auto anchor = std::make_shared<appkit::Window>(Rect::make(300, 300, 80, 20));
+    anchor->orderFrontRegardless();
+    auto popover = std::make_shared<appkit::Popover>();
+    popover->setContentViewController(controller());
+    popover->setContentSize({120, 60});
+    popover->show(Rect::make(0, 0, 80, 20), anchor, appkit::RectEdge::minY);
+    ASSERT_TRUE(popover->isShown());
+    clickAndScroll(*popover->window());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(offset, 20);
+}
+
+TEST_F(WindowInput, AWindowThatIgnoresTheMouseHandsItsTreeNothing) {
+    auto window = std::make_shared<appkit::Window>(Rect::make(100, 100, 120, 60));
+    window->setContentViewController(controller());
+    window->orderFrontRegardless();
+    window->setIgnoresMouseEvents(true);
+    clickAndScroll(*window);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(offset, 0);
+}
+
+} // namespace
+} // namespace platform::ui
