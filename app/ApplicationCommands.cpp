@@ -4,6 +4,7 @@
 #include "app/ApplicationState.hpp"
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
+#include "platform/keyboard/KeyboardLayoutService.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/ConsoleError.hpp"
@@ -11,9 +12,12 @@
 #include "platform/sim/SimulatedKeyboard.hpp"
 #include "platform/ui/HostingView.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 namespace noctavo {
 
@@ -22,6 +26,7 @@ namespace {
 using platform::Point;
 using platform::Rect;
 using platform::appkit::EventType;
+using platform::keyboard::LayoutKey;
 using platform::keyboard::ModifierKey;
 using platform::sim::ConsoleError;
 using platform::sim::SimulatedDesktop;
@@ -120,7 +125,26 @@ std::string hover(const NoctavoApp& app, const Arguments& args) {
     return "";
 }
 
-// "cmd-w", "shift-cmd-z": modifiers, then the key, joined by "-".
+// The key that types the character in the current layout, and whether it needs Shift.
+std::optional<std::pair<LayoutKey, bool>> keyTyping(const std::string& character) {
+    const auto& layouts = platform::keyboard::KeyboardLayoutService::shared();
+    for (const bool shift : {false, true}) {
+        const auto flags =
+            shift ? platform::input::modifier::shift : platform::input::ModifierFlags{0};
+        for (uint16_t code = 0; code < 128; ++code) {
+            if (layouts.character(code, flags) == character) {
+                if (const auto key = platform::keyboard::layoutKeyForQWERTYCode(code)) {
+                    return std::pair{*key, shift};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// "cmd-w", "shift-cmd-z": modifiers, then the key, joined by "-". The key is a key's name
+// (w, four, return, delete) or else a character the current layout types (4, A, ?), with
+// Shift added when the character needs it.
 std::string type(const Arguments& args) {
     std::vector<std::string> parts;
     std::istringstream in(args.text("COMBINATION", 64));
@@ -128,8 +152,16 @@ std::string type(const Arguments& args) {
         parts.push_back(part);
     }
     auto key = parts.empty() ? std::nullopt : platform::keyboard::layoutKeyNamed(parts.back());
+    bool needsShift = false;
+    if (!key && !parts.empty() && !parts.back().empty()) {
+        if (const auto typing = keyTyping(parts.back())) {
+            std::tie(key, needsShift) = *typing;
+        }
+    }
     if (!key) {
-        args.refuse("COMBINATION", "must end in a key name such as w or q");
+        args.refuse("COMBINATION",
+                    "must end in a key name such as w, four, return or delete, or a character "
+                    "the keyboard types");
     }
     std::vector<ModifierKey> modifiers;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -145,6 +177,10 @@ std::string type(const Arguments& args) {
         } else {
             args.refuse("COMBINATION", "takes the modifiers cmd, shift, ctrl and opt");
         }
+    }
+    if (needsShift &&
+        std::find(modifiers.begin(), modifiers.end(), ModifierKey::leftShift) == modifiers.end()) {
+        modifiers.push_back(ModifierKey::leftShift);
     }
     // The next line waits until the key and its modifiers are up again, so a Shift typed here
     // does not reach the next key.
@@ -196,8 +232,9 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        [&app](const Arguments& args) { return hover(app, args); });
     console.addCommand("type",
                        "type COMBINATION: types a key combination such as cmd-w, cmd-q or "
-                       "shift-cmd-z; what no menu takes goes to the key window (a text field "
-                       "being edited types the key's character)",
+                       "shift-cmd-z; the key is a name (w, four, return, delete) or a character "
+                       "the keyboard types (4, A, ?); what no menu takes goes to the key window "
+                       "(a text field being edited types the key's character)",
                        type);
     console.addCommand("activate", "activate: activates the application, as opening it again does",
                        [](const Arguments&) {

@@ -41,7 +41,9 @@ TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
         run("state\ngallery show\nstate\n"
             "click gallery-check\nclick gallery-picker-2\n"
             "click gallery-key\ntype m\n"
-            "click gallery-name\ntype shift-a\ntype b\ntype return\nstate\n"
+            "click gallery-name\ntype shift-a\ntype b\ntype return\n"
+            "click gallery-number\ntype delete\ntype delete\ntype delete\ntype delete\n"
+            "type 4\ntype 2\ntype return\nstate\n"
             "gallery hide\nstate\nclick gallery-check\nquit\n");
     ASSERT_EQ(states.size(), 4u);
     EXPECT_TRUE(states[0].is_null()) << "not shown before `gallery show`";
@@ -52,6 +54,7 @@ TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
     EXPECT_EQ(states[2]["picker"], 2);
     EXPECT_EQ(states[2]["key"], "m") << "the recorder took the typed key";
     EXPECT_EQ(states[2]["name"], "Ab") << "Shift is up again before the next key";
+    EXPECT_EQ(states[2]["number"], 42) << "digits typed by their characters";
     EXPECT_TRUE(states[3].is_null()) << "hidden again";
     EXPECT_EQ(messages,
               (std::vector<std::string>{"click: nothing named gallery-check is on screen"}));
