@@ -168,7 +168,9 @@ private:
     friend class WindowAnimator;
     void toContent(const Event& event) {
         if (!ignoresMouse_) {
-            contentView_->mouseEvent(event);
+            // Held for the call: what the view does with the event may replace it.
+            const ViewPtr content = contentView_;
+            content->mouseEvent(event);
         }
     }
     void present();

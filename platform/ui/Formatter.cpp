@@ -26,6 +26,9 @@ std::optional<double> parsed(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1); // from_chars takes no plus sign
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt; // nor may a second sign follow
+        }
     }
     double value = 0;
     const auto [end, error] =
@@ -45,11 +48,18 @@ Formatter<double> decimalFormatter(DecimalFormat format) {
         .string =
             [digits = format.fractionDigits](const double& value) {
                 char buffer[400];
-                // No "-0": a value that rounds to zero is written without a sign.
-                const double shown = std::abs(value) < 0.5 * std::pow(10.0, -digits) ? 0 : value;
-                const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, shown,
+                const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                                         std::chars_format::fixed, digits);
-                return error == std::errc() ? std::string(buffer, end) : std::string();
+                if (error != std::errc()) {
+                    return std::string();
+                }
+                std::string_view written(buffer, end);
+                // No "-0": a value that rounds to zero (a tie included) is written unsigned.
+                if (written.starts_with('-') &&
+                    written.find_first_not_of("0.", 1) == std::string_view::npos) {
+                    written.remove_prefix(1);
+                }
+                return std::string(written);
             },
         .value = [format](const std::string& text) -> std::optional<double> {
             const auto value = parsed(text);

@@ -438,10 +438,12 @@ TEST(DecimalFormatter, WritesAndReadsDecimalNumbers) {
           Read{"50", 50}, Read{"50.01", std::nullopt}, Read{"-5.5", std::nullopt},
           Read{"", std::nullopt}, Read{"  ", std::nullopt}, Read{"4x", std::nullopt},
           Read{"x4", std::nullopt}, Read{"1e1", std::nullopt}, Read{"nan", std::nullopt},
-          Read{"inf", std::nullopt}, Read{"1,5", std::nullopt}, Read{"--1", std::nullopt}}) {
+          Read{"inf", std::nullopt}, Read{"1,5", std::nullopt}, Read{"--1", std::nullopt},
+          Read{"+-1", std::nullopt}, Read{"++1", std::nullopt}}) {
         EXPECT_EQ(f.value(c.text), c.value) << '"' << c.text << '"';
     }
     EXPECT_EQ(decimalFormatter({}).string(2.5), "2") << "ties to even, no fraction";
+    EXPECT_EQ(decimalFormatter({}).string(-0.5), "0") << "a tie that rounds to zero has no sign";
 }
 
 } // namespace

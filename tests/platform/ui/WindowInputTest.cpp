@@ -93,5 +93,27 @@ TEST_F(WindowInput, AWindowThatIgnoresTheMouseHandsItsTreeNothing) {
     EXPECT_EQ(offset, 0);
 }
 
+TEST_F(WindowInput, AButtonMayReplaceTheTreeItWasPressedIn) {
+    auto window = std::make_shared<appkit::Window>(Rect::make(100, 100, 120, 60));
+    std::weak_ptr<appkit::Window> weak = window;
+    window->setContentViewController(std::make_shared<HostingController>(
+        Button("Next", [weak] {
+            if (auto w = weak.lock()) {
+                w->setContentViewController(
+                    std::make_shared<HostingController>(Text("Done").id("done").frame(120, 60)));
+            }
+        }).frame(120, 60)));
+    window->orderFrontRegardless();
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const std::weak_ptr<appkit::View> first = window->contentView();
+    sim::SimulatedDesktop::shared().movePointer({160, 130});
+    sim::SimulatedDesktop::shared().click();
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    EXPECT_TRUE(first.expired()) << "the pressed tree is gone once the press is over";
+    auto hosting = std::dynamic_pointer_cast<HostingView>(window->contentView());
+    ASSERT_NE(hosting, nullptr);
+    EXPECT_NE(hosting->host().find("done"), nullptr) << "the new tree shows";
+}
+
 } // namespace
 } // namespace platform::ui
