@@ -62,8 +62,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: noctavo [--empty]   (--empty: start with no display plugged)\n";
         return 2;
     }
-    if (const char* level = std::getenv("NOCTAVO_LOG_LEVEL");
-        level && !platform::sim::setLogLevel(level)) {
+    // Like the system's log viewer, the program shows entries from the default level up
+    // unless asked for more.
+    const char* level = std::getenv("NOCTAVO_LOG_LEVEL");
+    if (!platform::sim::setLogLevel(level ? level : "default")) {
         std::cerr << "NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault\n";
         return 2;
     }

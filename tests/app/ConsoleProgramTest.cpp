@@ -90,3 +90,21 @@ master 1\.0000
 }
 
 } // namespace
+
+namespace {
+
+// Log lines start from the default level: an info line shows only once `log info` asks for it.
+TEST_F(ConsoleProgram, InfoLinesShowOnlyWhenAskedFor) {
+    run("launch org.justgetflux.flux\nwait 1500\nterminate 50000\nwait 1500\n"
+        "log info\nlaunch org.justgetflux.flux\nwait 1500\nterminate 50001\nwait 1500\nquit\n");
+    const auto text = errors();
+    const auto first = text.find("Flux quit, re-enabling Gamma");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Flux quit, re-enabling Gamma", first + 1), std::string::npos) << text;
+    const auto detected = text.find("Flux detected, disabling Gamma");
+    const auto secondDetected = text.find("Flux detected, disabling Gamma", detected + 1);
+    ASSERT_NE(secondDetected, std::string::npos) << "errors show at the default level: " << text;
+    EXPECT_GT(first, secondDetected) << "the info line is the one after `log info`: " << text;
+}
+
+} // namespace
