@@ -36,6 +36,8 @@ void View::addSubview(std::shared_ptr<View> view) {
 }
 
 void View::removeFromSuperview() {
+    // Held to the end: the superview may have been the view's only owner.
+    const auto self = weak_from_this().lock();
     const bool wasInWindow = window() != nullptr;
     detach();
     if (wasInWindow) {

@@ -118,4 +118,12 @@ TEST_F(Membership, AWindowGoneLeavesItsViewsInNone) {
     EXPECT_EQ(content->window(), nullptr);
 }
 
+TEST_F(Membership, AViewOnlyItsSuperviewHoldsIsToldAsItGoes) {
+    first->contentView()->addSubview(make("held by its superview alone"));
+    log.clear();
+    first->contentView()->subviews().front()->removeFromSuperview();
+    EXPECT_TRUE(first->contentView()->subviews().empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"held by its superview alone:none"}));
+}
+
 } // namespace
