@@ -118,8 +118,8 @@ std::string pointer(const Arguments& args) {
     return "";
 }
 
-// Wheel clicks arrive at once; a swipe runs its phases and glide on the clock, and the next
-// line waits for them.
+// Wheel clicks come a notch at a time, a swipe runs its phases and glide; both on the clock,
+// and the next line waits for them.
 std::string scroll(const Arguments& args) {
     const bool inverted = args.flag("inverted");
     if (args.flag("swipe")) {
@@ -129,9 +129,9 @@ std::string scroll(const Arguments& args) {
                       args.finishLater());
         return "";
     }
-    wheelClicks(static_cast<int>(args.integerOr("dx", 0, -kMostWheelClicks, kMostWheelClicks)),
-                static_cast<int>(args.integer("DY", -kMostWheelClicks, kMostWheelClicks)),
-                inverted);
+    turnWheel(static_cast<int>(args.integerOr("dx", 0, -kMostWheelClicks, kMostWheelClicks)),
+              static_cast<int>(args.integer("DY", -kMostWheelClicks, kMostWheelClicks)), inverted,
+              args.finishLater());
     return "";
 }
 
@@ -237,9 +237,10 @@ void addInputCommands(Console& console, SimulatedDesktop& desktop) {
                        press);
     console.addCommand("scroll",
                        "scroll DY [dx=DX] [swipe] [inverted]: turns the mouse wheel DY clicks up "
-                       "(negative: down) and DX sideways at the pointer; with swipe, a two-finger "
-                       "trackpad swipe of DY and DX points that runs its phases and then glides "
-                       "(the next line waits); inverted: natural scrolling",
+                       "(negative: down) and DX sideways at the pointer, a click every 25 ms; "
+                       "with swipe, a two-finger trackpad swipe of DY and DX points that runs "
+                       "its phases and then glides; inverted: natural scrolling; the next line "
+                       "waits",
                        scroll);
     console.addCommand("launch", "launch BUNDLE-ID: starts another application",
                        [&desktop](const Arguments& args) {

@@ -4,6 +4,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <cstdlib>
+#include <vector>
 
 namespace platform::sim {
 
@@ -36,22 +37,44 @@ EventPhase phaseOf(int index, int count) {
                             : EventPhase::changed;
 }
 
+// One click of the wheel: a plain event of one line.
+appkit::Event wheelEvent(double dx, double dy, bool inverted) {
+    appkit::Event event;
+    event.scrollingDeltaX = event.deltaX = dx;
+    event.scrollingDeltaY = event.deltaY = dy;
+    event.isDirectionInvertedFromDevice = inverted;
+    return event;
+}
+
+// The clicks of a turn in order, sideways ones first.
+std::vector<appkit::Event> wheelEvents(int clicksX, int clicksY, bool inverted) {
+    std::vector<appkit::Event> events;
+    for (int i = 0; i < std::abs(clicksX); ++i) {
+        events.push_back(wheelEvent(clicksX > 0 ? 1 : -1, 0, inverted));
+    }
+    for (int i = 0; i < std::abs(clicksY); ++i) {
+        events.push_back(wheelEvent(0, clicksY > 0 ? 1 : -1, inverted));
+    }
+    return events;
+}
+
 } // namespace
 
 void wheelClicks(int clicksX, int clicksY, bool inverted) {
-    auto& desktop = SimulatedDesktop::shared();
-    auto click = [&](double dx, double dy) {
-        appkit::Event event;
-        event.scrollingDeltaX = event.deltaX = dx;
-        event.scrollingDeltaY = event.deltaY = dy;
-        event.isDirectionInvertedFromDevice = inverted;
-        desktop.scrollEvent(event);
-    };
-    for (int i = 0; i < std::abs(clicksX); ++i) {
-        click(clicksX > 0 ? 1 : -1, 0);
+    for (const auto& event : wheelEvents(clicksX, clicksY, inverted)) {
+        SimulatedDesktop::shared().scrollEvent(event);
     }
-    for (int i = 0; i < std::abs(clicksY); ++i) {
-        click(0, clicksY > 0 ? 1 : -1);
+}
+
+void turnWheel(int clicksX, int clicksY, bool inverted, std::function<void()> finished,
+               std::chrono::milliseconds interval) {
+    auto at = std::chrono::milliseconds(0);
+    for (const auto& event : wheelEvents(clicksX, clicksY, inverted)) {
+        deliverAfter(at, event);
+        at += interval;
+    }
+    if (finished) {
+        runtime::MainExecutor::shared().scheduleAfter(at, std::move(finished));
     }
 }
 

@@ -12,6 +12,12 @@ namespace platform::sim {
 // direction is turned around from the device's.
 void wheelClicks(int clicksX, int clicksY, bool inverted = false);
 
+// Turns the wheel as a hand does, a click every `interval` from now on (sideways clicks
+// first), the same events as `wheelClicks`; `finished` runs an `interval` after the last, so
+// whoever takes one wheel event at a time has taken them all.
+void turnWheel(int clicksX, int clicksY, bool inverted, std::function<void()> finished,
+               std::chrono::milliseconds interval = std::chrono::milliseconds{25});
+
 // A two-finger swipe on the trackpad of `deltaX` by `deltaY` points in all, spread evenly
 // over `steps` events one `interval` apart: phase began, then changed, then ended without
 // movement; then the glide after the fingers lift, `momentumSteps` events of shrinking

@@ -108,3 +108,21 @@ TEST_F(ConsoleProgram, InfoLinesShowOnlyWhenAskedFor) {
 }
 
 } // namespace
+
+namespace {
+
+// Each wheel click over a hovered slider moves it a hundredth, however many a line turns.
+TEST_F(ConsoleProgram, EveryWheelClickMovesTheHoveredSlider) {
+    const auto output = run("wait 1500\nhover slider-43833\nscroll -3\nstatus\nscroll -30\n"
+                            "status\nscroll 10\nstatus\nquit\n");
+    const std::regex expected(R"(master 1\.0000
+\d+ Built-in Display: 0\.9700 gamma
+master 1\.0000
+\d+ Built-in Display: 0\.6700 gamma
+master 1\.0000
+\d+ Built-in Display: 0\.7700 gamma
+)");
+    EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
+} // namespace

@@ -132,12 +132,20 @@ TEST_F(ScrollGestures, ASwipeRunsItsPhasesThenItsGlideOnTheClock) {
     }
 }
 
-TEST_F(ScrollGestures, TheConsoleTurnsTheWheel) {
-    std::istringstream in;
-    std::ostringstream out;
-    sim::Console console(in, out);
-    EXPECT_EQ(console.run("scroll 2"), "");
-    EXPECT_EQ(console.run("scroll -1 dx=1 inverted"), "");
+TEST_F(ScrollGestures, TheConsoleTurnsTheWheelAClickAtATime) {
+    std::vector<uint64_t> times;
+    auto timing = appkit::Application::shared().currentEventPublisher().sink(
+        [&times](const std::optional<appkit::Event>& e) {
+            if (e && e->type == appkit::EventType::scrollWheel) {
+                times.push_back(runtime::MainExecutor::shared().now());
+            }
+        });
+    ScriptedConsole scripted;
+    const std::string printed =
+        scripted.run("scroll 2\nscroll -1 dx=1 inverted\npointer 300 300\nscroll 1.5\n"
+                     "scroll 5000\n");
+    EXPECT_EQ(printed, "scroll: DY must be a whole number from -1000 to 1000 (got 1.5)\n"
+                       "scroll: DY must be a whole number from -1000 to 1000 (got 5000)\n");
     const auto events = scrolls();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].scrollingDeltaY, 1);
@@ -145,11 +153,14 @@ TEST_F(ScrollGestures, TheConsoleTurnsTheWheel) {
     EXPECT_EQ(events[2].scrollingDeltaX, 1) << "the sideways click first";
     EXPECT_EQ(events[3].scrollingDeltaY, -1);
     EXPECT_TRUE(events[3].isDirectionInvertedFromDevice);
-    EXPECT_EQ(console.run("scroll 1.5"), "scroll: DY must be a whole number from -1000 to 1000 "
-                                         "(got 1.5)\n");
-    EXPECT_EQ(console.run("scroll 5000"), "scroll: DY must be a whole number from -1000 to 1000 "
-                                          "(got 5000)\n");
-    EXPECT_EQ(scrolls().size(), 4u);
+    for (const auto& e : events) {
+        EXPECT_EQ(e.locationOnScreen, (Point{50, 60})) << "all before the pointer moved";
+    }
+    ASSERT_EQ(times.size(), 4u);
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], uint64_t{20'000'000})
+            << "more than a slider's 20 ms apart, as a hand turns it";
+    }
 }
 
 TEST_F(ScrollGestures, TheConsoleSwipesAndTheNextLineWaitsForTheGlide) {
