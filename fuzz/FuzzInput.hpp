@@ -39,7 +39,9 @@ public:
 
     // Up to maxLength bytes; a length byte says how many.
     std::string readString(size_t maxLength) {
-        const size_t length = std::min<size_t>(readByte() % (maxLength + 1), remainingBytes());
+        // The length byte is read first: it is no longer there to be taken as text.
+        const size_t wanted = readByte() % (maxLength + 1);
+        const size_t length = std::min(wanted, remainingBytes());
         std::string text(reinterpret_cast<const char*>(data_ + position_), length);
         position_ += length;
         return text;
