@@ -26,7 +26,8 @@ bool URLOpener::open(const std::string& absoluteURL) {
         openedURLs().push_back(absoluteURL);
     }
     static const log::OSLog oslog("com.noctavo.platform", "workspace");
-    oslog.write(log::LogType::Info, "open URL " + absoluteURL);
+    // No browser opens on the simulated desktop: the address shows where a user looks.
+    oslog.write(log::LogType::Default, "open URL " + absoluteURL);
     return true;
 }
 

@@ -33,7 +33,10 @@ using defaults::UserDefaults;
 
 constexpr double kFarthestPointer = 1e6;   // points from the origin, far beyond any screen
 constexpr int64_t kMostWheelClicks = 1000; // one line's turn of the wheel
-constexpr double kLongestSwipe = 100'000;  // points of one swipe
+// A plug or unplug is answered after this, so that the application's reaction (a rebuilt
+// list, the panel hidden after its short debounce) is done before the next line.
+constexpr std::chrono::milliseconds kDisplaySettles{100};
+constexpr double kLongestSwipe = 100'000; // points of one swipe
 // A picture stays within what the drawing library takes a side and a few hundred MB in all.
 constexpr double kMaxPictureSide = 32767;
 constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
@@ -84,7 +87,9 @@ std::string plug(const Arguments& args) {
         args.refuse("mirrors", "is not a plugged display");
     }
     try {
-        return "display " + std::to_string(desktop.plugDisplay(spec));
+        const auto id = desktop.plugDisplay(spec);
+        desktop.displayServices().afterAnnouncements(kDisplaySettles, args.finishLater());
+        return "display " + std::to_string(id);
     } catch (const std::invalid_argument& refused) {
         throw ConsoleError("plug: " + std::string(refused.what()));
     }
@@ -212,12 +217,20 @@ void addDisplayCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand("plug",
                        "plug NAME [vendor=N] [model=N] [serial=N] [width=W] [height=H] [builtin] "
                        "[unreadable] [mirrorset=N] [mirrors=ID]: attaches a display (_ stands "
-                       "for a space in NAME; numbers may be written 0x...)",
+                       "for a space in NAME; numbers may be written 0x...); the next line waits "
+                       "until the application has taken it in",
                        plug);
     console.addCommand(
-        "unplug", "unplug ID: detaches a display", [&desktop](const Arguments& args) {
+        "unplug",
+        "unplug ID: detaches a display; the next line waits until the application has "
+        "taken it in",
+        [&desktop](const Arguments& args) {
             const auto id = static_cast<uint32_t>(args.integer("ID", 0, UINT32_MAX));
-            return desktop.unplugDisplay(id) ? "" : "unplug: no display " + std::to_string(id);
+            if (!desktop.unplugDisplay(id)) {
+                return "unplug: no display " + std::to_string(id);
+            }
+            desktop.displayServices().afterAnnouncements(kDisplaySettles, args.finishLater());
+            return std::string();
         });
     console.addCommand("displays", "displays: lists the displays",
                        [](const Arguments&) { return displays(); });

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedDisplayServices.hpp"
 
+#include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/DisplayIdentity.hpp"
 
 #include <algorithm>
@@ -214,6 +215,13 @@ void SimulatedDisplayServices::announce(std::vector<std::pair<DisplayID, uint32_
                 (*callback)(id, flags);
             }
         }
+    });
+}
+
+void SimulatedDisplayServices::afterAnnouncements(std::chrono::milliseconds settle,
+                                                  std::function<void()> done) {
+    reconfigurationQueue_.async([settle, done = std::move(done)]() mutable {
+        runtime::MainExecutor::shared().scheduleAfter(settle, std::move(done));
     });
 }
 

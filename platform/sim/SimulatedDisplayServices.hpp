@@ -5,6 +5,8 @@
 #include "platform/sim/DisplaySetup.hpp"
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -59,6 +61,9 @@ public:
     // (DisplaySetup.hpp) or one that would mirror itself.
     displays::DisplayID plug(DisplaySetup spec);
     bool unplug(displays::DisplayID id);
+    // Runs `done` on the main thread `settle` after the reconfiguration callbacks announced
+    // so far have run, so a script's next line sees the application's reaction to a plug.
+    void afterAnnouncements(std::chrono::milliseconds settle, std::function<void()> done);
     // The pointer, in bottom-left global coordinates: the one place the desktop keeps it. Like
     // a real window server, plugging or unplugging a display brings a pointer that is on no
     // screen to the middle of the primary one; setPointer puts it anywhere.

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -123,6 +124,37 @@ master 1\.0000
 \d+ Built-in Display: 0\.7700 gamma
 )");
     EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
+} // namespace
+
+namespace {
+
+// A help button's address shows in the log at the default level, since no browser opens.
+TEST_F(ConsoleProgram, AHelpButtonLogsTheAddressItWouldOpen) {
+    run("wait 1500\nclick settings\nclick help-black\nquit\n");
+    EXPECT_NE(errors().find("open URL https://"), std::string::npos) << errors();
+}
+
+} // namespace
+
+namespace {
+
+// Plugging a display hides the panel; the line after `plug` sees that done, so a panel opened
+// then stays open.
+TEST_F(ConsoleProgram, APanelOpenedRightAfterAPlugStaysOpen) {
+    const auto output = run("plug LG serial=3\nclick statusitem\nwait 300\nstate\nunplug 43833\n"
+                            "click statusitem\nwait 300\nstate\nquit\n");
+    std::istringstream lines(output);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("display ", 0), 0u) << output;
+    for (const size_t rows : {3u, 1u}) {
+        ASSERT_TRUE(std::getline(lines, line)) << output;
+        const auto state = nlohmann::json::parse(line);
+        EXPECT_TRUE(state["panel"]["shown"]) << line;
+        EXPECT_EQ(state["rows"].size(), rows) << line;
+    }
 }
 
 } // namespace
