@@ -56,12 +56,7 @@ private:
 
 std::string render(const Arguments& args) {
     const double scale = args.numberOr("scale", 1, 0.5, 3);
-    const auto path = std::filesystem::absolute(args.text("WHAT"));
-    std::error_code error;
-    if (!std::filesystem::is_directory(path.parent_path(), error)) {
-        throw ConsoleError("gallery: no folder " +
-                           platform::sim::printable(path.parent_path().string()));
-    }
+    const auto path = args.pngFile("WHAT");
     const auto picture = kelvara::renderKitGallery(scale);
     if (!platform::render::writePng(picture, path.string())) {
         throw ConsoleError("gallery: could not write " + platform::sim::printable(path.string()));
@@ -72,6 +67,10 @@ std::string render(const Arguments& args) {
 std::string gallery(const Arguments& args) {
     const auto what = args.text("WHAT");
     if (what != "show" && what != "hide") {
+        // A mistyped "show" must not become a file of that name.
+        if (!Arguments::isPngName(what)) {
+            args.refuse("WHAT", "must be show, hide or a file name ending in .png");
+        }
         return render(args);
     }
     if (args.given("scale")) {

@@ -3,6 +3,8 @@
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/ConsoleText.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -72,7 +74,8 @@ void ConsoleArguments::classify(const ConsoleSyntax& syntax) {
             if (!values_.emplace(key, word.substr(equals + 1)).second)
                 refuseLine(syntax, key + " is given twice");
         } else if (syntax.takesFlag(word)) {
-            flags_.insert(word);
+            if (!flags_.insert(word).second)
+                refuseLine(syntax, word + " is given twice");
         } else if (nextPositional < syntax.positionals().size()) {
             values_[syntax.positionals()[nextPositional++].name] = word;
         } else {
@@ -109,6 +112,25 @@ void ConsoleArguments::refuse(std::string_view name, std::string_view reason) co
         message += " (got " + printable(value->substr(0, 64)) + (value->size() > 64 ? "...)" : ")");
     }
     throw ConsoleError(message);
+}
+
+bool ConsoleArguments::isPngName(const std::filesystem::path& name) {
+    std::string extension = name.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png";
+}
+
+std::filesystem::path ConsoleArguments::pngFile(std::string_view name) const {
+    const std::filesystem::path path = std::filesystem::absolute(text(name));
+    if (!isPngName(path)) {
+        refuse(name, "must be a file name ending in .png");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(path.parent_path(), error)) {
+        throw ConsoleError(command() + ": no folder " + printable(path.parent_path().string()));
+    }
+    return path;
 }
 
 std::string ConsoleArguments::text(std::string_view name, size_t maxLength) const {

@@ -5,6 +5,7 @@
 #include "platform/sim/UnfinishedWork.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,6 +47,12 @@ public:
     // A whole number within [low, high], decimal or hexadecimal (0x...).
     int64_t integer(std::string_view name, int64_t low, int64_t high) const;
     int64_t integerOr(std::string_view name, int64_t fallback, int64_t low, int64_t high) const;
+
+    // A PNG file to write, relative to the folder the program started in: the name must end
+    // in ".png" and its folder must exist.
+    std::filesystem::path pngFile(std::string_view name) const;
+    // Whether a file name ends in ".png", in any case.
+    static bool isPngName(const std::filesystem::path& name);
 
     // Refuses the named argument: "command: name reason (got value)".
     [[noreturn]] void refuse(std::string_view name, std::string_view reason) const;

@@ -182,7 +182,7 @@ std::optional<std::pair<double, double>> pictureSize(double scale) {
 
 std::string picture(const Arguments& args) {
     const double scale = args.numberOr("scale", 1, 0.1, 4);
-    const auto path = std::filesystem::absolute(args.text("FILE"));
+    const auto path = args.pngFile("FILE");
     const auto size = pictureSize(scale);
     if (!size) {
         throw ConsoleError("picture: no display is plugged");
@@ -193,10 +193,6 @@ std::string picture(const Arguments& args) {
         throw ConsoleError("picture: the picture would be " + whole(width) + "x" + whole(height) +
                            " pixels, more than " + whole(kMaxPictureSide) + " a side or " +
                            whole(kMaxPicturePixels) + " in all: try a smaller scale");
-    }
-    std::error_code error;
-    if (!std::filesystem::is_directory(path.parent_path(), error)) {
-        throw ConsoleError("picture: no folder " + printable(path.parent_path().string()));
     }
     std::string reason;
     if (!DesktopPicture::writePNG(path.string(), scale, &reason)) {

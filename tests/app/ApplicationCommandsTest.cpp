@@ -1,4 +1,5 @@
 #include "AppFixture.hpp"
+#include "app/GalleryCommand.hpp"
 #include "platform/sim/Console.hpp"
 
 #include <sstream>
@@ -21,6 +22,7 @@ protected:
         plug("Right", 2, 1440);
         launchAgain();
         addApplicationCommands(console, app);
+        addGalleryCommand(console);
     }
     std::string run(const std::string& line) {
         auto text = console.run(line);
@@ -64,7 +66,9 @@ TEST_F(ApplicationCommands, RefuseWhatTheyCannotMean) {
                           Case{"type cmd-", "type: COMBINATION must end in a key name"},
                           Case{"type hyper-w", "type: COMBINATION takes the modifiers"},
                           Case{"appearance purple", "appearance: MODE must be light or dark"},
-                          Case{"click 1e9,0", "click: nothing named 1e9,0 is on screen\n"}}) {
+                          Case{"click 1e9,0", "click: nothing named 1e9,0 is on screen\n"},
+                          Case{"gallery shw", "gallery: WHAT must be show, hide or a file name "
+                                              "ending in .png (got shw)\n"}}) {
         EXPECT_EQ(run(c.line).rfind(c.answer, 0), 0u) << c.line << " -> " << run(c.line);
     }
     EXPECT_EQ(terminations, 0);

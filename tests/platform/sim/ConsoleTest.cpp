@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"picture desk.png scale=0", "picture: scale must be a number from 0.1 to 4 "
                                             "(got 0)"},
         Refusal{"picture desk.png", "picture: no display is plugged"},
+        Refusal{"picture desk.txt", "picture: FILE must be a file name ending in .png "
+                                    "(got desk.txt)"},
+        Refusal{"picture .png", "picture: FILE must be a file name ending in .png (got .png)"},
+        Refusal{"scroll 1 swipe swipe", "scroll: swipe is given twice (usage: scroll DY [dx=DX] "
+                                        "[swipe] [inverted])"},
         Refusal{"plug LG mirrors=5", "plug: mirrors is not a plugged display (got 5)"}));
 
 // `displays` gives frames in the pointer's coordinates: a point inside a listed frame is on
