@@ -40,6 +40,8 @@ HostingView::HostingView(ui::View root) : host_(std::make_unique<ViewHost>(std::
     hoverMonitor_ = input::EventMonitors::shared().addLocalMonitor(
         input::maskOf(input::EventType::mouseMoved),
         [this](const input::InputEvent& event) -> std::optional<input::InputEvent> {
+            // Held for the call: what the tree does on hover may replace this view.
+            const auto self = weak_from_this().lock();
             auto w = window();
             if (w && event.windowNumber == w->windowNumber() && !w->ignoresMouseEvents()) {
                 host_->mouseMoved(toHost(event.locationInWindow));

@@ -93,6 +93,12 @@ TEST_F(WindowInput, AWindowThatIgnoresTheMouseHandsItsTreeNothing) {
     EXPECT_EQ(offset, 0);
 }
 
+// Whether the window's hosted tree is the one that replaced the first: "done".
+bool showsDone(appkit::Window& window) {
+    auto hosting = std::dynamic_pointer_cast<HostingView>(window.contentView());
+    return hosting && hosting->host().find("done");
+}
+
 TEST_F(WindowInput, AButtonMayReplaceTheTreeItWasPressedIn) {
     auto window = std::make_shared<appkit::Window>(Rect::make(100, 100, 120, 60));
     std::weak_ptr<appkit::Window> weak = window;
@@ -110,9 +116,28 @@ TEST_F(WindowInput, AButtonMayReplaceTheTreeItWasPressedIn) {
     sim::SimulatedDesktop::shared().click();
     runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(first.expired()) << "the pressed tree is gone once the press is over";
-    auto hosting = std::dynamic_pointer_cast<HostingView>(window->contentView());
-    ASSERT_NE(hosting, nullptr);
-    EXPECT_NE(hosting->host().find("done"), nullptr) << "the new tree shows";
+    EXPECT_TRUE(showsDone(*window));
+}
+
+TEST_F(WindowInput, AHoverMayReplaceTheTreeThePointerEntered) {
+    auto window = std::make_shared<appkit::Window>(Rect::make(100, 100, 120, 60));
+    std::weak_ptr<appkit::Window> weak = window;
+    const auto replace = [weak](bool inside) {
+        if (auto w = weak.lock(); w && inside) {
+            w->setContentViewController(
+                std::make_shared<HostingController>(Text("Done").id("done").frame(120, 60)));
+        }
+    };
+    window->setContentViewController(std::make_shared<HostingController>(
+        Rectangle().fill(Color::grayColor()).frame(120, 60).onHover(replace)));
+    window->orderFrontRegardless();
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const std::weak_ptr<appkit::View> first = window->contentView();
+    sim::SimulatedDesktop::shared().movePointer({160, 130});
+    sim::SimulatedDesktop::shared().mouseEvent(appkit::EventType::mouseMoved);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    EXPECT_TRUE(first.expired()) << "the tree is gone once the move is over";
+    EXPECT_TRUE(showsDone(*window));
 }
 
 } // namespace
