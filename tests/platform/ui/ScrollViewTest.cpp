@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,32 @@ TEST(ScrollView, WheelClicksMoveALineEachWithinTheContentsRange) {
     }
     EXPECT_FALSE(host.scrollWheel({50, 150}, wheel(0, -1))) << "outside the view";
     EXPECT_EQ(offsetOf(host, "list"), 0);
+}
+
+TEST(ScrollView, DeltasBeyondMeasureMoveNoFurtherThanTheEnds) {
+    ViewHost host(ScrollView(ScrollAxis::vertical, false, rows(10)).id("list"), Size{100, 100});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double huge = std::numeric_limits<double>::max();
+    struct Step {
+        InputEvent event;
+        bool moves;
+        double offset;
+    };
+    const Step steps[] = {
+        {wheel(0, nan), false, 0},
+        {wheel(0, -inf), false, 0},
+        {wheel(0, -huge), false, 0}, // a line each: more than a number can hold
+        {swipe(-huge, EventPhase::began), true, 200},
+        {swipe(nan, EventPhase::changed), false, 200},
+        {swipe(huge, EventPhase::changed), true, 0},
+        {swipe(inf, EventPhase::ended), false, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(host.scrollWheel({50, 50}, s.event), s.moves) << s.event.scrollingDeltaY;
+        EXPECT_EQ(offsetOf(host, "list"), s.offset) << s.event.scrollingDeltaY;
+        EXPECT_EQ(topOf(host, "row0"), -s.offset);
+    }
 }
 
 TEST(ScrollView, ContentShorterThanTheViewStaysAtTheStart) {
