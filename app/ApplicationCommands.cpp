@@ -91,7 +91,8 @@ std::string click(const NoctavoApp& app, const Arguments& args) {
     return "";
 }
 
-// Drags from the target to a point ("X,Y"), or along a control to a fraction of its width.
+// Drags from the target to a point ("X,Y"), or along a control to a fraction of its length:
+// its width from the left, or, for an upright control, its height from the bottom.
 std::string drag(const NoctavoApp& app, const Arguments& args) {
     const Rect from = requireTarget(app, args, "FROM");
     const std::string to = args.text("TO");
@@ -100,7 +101,9 @@ std::string drag(const NoctavoApp& app, const Arguments& args) {
         end = *point;
     } else {
         const double fraction = args.number("TO", 0, 1);
-        end = {from.minX() + fraction * from.width(), from.midY()};
+        end = from.height() > from.width()
+                  ? Point{from.midX(), from.minY() + fraction * from.height()}
+                  : Point{from.minX() + fraction * from.width(), from.midY()};
     }
     auto& desktop = SimulatedDesktop::shared();
     const Point start = centre(from);
@@ -224,7 +227,8 @@ void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {
                        [&app](const Arguments& args) { return click(app, args); });
     console.addCommand("drag",
                        "drag FROM TO: drags from a control or X,Y to the point X,Y, or along a "
-                       "control to a fraction of its width (drag slider-all 0.5)",
+                       "control to a fraction of its width (drag slider-all 0.5; an upright "
+                       "control: of its height, from the bottom)",
                        [&app](const Arguments& args) { return drag(app, args); });
     console.addCommand("hover",
                        "hover TARGET: rests the pointer on a control or X,Y (250 ms), so that "

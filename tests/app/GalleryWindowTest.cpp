@@ -60,4 +60,17 @@ TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
               (std::vector<std::string>{"click: nothing named gallery-check is on screen"}));
 }
 
+// A drag to a fraction goes along a control's length: across a slider that lies, up an
+// upright one from its bottom.
+TEST(GalleryWindow, ADragToAFractionFollowsTheSlidersLength) {
+    const auto [states, messages] =
+        run("gallery show\ndrag gallery-slider 0.25\ndrag gallery-tile-slider 0.9\nstate\n"
+            "drag gallery-tile-slider 0.1\nstate\nquit\n");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_NEAR(states[0]["slider"].get<double>(), 0.25, 0.02);
+    EXPECT_NEAR(states[0]["tileSlider"].get<double>(), 0.9, 0.05);
+    EXPECT_NEAR(states[1]["tileSlider"].get<double>(), 0.1, 0.05);
+    EXPECT_TRUE(messages.empty());
+}
+
 } // namespace
