@@ -6,6 +6,7 @@
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/DesktopCommands.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <ostream>
@@ -72,6 +73,8 @@ std::string Console::help() const {
 
 std::string Console::run(const std::string& line) {
     auto words = split(line);
+    // A # standing alone starts a comment that runs to the end of the line.
+    words.erase(std::find(words.begin(), words.end(), "#"), words.end());
     if (words.empty() || words.front().starts_with("#")) {
         return "";
     }

@@ -176,6 +176,16 @@ TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
     EXPECT_EQ(console.run("# a comment"), "");
 }
 
+// A # standing alone ends the command, so lines copied with their comments still run; a
+// colour such as #202020 stays an argument.
+TEST_F(ConsoleTest, ACommentMayFollowACommand) {
+    EXPECT_EQ(console.run("launch org.example.app    # starts it"), "pid 50000\n");
+    EXPECT_EQ(console.run("wait 0 # no time at all"), "");
+    EXPECT_EQ(console.run("launch #202020"), "pid 50001\n");
+    EXPECT_EQ(console.run("launch # nothing"),
+              "launch: needs BUNDLE-ID (usage: launch BUNDLE-ID)\n");
+}
+
 TEST_F(ConsoleTest, NamesAreCapped) {
     const std::string name(129, 'n');
     EXPECT_EQ(console.run("plug " + name),
