@@ -4,6 +4,7 @@
 #include "app/ApplicationState.hpp"
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
+#include "platform/appkit/Screen.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/runtime/MainExecutor.hpp"
@@ -211,7 +212,8 @@ std::optional<Rect> targetFrame(const NoctavoApp& app, const std::string& target
     }
     if (target == "statusitem") {
         const auto& bar = app.appDelegate->statusBar;
-        if (!bar || !bar->statusItem->isVisible()) {
+        // Without a screen there is no menu bar to hold the icon.
+        if (!bar || !bar->statusItem->isVisible() || platform::appkit::Screen::screens().empty()) {
             return std::nullopt;
         }
         return bar->statusItem->button()->window()->frame();

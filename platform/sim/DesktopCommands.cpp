@@ -109,7 +109,7 @@ std::string displays() {
             text << ", mirrors " << spec.mirrorsDisplay;
         text << (services.isCalibrated(*spec.id) ? ", calibrated" : ", dimmed") << '\n';
     }
-    return text.str();
+    return text.str().empty() ? "no displays" : text.str();
 }
 
 std::string pointer(const Arguments& args) {

@@ -357,6 +357,12 @@ bool SimulatedDisplayServices::unplug(DisplayID id) {
             calls.emplace_back(*entry.spec.id, Flags::beginConfiguration);
         }
         std::erase_if(entries_, [id](const Entry& e) { return e.spec.id == id; });
+        for (auto& entry : entries_) {
+            if (entry.spec.mirrorsDisplay == id) { // nothing left to mirror: it stands alone
+                entry.spec.mirrorsDisplay = 0;
+                entry.spec.mirrorSet = 0;
+            }
+        }
         keepPointerOnAScreen();
         calls.emplace_back(id, Flags::removed | Flags::disabled | Flags::desktopShapeChanged);
         for (const auto& e : entries_) {

@@ -158,3 +158,16 @@ TEST_F(ConsoleProgram, APanelOpenedRightAfterAPlugStaysOpen) {
 }
 
 } // namespace
+
+namespace {
+
+// With no display there is no menu bar: the icon cannot be clicked, and the console says so.
+TEST_F(ConsoleProgram, TheIconIsNotOnScreenWithoutADisplay) {
+    const auto output = run("click statusitem\nplug LG\nclick statusitem\nquit\n", "--empty");
+    const std::regex expected(R"(click: nothing named statusitem is on screen
+display \d+
+)");
+    EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
+} // namespace

@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 // `displays` gives frames in the pointer's coordinates: a point inside a listed frame is on
 // that display.
 TEST_F(ConsoleTest, DisplaysListFramesInThePointersCoordinates) {
+    EXPECT_EQ(console.run("displays"), "no displays\n") << "an empty desktop says so";
     const auto first = console.run("plug LG serial=1 width=1000 height=800");
     const auto second = console.run("plug Dell serial=2 width=1000 height=600");
     const auto id = [](const std::string& plugged) {

@@ -131,6 +131,22 @@ TEST(SimulatedDisplays, PropertiesAsPlugged) {
     EXPECT_EQ(services.isBuiltin(999), 0u);
 }
 
+// A mirror whose display goes away stands on its own, as on a real desktop.
+TEST(SimulatedDisplays, AMirrorOutlivesTheDisplayItMirrors) {
+    auto& services = DisplayServices::shared();
+    auto& desktop = SimulatedDesktop::shared();
+    const auto first = desktop.plugDisplay({.name = "First", .serial = 1});
+    const auto source = desktop.plugDisplay({.name = "LG", .serial = 2});
+    const auto mirror = desktop.plugDisplay(
+        {.name = "Copy", .serial = 3, .mirrorSet = 1, .mirrorsDisplay = source});
+    const auto shown = services.bounds(mirror);
+    ASSERT_TRUE(desktop.unplugDisplay(source));
+    EXPECT_EQ(services.mirrorsDisplay(mirror), 0u);
+    EXPECT_EQ(services.isInMirrorSet(mirror), 0);
+    EXPECT_EQ(services.bounds(mirror), shown) << "it stays where it was";
+    EXPECT_EQ(services.mirrorsDisplay(first), 0u);
+}
+
 TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPerPlug) {
     auto& desktop = SimulatedDesktop::shared();
     desktop.plugDisplay({.name = "First"});
