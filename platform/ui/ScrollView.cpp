@@ -132,8 +132,13 @@ private:
         }
         const double visible = along(frame.size);
         const double track = visible - 2 * kIndicatorInset;
-        const double length =
-            std::clamp(track * visible / (visible + s->maxOffset), kIndicatorMinLength, track);
+        if (track <= 0) {
+            return;
+        }
+        // At least the least length, but never longer than the track (a view shorter than the
+        // least length gets a bar as long as its track).
+        const double length = std::min(
+            std::max(track * visible / (visible + s->maxOffset), kIndicatorMinLength), track);
         const double start = kIndicatorInset + (track - length) * s->offset / s->maxOffset;
         const Rect bar = axis_ == ScrollAxis::horizontal
                              ? Rect::make(frame.minX() + start,

@@ -183,6 +183,25 @@ TEST(ScrollView, IndicatorsShowOnlyWhenAskedAndOnlyForLongContent) {
     }
 }
 
+// In a scroll view too short for the bar's least length the bar shrinks to the track, and it
+// never reaches past the view's edges, wherever the content stands.
+TEST(ScrollView, TheIndicatorStaysWithinAShortView) {
+    ViewHost host(
+        ZStack(Alignment::topLeading(),
+               {Color::white(), ScrollView(ScrollAxis::vertical, true,
+                                           Rectangle().fill(Color::white()).frame({.height = 300}))
+                                    .frame(100, 12)}),
+        Size{100, 40});
+    for (const double clicks : {0.0, 10.0, 100.0}) {
+        host.scrollWheel({50, 6}, wheel(0, -clicks));
+        const auto image = host.renderImage();
+        EXPECT_LT(image.pixel(96, 6).red, 200) << "a bar at " << clicks;
+        for (int y = 13; y < 40; ++y) {
+            EXPECT_EQ(image.pixel(96, y).red, 255) << "below the view at " << y << ", " << clicks;
+        }
+    }
+}
+
 // The content's minimum y in the scroll view's named space, as a geometry reader reports it.
 struct TopKey {
     using Value = double;
