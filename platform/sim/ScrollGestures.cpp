@@ -4,6 +4,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform::sim {
@@ -68,14 +69,31 @@ void wheelClicks(int clicksX, int clicksY, bool inverted) {
 
 void turnWheel(int clicksX, int clicksY, bool inverted, std::function<void()> finished,
                std::chrono::milliseconds interval) {
-    auto at = std::chrono::milliseconds(0);
-    for (const auto& event : wheelEvents(clicksX, clicksY, inverted)) {
-        deliverAfter(at, event);
-        at += interval;
-    }
-    if (finished) {
-        runtime::MainExecutor::shared().scheduleAfter(at, std::move(finished));
-    }
+    // The clicks still to come; each click schedules the next, so a long turn keeps one
+    // timer waiting at a time.
+    struct Turn {
+        int x, y;
+        bool inverted;
+        std::chrono::milliseconds interval;
+        std::function<void()> finished;
+
+        static void click(const std::shared_ptr<Turn>& turn) {
+            if (turn->x == 0 && turn->y == 0) {
+                if (turn->finished)
+                    turn->finished();
+                return;
+            }
+            int& left = turn->x != 0 ? turn->x : turn->y; // sideways clicks first
+            const int step = left > 0 ? 1 : -1;
+            left -= step;
+            const bool sideways = &left == &turn->x;
+            SimulatedDesktop::shared().scrollEvent(
+                wheelEvent(sideways ? step : 0, sideways ? 0 : step, turn->inverted));
+            runtime::MainExecutor::shared().scheduleAfter(turn->interval, [turn] { click(turn); });
+        }
+    };
+    Turn::click(
+        std::make_shared<Turn>(Turn{clicksX, clicksY, inverted, interval, std::move(finished)}));
 }
 
 void trackpadSwipe(const TrackpadSwipe& swipe, std::function<void()> finished) {

@@ -12,9 +12,9 @@ namespace platform::sim {
 // direction is turned around from the device's.
 void wheelClicks(int clicksX, int clicksY, bool inverted = false);
 
-// Turns the wheel as a hand does, a click every `interval` from now on (sideways clicks
-// first), the same events as `wheelClicks`; `finished` runs an `interval` after the last, so
-// whoever takes one wheel event at a time has taken them all.
+// Turns the wheel as a hand does: the first click now, then one every `interval` (sideways
+// clicks first), the same events as `wheelClicks`; `finished` runs an `interval` after the
+// last, so whoever takes at most one wheel event in a shorter time has taken them all.
 void turnWheel(int clicksX, int clicksY, bool inverted, std::function<void()> finished,
                std::chrono::milliseconds interval = std::chrono::milliseconds{25});
 
