@@ -5,6 +5,7 @@
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Screen.hpp"
+#include "platform/graphics/Geometry.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/runtime/MainExecutor.hpp"
@@ -68,6 +69,18 @@ std::optional<Rect> controlFrame(const std::string& id) {
 
 Point centre(const Rect& r) {
     return {r.midX(), r.midY()};
+}
+
+// A control whose middle lies on no screen (its window stayed where a display was) cannot
+// be pointed at.
+std::optional<Rect> onAScreen(std::optional<Rect> frame) {
+    const auto screens = platform::appkit::Screen::screens();
+    if (frame && std::none_of(screens.begin(), screens.end(), [&frame](const auto& screen) {
+            return platform::graphics::contains(screen->frame(), centre(*frame));
+        })) {
+        return std::nullopt;
+    }
+    return frame;
 }
 
 Rect requireTarget(const NoctavoApp& app, const Arguments& args, const std::string& name) {
@@ -212,13 +225,12 @@ std::optional<Rect> targetFrame(const NoctavoApp& app, const std::string& target
     }
     if (target == "statusitem") {
         const auto& bar = app.appDelegate->statusBar;
-        // Without a screen there is no menu bar to hold the icon.
-        if (!bar || !bar->statusItem->isVisible() || platform::appkit::Screen::screens().empty()) {
+        if (!bar || !bar->statusItem->isVisible()) {
             return std::nullopt;
         }
-        return bar->statusItem->button()->window()->frame();
+        return onAScreen(bar->statusItem->button()->window()->frame());
     }
-    return controlFrame(target);
+    return onAScreen(controlFrame(target));
 }
 
 void addApplicationCommands(platform::sim::Console& console, NoctavoApp& app) {

@@ -60,6 +60,18 @@ TEST(GalleryWindow, ItsControlsAnswerThePointerAndTheKeyboard) {
               (std::vector<std::string>{"click: nothing named gallery-check is on screen"}));
 }
 
+// A control of a window that lies on no screen cannot be reached, and the console says so.
+TEST(GalleryWindow, ItsControlsAreOutOfReachWithoutAScreen) {
+    const auto [states, messages] =
+        run("gallery show\nunplug 43833\nclick gallery-check\nhover gallery-slider\nstate\n"
+            "quit\n");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["check"], true);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"click: nothing named gallery-check is on screen",
+                                        "hover: nothing named gallery-slider is on screen"}));
+}
+
 // A drag to a fraction goes along a control's length: across a slider that lies, up an
 // upright one from its bottom.
 TEST(GalleryWindow, ADragToAFractionFollowsTheSlidersLength) {
