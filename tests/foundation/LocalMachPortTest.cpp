@@ -27,6 +27,13 @@ Data bytes(std::string_view text) {
 // one plays the main thread, where the listener answers.
 class LocalMachPortTest : public ::testing::Test {
 protected:
+    // Ports live until the application terminates, as in the program; ending each test that
+    // way removes their sockets, so a later process given the same id finds the name free.
+    void TearDown() override {
+        platform::notify::NotificationCenter::defaultCenter().post(
+            platform::appkit::Application::willTerminateNotification);
+    }
+
     std::string name = "com.example.port-" + std::to_string(getpid());
 
     template <class Send>
@@ -102,7 +109,9 @@ TEST_F(LocalMachPortTest, AStaleSocketIsReplaced) {
     const auto path = platform::ipc::portSocketPath(name);
     ASSERT_TRUE(path);
     {
-        // A listener that died without removing its socket.
+        // A listener that died without removing its socket (over whatever an earlier process
+        // of the same id may have left there).
+        unlink(path->c_str());
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
