@@ -285,6 +285,8 @@ void Window::makeKeyAndOrderFront() {
 
 void Window::close() {
     post(willCloseNotification, &WindowDelegate::windowWillClose);
+    // Editing ends with the window, so a field's typed text is taken in, not dropped.
+    makeFirstResponder(nullptr);
     orderOut();
 }
 

@@ -78,6 +78,13 @@ void HostingView::contentChanged() {
     }
 }
 
+void HostingView::viewDidMoveToWindow() {
+    if (!window()) {
+        host_->takeKeyResponder();
+    }
+    adoptWaitingViews();
+}
+
 void HostingView::carryNativeView(const std::shared_ptr<appkit::View>& view) {
     if (weak_from_this().expired()) {
         waiting_.push_back(view);

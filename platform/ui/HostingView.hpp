@@ -48,7 +48,8 @@ public:
     // made waits until this view is in someone's hands (its next change or move to a window).
     void carryNativeView(const std::shared_ptr<appkit::View>& view);
     void dropNativeView(const std::shared_ptr<appkit::View>& view);
-    void viewDidMoveToWindow() override { adoptWaitingViews(); }
+    // Out of its window the tree gives up the keys (a field ends editing and keeps its text).
+    void viewDidMoveToWindow() override;
 
     // Draws the tree into a picture of the view's size.
     render::Image renderImage(double scale);

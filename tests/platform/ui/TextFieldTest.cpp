@@ -403,6 +403,44 @@ TEST_F(ValueFieldTest, RejectedTextLeavesTheValueAndShowsItAgain) {
     EXPECT_FALSE(reading("v").showsPlaceholder);
 }
 
+// A value field being edited when its window closes, or when its tree leaves the window,
+// takes in what was typed rather than dropping it.
+TEST_F(ValueFieldTest, TheTypedValueIsKeptWhenTheWindowClosesOrTheTreeLeavesIt) {
+    for (const bool closing : {true, false}) {
+        *value = 10;
+        auto number = value;
+        auto window = std::make_shared<appkit::Window>(Rect::make(0, 0, 300, 100));
+        auto hosting = std::make_shared<HostingView>(
+            TextField("Amount",
+                      Binding<double>([number] { return *number; },
+                                      [number](const double& v) { *number = v; }),
+                      decimalFormatter({.fractionDigits = 1}))
+                .id("v")
+                .frame({.width = 200}));
+        window->setContentView(hosting);
+        window->orderFrontRegardless();
+        auto& h = hosting->host();
+        h.update();
+        const auto frame = h.frameOf("v");
+        ASSERT_TRUE(frame);
+        h.mouseDown({frame->midX(), frame->midY()});
+        h.mouseUp({frame->midX(), frame->midY()});
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        for (int i = 0; i < 4; ++i) {
+            h.keyDown(keyDownEvent(keyboard::qwertyKeyCode(LayoutKey::delete_)));
+        }
+        typeText(h, "42");
+        ASSERT_EQ(*value, 10) << "nothing taken in while editing";
+        if (closing) {
+            window->close();
+        } else {
+            window->setContentView(std::make_shared<appkit::View>());
+        }
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        EXPECT_EQ(*value, 42) << (closing ? "closing" : "replaced");
+    }
+}
+
 TEST_F(ValueFieldTest, AFormatterWithoutFunctionsShowsNothingAndChangesNothing) {
     host = std::make_unique<ViewHost>(
         TextField(
