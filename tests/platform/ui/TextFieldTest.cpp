@@ -54,12 +54,18 @@ protected:
         host->update();
     }
     void press(const std::string& id) {
-        const auto frame = host->frameOf(id);
+        pressIn(*host, id);
+        host->update();
+    }
+    // A press in the middle of the view with the id, in any host, and what it posts.
+    static void pressIn(ViewHost& in, const std::string& id) {
+        in.update();
+        const auto frame = in.frameOf(id);
         ASSERT_TRUE(frame) << id;
         const Point p{frame->midX(), frame->midY()};
-        host->mouseDown(p);
-        host->mouseUp(p);
-        settle();
+        in.mouseDown(p);
+        in.mouseUp(p);
+        runtime::ExecutorDriver::shared().runUntilIdle();
     }
     bool key(LayoutKey k, input::ModifierFlags flags = 0) {
         const bool taken = host->keyDown(keyDownEvent(keyboard::qwertyKeyCode(k), flags));
@@ -343,12 +349,7 @@ TEST_F(TextFieldTest, LosingTheWindowsKeysEndsEditing) {
     window->frameView()->addSubview(other);
     runtime::ExecutorDriver::shared().runUntilIdle();
     auto& h = hosting->host();
-    h.update();
-    const auto frame = h.frameOf("a");
-    ASSERT_TRUE(frame);
-    h.mouseDown({frame->midX(), frame->midY()});
-    h.mouseUp({frame->midX(), frame->midY()});
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    pressIn(h, "a");
     ASSERT_EQ(window->firstResponder(), hosting);
 
     ASSERT_TRUE(window->makeFirstResponder(other));
@@ -420,12 +421,7 @@ TEST_F(ValueFieldTest, TheTypedValueIsKeptWhenTheWindowClosesOrTheTreeLeavesIt) 
         window->setContentView(hosting);
         window->orderFrontRegardless();
         auto& h = hosting->host();
-        h.update();
-        const auto frame = h.frameOf("v");
-        ASSERT_TRUE(frame);
-        h.mouseDown({frame->midX(), frame->midY()});
-        h.mouseUp({frame->midX(), frame->midY()});
-        runtime::ExecutorDriver::shared().runUntilIdle();
+        pressIn(h, "v");
         for (int i = 0; i < 4; ++i) {
             h.keyDown(keyDownEvent(keyboard::qwertyKeyCode(LayoutKey::delete_)));
         }
