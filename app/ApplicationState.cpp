@@ -11,6 +11,11 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/LoginItems.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 namespace noctavo {
 
 namespace {
@@ -28,7 +33,7 @@ json frameOf(const platform::Rect& frame) {
 json displayRow(const Display& display, bool excludeShown) {
     json row = {{"name", display.name()},
                 {"id", display.id()},
-                {"slider", display.brightness().get()},
+                {"slider", levelValue(display.brightness().get())},
                 {"enabled", display.canChangeBrightness().get()},
                 {"exclude", nullptr},
                 {"reason", nullptr}};
@@ -48,7 +53,7 @@ json rows(const DisplayManager& dm) {
     json list = json::array();
     if (allDisplays) {
         list.push_back({{"name", "All displays"},
-                        {"slider", dm.brightness().get()},
+                        {"slider", levelValue(dm.brightness().get())},
                         {"enabled", true},
                         {"exclude", nullptr},
                         {"reason", nullptr}});
@@ -86,6 +91,15 @@ bool settingsPopoverShown() {
 
 } // namespace
 
+json levelValue(float value) {
+    if (!std::isfinite(value)) {
+        return nullptr;
+    }
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::strtod(std::string(buffer, written.ptr).c_str(), nullptr);
+}
+
 json applicationState(const NoctavoApp& app) {
     const auto& bar = app.appDelegate->statusBar;
     json panel = {{"shown", bar && bar->isPanelVisible()}, {"frame", nullptr}};
@@ -98,7 +112,7 @@ json applicationState(const NoctavoApp& app) {
             {"settingsShown", settingsPopoverShown()},
             {"rows", rows(dm)},
             {"settings", settings()},
-            {"master", dm.brightness().get()},
+            {"master", levelValue(dm.brightness().get())},
             {"gallery", galleryState()}};
 }
 

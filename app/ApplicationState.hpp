@@ -13,4 +13,8 @@ struct NoctavoApp;
 // shown. Main thread only.
 nlohmann::json applicationState(const NoctavoApp& app);
 
+// A level held as a float, written as the float's shortest decimal (0.47, not the
+// 0.4700000286102295 its widening to double would print); it reads back as the same float.
+nlohmann::json levelValue(float value);
+
 } // namespace noctavo

@@ -1,5 +1,6 @@
 #include "app/GalleryCommand.hpp"
 
+#include "app/ApplicationState.hpp"
 #include "foundation/PanelWindow.hpp"
 #include "platform/render/PngWriter.hpp"
 #include "platform/sim/ConsoleArguments.hpp"
@@ -102,8 +103,8 @@ nlohmann::json galleryState() {
         return nullptr;
     }
     const auto placement = values->placement.get();
-    return {{"slider", values->slider.get()},
-            {"tileSlider", values->tileSlider.get()},
+    return {{"slider", levelValue(values->slider.get())},
+            {"tileSlider", levelValue(values->tileSlider.get())},
             {"toggle", values->toggle.get()},
             {"picker", values->picker.get()},
             {"check", values->check.get()},
