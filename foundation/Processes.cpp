@@ -1,5 +1,6 @@
 #include "foundation/Processes.hpp"
 
+#include "foundation/CStringVector.hpp"
 #include "platform/files/UserFolders.hpp"
 
 #include <cerrno>
@@ -30,16 +31,6 @@ Environment currentEnvironment() {
         }
     }
     return environment;
-}
-
-// A vector of C strings over texts that outlive it.
-std::vector<char*> cVector(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 std::optional<Data> captured(const LaunchedProcess& process, const char* variable) {
@@ -151,8 +142,8 @@ std::unique_ptr<LaunchedProcess> launchProcess(const std::string& path,
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-        result = posix_spawn(&pid, path.c_str(), &actions, nullptr, cVector(argv).data(),
-                             cVector(envp).data());
+        result = posix_spawn(&pid, path.c_str(), &actions, nullptr, cStringVector(argv).data(),
+                             cStringVector(envp).data());
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int fd : {out, err}) {
