@@ -1,6 +1,7 @@
 #include "foundation/Processes.hpp"
 
 #include "foundation/CStringVector.hpp"
+#include "foundation/TextHelpers.hpp"
 #include "platform/files/UserFolders.hpp"
 
 #include <cerrno>
@@ -51,15 +52,8 @@ std::optional<std::string> ProcessStatus::text(const std::optional<Data>& data) 
     if (!data) {
         return std::nullopt;
     }
-    auto text = utf8String(*data);
-    if (!text) {
-        return std::nullopt;
-    }
-    constexpr const char* blank = " \t\n\r\v\f";
-    const auto first = text->find_first_not_of(blank);
-    return first == std::string::npos
-               ? ""
-               : text->substr(first, text->find_last_not_of(blank) - first + 1);
+    const auto text = utf8String(*data);
+    return text ? std::optional(trimmed(*text)) : std::nullopt;
 }
 
 LaunchedProcess::LaunchedProcess(pid_t pid, Environment environment)
