@@ -2,7 +2,6 @@
 #include "engine/DisplayLumaMean.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <vector>
 
 using platform::capture::PixelBuffer;
@@ -22,17 +21,11 @@ PixelBuffer fiveKFrame() {
     return PixelBuffer(kWidth, kHeight, {std::move(luma)});
 }
 
-// The mean reads the top quarter of the picture: set against a memcpy of those same bytes.
+// The mean reads the top quarter of the picture: set against a memcpy of as many bytes.
 void LumaMeanOf5KFrame(benchmark::State& state) {
     const PixelBuffer frame = fiveKFrame();
     const size_t measured = kBytesPerRow * (kHeight / 4);
-    std::vector<uint8_t> copy(measured);
-    const double floor = bench::floorNanoseconds(
-        [&] {
-            std::memcpy(copy.data(), frame.baseAddressOfPlane(0), measured);
-            benchmark::ClobberMemory();
-        },
-        8);
+    const double floor = bench::copyFloorNanoseconds(measured, 8);
     bench::runAgainstFloor(state, floor,
                            [&] { benchmark::DoNotOptimize(noctavo::averageLuminance(frame)); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * measured));
@@ -40,17 +33,11 @@ void LumaMeanOf5KFrame(benchmark::State& state) {
 }
 BENCHMARK(LumaMeanOf5KFrame)->Unit(benchmark::kMicrosecond);
 
-// The same sum over the whole plane, against a memcpy of the whole plane.
+// The same sum over the whole plane, against a memcpy of as many bytes.
 void ByteSumOfWhole5KPlane(benchmark::State& state) {
     const PixelBuffer frame = fiveKFrame();
     const size_t all = frame.dataSizeOfPlane(0);
-    std::vector<uint8_t> copy(all);
-    const double floor = bench::floorNanoseconds(
-        [&] {
-            std::memcpy(copy.data(), frame.baseAddressOfPlane(0), all);
-            benchmark::ClobberMemory();
-        },
-        4);
+    const double floor = bench::copyFloorNanoseconds(all, 4);
     bench::runAgainstFloor(state, floor, [&] {
         benchmark::DoNotOptimize(noctavo::sumOfBytes(frame.baseAddressOfPlane(0), all));
     });

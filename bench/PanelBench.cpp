@@ -73,9 +73,7 @@ platform::render::Image panelFrame() {
 
 // The floor: copying one frame of the panel's size at 2x.
 double copyOneFrameNs() {
-    static const double ns = bench::copyFloorNanoseconds(static_cast<size_t>(330 * kScale) *
-                                                         static_cast<size_t>(400 * kScale) * 4);
-    return ns;
+    return bench::frameCopyFloorNanoseconds<bench::frameBytes(330, 400, kScale)>();
 }
 
 // Launch to the first rendered panel frame: the application's launch (display list, status

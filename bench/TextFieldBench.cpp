@@ -16,20 +16,12 @@ namespace {
 constexpr double kScale = 2;
 constexpr double kWidth = 240;
 constexpr double kHeight = 60;
-constexpr size_t kFrameBytes =
-    static_cast<size_t>(kWidth * kScale) * static_cast<size_t>(kHeight * kScale) * 4;
+constexpr size_t kFrameBytes = bench::frameBytes(kWidth, kHeight, kScale);
 
 // The floor: copying one frame of the input's size at 2x.
-double copyOneFrameNs() {
-    static const double ns = bench::copyFloorNanoseconds(kFrameBytes);
-    return ns;
-}
-
-void BM_CopyOneInputFrame(benchmark::State& state) {
-    bench::ByteCopy copy(kFrameBytes);
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] { copy(); });
-}
-BENCHMARK(BM_CopyOneInputFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::copyOneFrame<kFrameBytes>)
+    ->Name("BM_CopyOneInputFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 platform::input::InputEvent keyDown(platform::keyboard::LayoutKey key) {
     platform::input::InputEvent event;
@@ -60,7 +52,7 @@ void typeIntoInput(benchmark::State& state, bool draw) {
     const auto letter = keyDown(platform::keyboard::LayoutKey::a);
     const auto backspace = keyDown(platform::keyboard::LayoutKey::delete_);
     int press = 0;
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
         host.keyDown(++press % 2 ? letter : backspace);
         host.update();
         if (draw) {

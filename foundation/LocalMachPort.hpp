@@ -15,12 +15,9 @@ namespace kelvara {
 // A failed send: its domain is the logged text, its code 1.
 class PortError : public std::runtime_error {
 public:
-    explicit PortError(const std::string& domain) : std::runtime_error(domain), domain_(domain) {}
-    const std::string& domain() const { return domain_; }
+    explicit PortError(const std::string& domain) : std::runtime_error(domain) {}
+    std::string domain() const { return what(); }
     int code() const { return 1; }
-
-private:
-    std::string domain_;
 };
 
 // A two-way channel between processes of one user, by port name: one side listens and

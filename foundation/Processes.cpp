@@ -1,5 +1,7 @@
 #include "foundation/Processes.hpp"
 
+#include "foundation/CStringVector.hpp"
+#include "foundation/TextHelpers.hpp"
 #include "platform/files/UserFolders.hpp"
 
 #include <cerrno>
@@ -32,16 +34,6 @@ Environment currentEnvironment() {
     return environment;
 }
 
-// A vector of C strings over texts that outlive it.
-std::vector<char*> cVector(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 std::optional<Data> captured(const LaunchedProcess& process, const char* variable) {
     const auto found = process.environment().find(variable);
     if (found == process.environment().end()) {
@@ -60,15 +52,8 @@ std::optional<std::string> ProcessStatus::text(const std::optional<Data>& data) 
     if (!data) {
         return std::nullopt;
     }
-    auto text = utf8String(*data);
-    if (!text) {
-        return std::nullopt;
-    }
-    constexpr const char* blank = " \t\n\r\v\f";
-    const auto first = text->find_first_not_of(blank);
-    return first == std::string::npos
-               ? ""
-               : text->substr(first, text->find_last_not_of(blank) - first + 1);
+    const auto text = utf8String(*data);
+    return text ? std::optional(trimmed(*text)) : std::nullopt;
 }
 
 LaunchedProcess::LaunchedProcess(pid_t pid, Environment environment)
@@ -151,8 +136,8 @@ std::unique_ptr<LaunchedProcess> launchProcess(const std::string& path,
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-        result = posix_spawn(&pid, path.c_str(), &actions, nullptr, cVector(argv).data(),
-                             cVector(envp).data());
+        result = posix_spawn(&pid, path.c_str(), &actions, nullptr, cStringVector(argv).data(),
+                             cStringVector(envp).data());
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int fd : {out, err}) {

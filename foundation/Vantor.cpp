@@ -112,27 +112,27 @@ Vantor& Vantor::shared() {
 
 // Class-level operations.
 
-void Vantor::sync() {
+void Vantor::synchronize(const std::function<void(Vantor&, bool pull)>& step) {
     auto& vantor = shared();
     const bool pull = vantor.shouldSyncFromCloud();
     const char* direction = pull ? fromCloud : toCloud;
     printStatus(std::string("Started synchronization ") + direction);
-    vantor.vantorQueue_.sync([&] {
+    vantor.vantorQueue_.sync([&] { step(vantor, pull); });
+    printStatus(std::string("Finished synchronization ") + direction);
+}
+
+void Vantor::sync() {
+    synchronize([](Vantor& vantor, bool pull) {
         if (pull) {
             vantor.syncFromCloud();
         } else {
             vantor.syncToCloud(std::nullopt, std::nullopt);
         }
     });
-    printStatus(std::string("Finished synchronization ") + direction);
 }
 
 void Vantor::sync(const std::vector<std::string>& keys) {
-    auto& vantor = shared();
-    const bool pull = vantor.shouldSyncFromCloud();
-    const char* direction = pull ? fromCloud : toCloud;
-    printStatus(std::string("Started synchronization ") + direction);
-    vantor.vantorQueue_.sync([&] {
+    synchronize([&keys](Vantor& vantor, bool pull) {
         for (const auto& key : keys) {
             if (pull) {
                 vantor.syncFromCloud(key, valueIn(cloud().dictionaryRepresentation(), key));
@@ -141,7 +141,6 @@ void Vantor::sync(const std::vector<std::string>& keys) {
             }
         }
     });
-    printStatus(std::string("Finished synchronization ") + direction);
 }
 
 void Vantor::sync(const std::vector<std::string>& keys, UserDefaults& userDefaults) {
@@ -224,29 +223,27 @@ bool Vantor::shouldSyncFromCloud() const {
 void Vantor::syncToCloud(const std::optional<std::string>& key,
                          const std::optional<PlistValue>& value) {
     cloud().set(VantorSyncKey, now());
-    if (!key) {
-        for (const auto& [name, item] : localContent()) {
-            unregisterObserver(name);
-            cloud().set(name, item);
-            printKey(name, item, toCloud);
-            if (syncUbiquitousKeyValueStoreOnChange) {
-                cloud().synchronize();
-            }
-            registerObserver(name);
-        }
+    if (key) {
+        pushToCloud(*key, value);
         return;
     }
-    unregisterObserver(*key);
-    if (value) {
-        cloud().set(*key, *value);
-    } else {
-        cloud().remove(*key);
+    for (const auto& [name, item] : localContent()) {
+        pushToCloud(name, item);
     }
-    printKey(*key, value, toCloud);
+}
+
+void Vantor::pushToCloud(const std::string& key, const std::optional<PlistValue>& value) {
+    unregisterObserver(key);
+    if (value) {
+        cloud().set(key, *value);
+    } else {
+        cloud().remove(key);
+    }
+    printKey(key, value, toCloud);
     if (syncUbiquitousKeyValueStoreOnChange) {
         cloud().synchronize();
     }
-    registerObserver(*key);
+    registerObserver(key);
 }
 
 void Vantor::syncFromCloud() {

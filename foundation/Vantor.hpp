@@ -6,6 +6,7 @@
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,11 @@ public:
 private:
     Vantor();
 
+    // One synchronisation on the queue, between its start and finish lines; the step hears
+    // the direction (true: from the cloud).
+    static void synchronize(const std::function<void(Vantor&, bool pull)>& step);
+    // Copies one key's local value (none: removes it) to the cloud, unobserved meanwhile.
+    void pushToCloud(const std::string& key, const std::optional<PlistValue>& value);
     void localValueDidChange(const std::string& key);
     bool isMonitored(const std::string& key) const;
     bool isRegistered(const std::string& key) const;

@@ -16,20 +16,15 @@ namespace ui = platform::ui;
 
 namespace {
 
-const std::vector<std::pair<const char*, TriggerKey>>& leftKeys() {
-    static const std::vector<std::pair<const char*, TriggerKey>> keys{{"⇧", TriggerKey::lshift},
-                                                                      {"⌃", TriggerKey::lctrl},
-                                                                      {"⌥", TriggerKey::lalt},
-                                                                      {"⌘", TriggerKey::lcmd}};
-    return keys;
-}
-const std::vector<std::pair<const char*, TriggerKey>>& rightKeys() {
-    static const std::vector<std::pair<const char*, TriggerKey>> keys{{"⌘", TriggerKey::rcmd},
-                                                                      {"⌥", TriggerKey::ralt},
-                                                                      {"⌃", TriggerKey::rctrl},
-                                                                      {"⇧", TriggerKey::rshift}};
-    return keys;
-}
+// The modifier keys left and right of the space bar, in keyboard order.
+constexpr std::pair<const char*, TriggerKey> kLeftKeys[] = {{"⇧", TriggerKey::lshift},
+                                                            {"⌃", TriggerKey::lctrl},
+                                                            {"⌥", TriggerKey::lalt},
+                                                            {"⌘", TriggerKey::lcmd}};
+constexpr std::pair<const char*, TriggerKey> kRightKeys[] = {{"⌘", TriggerKey::rcmd},
+                                                             {"⌥", TriggerKey::ralt},
+                                                             {"⌃", TriggerKey::rctrl},
+                                                             {"⇧", TriggerKey::rshift}};
 
 ToggleButton::Options keyStyle(bool noFG) {
     return {.color = Color::primary(),
@@ -63,7 +58,7 @@ View DirectionalModifierView::body(ui::Context& context) const {
             .id(name(key));
     };
     std::vector<View> row;
-    for (const auto& entry : leftKeys()) {
+    for (const auto& entry : kLeftKeys) {
         row.push_back(keyButton(entry));
     }
     row.push_back(ui::Button(ui::Text("    ⎵    "), [] {})
@@ -72,7 +67,7 @@ View DirectionalModifierView::body(ui::Context& context) const {
                       .opacity(0.9)
                       .disabled(true)
                       .id("space"));
-    for (const auto& entry : rightKeys()) {
+    for (const auto& entry : kRightKeys) {
         row.push_back(keyButton(entry));
     }
     return ui::HStack({.spacing = gap}, std::move(row))

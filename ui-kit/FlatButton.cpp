@@ -8,8 +8,6 @@
 #include "ui-kit/HoverWhileEnabled.hpp"
 #include "ui-kit/Palette.hpp"
 
-#include <limits>
-
 namespace kelvara {
 
 using platform::ui::Circle;
@@ -56,12 +54,12 @@ View FlatButton::makeBody(const platform::ui::ButtonConfiguration& configuration
     const bool enabled = context.isEnabled();
     const bool isPressed = configuration.isPressed || pressed.get();
 
-    const FrameOptions frame{
-        .minWidth = width.get(),
-        .idealWidth = width.get(),
-        .maxWidth = stretch ? std::optional(std::numeric_limits<double>::infinity()) : std::nullopt,
-        .minHeight = height.get(),
-        .idealHeight = height.get()};
+    const FrameOptions frame{.minWidth = width.get(),
+                             .idealWidth = width.get(),
+                             .maxWidth =
+                                 stretch ? std::optional(platform::ui::infinity) : std::nullopt,
+                             .minHeight = height.get(),
+                             .idealHeight = height.get()};
     View face = circle.get()
                     ? Circle().fill(color.get())
                     : RoundedRectangle(radius.get(), CornerStyle::continuous).fill(color.get());

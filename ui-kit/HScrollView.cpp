@@ -5,6 +5,7 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "ui-kit/LayoutHelpers.hpp"
 
 #include <algorithm>
 
@@ -66,9 +67,7 @@ View fade(const Color& color, double radius, double opacity) {
     if (radius > 0) {
         gradient = gradient.clipShape(ui::RoundedRectangle(radius, ui::CornerStyle::continuous));
     }
-    return gradient.frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
-        .allowsHitTesting(false)
-        .opacity(opacity);
+    return fillFrame(gradient).allowsHitTesting(false).opacity(opacity);
 }
 
 } // namespace

@@ -40,34 +40,13 @@ ui::Text HighlightedText::styled() const {
             out += marked ? ui::Text(piece).foregroundColor(highlightColor) : ui::Text(piece);
         }
     };
-    if (positions.size() == 1) {
-        const long p = positions.front();
-        add(0, p - 1, false);
-        add(p, p, true);
-        add(p + 1, n - 1, false);
-        return out;
-    }
-    long s = 1;
+    long start = 0;
     for (const long p : positions) {
-        if (p == 0) {
-            add(0, 0, true);
-        } else if (p == n - 1) {
-            add(s, n - 2, false);
-            add(p, p, true);
-        } else if (p == positions.front()) {
-            add(0, p - 1, false);
-            add(p, p, true);
-            s = p + 1;
-        } else if (p == positions.back()) {
-            add(s, p - 1, false);
-            add(p, p, true);
-            add(p + 1, n - 1, false);
-        } else {
-            add(s, p - 1, false);
-            add(p, p, true);
-            s = p + 1;
-        }
+        add(start, p - 1, false);
+        add(p, p, true);
+        start = p + 1;
     }
+    add(start, n - 1, false);
     return out;
 }
 

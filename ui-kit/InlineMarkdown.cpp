@@ -1,6 +1,7 @@
 #include "ui-kit/InlineMarkdown.hpp"
 
-#include <cstdint>
+#include "foundation/UnicodeText.hpp"
+
 #include <md4c.h>
 #include <string_view>
 #include <vector>
@@ -58,27 +59,6 @@ int* counterOf(Builder& b, MD_SPANTYPE type) {
     }
 }
 
-// Appends a code point as UTF-8.
-std::string utf8(uint32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The characters of an entity: numeric ones and the few named ones short texts use; an
 // unknown name stays as written.
 std::string entity(std::string_view e) {
@@ -95,7 +75,9 @@ std::string entity(std::string_view e) {
         const bool hex = e[2] == 'x' || e[2] == 'X';
         const std::string digits(e.substr(hex ? 3 : 2, e.size() - (hex ? 4 : 3)));
         const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
-        return utf8(c == 0 || c > 0x10FFFF ? 0xFFFD : static_cast<uint32_t>(c));
+        std::string characters;
+        appendUtf8(characters, c != 0 && isUnicodeScalar(c) ? static_cast<char32_t>(c) : U'\uFFFD');
+        return characters;
     }
     return std::string(e);
 }

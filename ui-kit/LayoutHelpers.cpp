@@ -1,15 +1,9 @@
 #include "ui-kit/LayoutHelpers.hpp"
 
-#include <limits>
-
 namespace kelvara {
 
 namespace ui = platform::ui;
 using ui::FontDesign;
-
-namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-}
 
 Font monoSystem(double size, FontWeight weight) {
     return Font::system(size, weight, FontDesign::monospaced);
@@ -49,13 +43,14 @@ Font blackSystem(double size) {
 }
 
 View fillWidth(const View& view, Alignment alignment) {
-    return view.frame({.maxWidth = kInfinity, .alignment = alignment});
+    return view.frame({.maxWidth = ui::infinity, .alignment = alignment});
 }
 View fillHeight(const View& view, Alignment alignment) {
-    return view.frame({.maxHeight = kInfinity, .alignment = alignment});
+    return view.frame({.maxHeight = ui::infinity, .alignment = alignment});
 }
 View fillFrame(const View& view, Alignment alignment) {
-    return view.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = alignment});
+    return view.frame(
+        {.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = alignment});
 }
 
 View roundedRectangleFill(double radius, const Color& fill) {

@@ -15,8 +15,15 @@ using platform::ui::HorizontalAlignment;
 using platform::ui::Size;
 using platform::ui::VStack;
 
+namespace {
+
+// Links the focus-ring rule into every program that shows a kit root; once, at load, rather
+// than on every evaluation of a root's body.
+[[maybe_unused]] const bool focusRingsRemoved = (removeFocusRings(), true);
+
+} // namespace
+
 View KelvaraView::body(platform::ui::Context& context) const {
-    removeFocusRings(); // links the rule into every program that shows a kit root
     (void)context.state(accentColor);
     const auto env = context.state(std::make_shared<EnvState>(false, true)).get();
     return content.environmentObject(env);

@@ -20,10 +20,11 @@ View UpDownButtons::body(ui::Context& context) const {
     const Color fill = context.state(color).get().value_or(accent());
     const Color symbolColor = context.state(textColor);
     const auto press = context.state(onPress).get();
-    const auto upZ = context.state(1.0);
-    const auto downZ = context.state(2.0);
+    // The button under the pointer draws over the other; the lower one at first.
+    const auto upOnTop = context.state(false);
 
-    const auto button = [&](const char* symbol, Direction direction) {
+    const auto button = [&](const char* symbol, Direction direction, const char* id) {
+        const bool up = direction == Direction::up;
         return ui::Button(ui::Image::system(symbol).font(
                               ui::Font::system(side / 3, ui::FontWeight::black)),
                           [press, direction] {
@@ -35,30 +36,21 @@ View UpDownButtons::body(ui::Context& context) const {
                                                                           .textColor = symbolColor,
                                                                           .width = side,
                                                                           .height = side,
-                                                                          .radius = r}));
+                                                                          .radius = r}))
+            .zIndex(upOnTop.get() == up ? 2 : 1)
+            .onHover([upOnTop, up](bool inside) {
+                if (inside) {
+                    upOnTop.set(up);
+                }
+            })
+            .id(id);
     };
     return ui::ZStack({ui::RoundedRectangle(r, ui::CornerStyle::continuous)
                            .fill(fill)
                            .frame(side, 2 * side)
                            .zIndex(0),
-                       ui::VStack({.spacing = 0}, {button("plus", Direction::up)
-                                                       .zIndex(upZ.get())
-                                                       .onHover([upZ, downZ](bool inside) {
-                                                           if (inside) {
-                                                               upZ.set(2);
-                                                               downZ.set(1);
-                                                           }
-                                                       })
-                                                       .id("up"),
-                                                   button("minus", Direction::down)
-                                                       .zIndex(downZ.get())
-                                                       .onHover([upZ, downZ](bool inside) {
-                                                           if (inside) {
-                                                               upZ.set(1);
-                                                               downZ.set(2);
-                                                           }
-                                                       })
-                                                       .id("down")})});
+                       ui::VStack({.spacing = 0}, {button("plus", Direction::up, "up"),
+                                                   button("minus", Direction::down, "down")})});
 }
 
 } // namespace kelvara

@@ -53,6 +53,7 @@ TEST(InlineMarkdown, StylesTheInlineSpans) {
          {{"see "}, {"the site", false, false, false, true}}},
         {"**[bold link](x)**", {{"bold link", false, true, false, true}}},
         {"a&amp;b &#65;", {{"a"}, {"&"}, {"b "}, {"A"}}},
+        {"&#xD800;&#0;", {{"\uFFFD"}, {"\uFFFD"}}},
         {"2 * 3 * 4", {{"2 * 3 * 4"}}},
     };
     for (const auto& c : cases) {
