@@ -58,7 +58,7 @@ json rows(const DisplayManager& dm) {
                         {"exclude", nullptr},
                         {"reason", nullptr}});
     }
-    const bool excludeShown = dm.onlineWithoutDummies.get().size() >= 2;
+    const bool excludeShown = DisplayRowView::showsExclude(dm);
     for (const auto& display : displays) {
         list.push_back(displayRow(*display, excludeShown));
     }

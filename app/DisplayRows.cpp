@@ -101,6 +101,10 @@ std::pair<std::string, std::string> DisplayRowView::disabledReasonText(const std
     return {"Can't dim brightness when", "display " + reason};
 }
 
+bool DisplayRowView::showsExclude(const DisplayManager& dm) {
+    return dm.onlineWithoutDummies.get().size() >= 2;
+}
+
 void DisplayRowView::toggleExcluded() const {
     display->setExcluded(!display->excluded().get());
 }
@@ -128,7 +132,7 @@ View DisplayRowView::body(Context& context) const {
                                    .disabled(!display->canChangeBrightness().get())
                                    .id("slider-" + id)};
 
-    if (dm->onlineWithoutDummies.get().size() >= 2) {
+    if (showsExclude(*dm)) {
         kelvara::ToggleButton::Options toggle;
         toggle.color = Color::primary();
         toggle.textColor = Color::primary();

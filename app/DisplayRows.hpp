@@ -32,6 +32,8 @@ struct DisplayRowView {
 
     platform::ui::View body(platform::ui::Context& context) const;
     void toggleExcluded() const;
+    // Whether the rows offer "Exclude from "All displays"": only with two or more displays.
+    static bool showsExclude(const DisplayManager& dm);
     // The two lines of the reason block.
     static std::pair<std::string, std::string> disabledReasonText(const std::string& reason);
 };

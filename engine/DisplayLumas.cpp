@@ -69,14 +69,10 @@ void replaceAndStart(const DisplayPtr& display, const DisplayLumaPtr& luma,
                      const DisplayLumas::Started& started) {
     auto& table = DisplayLumas::table();
     auto found = table.find(display->id());
-    if (found == table.end()) {
+    if (found == table.end() || !found->second->stream) { // nothing to wait for
         return enterAndStart(display, luma, stream, generation, started);
     }
     auto old = found->second;
-    if (!old->stream) {
-        table.erase(found);
-        return enterAndStart(display, luma, stream, generation, started);
-    }
     old->stream->stopCapture([=](std::optional<CaptureError>) { // its error does not matter
         old->stream.reset();
         DisplayLumas::remove(display->id(), *old);
