@@ -25,12 +25,6 @@ using platform::appkit::Application;
 using platform::appkit::Workspace;
 using platform::notify::NotificationCenter;
 
-void hidePanel(kelvara::KelvaraAppDelegate& delegate) {
-    if (delegate.statusBar) {
-        delegate.statusBar->hidePopover();
-    }
-}
-
 } // namespace
 
 AppDelegate::~AppDelegate() = default;
@@ -91,12 +85,12 @@ void AppDelegate::screenParametersChanged() {
     if (known == std::set<DisplayID>(ids.begin(), ids.end())) {
         return;
     }
-    hidePanel(*this);
+    hidePopover();
     DisplayManager::shared().reconfigure();
 }
 
 void AppDelegate::screensDidWake() {
-    hidePanel(*this);
+    hidePopover();
     DisplayManager::shared().reconfigure();
 }
 
