@@ -54,8 +54,7 @@ void KelvaraPopover::show(std::optional<bool> hidden) {
         std::optional<Point> point;
         if (auto screen = appkit::Screen::main()) {
             const auto& f = screen->visibleFrame();
-            point =
-                Point{f.minX() + f.width() - kAnchorInsetFromRight, f.maxY() - kAnchorInsetFromTop};
+            point = Point{f.maxX() - kAnchorInsetFromRight, f.maxY() - kAnchorInsetFromTop};
         }
         show(point, RectEdge::maxY);
         return;

@@ -259,37 +259,34 @@ bool LaidOutText::drawsAs(const TextSpec& spec, double width) const {
            (!width_ || *width_ >= width) && size_.width <= width && spec.minimumScaleFactor >= 1;
 }
 
-std::shared_ptr<const LaidOutText> TextEngine::layOut(const TextSpec& spec,
-                                                      std::optional<double> maxWidth) {
-    auto text = std::make_shared<LaidOutText>();
-    text->spec_ = spec;
-    const bool limited = maxWidth && std::isfinite(*maxWidth);
-    if (limited) {
-        text->width_ = *maxWidth;
-    }
-    PangoLayout* layout = pango_layout_new(static_cast<PangoContext*>(context_));
-    text->layout_ = std::shared_ptr<void>(layout, g_object_unref);
-    text->fontScale_ = fittingScale(spec, maxWidth);
-    fill(layout, spec, text->fontScale_, limited ? maxWidth : std::nullopt);
-    text->size_ = extents(layout, spec.lineLimit);
-    if (limited) {
-        text->size_.width = std::min(text->size_.width, std::max(0.0, *maxWidth));
-    }
-    return text;
-}
-
-std::shared_ptr<const LaidOutText> TextEngine::layOutForDrawing(const TextSpec& spec,
-                                                                double width) {
+std::shared_ptr<LaidOutText> TextEngine::newLayout(const TextSpec& spec,
+                                                   std::optional<double> width,
+                                                   std::optional<double> wrapWidth) {
     auto text = std::make_shared<LaidOutText>();
     text->spec_ = spec;
     text->width_ = width;
     PangoLayout* layout = pango_layout_new(static_cast<PangoContext*>(context_));
     text->layout_ = std::shared_ptr<void>(layout, g_object_unref);
     text->fontScale_ = fittingScale(spec, width);
-    // A hair wider, so that a line exactly as wide as measured does not wrap.
-    fill(layout, spec, text->fontScale_, width + 0.01);
+    fill(layout, spec, text->fontScale_, wrapWidth);
     text->size_ = extents(layout, spec.lineLimit);
     return text;
+}
+
+std::shared_ptr<const LaidOutText> TextEngine::layOut(const TextSpec& spec,
+                                                      std::optional<double> maxWidth) {
+    if (!maxWidth || !std::isfinite(*maxWidth)) {
+        return newLayout(spec, std::nullopt, std::nullopt);
+    }
+    auto text = newLayout(spec, maxWidth, maxWidth);
+    text->size_.width = std::min(text->size_.width, std::max(0.0, *maxWidth));
+    return text;
+}
+
+std::shared_ptr<const LaidOutText> TextEngine::layOutForDrawing(const TextSpec& spec,
+                                                                double width) {
+    // A hair wider, so that a line exactly as wide as measured does not wrap.
+    return newLayout(spec, width, width + 0.01);
 }
 
 void TextEngine::draw(cairo_t* cr, const TextSpec& spec, const graphics::Rect& rect,

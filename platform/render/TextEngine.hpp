@@ -85,6 +85,9 @@ public:
 private:
     TextEngine();
     double fittingScale(const TextSpec& spec, std::optional<double> maxWidth);
+    // The text laid out for a width (its font fitted to it), its lines wrapped at `wrapWidth`.
+    std::shared_ptr<LaidOutText> newLayout(const TextSpec& spec, std::optional<double> width,
+                                           std::optional<double> wrapWidth);
 
     void* context_; // the PangoContext used for measuring
     std::map<std::pair<std::string, long long>, graphics::Size> cache_;

@@ -46,12 +46,7 @@ public:
     }
 
 private:
-    static ButtonState& state(Node& node) {
-        if (!std::any_cast<ButtonState>(&node.data)) {
-            node.data = ButtonState{};
-        }
-        return *std::any_cast<ButtonState>(&node.data);
-    }
+    static ButtonState& state(Node& node) { return keptAs<ButtonState>(node.data); }
     static void setPressed(Node& node, bool pressed) {
         auto& s = state(node);
         if (s.pressed != pressed) {

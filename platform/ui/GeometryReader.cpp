@@ -71,12 +71,7 @@ public:
     }
 
 private:
-    static ReaderState& state(Node& node) {
-        if (!std::any_cast<ReaderState>(&node.data)) {
-            node.data = ReaderState{};
-        }
-        return *std::any_cast<ReaderState>(&node.data);
-    }
+    static ReaderState& state(Node& node) { return keptAs<ReaderState>(node.data); }
 
     std::function<View(const GeometryProxy&)> content_;
 };

@@ -26,19 +26,18 @@ public:
         : active_(active), handler_(std::move(handler)), taken_(std::move(taken)) {}
 
     void update(Node& node, Updater&) const override {
-        auto* slot = std::any_cast<std::shared_ptr<Slot>>(&node.data);
+        auto& slot = keptAs<std::shared_ptr<Slot>>(node.data);
         if (!slot) {
-            node.data = std::make_shared<Slot>();
-            slot = std::any_cast<std::shared_ptr<Slot>>(&node.data);
+            slot = std::make_shared<Slot>();
         }
-        (*slot)->handler = handler_;
-        (*slot)->taken = taken_;
-        const bool wasActive = std::exchange((*slot)->active, active_);
+        slot->handler = handler_;
+        slot->taken = taken_;
+        const bool wasActive = std::exchange(slot->active, active_);
         if (wasActive == active_) {
             return; // nothing to claim or give up: keys taken meanwhile stay where they went
         }
-        const std::weak_ptr<Slot> weak = *slot;
-        const void* owner = slot->get();
+        const std::weak_ptr<Slot> weak = slot;
+        const void* owner = slot.get();
         ViewHost* host = &node.host();
         const auto alive = node.handle();
         const bool active = active_;

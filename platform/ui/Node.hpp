@@ -152,6 +152,15 @@ private:
     std::shared_ptr<Node*> handle_;
 };
 
+// The T kept in a node's `data` or `drawCache`, made with T's default when none is kept yet.
+template <class T>
+T& keptAs(std::any& kept) {
+    if (auto* held = std::any_cast<T>(&kept)) {
+        return *held;
+    }
+    return kept.emplace<T>();
+}
+
 // Ids of the animatable values the framework's own views use.
 namespace AnimatableId {
 inline constexpr int frame = 0;

@@ -98,12 +98,11 @@ private:
     }
 
     static std::shared_ptr<Presentation> presentationOf(Node& node) {
-        auto* kept = std::any_cast<std::shared_ptr<Presentation>>(&node.data);
+        auto& kept = keptAs<std::shared_ptr<Presentation>>(node.data);
         if (!kept) {
-            node.data = std::make_shared<Presentation>();
-            kept = std::any_cast<std::shared_ptr<Presentation>>(&node.data);
+            kept = std::make_shared<Presentation>();
         }
-        return *kept;
+        return kept;
     }
 
     View chrome() const {

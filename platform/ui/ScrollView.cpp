@@ -105,12 +105,7 @@ public:
         return true;
     }
 
-    static ScrollState& state(Node& node) {
-        if (!std::any_cast<ScrollState>(&node.data)) {
-            node.data = ScrollState{};
-        }
-        return *std::any_cast<ScrollState>(&node.data);
-    }
+    static ScrollState& state(Node& node) { return keptAs<ScrollState>(node.data); }
 
 private:
     double along(Size size) const {

@@ -24,16 +24,15 @@ public:
         : ModifierImpl(std::move(button)), action_(std::move(action)), shortcut_(shortcut) {}
 
     void update(Node& node, Updater& updater) const override {
-        auto* slot = std::any_cast<std::shared_ptr<ShortcutSlot>>(&node.data);
+        auto& slot = keptAs<std::shared_ptr<ShortcutSlot>>(node.data);
         if (!slot) {
-            node.data = std::make_shared<ShortcutSlot>();
-            slot = std::any_cast<std::shared_ptr<ShortcutSlot>>(&node.data);
+            slot = std::make_shared<ShortcutSlot>();
         }
-        (*slot)->action = action_;
-        (*slot)->enabled = node.environment().isEnabled;
-        const std::weak_ptr<ShortcutSlot> weak = *slot;
+        slot->action = action_;
+        slot->enabled = node.environment().isEnabled;
+        const std::weak_ptr<ShortcutSlot> weak = slot;
         const auto alive = node.handle();
-        node.host().setKeyboardShortcut(slot->get(), shortcut_, [weak, alive] {
+        node.host().setKeyboardShortcut(slot.get(), shortcut_, [weak, alive] {
             const auto current = weak.lock();
             if (alive.expired() || !current || !current->enabled || !current->action) {
                 return false;

@@ -47,10 +47,7 @@ using LaidOutTexts = std::vector<std::shared_ptr<const render::LaidOutText>>;
 constexpr size_t kKeptLayouts = 4;
 
 LaidOutTexts& laidOutTexts(const Node& node) {
-    if (!std::any_cast<LaidOutTexts>(&node.drawCache)) {
-        node.drawCache = LaidOutTexts{};
-    }
-    return *std::any_cast<LaidOutTexts>(&node.drawCache);
+    return keptAs<LaidOutTexts>(node.drawCache);
 }
 
 const render::LaidOutText& keep(LaidOutTexts& texts,

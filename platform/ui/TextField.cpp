@@ -32,10 +32,7 @@ enum class Ending {
 };
 
 FieldState& stateOf(Node& node) {
-    if (!std::any_cast<FieldState>(&node.data)) {
-        node.data = FieldState{};
-    }
-    return *std::any_cast<FieldState>(&node.data);
+    return keptAs<FieldState>(node.data);
 }
 
 // Removes the last character of UTF-8 text: a lead byte and the continuation bytes after it

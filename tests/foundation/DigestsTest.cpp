@@ -1,9 +1,8 @@
 #include "foundation/Digests.hpp"
 
-#include <filesystem>
-#include <fstream>
+#include "tests/foundation/TemporaryFolder.hpp"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace kelvara {
 namespace {
@@ -36,17 +35,14 @@ TEST(Digests, NonAsciiTextIsHashedAsUtf8) {
 }
 
 TEST(FileSha256, ReadsTheWholeFileOrNothing) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("digests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "empty").close();
-    std::ofstream(folder / "abc") << "abc";
+    const testing::TemporaryFolder folder;
+    folder.write("empty", "");
+    folder.write("abc", "abc");
     EXPECT_EQ(fileSha256(folder / "empty"), sha256(Data{}));
     EXPECT_EQ(fileSha256(folder / "abc"),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(fileSha256(folder / "missing"), std::nullopt);
-    EXPECT_EQ(fileSha256(folder), std::nullopt);
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(fileSha256(folder.path()), std::nullopt);
 }
 
 } // namespace
