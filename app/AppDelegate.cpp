@@ -25,12 +25,6 @@ using platform::appkit::Application;
 using platform::appkit::Workspace;
 using platform::notify::NotificationCenter;
 
-void hidePanel(kelvara::KelvaraAppDelegate& delegate) {
-    if (delegate.statusBar) {
-        delegate.statusBar->hidePopover();
-    }
-}
-
 } // namespace
 
 AppDelegate::~AppDelegate() = default;
@@ -53,29 +47,26 @@ void AppDelegate::applicationDidFinishLaunching() {
         kelvara::PopoverView("Menu", kelvara::trueBinding(), &AppDelegate::makeContentView));
     DisplayManager::shared().reconfigure();
 
+    // One of the delegate's handlers, run only while the delegate lives.
     std::weak_ptr<KelvaraAppDelegate> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<AppDelegate>(weak.lock()); };
+    const auto handler = [weak](void (AppDelegate::*method)()) {
+        return [weak, method] {
+            if (auto delegate = std::static_pointer_cast<AppDelegate>(weak.lock()))
+                (*delegate.*method)();
+        };
+    };
     screenParametersObserver = NotificationCenter::defaultCenter().addObserver(
-        Application::didChangeScreenParametersNotification, nullptr, [self](const auto&) {
-            kelvara::mainActor([self] {
-                if (auto delegate = self())
-                    delegate->screenParametersChanged();
-            });
+        Application::didChangeScreenParametersNotification, nullptr,
+        [run = handler(&AppDelegate::screenParametersChanged)](const auto&) {
+            kelvara::mainActor(run);
         });
     screenWakeObserver = Workspace::shared().notificationCenter().addObserver(
-        Workspace::screensDidWakeNotification, nullptr, [self](const auto&) {
-            kelvara::mainActor([self] {
-                if (auto delegate = self())
-                    delegate->screensDidWake();
-            });
-        });
+        Workspace::screensDidWakeNotification, nullptr,
+        [run = handler(&AppDelegate::screensDidWake)](const auto&) { kelvara::mainActor(run); });
     reconfigurationCallback_ =
         platform::displays::DisplayServices::shared().registerReconfigurationCallback(
-            [self](DisplayID, uint32_t) {
-                kelvara::mainAsync([self] {
-                    if (auto delegate = self())
-                        delegate->displayReconfigured();
-                });
+            [run = handler(&AppDelegate::displayReconfigured)](DisplayID, uint32_t) {
+                kelvara::mainAsync(run);
             });
 
     KelvaraAppDelegate::applicationDidFinishLaunching();
@@ -91,12 +82,12 @@ void AppDelegate::screenParametersChanged() {
     if (known == std::set<DisplayID>(ids.begin(), ids.end())) {
         return;
     }
-    hidePanel(*this);
+    hidePopover();
     DisplayManager::shared().reconfigure();
 }
 
 void AppDelegate::screensDidWake() {
-    hidePanel(*this);
+    hidePopover();
     DisplayManager::shared().reconfigure();
 }
 

@@ -13,7 +13,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace noctavo {
@@ -95,9 +94,12 @@ json levelValue(float value) {
     if (!std::isfinite(value)) {
         return nullptr;
     }
+    // The float's shortest decimal, read back as the double nearest to it.
     char buffer[32];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::strtod(std::string(buffer, written.ptr).c_str(), nullptr);
+    double decimal = 0;
+    std::from_chars(buffer, written.ptr, decimal);
+    return decimal;
 }
 
 json applicationState(const NoctavoApp& app) {

@@ -1,6 +1,5 @@
 #include "app/NoctavoApp.hpp"
 
-#include "app-frame/StatusBarController.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/NamedImage.hpp"
 
@@ -16,8 +15,8 @@ platform::appkit::MenuPtr NoctavoApp::commands() const {
     close.title = "Close window";
     close.keyEquivalent = "w";
     close.action = [weak] {
-        if (auto delegate = weak.lock(); delegate && delegate->statusBar)
-            delegate->statusBar->hidePopover();
+        if (auto delegate = weak.lock())
+            delegate->hidePopover();
     };
     MenuItem quit;
     quit.title = "Quit";

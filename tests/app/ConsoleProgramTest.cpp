@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -17,12 +16,7 @@ protected:
 
     // Runs the whole script through the program; its standard output.
     std::string run(const std::string& script, const char* argument = nullptr) {
-        ProgramRun program(errorFile, argument);
-        EXPECT_TRUE(program.send(script));
-        program.waitForOutput("the end of the output, which never appears in it");
-        const int status = program.wait();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        return program.output();
+        return runScriptToEnd(errorFile, script, argument);
     }
     std::string errors() const {
         std::stringstream text;

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -18,13 +17,9 @@ struct Run {
 };
 
 Run run(const std::string& script) {
-    ProgramRun program(platform::defaults::UserDefaults::configurationFolder() / "stderr.txt");
-    EXPECT_TRUE(program.send(script));
-    program.waitForOutput("the end of the output, which never appears in it");
-    const int status = program.wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     Run result;
-    std::istringstream lines(program.output());
+    std::istringstream lines(runScriptToEnd(
+        platform::defaults::UserDefaults::configurationFolder() / "stderr.txt", script));
     for (std::string line; std::getline(lines, line);) {
         const auto state = nlohmann::json::parse(line, nullptr, false);
         if (state.is_object()) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,4 +76,14 @@ int ProgramRun::wait() {
     }
     waited_ = true;
     return status;
+}
+
+std::string runScriptToEnd(const std::string& errorFile, const std::string& script,
+                           const char* argument) {
+    ProgramRun program(errorFile, argument);
+    EXPECT_TRUE(program.send(script));
+    program.waitForOutput("the end of the output, which never appears in it");
+    const int status = program.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return program.output();
 }

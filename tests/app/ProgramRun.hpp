@@ -33,3 +33,8 @@ private:
     std::string seen_;
     bool waited_ = false;
 };
+
+// Runs the whole script through a fresh program to its end, expecting it to exit with status
+// 0; its standard output.
+std::string runScriptToEnd(const std::string& errorFile, const std::string& script,
+                           const char* argument = nullptr);
