@@ -7,6 +7,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/platform/render/SolidImage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +36,7 @@ protected:
         right = SimulatedDesktop::shared().plugDisplay(b);
         runtime::ExecutorDriver::shared().runUntilIdle();
         // The same wallpaper on both, so that only gamma tells them apart.
-        Image grey(40, 30);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                grey.setPixel(x, y, {200, 160, 120, 255});
+        const Image grey = render::solidImage(40, 30, {200, 160, 120, 255});
         DesktopPicture::setWallpaper(left, grey);
         DesktopPicture::setWallpaper(right, grey);
     }
@@ -163,10 +161,7 @@ TEST(DesktopPictureGamma, EachChannelGoesThroughItsOwnInterpolatedTable) {
 
 TEST(DesktopPictureGamma, RegionsBeyondThePictureAreCutToIt) {
     const std::vector<float> half{0.0f, 0.5f};
-    Image picture(4, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            picture.setPixel(x, y, {255, 255, 255, 255});
+    Image picture = render::solidImage(4, 4, {255, 255, 255, 255});
     DesktopPicture::applyGamma(picture, Rect::make(1e12, 0, 5e12, 4), half.data(), half.data(),
                                half.data(), 2);
     EXPECT_EQ(picture.pixel(3, 3).red, 255) << "a region to the far right touches nothing";

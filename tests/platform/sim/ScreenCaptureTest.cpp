@@ -10,6 +10,7 @@
 #include "platform/sim/SimulatedCaptureStream.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
+#include "tests/platform/render/SolidImage.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -53,11 +54,7 @@ protected:
         spec.size = {400, 300};
         spec.menuBarHeight = 0;
         id = SimulatedDesktop::shared().plugDisplay(spec);
-        render::Image wallpaper(40, 30);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                wallpaper.setPixel(x, y, {200, 160, 120, 255});
-        DesktopPicture::setWallpaper(id, wallpaper);
+        DesktopPicture::setWallpaper(id, render::solidImage(40, 30, {200, 160, 120, 255}));
         settle();
     }
 
