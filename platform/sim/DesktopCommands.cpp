@@ -31,7 +31,6 @@ using Arguments = Console::Arguments;
 using defaults::PlistValue;
 using defaults::UserDefaults;
 
-constexpr double kFarthestPointer = 1e6;   // points from the origin, far beyond any screen
 constexpr int64_t kMostWheelClicks = 1000; // one line's turn of the wheel
 // A plug or unplug is answered after this, so that the application's reaction (a rebuilt
 // list, the panel hidden after its short debounce) is done before the next line.
@@ -113,8 +112,8 @@ std::string displays() {
 }
 
 std::string pointer(const Arguments& args) {
-    const Point location{args.number("X", -kFarthestPointer, kFarthestPointer),
-                         args.number("Y", -kFarthestPointer, kFarthestPointer)};
+    const Point location{args.number("X", -kFarthestPoint, kFarthestPoint),
+                         args.number("Y", -kFarthestPoint, kFarthestPoint)};
     auto& desktop = SimulatedDesktop::shared();
     desktop.movePointer(location);
     if (!desktop.displayServices().screenUnderPointer()) {

@@ -14,6 +14,9 @@ namespace platform::sim {
 inline constexpr size_t kMaxDisplays = 64;
 inline constexpr double kMaxDisplaySide = 16384; // points, each way
 inline constexpr size_t kMaxDisplayNameLength = 128;
+// How far from the origin a place on the desktop may be given, in points: far beyond any
+// screen.
+inline constexpr double kFarthestPoint = 1e6;
 
 // A display as it is plugged into the simulated desktop.
 struct DisplaySetup {

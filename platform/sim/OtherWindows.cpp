@@ -29,8 +29,4 @@ bool OtherWindows::close(int number) {
     return std::erase_if(windows_, [number](const Window& w) { return w.number == number; }) > 0;
 }
 
-void OtherWindows::closeAll() {
-    windows_.clear();
-}
-
 } // namespace platform::sim

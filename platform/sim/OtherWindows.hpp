@@ -29,7 +29,6 @@ public:
     int open(Rect frame, Content content);
     bool move(int number, Point origin);
     bool close(int number);
-    void closeAll();
     // Back to front.
     const std::vector<Window>& windows() const { return windows_; }
 

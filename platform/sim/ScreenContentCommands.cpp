@@ -18,7 +18,6 @@ namespace {
 
 using Arguments = Console::Arguments;
 
-constexpr double kFarthest = 1e6; // points from the origin, far beyond any screen
 constexpr const char* kContentHelp = "a colour (white, black, grey, red, green, blue or "
                                      "#RRGGBB) or a PNG file";
 
@@ -70,8 +69,8 @@ std::string openWindow(const Arguments& args) {
         throw ConsoleError("open-window: no display is plugged");
     }
     const auto what = content(args, "CONTENT");
-    const Rect frame{{args.numberOr("x", 0, -kFarthest, kFarthest),
-                      args.numberOr("y", 0, -kFarthest, kFarthest)},
+    const Rect frame{{args.numberOr("x", 0, -kFarthestPoint, kFarthestPoint),
+                      args.numberOr("y", 0, -kFarthestPoint, kFarthestPoint)},
                      {args.numberOr("width", 800, 1, kMaxDisplaySide),
                       args.numberOr("height", 600, 1, kMaxDisplaySide)}};
     return "window " + std::to_string(OtherWindows::shared().open(frame, what));
@@ -83,8 +82,8 @@ int windowNumber(const Arguments& args) {
 
 std::string moveWindow(const Arguments& args) {
     const int number = windowNumber(args);
-    const Point origin{args.number("X", -kFarthest, kFarthest),
-                       args.number("Y", -kFarthest, kFarthest)};
+    const Point origin{args.number("X", -kFarthestPoint, kFarthestPoint),
+                       args.number("Y", -kFarthestPoint, kFarthestPoint)};
     if (!OtherWindows::shared().move(number, origin)) {
         throw ConsoleError("move-window: no window " + std::to_string(number));
     }

@@ -24,9 +24,8 @@ void SimulatedCloudStore::remove(const std::string& key) {
     values_.erase(key);
 }
 
+// Nothing to hand over: the store is the cloud's own copy.
 bool SimulatedCloudStore::synchronize() {
-    std::lock_guard lock(mutex_);
-    ++synchronizations_;
     return true;
 }
 
@@ -46,11 +45,6 @@ void SimulatedCloudStore::changeExternally(
     }
     notify::NotificationCenter::defaultCenter().post(didChangeExternallyNotification, nullptr,
                                                      changed);
-}
-
-int SimulatedCloudStore::synchronizations() const {
-    std::lock_guard lock(mutex_);
-    return synchronizations_;
 }
 
 } // namespace platform::sim

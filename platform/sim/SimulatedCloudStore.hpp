@@ -23,12 +23,10 @@ public:
     // the calling thread with the changed keys' names.
     void
     changeExternally(const std::map<std::string, std::optional<defaults::PlistValue>>& changes);
-    int synchronizations() const;
 
 private:
     mutable std::mutex mutex_;
     defaults::PlistValue::Dictionary values_;
-    int synchronizations_ = 0;
 };
 
 } // namespace platform::sim

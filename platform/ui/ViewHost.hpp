@@ -81,7 +81,6 @@ public:
     // The keys leave the host (its hosting view stopped being its window's first responder):
     // the handler is cleared and its owner hears it through `taken`.
     void takeKeyResponder();
-    bool hasKeyResponder(const void* owner) const { return keyOwner_ && keyOwner_ == owner; }
     bool keyDown(const input::InputEvent& event);
     // Keyboard shortcuts of buttons in the tree, one per owner, tried before the key
     // responder. The action answers whether it ran (a disabled button's does not).
