@@ -72,28 +72,23 @@ void turnWheel(int clicksX, int clicksY, bool inverted, std::function<void()> fi
     // The clicks still to come; each click schedules the next, so a long turn keeps one
     // timer waiting at a time.
     struct Turn {
-        int x, y;
-        bool inverted;
+        std::vector<appkit::Event> clicks;
+        size_t next = 0;
         std::chrono::milliseconds interval;
         std::function<void()> finished;
 
         static void click(const std::shared_ptr<Turn>& turn) {
-            if (turn->x == 0 && turn->y == 0) {
+            if (turn->next == turn->clicks.size()) {
                 if (turn->finished)
                     turn->finished();
                 return;
             }
-            int& left = turn->x != 0 ? turn->x : turn->y; // sideways clicks first
-            const int step = left > 0 ? 1 : -1;
-            left -= step;
-            const bool sideways = &left == &turn->x;
-            SimulatedDesktop::shared().scrollEvent(
-                wheelEvent(sideways ? step : 0, sideways ? 0 : step, turn->inverted));
+            SimulatedDesktop::shared().scrollEvent(turn->clicks[turn->next++]);
             runtime::MainExecutor::shared().scheduleAfter(turn->interval, [turn] { click(turn); });
         }
     };
-    Turn::click(
-        std::make_shared<Turn>(Turn{clicksX, clicksY, inverted, interval, std::move(finished)}));
+    Turn::click(std::make_shared<Turn>(
+        Turn{wheelEvents(clicksX, clicksY, inverted), 0, interval, std::move(finished)}));
 }
 
 void trackpadSwipe(const TrackpadSwipe& swipe, std::function<void()> finished) {

@@ -1,7 +1,5 @@
 #include "platform/ui/GeometryEffect.hpp"
 
-#include "platform/render/Canvas.hpp"
-#include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Modifier.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Updater.hpp"
@@ -29,16 +27,6 @@ public:
         return Transform::translation(-f.minX(), -f.minY())
             .then(own)
             .then(Transform::translation(f.minX(), f.minY()));
-    }
-    void draw(const Node& node, DrawContext& context) const override {
-        const auto t = *contentTransform(node);
-        if (!t.inverted()) {
-            return; // collapsed to nothing
-        }
-        context.canvas.save();
-        context.canvas.concat(t);
-        node.drawChildren(context);
-        context.canvas.restore();
     }
     const std::vector<double>& values() const { return values_; }
 

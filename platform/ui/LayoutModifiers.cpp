@@ -209,20 +209,6 @@ public:
             .then(Transform::scale(v[0], v[1]))
             .then(Transform::translation(ax, ay));
     }
-    void draw(const Node& node, DrawContext& context) const override {
-        const auto t = *contentTransform(node);
-        if (t.isIdentity()) {
-            node.drawChildren(context);
-            return;
-        }
-        if (!t.inverted()) {
-            return; // scaled to nothing: nothing to draw (and the canvas refuses such a matrix)
-        }
-        context.canvas.save();
-        context.canvas.concat(t);
-        node.drawChildren(context);
-        context.canvas.restore();
-    }
 
 private:
     Kind kind_;

@@ -1,4 +1,6 @@
+#include "platform/render/Canvas.hpp"
 #include "platform/ui/Context.hpp"
+#include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Modifier.hpp"
 #include "platform/ui/Preference.hpp"
 #include "platform/ui/ViewHost.hpp"
@@ -18,8 +20,21 @@ void ViewImpl::place(Node& node, Rect frame) const {
     }
 }
 
+// The content goes through the view's own transform, as hit testing does; content scaled to
+// nothing is not drawn (the canvas refuses such a matrix).
 void ViewImpl::draw(const Node& node, DrawContext& context) const {
+    const auto t = contentTransform(node);
+    if (!t || t->isIdentity()) {
+        node.drawChildren(context);
+        return;
+    }
+    if (!t->inverted()) {
+        return;
+    }
+    context.canvas.save();
+    context.canvas.concat(*t);
     node.drawChildren(context);
+    context.canvas.restore();
 }
 
 bool ViewImpl::hitTest(Node& node, Point point, std::vector<Node*>& path) const {
