@@ -94,13 +94,6 @@ TEST(SettingsKeys, FunctionKeyPreferenceComesFromTheGlobalPreferences) {
     EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
 }
 
-TEST(SettingsKeys, TheFunctionKeyPreferenceIsReadFromTheGlobalSuite) {
-    store().set("com.apple.keyboard.fnState", true); // the application's domain: not looked at
-    EXPECT_FALSE(Defaults::get(SettingsKeys::fnState()));
-    store().setFromAnotherProcess(UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
-    EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
-}
-
 // The global suite cannot be opened when its file cannot be read (here a folder stands in
 // its place): the key is read from the application's view instead.
 TEST(SettingsKeys, TheFunctionKeyPreferenceFallsBackToTheStandardDomain) {
