@@ -130,7 +130,9 @@ View ContentView::body(Context& context) const {
     FrameOptions width;
     width.width = popoverRowWidth;
     width.alignment = Alignment::top();
-    return VStack(VStackOptions{HorizontalAlignment::leading, 0}, {VStack(std::move(main))})
+    // The window buttons stand at the top left; the rows and the bar fill the width anyway.
+    return VStack(VStackOptions{HorizontalAlignment::leading, 0},
+                  {VStack(VStackOptions{HorizontalAlignment::leading}, std::move(main))})
         .frame(width)
         .fixedSize()
         .padding(Edge::horizontal, 40)

@@ -12,9 +12,9 @@ namespace noctavo {
 // The width of the panel's content; the display rows use it too.
 inline constexpr double popoverRowWidth = 250.0;
 
-// The root view of the menu-bar panel: the window-button row while the status-bar icon is
-// hidden, the brightness rows, and a bar with "Settings" (which opens the settings popover)
-// and "Quit", on a rounded, blurred card with a shadow.
+// The root view of the menu-bar panel: the window-button row at the top left while the
+// status-bar icon is hidden, the brightness rows, and a bar with "Settings" (which opens the
+// settings popover) and "Quit", on a rounded, blurred card with a shadow.
 //
 // Controls carry ids for the console: "settings", "quit", and those of the rows.
 struct ContentView {

@@ -83,3 +83,49 @@ TEST_F(PanelPicture, TheLayoutAndColoursFollowTheAppearance) {
 }
 
 } // namespace
+
+namespace {
+
+// With the icon hidden the panel opens on the pointer with its window buttons.
+TEST_F(PanelPicture, TheWindowButtonsSitInTheCardsTopLeftCornerAndTheCrossShowsOnHover) {
+    desktop.movePointer({720, 450});
+    platform::defaults::Defaults::set(kelvara::SettingsKeys::hideMenubarIcon(), true);
+    advance(20);
+    ASSERT_TRUE(panelShown());
+    // The card starts 20 points in from the panel's left edge and at its top; the content
+    // 20 further in and 20 down. The row is padded by 4 and pulled back 8 towards the
+    // corner: the close button lies 16 points inside the card's corner, 14 points wide.
+    const auto close = inPanel("close");
+    EXPECT_EQ(close, platform::Rect::make(20 + 16, 16, 14, 14));
+
+    // Without the pointer on it a plain red dot, hsb (0.98, 0.82, 1), all over its middle;
+    // the pointer on it brings the black cross, which crosses there.
+    const auto middle = [&] {
+        const auto image = picture();
+        platform::render::Pixel darkest = at(image, close.midX(), close.midY());
+        for (double dx = -3; dx <= 3; dx += 0.5) {
+            for (double dy = -3; dy <= 3; dy += 0.5) {
+                const auto pixel = at(image, close.midX() + dx, close.midY() + dy);
+                if (pixel.red < darkest.red)
+                    darkest = pixel;
+            }
+        }
+        return darkest;
+    };
+    const auto expectRedDot = [&] {
+        const auto dot = middle();
+        EXPECT_NEAR(dot.red, 255, 3);
+        EXPECT_NEAR(dot.green, 46, 3);
+        EXPECT_NEAR(dot.blue, 71, 3);
+    };
+    expectRedDot();
+    hover("close");
+    EXPECT_LT(middle().red, 80);
+    const auto panel = bar().window()->frame();
+    desktop.movePointer({panel.midX(), panel.midY()});
+    desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+    settle();
+    expectRedDot();
+}
+
+} // namespace
