@@ -62,6 +62,11 @@ void HostingView::setRootView(ui::View root) {
     host_->update();
 }
 
+void HostingView::setMaximumSize(std::optional<Size> size) {
+    host_->setMaximumSize(size);
+    host_->update();
+}
+
 // The content's ideal size is the view's size; a window whose content view this is grows
 // and shrinks with it (which tells the window's observers that it resized).
 void HostingView::contentChanged() {

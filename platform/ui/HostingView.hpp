@@ -8,6 +8,7 @@
 #include "platform/ui/ViewHost.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -25,6 +26,9 @@ public:
     // The hosting view that shows the tree of this host; null for a host of its own.
     static HostingView* hostingViewOf(const ViewHost& host);
     void setRootView(ui::View root);
+    // The most the view (and a window it is the content of) grows to: a tree whose ideal size
+    // is larger is offered this size where it exceeds it. None: the ideal size as it is.
+    void setMaximumSize(std::optional<Size> size);
 
     // Whether a press at the event's location lands on something that handles presses (a
     // button, a gesture); events it does not take belong to the window.

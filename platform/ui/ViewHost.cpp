@@ -68,6 +68,13 @@ void ViewHost::setSize(std::optional<Size> size) {
     }
 }
 
+void ViewHost::setMaximumSize(std::optional<Size> size) {
+    if (maximumSize_ != size) {
+        maximumSize_ = size;
+        requestUpdate();
+    }
+}
+
 Size ViewHost::size() {
     update();
     return laidOutSize_;
@@ -75,7 +82,24 @@ Size ViewHost::size() {
 
 Size ViewHost::fittingSize() {
     update();
-    return root_->sizeThatFits({});
+    return boundedIdealSize();
+}
+
+// A root larger than the maximum is offered the maximum in each direction it exceeds, and
+// keeps its ideal length in the other.
+Size ViewHost::boundedIdealSize() {
+    const Size ideal = root_->sizeThatFits({});
+    if (!maximumSize_) {
+        return ideal;
+    }
+    ProposedSize bounded;
+    if (ideal.width > maximumSize_->width) {
+        bounded.width = maximumSize_->width;
+    }
+    if (ideal.height > maximumSize_->height) {
+        bounded.height = maximumSize_->height;
+    }
+    return bounded.width || bounded.height ? root_->sizeThatFits(bounded) : ideal;
 }
 
 void ViewHost::setAppearance(const std::string& appearanceName) {
@@ -208,8 +232,7 @@ void clearTransactions(Node& node) {
 
 void ViewHost::layoutPass() {
     ++generation_;
-    const ProposedSize proposal = size_ ? ProposedSize::of(*size_) : ProposedSize{};
-    const Size fitting = root_->sizeThatFits(proposal);
+    const Size fitting = size_ ? root_->sizeThatFits(ProposedSize::of(*size_)) : boundedIdealSize();
     const Size host = size_.value_or(fitting);
     laidOutSize_ = host;
     root_->place(

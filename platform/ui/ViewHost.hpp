@@ -22,7 +22,9 @@ struct GestureSession;
 // draws, and turns pointer input into hover, gesture and button actions. Main thread only.
 //
 // Coordinates are the host's own: origin top-left, in points. The root view is offered the
-// host's size and centred in it; without a size the host takes the root's ideal size.
+// host's size and centred in it; without a size the host takes the root's ideal size, and
+// where that exceeds the host's maximum size, the size the root takes when offered the
+// maximum in that direction.
 class ViewHost {
 public:
     explicit ViewHost(View root, std::optional<Size> size = std::nullopt);
@@ -32,8 +34,10 @@ public:
 
     void setRootView(View root);
     void setSize(std::optional<Size> size);
+    // The most a host without a size of its own takes; none: the root's ideal size as it is.
+    void setMaximumSize(std::optional<Size> size);
     Size size(); // after bringing the tree up to date
-    // The root view's ideal size.
+    // The root view's ideal size, bounded by the maximum size as a host without a size is.
     Size fittingSize();
     void setAppearance(const std::string& appearanceName);
     void setColorScheme(ColorScheme scheme);
@@ -108,6 +112,7 @@ public:
 private:
     void updatePass();
     void layoutPass();
+    Size boundedIdealSize();
     void gatherPreferences(Node& node);
     void purgeLeaving(Node& node, uint64_t now);
     void updateHover(const std::vector<Node*>& path);
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<Node> root_;
     View rootView_;
     std::optional<Size> size_;
+    std::optional<Size> maximumSize_;
     EnvironmentValues baseEnvironment_;
     EnvironmentPtr environment_;
     bool rootChanged_ = true;

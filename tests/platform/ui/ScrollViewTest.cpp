@@ -342,3 +342,34 @@ TEST_F(ScrollInPopover, ASwipeMovesTheListAndItsGlideMovesItFurther) {
 
 } // namespace
 } // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// A window's hosting view with a maximum size: 20 rows that scroll above a bar of 40 points,
+// 120 points wide; ideally 640 points tall.
+TEST(HostingViewMaximumSize, ATallerTreeIsOfferedTheMaximumAndItsWindowFollows) {
+    const View tree =
+        VStack({.spacing = 0}, {ScrollView(ScrollAxis::vertical, false, rows(20)),
+                                Rectangle().frame({.width = 120, .height = 40}).id("bar")});
+    auto hosting = std::make_shared<HostingView>(tree);
+    auto window = std::make_shared<appkit::Window>();
+    window->setContentView(hosting);
+    struct Case {
+        std::optional<Size> maximum;
+        Size expected;
+    };
+    for (const auto& c : {Case{Size{500, 300}, {120, 300}}, Case{std::nullopt, {120, 640}},
+                          Case{Size{500, 1000}, {120, 640}}, Case{Size{500, 640}, {120, 640}},
+                          Case{Size{500, 300}, {120, 300}}}) {
+        hosting->setMaximumSize(c.maximum);
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        EXPECT_EQ(hosting->frame().size, c.expected);
+        EXPECT_EQ(window->frame().size, c.expected);
+        EXPECT_EQ(hosting->host().frameOf("bar"),
+                  Rect::make(0, c.expected.height - 40, 120, 40)); // the bar stays in view
+    }
+}
+
+} // namespace
+} // namespace platform::ui
