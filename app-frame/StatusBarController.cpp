@@ -5,12 +5,15 @@
 #include "app-frame/KelvaraPopover.hpp"
 #include "app-frame/SettingsKeys.hpp"
 #include "foundation/Dispatch.hpp"
+#include "foundation/ScreenQueries.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Pointer.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/ui/HostingView.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kelvara {
@@ -29,6 +32,7 @@ namespace CollectionBehavior = platform::appkit::CollectionBehavior;
 
 constexpr int64_t kTeardownDelayMs = 2000;
 constexpr int64_t kReopenDelayMs = 10;
+constexpr double kGapBelowTop = 1; // between the visible frame's top and a panel under the item
 
 // The image of the item: the resource of that name at 18 x 18 points, as a template.
 std::optional<NamedImage> itemImage(const std::string& name) {
@@ -38,6 +42,14 @@ std::optional<NamedImage> itemImage(const std::string& name) {
         image->isTemplate = true;
     }
     return image;
+}
+
+// The origin that keeps a panel of the size inside the frame, moved as little as possible; a
+// panel larger than the frame keeps its top-left corner inside.
+platform::Point keptInside(platform::Point origin, platform::Size size, platform::Rect frame) {
+    const double x = std::max(std::min(origin.x, frame.maxX() - size.width), frame.minX());
+    const double y = std::min(std::max(origin.y, frame.minY()), frame.maxY() - size.height);
+    return {x, y};
 }
 
 // Takes the delegate's pending teardown out and cancels it.
@@ -172,7 +184,7 @@ std::optional<platform::Point> StatusBarController::position() {
     } else {
         x = visible.maxX() - panel.width();
     }
-    const Point result{x, visible.maxY() - (panel.height() + 1)};
+    const Point result{x, visible.maxY() - (panel.height() + kGapBelowTop)};
     if (!(result == storedPosition.get())) {
         storedPosition = result;
     }
@@ -212,13 +224,18 @@ void StatusBarController::showPopover() {
                                           CollectionBehavior::fullScreenDisallowsTiling));
     }
     // Under the item while it shows; else at the pointer, unless the panel centres on screen.
+    // Either way on the screen it opens on, whose visible frame it never leaves.
     const bool fromItem = statusItem->isVisible();
     if (allowPopover) {
+        const auto room = fitPanelInto(panelRoom(fromItem));
         std::optional<Point> point;
         if (fromItem) {
             point = position();
         } else if (!centerOnScreen) {
             point = pointerCentredOrigin(window_.get());
+        }
+        if (point && room) {
+            point = keptInside(*point, window_->frame().size, *room);
         }
         window_->show(showOptions(point));
     } else if (auto delegate = currentAppDelegate()) {
@@ -227,6 +244,34 @@ void StatusBarController::showPopover() {
     if (fromItem && eventMonitor) {
         eventMonitor->start();
     }
+}
+
+// Where the panel may lie: the visible frame of the screen it opens on (the main screen under
+// the item, else the screen with the pointer), under the item without its top point.
+std::optional<platform::Rect> StatusBarController::panelRoom(bool fromItem) const {
+    auto screen = fromItem || centerOnScreen ? nullptr : screenWithMouse();
+    if (!screen) {
+        screen = platform::appkit::Screen::main();
+    }
+    if (!screen) {
+        return std::nullopt;
+    }
+    auto room = screen->visibleFrame();
+    if (fromItem) {
+        room.size.height -= kGapBelowTop;
+    }
+    return room;
+}
+
+// A panel whose content would be larger than the room gets the room's size (its content
+// makes do: the rows scroll). Answers the room.
+std::optional<platform::Rect>
+StatusBarController::fitPanelInto(std::optional<platform::Rect> room) {
+    auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(window_->contentView());
+    if (room && hosting) {
+        hosting->setMaximumSize(room->size);
+    }
+    return room;
 }
 
 // Not animated, activating the application, with the controller's corner and margin.

@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Popover.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
@@ -120,11 +121,14 @@ View ContentView::body(Context& context) const {
     const auto dm = context.observe(sharedDisplayManager());
     const auto settingsShown = context.state(false);
 
+    // The rows scroll when the panel cannot grow to their height (it never leaves its
+    // screen); the bar stays in view below them.
     std::vector<View> main;
     if (hideMenubarIcon) {
         main.push_back(View(kelvara::Semaphore{}).padding(4).padding(Edge::bottom));
     }
-    main.push_back(displayList(dm, context).padding(Edge::bottom));
+    main.push_back(
+        ScrollView(ScrollAxis::vertical, false, displayList(dm, context).padding(Edge::bottom)));
     main.push_back(settingsAndQuitButtons(settingsShown, scheme));
 
     FrameOptions width;
@@ -134,7 +138,7 @@ View ContentView::body(Context& context) const {
     return VStack(VStackOptions{HorizontalAlignment::leading, 0},
                   {VStack(VStackOptions{HorizontalAlignment::leading}, std::move(main))})
         .frame(width)
-        .fixedSize()
+        .fixedSize(true, false) // a panel held to its screen offers less height
         .padding(Edge::horizontal, 40)
         .padding(Edge::bottom, 36)
         .padding(Edge::top, 20)

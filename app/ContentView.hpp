@@ -14,7 +14,8 @@ inline constexpr double popoverRowWidth = 250.0;
 
 // The root view of the menu-bar panel: the window-button row at the top left while the
 // status-bar icon is hidden, the brightness rows, and a bar with "Settings" (which opens the
-// settings popover) and "Quit", on a rounded, blurred card with a shadow.
+// settings popover) and "Quit", on a rounded, blurred card with a shadow. Offered less height
+// than it would like, the rows scroll and the bar stays in view.
 //
 // Controls carry ids for the console: "settings", "quit", and those of the rows.
 struct ContentView {

@@ -1,0 +1,104 @@
+#include "AppFixture.hpp"
+
+using namespace noctavo;
+using namespace noctavo::testing;
+namespace Defaults = platform::defaults::Defaults;
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+// The primary screen is 1440 x 900 points with a menu bar of 25 at its top.
+const Rect kVisible = Rect::make(0, 0, 1440, 875);
+
+// As many displays side by side as the parameter says: their rows are far taller than a
+// screen.
+class PanelReach : public AppTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<DisplayID> ids;
+
+    void SetUp() override {
+        AppTest::SetUp();
+        for (int i = 0; i < GetParam(); ++i)
+            ids.push_back(plug("Display " + std::to_string(i + 1), i + 1, 1440.0 * i));
+        launchAgain();
+    }
+    Rect panel() { return bar().window()->frame(); }
+    static void expectInside(const Rect& frame, const Rect& room) {
+        EXPECT_GE(frame.minX(), room.minX());
+        EXPECT_LE(frame.maxX(), room.maxX());
+        EXPECT_GE(frame.minY(), room.minY());
+        EXPECT_LE(frame.maxY(), room.maxY());
+    }
+};
+
+TEST_P(PanelReach, UnderTheItemThePanelStaysOnTheScreenWithSettingsAndQuitInReach) {
+    click("statusitem");
+    ASSERT_TRUE(panelShown());
+    expectInside(panel(), kVisible);
+    EXPECT_EQ(panel().maxY(), kVisible.maxY() - 1); // one point below the visible top
+    expectInside(target("settings"), panel());
+    expectInside(target("quit"), panel());
+    click("settings");
+    EXPECT_TRUE(state()["settingsShown"]);
+    clickAt({panel().midX(), panel().maxY() - 30}); // closes the settings, not the panel
+    ASSERT_FALSE(state()["settingsShown"]);
+    click("quit");
+    EXPECT_EQ(terminations, 1);
+}
+
+TEST_P(PanelReach, TheRowsScrollUnderTheWheelAndTheBarStays) {
+    click("statusitem");
+    const std::string last = "slider-" + std::to_string(ids.back());
+    const Rect settings = target("settings");
+    EXPECT_FALSE(targetFrame(app, last)); // laid out below the bottom of the screen
+    // The wheel over the first row's top, far down: the rows move to their end.
+    const Rect first = target("row-" + std::to_string(ids.front()));
+    desktop.movePointer({first.midX(), first.maxY() - 5});
+    desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+    desktop.scroll(0, -500);
+    settle();
+    EXPECT_EQ(target("settings"), settings);
+    expectInside(target(last), panel());
+    EXPECT_GT(target(last).minY(), settings.maxY());
+    drag(last, 0.5);
+    EXPECT_FLOAT_EQ(display(ids.back())->brightness().get(), 0.5f);
+    // The wheel back up brings the first rows back.
+    desktop.scroll(0, 500);
+    settle();
+    expectInside(target("slider-all"), panel());
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, PanelReach, ::testing::Values(8, 16));
+
+// With the icon hidden the panel opens centred on the pointer, moved as little as it takes to
+// stay on the screen, whatever the number of displays.
+class PanelOnThePointer : public PanelReach {};
+
+TEST_P(PanelOnThePointer, StaysOnTheScreenWithThePointerInEachCorner) {
+    Defaults::set(kelvara::SettingsKeys::hideMenubarIcon(), true);
+    settle();
+    struct Corner {
+        Point pointer;
+        bool left, bottom; // the edges the panel meets
+    };
+    for (const auto& c : {Corner{{1, 1}, true, true}, Corner{{1439, 1}, false, true},
+                          Corner{{1, 874}, true, false}, Corner{{1439, 874}, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.pointer.x) + "," + std::to_string(c.pointer.y));
+        bar().hidePopover();
+        desktop.movePointer(c.pointer);
+        platform::appkit::Application::shared().activate(true);
+        settle();
+        ASSERT_TRUE(panelShown());
+        const Rect frame = panel();
+        expectInside(frame, kVisible);
+        EXPECT_EQ(c.left ? frame.minX() : frame.maxX(), c.left ? 0 : 1440);
+        EXPECT_EQ(c.bottom ? frame.minY() : frame.maxY(), c.bottom ? 0 : 875);
+        expectInside(target("quit"), frame);
+        expectInside(target("close"), frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, PanelOnThePointer, ::testing::Values(1, 8, 16));
+
+} // namespace
