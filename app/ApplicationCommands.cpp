@@ -4,6 +4,7 @@
 #include "app/ApplicationState.hpp"
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
+#include "platform/appkit/Pointer.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/graphics/Geometry.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
@@ -132,10 +133,22 @@ std::string drag(const NoctavoApp& app, const Arguments& args) {
     return "";
 }
 
+// Just beside the target, on a screen: left of it, else right of it.
+Point beside(const Rect& target) {
+    const Point left{target.minX() - 2, target.midY()};
+    return onAScreen(Rect{left, {0, 0}}) ? left : Point{target.maxX() + 2, target.midY()};
+}
+
 // The pointer comes onto the target and moves a little on it, as a hand does, and rests there;
-// the next line waits until it has rested long enough for a slider to listen to the wheel.
+// the next line waits until it has rested long enough for a slider to listen to the wheel. A
+// pointer already on the target steps off it first, so the target sees it come in and move.
 std::string hover(const NoctavoApp& app, const Arguments& args) {
-    const Point point = centre(requireTarget(app, args, "TARGET"));
+    const Rect target = requireTarget(app, args, "TARGET");
+    const Point point = centre(target);
+    if (platform::graphics::contains(platform::graphics::insetBy(target, -1, -1),
+                                     platform::appkit::mouseLocation())) {
+        movePointer(beside(target));
+    }
     movePointer(point);
     movePointer({point.x + 1, point.y});
     platform::runtime::MainExecutor::shared().scheduleAfter(kRestOnHover, args.finishLater());

@@ -56,6 +56,23 @@ TEST_F(ApplicationCommands, DriveThePanelAndReportItsState) {
               platform::appkit::Appearance::darkAqua);
 }
 
+// After a drag the pointer rests where the drag ended; at the middle that is where `hover`
+// puts it, and the slider still takes the wheel.
+TEST_F(ApplicationCommands, HoverMakesASliderTakeTheWheelWhereverTheDragLeftThePointer) {
+    run("click statusitem");
+    for (const char* fraction : {"0.5", "0.4", "0.6"}) {
+        SCOPED_TRACE(fraction);
+        run(std::string("drag slider-all ") + fraction);
+        advance(300);
+        run("hover slider-all");
+        advance(300);
+        run("scroll -3");
+        advance(100);
+        EXPECT_FLOAT_EQ(nlohmann::json::parse(run("state"))["master"].get<float>(),
+                        std::stof(fraction) - 0.03f);
+    }
+}
+
 TEST_F(ApplicationCommands, RefuseWhatTheyCannotMean) {
     struct Case {
         const char* line;
