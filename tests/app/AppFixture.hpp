@@ -8,6 +8,8 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/runtime/Bundle.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/HostingView.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "tests/engine/EngineFixture.hpp"
 
@@ -74,6 +76,37 @@ protected:
         EXPECT_TRUE(frame) << name;
         return frame.value_or(platform::Rect{});
     }
+    // Where the shown windows' view trees draw a text of exactly these characters, on
+    // screen (bottom-left coordinates), found in the trees as laid out.
+    std::vector<platform::Rect> textFrames(const std::string& text) {
+        settle();
+        const platform::ui::View probe = platform::ui::Text(text);
+        std::vector<platform::Rect> frames;
+        for (const auto& window : platform::appkit::Application::shared().windows()) {
+            auto hosting =
+                std::dynamic_pointer_cast<platform::ui::HostingView>(window->contentView());
+            if (!window->isVisible() || !hosting) {
+                continue;
+            }
+            const auto hostFrame = hosting->frame();
+            const double left = window->frame().minX() + hostFrame.minX();
+            const double top = window->frame().minY() + hostFrame.maxY();
+            forEachNode(hosting->host().root(), [&](const platform::ui::Node& node) {
+                const auto& f = node.frame();
+                if (node.view().kind() == probe.impl().kind() && node.view().equals(probe.impl()))
+                    frames.push_back(platform::Rect::make(left + f.minX(), top - f.maxY(),
+                                                          f.width(), f.height()));
+            });
+        }
+        return frames;
+    }
+    template <class Visit>
+    static void forEachNode(const platform::ui::Node& node, const Visit& visit) {
+        visit(node);
+        for (const auto& child : node.children())
+            forEachNode(*child, visit);
+    }
+
     void clickAt(platform::Point point) {
         desktop.movePointer(point);
         desktop.mouseEvent(platform::appkit::EventType::mouseMoved);

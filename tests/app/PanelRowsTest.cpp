@@ -1,6 +1,10 @@
 #include "AppFixture.hpp"
 #include "engine/SettingsKeys.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/notify/NotificationCenter.hpp"
+#include "platform/sim/DisplaySetup.hpp"
+
+#include <algorithm>
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -119,6 +123,124 @@ TEST_F(PanelRows, ScrollingOverARestingPointerMovesTheSlider) {
     desktop.scroll(0, -5);
     advance(30);
     EXPECT_FLOAT_EQ(display(left)->brightness().get(), 0.95f);
+}
+
+} // namespace
+
+namespace {
+
+// The rows as the panel draws them, read from its view tree.
+class PanelRowsFromTheTree : public AppTest {
+protected:
+    DisplayID plugAs(platform::sim::DisplaySetup spec) {
+        spec.size = {1440, 900};
+        const auto id = desktop.plugDisplay(spec);
+        settle();
+        return id;
+    }
+    static std::string rowOf(DisplayID id) { return "row-" + std::to_string(id); }
+    // The ids of the "All displays" slider and the display rows, top to bottom.
+    std::vector<std::string> drawnRows() {
+        settle();
+        auto hosting =
+            std::dynamic_pointer_cast<platform::ui::HostingView>(bar().window()->contentView());
+        std::vector<std::string> rows;
+        forEachNode(hosting->host().root(), [&](const platform::ui::Node& node) {
+            const auto id = node.view().explicitId();
+            if (id && (*id == "slider-all" || id->starts_with("row-")) &&
+                (rows.empty() || rows.back() != *id))
+                rows.push_back(*id);
+        });
+        return rows;
+    }
+};
+
+TEST_F(PanelRowsFromTheTree, ADummyOfItsOwnCountsForNothingButGetsARowBesideOthers) {
+    const auto left = plug("Left", 1, 0);
+    plugAs({.name = "Dummy 4K", .serial = 3});
+    launchAgain();
+    click("statusitem");
+    // One ordinary display and the dummy: the ordinary display's row alone.
+    EXPECT_EQ(drawnRows(), std::vector<std::string>{rowOf(left)});
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"Left"});
+
+    // A second ordinary display: "All displays", then every display in list order, the
+    // dummy among them.
+    plug("Right", 2, 2880);
+    advance(20);
+    click("statusitem");
+    std::vector<std::string> drawn{"slider-all"};
+    std::vector<std::string> names{"All displays"};
+    for (const auto& d : DisplayManager::shared().online().get()) {
+        drawn.push_back(rowOf(d->id()));
+        names.push_back(d->name());
+    }
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawnRows(), drawn);
+    EXPECT_EQ(rowNames(), names);
+
+    // No display at all: "All displays" alone.
+    for (const auto& d : DisplayManager::shared().online().get())
+        desktop.unplugDisplay(d->id());
+    settle();
+    advance(20);
+    platform::notify::NotificationCenter::defaultCenter().post("openPopover");
+    advance(20);
+    ASSERT_TRUE(bar().window());
+    EXPECT_EQ(drawnRows(), std::vector<std::string>{"slider-all"});
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"All displays"});
+}
+
+// A dummy of its own, and, with overlays asked for, a display in a mirror set (which gets no
+// overlay) cannot be dimmed.
+TEST_F(PanelRowsFromTheTree, ARowThatCannotBeDimmedSaysWhyUnderItsDisabledSlider) {
+    Defaults::set(noctavo::SettingsKeys::useOnlyOverlay(), true);
+    const auto left = plug("Left", 1, 0);
+    plug("Right", 2, 1440);
+    const auto dummy = plugAs({.name = "Dummy 4K", .serial = 3});
+    const auto mirror =
+        plugAs({.name = "Mirror", .serial = 4, .mirrorSet = 1, .mirrorsDisplay = left});
+    launchAgain();
+    click("statusitem");
+    const auto firstLines = textFrames("Can't dim brightness when");
+    EXPECT_EQ(firstLines.size(), 2u); // the two rows that cannot be dimmed, no other
+
+    struct Case {
+        DisplayID id;
+        const char* secondLine;
+    };
+    for (const auto& c :
+         {Case{dummy, "display is a dummy"}, Case{mirror, "display is in mirroring mode"}}) {
+        SCOPED_TRACE(c.secondLine);
+        const std::string slider = "slider-" + std::to_string(c.id);
+        const auto sliderFrame = target(slider);
+        const auto row = target(rowOf(c.id));
+        // The first line right under the slider, centred on it, inside the row; the second
+        // line under it, the two overlapping by 2 points.
+        const auto first = std::find_if(firstLines.begin(), firstLines.end(), [&](auto& f) {
+            return f.maxY() <= sliderFrame.minY() && f.minY() >= row.minY();
+        });
+        ASSERT_NE(first, firstLines.end());
+        EXPECT_NEAR(first->midX(), sliderFrame.midX(), 0.5);
+        const auto second = textFrames(c.secondLine);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_NEAR(second[0].maxY(), first->minY() + 2, 1e-9);
+        EXPECT_GE(second[0].minY(), row.minY());
+
+        // The slider is disabled: a drag leaves the display where it was.
+        drag(slider, 0.3);
+        EXPECT_FLOAT_EQ(display(c.id)->brightness().get(), 1.0f);
+
+        const auto rows = state()["rows"];
+        const auto shown = std::find_if(rows.begin(), rows.end(),
+                                        [&](const auto& r) { return r.value("id", 0u) == c.id; });
+        ASSERT_NE(shown, rows.end());
+        EXPECT_EQ((*shown)["enabled"], false);
+        EXPECT_EQ((*shown)["reason"], std::string("Can't dim brightness when ") + c.secondLine);
+    }
+    // The rows that can be dimmed say nothing of the kind and follow a drag.
+    drag("slider-" + std::to_string(left), 0.3);
+    EXPECT_FLOAT_EQ(display(left)->brightness().get(), 0.3f);
 }
 
 } // namespace

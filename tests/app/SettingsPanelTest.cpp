@@ -103,6 +103,51 @@ TEST_F(SettingsPanel, TurningAdaptationOnFromThePanelCapturesTheDisplay) {
     EXPECT_TRUE(platform::sim::SimulatedScreenCapture::shared().runningStreams().empty());
 }
 
+// The note under the adaptation check box, as the settings draw it, follows the number of
+// screens each time the settings open.
+TEST_F(SettingsPanel, TheAdaptationNoteSwitchesBetweenOneAndSeveralScreens) {
+    const std::vector<std::string> oneScreen{"Note: macOS will constantly show the screen sharing",
+                                             "purple icon in the menubar when this is active"};
+    const std::vector<std::string> severalScreens{
+        "Note: only available when using a single screen"};
+    open(1);
+    const auto reopen = [&] {
+        advance(20); // the display change closed the panel
+        ASSERT_FALSE(panelShown());
+        click("statusitem");
+        click("settings");
+    };
+    struct Step {
+        std::function<void()> change;
+        const std::vector<std::string>& shown;
+        const std::vector<std::string>& gone;
+    };
+    const Step steps[] = {{[] {}, oneScreen, severalScreens},
+                          {[&] {
+                               ids.push_back(plug("Display 2", 2, 1440));
+                               reopen();
+                           },
+                           severalScreens, oneScreen},
+                          {[&] {
+                               desktop.unplugDisplay(ids.back());
+                               settle();
+                               reopen();
+                           },
+                           oneScreen, severalScreens}};
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(state()["settingsShown"]);
+        const auto adapt = target("toggle-adaptLuminance");
+        for (const auto& line : step.shown) {
+            const auto frames = textFrames(line);
+            ASSERT_EQ(frames.size(), 1u) << line;
+            EXPECT_LT(frames[0].maxY(), adapt.minY()) << line; // under the check box
+        }
+        for (const auto& line : step.gone)
+            EXPECT_TRUE(textFrames(line).empty()) << line;
+    }
+}
+
 TEST_F(SettingsPanel, HidingTheIconFromThePanelShowsTheWindowButtons) {
     open(1);
     EXPECT_FALSE(targetFrame(app, "close"));
