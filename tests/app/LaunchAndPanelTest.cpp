@@ -109,6 +109,27 @@ TEST_F(LaunchAndPanel, PluggingOrUnpluggingADisplayClosesThePanelAndTheNextOpenF
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"All displays", "Left", "Right"}));
 }
 
+// A wake changes no display, yet the panel closes and its rows come back on the rebuilt
+// displays: a drag moves the new display, not the one from before the sleep.
+TEST_F(LaunchAndPanel, WakingTheScreensHidesThePanelAndRebuildsItsRows) {
+    const auto left = plug("Left", 1, 0);
+    plug("Right", 2, 1440);
+    launchAgain();
+    click("statusitem");
+    const auto before = display(left);
+    desktop.sleep(std::chrono::seconds(5));
+    settle();
+    EXPECT_FALSE(panelShown());
+    const auto after = display(left);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    click("statusitem");
+    drag("slider-" + std::to_string(left), 0.25);
+    EXPECT_FLOAT_EQ(after->brightness().get(), 0.25f);
+    EXPECT_FLOAT_EQ(before->brightness().get(), 1.0f);
+    EXPECT_EQ(currentRed(left), calibratedRed(left, gammaFactor(0.25f)));
+}
+
 TEST_F(LaunchAndPanel, AScreenParameterChangeWithTheSameDisplaysLeavesThePanelOpen) {
     plug("LG UltraFine", 1);
     launchAgain();
