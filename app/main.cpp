@@ -26,9 +26,6 @@ std::string statusLine(const noctavo::Display& display) {
         return line + "cannot be dimmed (" + display.disabledReason().get().value_or("no way") +
                ")";
     }
-    if (display.supportsGamma() && display.defaultGammaTable().isZero()) {
-        return line + "cannot be dimmed (its gamma table is unreadable)";
-    }
     return line + kelvara::str(display.brightness().get(), 4) +
            (display.supportsGamma() ? " gamma" : " overlay");
 }
