@@ -1,6 +1,7 @@
 #include "app/ApplicationCommands.hpp"
 #include "app/GalleryCommand.hpp"
 #include "app/NoctavoApp.hpp"
+#include "app/SettingCommands.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
 #include "foundation/NumberFormatting.hpp"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
     noctavo::addApplicationCommands(console, app);
+    noctavo::addSettingCommands(console);
     platform::sim::addSystemStateCommands(console);
     noctavo::addGalleryCommand(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +
