@@ -47,7 +47,7 @@ public:
     bool choose(size_t index);
 
     // The size the button would take for its selected title.
-    virtual Size intrinsicContentSize() const;
+    Size intrinsicContentSize() const override;
 
     int bezelStyle = 0;
     int imagePosition = 0;
