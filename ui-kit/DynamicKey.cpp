@@ -29,6 +29,12 @@ Color idleFace() {
     return Color::primary().opacity(0.1);
 }
 
+// The surrounding font in its monospaced variant; 13-point bold monospaced where none is set.
+ui::Font labelFont(const std::optional<ui::Font>& surrounding) {
+    return surrounding ? surrounding->withDesign(ui::FontDesign::monospaced)
+                       : ui::Font::system(13, ui::FontWeight::bold, ui::FontDesign::monospaced);
+}
+
 } // namespace
 
 View DynamicKey::body(ui::Context& context) const {
@@ -52,21 +58,20 @@ View DynamicKey::body(ui::Context& context) const {
     };
     const auto textColor = look.textColor;
     const auto hoverColor = look.hoverColor;
-    const View button =
-        ui::Button(ui::Text(keyCapLabel(key.get())), click)
-            .buttonStyle(std::make_shared<FlatButton>(FlatButton::Options{
-                .colorBinding = look.color.binding(),
-                .textColorBinding = Binding<std::optional<Color>>(
-                    [textColor] { return std::optional<Color>(textColor.get()); },
-                    [](const std::optional<Color>&) {}),
-                .hoverColorBinding = Binding<std::optional<Color>>(
-                    [hoverColor] { return std::optional<Color>(hoverColor.get()); },
-                    [](const std::optional<Color>&) {}),
-                .width = fixedWidth,
-                .radius = 8,
-                .shadowSize = 0}))
-            .font(ui::Font::system(13, ui::FontWeight::bold, ui::FontDesign::monospaced))
-            .colorMultiply(look.multiplyColor.get());
+    const View button = ui::Button(ui::Text(keyCapLabel(key.get())), click)
+                            .buttonStyle(std::make_shared<FlatButton>(FlatButton::Options{
+                                .colorBinding = look.color.binding(),
+                                .textColorBinding = Binding<std::optional<Color>>(
+                                    [textColor] { return std::optional<Color>(textColor.get()); },
+                                    [](const std::optional<Color>&) {}),
+                                .hoverColorBinding = Binding<std::optional<Color>>(
+                                    [hoverColor] { return std::optional<Color>(hoverColor.get()); },
+                                    [](const std::optional<Color>&) {}),
+                                .width = fixedWidth,
+                                .radius = 8,
+                                .shadowSize = 0}))
+                            .font(labelFont(context.environment().font))
+                            .colorMultiply(look.multiplyColor.get());
     const bool isRecording = recording.get();
     const KeyEventHandling handler = capture();
     return button

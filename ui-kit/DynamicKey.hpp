@@ -19,7 +19,9 @@ using platform::ui::View;
 // accepted key press becomes the key and ends it. A recorder announces its recording through
 // the `recording` flag of the tree's EnvState, so a click on a second recorder first ends the
 // recording of the active one. Needs an EnvState in its environment.
-// While it records, its window's key-downs go to `capture()` (KeyEventHandling).
+// While it records, its window's key-downs go to `capture()` (KeyEventHandling); another view
+// that takes the keys (a text field) ends the recording. The label is in the surrounding
+// font made monospaced, or in 13-point bold monospaced where no view above sets a font.
 struct DynamicKey {
     Binding<LayoutKey> key;
     Binding<bool> recording = Binding<bool>::constant(false);

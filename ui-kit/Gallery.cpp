@@ -166,7 +166,6 @@ View popUpButton(const Values& values) {
                                    [values](const Named& named) { values->choice = named.name; });
     return View(PopUpButton<Named>{.selection = selection,
                                    .content = Binding<std::vector<Named>>::constant(names)})
-        .frame(140, 24)
         .id("gallery-popup");
 }
 

@@ -50,8 +50,12 @@ ui::Text HighlightedText::styled() const {
     return out;
 }
 
-ui::View HighlightedText::body(ui::Context&) const {
-    return styled();
+// The text, positions and colour are view state: a parent that gives new ones later does
+// not change what shows.
+ui::View HighlightedText::body(ui::Context& context) const {
+    const HighlightedText kept{context.state(text).get(), context.state(indices).get(),
+                               context.state(highlightColor).get()};
+    return kept.styled();
 }
 
 } // namespace kelvara

@@ -12,7 +12,8 @@ using platform::ui::Color;
 
 // A text whose characters at the given positions (counted in characters from 0) are drawn
 // in a highlight colour; the others keep the inherited colour. Positions outside the text
-// are dropped and a position listed twice counts once.
+// are dropped and a position listed twice counts once. All three are view state: the text
+// keeps what it first appeared with.
 struct HighlightedText {
     std::string text;
     std::vector<long> indices;

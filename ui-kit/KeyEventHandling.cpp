@@ -21,9 +21,11 @@ std::optional<LayoutKey> keyOf(const platform::appkit::Event& event) {
     return keyboard::layoutKeyForQWERTYCode(event.keyCode);
 }
 
-// The default rule: the unmodified character, lower-cased, is a digit or a letter.
+// The default rule: the character the key types with the event's Shift (the other modifiers
+// do not change it), lower-cased, is a digit or a letter. So Shift-1 types "!" and is ignored.
 bool isAlphanumeric(const platform::appkit::Event& event) {
-    auto text = keyboard::KeyboardLayoutService::shared().character(event.keyCode, 0);
+    auto text =
+        keyboard::KeyboardLayoutService::shared().character(event.keyCode, event.modifierFlags);
     if (!text) {
         return false;
     }

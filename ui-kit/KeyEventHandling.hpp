@@ -17,7 +17,8 @@ using platform::keyboard::LayoutKey;
 // The key capture of a recorder. A key-down identifies its key through the current layout
 // when pressed with a modifier (or for a function key), else by its ANSI key code. Escape
 // ends the recording without recording (and runs `onCancel`); an accepted key ends it and
-// becomes the key. Without `allowedKeys` only the digits and letters are accepted. Every
+// becomes the key. Without `allowedKeys` only keys that type a digit or a letter (with Shift
+// as pressed, in either case) are accepted. Every
 // key-down is consumed, accepted or not.
 struct KeyEventHandling {
     platform::ui::Binding<bool> recording;

@@ -3,44 +3,6 @@
 namespace kelvara {
 
 namespace ui = platform::ui;
-using ui::FontDesign;
-
-Font monoSystem(double size, FontWeight weight) {
-    return Font::system(size, weight, FontDesign::monospaced);
-}
-Font roundedSystem(double size, FontWeight weight) {
-    return Font::system(size, weight, FontDesign::rounded);
-}
-Font serifSystem(double size, FontWeight weight) {
-    return Font::system(size, weight, FontDesign::serif);
-}
-Font ultraLightSystem(double size) {
-    return Font::system(size, FontWeight::ultraLight);
-}
-Font lightSystem(double size) {
-    return Font::system(size, FontWeight::light);
-}
-Font thinSystem(double size) {
-    return Font::system(size, FontWeight::thin);
-}
-Font regularSystem(double size) {
-    return Font::system(size, FontWeight::regular);
-}
-Font mediumSystem(double size) {
-    return Font::system(size, FontWeight::medium);
-}
-Font semiboldSystem(double size) {
-    return Font::system(size, FontWeight::semibold);
-}
-Font boldSystem(double size) {
-    return Font::system(size, FontWeight::bold);
-}
-Font heavySystem(double size) {
-    return Font::system(size, FontWeight::heavy);
-}
-Font blackSystem(double size) {
-    return Font::system(size, FontWeight::black);
-}
 
 View fillWidth(const View& view, Alignment alignment) {
     return view.frame({.maxWidth = ui::infinity, .alignment = alignment});

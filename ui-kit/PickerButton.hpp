@@ -41,19 +41,21 @@ public:
     };
 
     PickerButton(Binding<T> enumValue, T onValue, const Options& options = {})
-        : enumValue(std::move(enumValue)), onValue_(std::move(onValue)), options_(options),
-          hoverTextColor_(pickerHoverTextColor(options.hoverColor)) {}
+        : enumValue(std::move(enumValue)), onValue_(std::move(onValue)), options_(options) {}
 
     View makeBody(const platform::ui::ButtonConfiguration& configuration,
                   platform::ui::Context& context) const override {
         namespace ui = platform::ui;
         const bool enabled = context.isEnabled();
         const bool dark = context.colorScheme() == ui::ColorScheme::dark;
+        // Every value but the chosen one is view state: a style made anew with other
+        // options keeps the look the button first appeared with.
         const Options o = context.state(options_).get();
         const auto hovering = context.state(false);
         const T onValue = context.state(onValue_).get();
+        const Color hoverTextColor = pickerHoverTextColor(o.hoverColor);
         const bool chosen = enumValue.get() == onValue;
-        const Color text = *hovering ? hoverTextColor_
+        const Color text = *hovering ? hoverTextColor
                            : chosen  ? o.onTextColor.value_or(palette::whiteBlack())
                                      : o.offTextColor;
         const Color fill = chosen       ? o.onColor
@@ -92,7 +94,6 @@ public:
 private:
     T onValue_;
     Options options_;
-    Color hoverTextColor_;
 };
 
 } // namespace kelvara

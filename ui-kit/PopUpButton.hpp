@@ -38,6 +38,8 @@ public:
         : button(std::move(button)) {}
     void draw(platform::ui::DrawContext& context, const platform::Rect& frame,
               const platform::ui::EnvironmentValues& environment) const override;
+    // The button's own: it is what the view takes in layout.
+    platform::Size intrinsicContentSize() const override { return button->intrinsicContentSize(); }
     std::shared_ptr<SizedPopUpButton> button;
 };
 

@@ -52,9 +52,10 @@ void PopoverView::visibilityChanged(const std::shared_ptr<EnvState>& env, bool v
     env->setMenuHideTask(mainAsyncAfter(kCloseDelayMs, [env] { env->closed = true; }));
 }
 
-View PaddedPopoverView::body(platform::ui::Context&) const {
+View PaddedPopoverView::body(platform::ui::Context& context) const {
+    const View kept = context.state(background);
     return platform::ui::ZStack(
-               {background.scaleEffect(1.5),
+               {kept.scaleEffect(1.5),
                 fillFrame(
                     VStack({.alignment = HorizontalAlignment::leading, .spacing = 10}, {content})
                         .padding(),

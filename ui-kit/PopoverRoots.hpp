@@ -51,7 +51,8 @@ struct PopoverView {
 
 // The layout of a small popover: the background drawn at one and a half times its size
 // behind leading-aligned, padded content that fills the popover from its top-leading
-// corner; always in the light colour scheme.
+// corner; always in the light colour scheme. The background is view state: the popover keeps
+// the one it first appeared with.
 struct PaddedPopoverView {
     PaddedPopoverView(View background, View content)
         : background(std::move(background)), content(std::move(content)) {}

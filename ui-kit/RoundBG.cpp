@@ -8,23 +8,29 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Reads the colour scheme of the place where the modified view sits.
+// Reads the colour scheme of the place where the modified view sits. All but the fill is view
+// state: a modifier made anew with other values keeps the look it first appeared with.
 struct RoundBGView {
     RoundBG modifier;
     View content;
 
     View body(ui::Context& context) const {
-        const double v = modifier.effectiveVerticalPadding();
-        const double h = modifier.effectiveHorizontalPadding();
+        RoundBG kept = modifier;
+        kept.radius = context.state(modifier.radius);
+        kept.verticalPadding = context.state(modifier.verticalPadding).get();
+        kept.horizontalPadding = context.state(modifier.horizontalPadding).get();
+        kept.shadowSize = context.state(modifier.shadowSize);
+        kept.noFG = context.state(modifier.noFG);
+        const double v = kept.effectiveVerticalPadding();
+        const double h = kept.effectiveHorizontalPadding();
         const double shadowOpacity = context.colorScheme() == ui::ColorScheme::dark ? 0.75 : 0.25;
-        View out =
-            content.padding(ui::Edge::horizontal, h)
-                .padding(ui::Edge::vertical, v)
-                .background(ui::RoundedRectangle(modifier.radius, ui::CornerStyle::continuous)
-                                .fill(modifier.color.get())
-                                .shadow(Color::black().opacity(shadowOpacity), modifier.shadowSize,
-                                        0, modifier.shadowSize * 0.5));
-        return modifier.noFG ? out : out.foregroundColor(Color::primary());
+        View out = content.padding(ui::Edge::horizontal, h)
+                       .padding(ui::Edge::vertical, v)
+                       .background(ui::RoundedRectangle(kept.radius, ui::CornerStyle::continuous)
+                                       .fill(kept.color.get())
+                                       .shadow(Color::black().opacity(shadowOpacity),
+                                               kept.shadowSize, 0, kept.shadowSize * 0.5));
+        return kept.noFG ? out : out.foregroundColor(Color::primary());
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appkit/View.hpp"
+#include "platform/appkit/Button.hpp"
 
 #include <memory>
 #include <optional>
@@ -28,10 +28,11 @@ struct PopUpMenu {
 using PopUpMenuPtr = std::shared_ptr<PopUpMenu>;
 
 // A button that shows the title of the selected item of its menu and lets the user choose
-// another one. Main thread only.
-class PopUpButton : public View {
+// another one. Being a button, it answers the button class's focus-ring accessors. Main
+// thread only.
+class PopUpButton : public Button {
 public:
-    using View::View;
+    using Button::Button;
 
     const PopUpMenuPtr& menu() const { return menu_; }
     // A new menu selects its first item, none when it has none.
@@ -47,7 +48,7 @@ public:
     bool choose(size_t index);
 
     // The size the button would take for its selected title.
-    virtual Size intrinsicContentSize() const;
+    Size intrinsicContentSize() const override;
 
     int bezelStyle = 0;
     int imagePosition = 0;

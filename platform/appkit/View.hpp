@@ -13,6 +13,9 @@ namespace platform::appkit {
 
 class Window;
 
+// The value of a direction in which a view has no size of its own.
+inline constexpr double kNoIntrinsicMetric = -1;
+
 // A rectangle of a window's content, with subviews: its geometry, opacity, layer and what was
 // asked of it. What a view shows comes from the view layer above, through draw.
 class View : public std::enable_shared_from_this<View> {
@@ -26,6 +29,10 @@ public:
     // The plain view draws nothing. Main thread only.
     virtual void draw(render::Canvas& /*canvas*/, const render::Image* /*backdrop*/,
                       Point /*backdropOrigin*/) {}
+
+    // The size the view's content wants, with kNoIntrinsicMetric in a direction in which it
+    // has none. The plain view has none in either.
+    virtual Size intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
 
     const Rect& frame() const { return frame_; }
     void setFrame(const Rect& frame) { frame_ = frame; }

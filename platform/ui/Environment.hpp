@@ -22,7 +22,7 @@ enum class ImageScale { small, medium, large };
 struct EnvironmentValues {
     bool isEnabled = true;
     std::string appearance = std::string(AppearanceName::aqua);
-    Font font = Font::body();
+    std::optional<Font> font; // absent: no view above set one, and text uses the body font
     std::optional<Color> foregroundColor; // absent: the primary label colour
     std::optional<int> lineLimit;
     double minimumScaleFactor = 1;
@@ -39,6 +39,7 @@ struct EnvironmentValues {
     ColorScheme colorScheme() const { return colorSchemeOf(appearance); }
     void setColorScheme(ColorScheme scheme) { appearance = std::string(appearanceNameOf(scheme)); }
     Color foreground() const { return foregroundColor.value_or(Color::system(SystemColor::label)); }
+    Font fontOrBody() const { return font.value_or(Font::body()); }
     bool operator==(const EnvironmentValues&) const = default;
 };
 

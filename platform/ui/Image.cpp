@@ -30,8 +30,8 @@ public:
     }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         const auto& env = node.environment();
-        const Size intrinsic =
-            render::Symbols::intrinsicSize(name_, env.font.size * scaleFactor(env.imageScale));
+        const Size intrinsic = render::Symbols::intrinsicSize(
+            name_, env.fontOrBody().size * scaleFactor(env.imageScale));
         if (!resizable_) {
             return intrinsic;
         }
@@ -41,7 +41,7 @@ public:
     void draw(const Node& node, DrawContext& context) const override {
         const auto& env = node.environment();
         render::Symbols::draw(context.canvas, name_, node.presentedFrame(),
-                              env.foreground().resolve(env.appearance), env.font.weight);
+                              env.foreground().resolve(env.appearance), env.fontOrBody().weight);
     }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
         return node.hitWithinFrame(point, path);

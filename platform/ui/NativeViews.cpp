@@ -5,6 +5,20 @@
 
 namespace platform::ui {
 
+namespace {
+
+// One direction of bridgedViewSize; NaN counts as no size of its own.
+double bridgedLength(double intrinsic, std::optional<double> offered) {
+    return intrinsic >= 0 ? intrinsic : offered.value_or(10);
+}
+
+} // namespace
+
+Size bridgedViewSize(Size intrinsic, ProposedSize proposal) {
+    return {bridgedLength(intrinsic.width, proposal.width),
+            bridgedLength(intrinsic.height, proposal.height)};
+}
+
 void attachNativeView(const Node& node, const std::shared_ptr<appkit::View>& view) {
     if (auto* hosting = HostingView::hostingViewOf(node.host())) {
         hosting->carryNativeView(view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appkit/View.hpp"
 #include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/Node.hpp"
@@ -8,10 +9,6 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
-
-namespace platform::appkit {
-class View;
-}
 
 namespace platform::ui {
 
@@ -22,7 +19,17 @@ public:
     virtual ~PlatformView() = default;
     virtual void draw(DrawContext& context, const Rect& frame,
                       const EnvironmentValues& environment) const = 0;
+    // The size its content wants, with appkit::kNoIntrinsicMetric in a direction in which it
+    // has none, as a view of the window system answers. None in either here.
+    virtual Size intrinsicContentSize() const {
+        return {appkit::kNoIntrinsicMetric, appkit::kNoIntrinsicMetric};
+    }
 };
+
+// The size a bridged view takes for a proposal. In a direction in which it has an intrinsic
+// size it takes that size, whatever is offered (so that size is also its ideal size); in one
+// in which it has none it takes what is offered, or 10 when nothing is.
+Size bridgedViewSize(Size intrinsic, ProposedSize proposal);
 
 // A view of the window system in a view tree: while its node is in the tree it is a subview
 // of the hosting view that shows the tree (so it learns which window it is in), placed at
@@ -65,8 +72,11 @@ public:
         }
         representable_.updateView(*made->view, *made->coordinator);
     }
-    Size sizeThatFits(Node&, ProposedSize proposal) const override {
-        return proposal.replacingUnspecified({10, 10});
+    Size sizeThatFits(Node& node, ProposedSize proposal) const override {
+        const auto* made = std::any_cast<Made>(&node.data);
+        return bridgedViewSize(made ? made->view->intrinsicContentSize()
+                                    : Size{appkit::kNoIntrinsicMetric, appkit::kNoIntrinsicMetric},
+                               proposal);
     }
     void place(Node& node, Rect frame) const override {
         node.setFrame(frame);

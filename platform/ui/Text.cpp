@@ -14,7 +14,7 @@ namespace {
 
 render::TextSpec specFor(const std::vector<TextPiece>& pieces, const EnvironmentValues& env) {
     render::TextSpec spec;
-    spec.font = env.font;
+    spec.font = env.fontOrBody();
     spec.lineLimit = env.lineLimit;
     spec.truncation = env.truncationMode;
     spec.alignment = env.multilineTextAlignment;
@@ -24,7 +24,7 @@ render::TextSpec specFor(const std::vector<TextPiece>& pieces, const Environment
         render::TextRun run;
         run.text = piece.text;
         if (piece.font || piece.weight || piece.design || piece.italic) {
-            Font f = piece.font.value_or(env.font);
+            Font f = piece.font.value_or(env.fontOrBody());
             if (piece.weight)
                 f.weight = *piece.weight;
             if (piece.design)

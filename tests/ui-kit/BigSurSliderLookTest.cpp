@@ -5,6 +5,7 @@
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/Palette.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
@@ -64,6 +65,49 @@ TEST(BigSurSliderLook, FillAndKnobFollowTheValue) {
         EXPECT_TRUE(isTrack(image.pixel(static_cast<int>(c.fillEnd) + 14, 11))) << c.value;
         EXPECT_TRUE(isTrack(image.pixel(static_cast<int>(c.knobMid) + 14, 1)))
             << "the knob is round: track beside its top " << c.value;
+    }
+}
+
+TEST(BigSurSliderLook, TheFillEndsUnderTheKnobsCentreExceptAtExactlyOne) {
+    // A clear knob lets the fill's end show: at p × 178 + 11, or all 200 points at exactly 1.
+    struct Case {
+        float value;
+        int x;
+        bool filled;
+    };
+    const Case cases[] = {
+        {1, 198, true},   {1, 192, true},     {0.999f, 187, true}, {0.999f, 190, false},
+        {0.5f, 98, true}, {0.5f, 101, false}, {0, 9, true},        {0, 12, false},
+    };
+    for (const Case c : cases) {
+        const auto image = Look{c.value, {.knobColor = Color::clear()}}.render();
+        EXPECT_EQ(isPeach(image.pixel(c.x, 11)), c.filled) << c.value << " at " << c.x;
+        EXPECT_EQ(isTrack(image.pixel(c.x, 11)), !c.filled) << c.value << " at " << c.x;
+    }
+}
+
+TEST(BigSurSliderLook, TheKnobsShadowDarkensWithTheValueUpTo0_3) {
+    // Knobs at whole points (value n / 178). The shadow darkens the fill left of the knob by
+    // its opacity, min(value, 0.3): compared with the shade at 0.5, whose opacity is 0.3.
+    const auto shade = [](float value) {
+        const int left = static_cast<int>(std::lround(value * 178));
+        const auto image = Look{value}.render();
+        int sum = 0;
+        for (int dx = 1; dx <= 4; ++dx) {
+            const Pixel p = image.pixel(left - dx, 11);
+            sum += (255 - p.red) + (200 - p.green) + (148 - p.blue);
+        }
+        return sum;
+    };
+    const double atHalf = shade(89.f / 178);
+    ASSERT_GT(atHalf, 100) << "a visible shadow";
+    struct Case {
+        float value;
+        double opacity;
+    };
+    for (const Case c : {Case{18.f / 178, 18.0 / 178}, Case{36.f / 178, 36.0 / 178},
+                         Case{54.f / 178, 0.3}, Case{160.f / 178, 0.3}, Case{1, 0.3}}) {
+        EXPECT_NEAR(shade(c.value) / atHalf, c.opacity / 0.3, 0.06) << c.value;
     }
 }
 

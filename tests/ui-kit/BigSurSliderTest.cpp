@@ -192,8 +192,11 @@ TEST_F(SliderTest, ADisabledSliderIgnoresInputButFollowsTheHover) {
     release();
     EXPECT_EQ(model->a.get(), 0.5f);
     EXPECT_FALSE(env->draggingSlider.get());
-    // The enable button shows while hovered and acts.
-    ASSERT_TRUE(frameOf("a").width() > 0);
+    // The enable button shows while hovered, above the text of its red face, and acts.
+    const Rect a = frameOf("a");
+    const auto face = picture().pixel(static_cast<int>(a.midX()), static_cast<int>(a.minY() + 3));
+    EXPECT_GT(face.red, 200);
+    ASSERT_LT(face.green, 150) << "the red enable button";
     press(on("a", 0.5));
     release();
     EXPECT_TRUE(enabled);

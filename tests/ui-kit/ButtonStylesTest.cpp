@@ -196,14 +196,17 @@ TEST(ToggleButton, FaceAndLabelFollowTheFlag) {
         const char* name;
         Color color;
         bool on;
+        bool hovered;
         bool darkLabel;
         uint8_t faceAlpha;
     };
     const std::vector<Case> cases{
-        {"on, light colour", Color::white(), true, true, 191},
-        {"on, dark colour", palette::almostBlack(), true, false, 191},
-        {"off, light colour: primary", Color::white(), false, true, 38},
-        {"off, dark colour: primary", palette::almostBlack(), false, true, 38},
+        {"on, light colour", Color::white(), true, false, true, 191},
+        {"on, dark colour", palette::almostBlack(), true, false, false, 191},
+        {"off, light colour: primary", Color::white(), false, false, true, 38},
+        {"off, dark colour: primary", palette::almostBlack(), false, false, true, 38},
+        {"on and hovered: 0.8", palette::almostBlack(), true, true, false, 204},
+        {"off and hovered: 0.2", Color::white(), false, true, true, 51},
     };
     for (const auto& c : cases) {
         auto style = std::make_shared<ToggleButton>(
@@ -211,6 +214,10 @@ TEST(ToggleButton, FaceAndLabelFollowTheFlag) {
             ToggleButton::Options{.color = c.color, .width = 40.0, .height = 20.0});
         ViewHost host(
             platform::ui::Button(Rectangle().frame(10, 10), [] {}).buttonStyle(style).padding(10));
+        if (c.hovered) {
+            platform::ui::setAnimationsCompleteImmediately(true);
+            host.mouseMoved({23, 19});
+        }
         const auto image = host.renderImage();
         const Pixel label = image.pixel(23, 19);
         EXPECT_GT(label.alpha, 200) << c.name;
@@ -233,6 +240,8 @@ TEST(ToggleButton, ClicksBetweenTheGlyphsCountAndHoverStrengthensTheFace) {
     EXPECT_EQ(f.at(40, 30).alpha, 51) << "off and hovered: 0.2";
     EXPECT_GE(f.edgeAlpha(), 49) << "scale 1.05";
     f.host->mouseDown({40, 30}); // the label is clear: the content shape takes the click
+    EXPECT_GT(f.edgeAlpha(), 8);
+    EXPECT_LT(f.edgeAlpha(), 30) << "pressed: scale 1.02 wins over the hover's 1.05";
     f.host->mouseUp({40, 30});
     EXPECT_EQ(f.clicks, 1);
 }

@@ -1,6 +1,8 @@
 #include "ui-kit/FocusRings.hpp"
 
 #include "platform/appkit/Button.hpp"
+#include "platform/appkit/PopUpButton.hpp"
+#include "ui-kit/PopUpButton.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,20 +12,20 @@ namespace {
 
 using platform::appkit::FocusRingType;
 
-// A control class of its own, as a pop-up button is a button.
-class PopUp final : public platform::appkit::Button {};
-
 TEST(FocusRings, ButtonsAndSegmentedControlsNeverDrawOneEvenWhenAskedTo) {
     // No call here: the rule is in force because the kit is linked.
     platform::appkit::Button button;
-    PopUp popUp;
+    platform::appkit::PopUpButton popUp;
+    SizedPopUpButton sizedPopUp;
     platform::appkit::SegmentedControl segments;
     for (auto type : {FocusRingType::exterior, FocusRingType::defaultType}) {
         button.setFocusRingType(type);
         popUp.setFocusRingType(type);
+        sizedPopUp.setFocusRingType(type);
         segments.setFocusRingType(type);
         EXPECT_EQ(button.focusRingType(), FocusRingType::none);
         EXPECT_EQ(popUp.focusRingType(), FocusRingType::none);
+        EXPECT_EQ(sizedPopUp.focusRingType(), FocusRingType::none);
         EXPECT_EQ(segments.focusRingType(), FocusRingType::none);
     }
     removeFocusRings();

@@ -1,6 +1,8 @@
 #include "ui-kit/Gallery.hpp"
 
+#include "platform/appkit/PopUpButton.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "platform/ui/ViewHost.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,20 @@ TEST(Gallery, ShowsTheKitLightBesideDark) {
     }
     EXPECT_GT(drawnLight, 1000);
     EXPECT_GT(drawnDark, 1000);
+}
+
+TEST(Gallery, ShowsThePopUpButtonAtItsOwnSize) {
+    platform::ui::setAnimationsCompleteImmediately(true);
+    platform::ui::ViewHost host(kitGallery());
+    // The platform's button showing the gallery's first choice, "Manual".
+    platform::appkit::PopUpButton manual;
+    auto menu = std::make_shared<platform::appkit::PopUpMenu>();
+    menu->items = {std::make_shared<platform::appkit::PopUpItem>(
+        platform::appkit::PopUpItem{"Manual", "Manual"})};
+    manual.setMenu(menu);
+    const auto frame = host.frameOf("gallery-popup");
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->size, manual.intrinsicContentSize());
 }
 
 } // namespace

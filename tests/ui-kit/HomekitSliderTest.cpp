@@ -1,6 +1,7 @@
 #include "ui-kit/HomekitSlider.hpp"
 
 #include "platform/appkit/Application.hpp"
+#include "tests/ui-kit/HostFixture.hpp"
 #include "tests/ui-kit/SliderFixture.hpp"
 #include "ui-kit/Palette.hpp"
 
@@ -125,6 +126,32 @@ TEST_F(TileTest, WithoutColoursFillAndTintAreTheAccent) {
     EXPECT_NEAR(active.green, 212 * 212 / 255, 4);
     EXPECT_NEAR(active.blue, 143 * 143 / 255, 4);
     release();
+}
+
+TEST(HomekitSlider, TheSymbolSitsInTheMiddleInWhiteExcludedFromWhatIsBelow) {
+    // The middle of the sun's disc: white at 0.4 in exclusion (a + b − 2ab) over the tile, on
+    // white. The empty tile is black at 0.1 over that white.
+    struct Case {
+        float value;
+        Color fill;
+        int red, green, blue;
+    };
+    const Case cases[] = {
+        {1, Color::white(), 153, 153, 153},      // 0.6 × 1 + 0.4 × 0
+        {1, Color::rgb(0, 0, 1), 102, 102, 153}, // 0.4 × 1 for red and green, 0.6 × 1 for blue
+        {0, Color::rgb(0, 0, 1), 148, 148, 148}, // 0.6 × 0.9 + 0.4 × (1 + 0.9 − 1.8)
+    };
+    for (const Case& c : cases) {
+        Host host(View(HomekitSlider(Binding<float>::constant(c.value),
+                                     {.image = "sun.max.fill", .color = c.fill}))
+                      .id("tile")
+                      .background(Color::white()),
+                  {120, 200});
+        const Pixel p = host.pixelAt(host.centre("tile"));
+        EXPECT_NEAR(p.red, c.red, 2) << c.value;
+        EXPECT_NEAR(p.green, c.green, 2) << c.value;
+        EXPECT_NEAR(p.blue, c.blue, 2) << c.value;
+    }
 }
 
 TEST_F(TileTest, TheScrollWheelMovesTheValueWhileThePointerRestsOnTheTile) {

@@ -7,9 +7,11 @@
 #include "ui-kit/EnvState.hpp"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvara::testing {
 
@@ -66,5 +68,22 @@ struct Host {
     std::shared_ptr<EnvState> env = std::make_shared<EnvState>();
     platform::ui::ViewHost host;
 };
+
+// The pixels on the vertical line through a rectangle's middle at these distances outside it
+// (negative: above its top edge; positive: below its bottom edge), as "r,g,b,a": where a
+// shadow shows.
+inline std::vector<std::string> besideEdges(Host& host, platform::Rect r,
+                                            std::initializer_list<double> offsets = {-3, -1, 1, 2,
+                                                                                     3, 5}) {
+    const auto image = host.host.renderImage();
+    std::vector<std::string> pixels;
+    for (const double d : offsets) {
+        const auto p = image.pixel(static_cast<int>(r.midX()),
+                                   static_cast<int>(d < 0 ? r.minY() + d : r.maxY() + d - 1));
+        pixels.push_back(std::to_string(p.red) + "," + std::to_string(p.green) + "," +
+                         std::to_string(p.blue) + "," + std::to_string(p.alpha));
+    }
+    return pixels;
+}
 
 } // namespace kelvara::testing

@@ -1,9 +1,10 @@
-#include "platform/ui/GeometryEffect.hpp"
 #include "tests/ui-kit/HostFixture.hpp"
 #include "ui-kit/Palette.hpp"
 #include "ui-kit/ShakeEffect.hpp"
 #include "ui-kit/UpDownButtons.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace kelvara::testing {
@@ -36,50 +37,39 @@ TEST(ShakeEffect, MovesTheDrawnContent) {
     EXPECT_EQ(host.pixelAt({f.maxX() - 3, f.midY()}).alpha, 0);
 }
 
-// The values of the geometry effect around the view with the id.
-std::vector<double> effectAround(ui::ViewHost& host, const std::string& id) {
-    for (const ui::Node* node = host.find(id); node; node = node->parent()) {
-        if (auto v = ui::presentedEffectValues(*node); !v.empty()) {
-            return v;
-        }
-    }
-    return {};
-}
-
-// A square that shakes when its flag flips, animated on the virtual clock.
+// A red square that shakes once, animated linearly over a second, when its flag flips.
 struct Shaking {
     bool shake;
     View body(ui::Context&) const {
-        return ShakeEffect(shake ? 2.0 : 0.0)
-            .apply(ui::Rectangle().frame(20, 20).id("field"))
-            .animation(ui::Animation::defaultAnimation().repeatCount(2).speed(1.5), shake);
+        return ShakeEffect(shake ? 1.0 : 0.0)
+            .apply(ui::Rectangle().fill(Color::rgb(1, 0, 0)).frame(20, 20).id("square"))
+            .animation(ui::Animation::linear(1), shake);
     }
-    bool operator==(const Shaking&) const = default;
 };
 
-TEST(ShakeEffect, AnimatedItShakesBothWaysAndComesToRest) {
+TEST(ShakeEffect, AnimatedItDrawsEachFramesOffsetAndComesToRest) {
     ui::setAnimationsCompleteImmediately(false);
     ui::ViewHost host(View(Shaking{false}), platform::Size{60, 40});
     host.update();
+    const auto f = *host.frameOf("square");
     host.setRootView(View(Shaking{true}));
     host.update();
-    double least = 0, most = 0;
-    for (int i = 0; i < 200; ++i) {
-        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(5));
-        host.update();
-        const auto v = effectAround(host, "field");
-        if (v.empty()) {
-            continue;
-        }
-        const double x = ShakeEffect::offsetAt(v[0]);
-        least = std::min(least, x);
-        most = std::max(most, x);
+    // Where the square's left edge is drawn at each time: position p = t, offset −5 sin 2πp.
+    struct Case {
+        int ms;
+        double left;
+    };
+    int now = 0;
+    for (const Case c : {Case{250, f.minX() - 5}, Case{500, f.minX()}, Case{750, f.minX() + 5},
+                         Case{1100, f.minX()}}) {
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(c.ms - now));
+        now = c.ms;
+        const auto image = host.renderImage();
+        const int y = static_cast<int>(f.midY());
+        EXPECT_EQ(image.pixel(static_cast<int>(c.left) + 1, y).red, 255) << c.ms;
+        EXPECT_EQ(image.pixel(static_cast<int>(c.left) - 1, y).alpha, 0) << c.ms;
     }
-    EXPECT_NEAR(least, -5, 0.5);
-    EXPECT_NEAR(most, 5, 0.5);
-    const auto rest = effectAround(host, "field");
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_NEAR(ShakeEffect::offsetAt(rest[0]), 0, 1e-6) << "at rest in place";
+    EXPECT_FALSE(host.hasRunningAnimations()) << "at rest";
     ui::setAnimationsCompleteImmediately(true);
 }
 
@@ -105,8 +95,15 @@ TEST(UpDownButtons, ClicksReportTheirDirection) {
     host.click("down");
     host.click("up");
     EXPECT_EQ(pressed, (std::vector<Direction>{Direction::up, Direction::down, Direction::up}));
+    // Nothing to call: a click is taken and does nothing (an empty call would throw).
     Host silent(View(UpDownButtons{.size = 30}), {100, 100});
-    silent.click("up"); // nothing to call: nothing happens
+    for (const char* id : {"up", "down"}) {
+        const auto path = silent.host.hitTest(silent.centre(id));
+        ASSERT_TRUE(std::any_of(path.begin(), path.end(),
+                                [id](const ui::Node* n) { return n->view().ownId() == id; }))
+            << "the click lands on the button " << id;
+        EXPECT_NO_THROW(silent.click(id)) << id;
+    }
 }
 
 TEST(UpDownButtons, TheLastHoveredButtonStaysOnTop) {

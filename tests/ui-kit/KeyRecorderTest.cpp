@@ -4,6 +4,7 @@
 #include "ui-kit/KeyEventHandling.hpp"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -43,10 +44,13 @@ TEST(KeyEventHandling, TheDefaultRuleAcceptsDigitsAndLettersOnly) {
         K expected;
     };
     const Case cases[] = {
-        {keyDown(0), true, K::a},                        // a
-        {keyDown(18), true, K::one},                     // 1
-        {keyDown(0, modifier::shift), true, K::a},       // A: lower-cased first
-        {keyDown(0, modifier::command), true, K::a},     // the modifier is not recorded
+        {keyDown(0), true, K::a},                    // a
+        {keyDown(18), true, K::one},                 // 1
+        {keyDown(0, modifier::shift), true, K::a},   // A: lower-cased first
+        {keyDown(0, modifier::command), true, K::a}, // the modifier is not recorded
+        {keyDown(18, modifier::shift), false, K::z}, // Shift-1 types "!"
+        {keyDown(18, modifier::shift | modifier::command), false, K::z}, // still "!"
+        {keyDown(18, modifier::option), true, K::one},   // only Shift changes the character
         {keyDown(122, modifier::function), false, K::z}, // F1
         {keyDown(123, modifier::function), false, K::z}, // an arrow
         {keyDown(36), false, K::z},                      // Return
@@ -102,6 +106,31 @@ TEST(KeyLabels, CapsShowCharactersInCapitalsAndSymbolsForReturnAndSpace) {
     EXPECT_EQ(keyLabel(0), "a") << "the layout's character, not upper-cased";
     EXPECT_EQ(keyLabel(36), "⏎");
     EXPECT_EQ(keyLabel(500), "") << "no key has this code";
+}
+
+TEST(DynamicKey, TheLabelIsTheSurroundingFontMadeMonospaced) {
+    struct Case {
+        std::optional<ui::Font> surrounding;
+        ui::Font expected;
+    };
+    using ui::FontDesign;
+    using ui::FontWeight;
+    const Case cases[] = {
+        {std::nullopt, ui::Font::system(13, FontWeight::bold, FontDesign::monospaced)},
+        {ui::Font::system(24), ui::Font::system(24, FontWeight::regular, FontDesign::monospaced)},
+        {ui::Font::system(9, FontWeight::heavy, FontDesign::rounded),
+         ui::Font::system(9, FontWeight::heavy, FontDesign::monospaced)},
+    };
+    for (const Case& c : cases) {
+        View recorder = View(DynamicKey{.key = Binding<K>::constant(K::w)}).id("recorder");
+        Host host(c.surrounding ? recorder.font(*c.surrounding) : recorder);
+        Host label(ui::Text("W").font(c.expected).id("label"));
+        // The face pads the label by 8 at the sides and 4 above and below.
+        EXPECT_NEAR(host.frame("recorder").width(), label.frame("label").width() + 16, 0.01)
+            << c.expected.size;
+        EXPECT_NEAR(host.frame("recorder").height(), label.frame("label").height() + 8, 0.01)
+            << c.expected.size;
+    }
 }
 
 // Two recorders "first" and "second" under one EnvState.

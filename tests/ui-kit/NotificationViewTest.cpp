@@ -1,7 +1,9 @@
 #include "ui-kit/NotificationView.hpp"
 
+#include "foundation/VisualEffectBlur.hpp"
 #include "tests/platform/ui/Printers.hpp"
 #include "tests/ui-kit/HostFixture.hpp"
+#include "ui-kit/Palette.hpp"
 
 #include <memory>
 #include <optional>
@@ -136,6 +138,34 @@ TEST(NotificationView, WithoutTitlesTheShortcutsDoNothingAndWithoutActionButtons
     host.click("no");
     EXPECT_TRUE(host.host.keyDown(commandKey(kReturn)));
     EXPECT_NE(host.host.find("yes"), nullptr) << "the buttons still show";
+}
+
+TEST(NotificationView, TheCardCastsASoftShadowDownward) {
+    // The material card drawn with the same shadow on its own gives the expected pixels.
+    struct Case {
+        ui::ColorScheme scheme;
+        double opacity;
+    };
+    for (const Case c : {Case{ui::ColorScheme::light, 0.25}, Case{ui::ColorScheme::dark, 0.5}}) {
+        Host host(View(NotificationView({"Hello there"}, std::nullopt, std::nullopt, nullptr))
+                      .id("n")
+                      .background(Color::white()),
+                  {400, 200}, c.scheme);
+        const auto card = ui::insetBy(host.frame("n"), 20, 20);
+        VisualEffectBlur material;
+        material.blendingMode = VisualEffectBlur::BlendingMode::withinWindow;
+        Host expected(View(material)
+                          .frame(card.width(), card.height())
+                          .clipShape(ui::RoundedRectangle(18, ui::CornerStyle::continuous))
+                          .shadow(palette::almostBlack().opacity(c.opacity), 4, 0, 3)
+                          .padding(20)
+                          .id("n")
+                          .background(Color::white()),
+                      {400, 200}, c.scheme);
+        EXPECT_EQ(besideEdges(host, card),
+                  besideEdges(expected, ui::insetBy(expected.frame("n"), 20, 20)))
+            << c.opacity;
+    }
 }
 
 TEST(NotificationView, KeepsTheLinesItFirstAppearedWith) {

@@ -85,11 +85,12 @@ struct Popup {
     using Control = PopUpButton<Fruit>;
     using Bridge = ui::RepresentableImpl<Control::Bridge>;
 
-    Popup(Fruit start, std::vector<Fruit> fruits, std::optional<std::string> noValue = "None")
+    Popup(Fruit start, std::vector<Fruit> fruits, std::optional<std::string> noValue = "None",
+          std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt)
         : selection(std::make_shared<Fruit>(std::move(start))),
           content(std::make_shared<std::vector<Fruit>>(std::move(fruits))),
           noValueText(std::make_shared<std::optional<std::string>>(std::move(noValue))),
-          host(View(Root{this}).id("root"), {200, 40}) {}
+          width(width), height(height), host(View(Root{this}).id("root"), {200, 40}) {}
 
     struct Root {
         Popup* owner;
@@ -140,6 +141,61 @@ struct Popup {
     std::optional<double> width, height;
     Host host;
 };
+
+// What the platform's own pop-up button wants for a menu of that one title (none: no menu).
+platform::Size naturalSize(std::optional<std::string> title) {
+    platform::appkit::PopUpButton button;
+    if (title) {
+        auto menu = std::make_shared<PopUpMenu>();
+        menu->items = {std::make_shared<PopUpItem>(PopUpItem{*title, *title})};
+        button.setMenu(menu);
+    }
+    return button.intrinsicContentSize();
+}
+
+TEST(PopUpButton, TakesItsOwnSizeWhateverItIsOffered) {
+    const auto natural = naturalSize("Pear");
+    struct Case {
+        std::optional<double> width, height;
+        platform::Size expected;
+    };
+    const Case cases[] = {{120, 30, {120, 30}},
+                          {120, std::nullopt, natural},
+                          {std::nullopt, 30, natural},
+                          {std::nullopt, std::nullopt, natural}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width.value_or(-1) << " x " << c.height.value_or(-1));
+        const auto popup = [&] {
+            return View(PopUpButton<Fruit>{
+                            .selection = Binding<Fruit>::constant({"Pear", 2}),
+                            .width = c.width,
+                            .height = c.height,
+                            .content = Binding<std::vector<Fruit>>::constant({{"Pear", 2}})})
+                .id("popup");
+        };
+        Host offered(popup(), {400, 300});
+        EXPECT_EQ(offered.frame("popup").size, c.expected);
+        ui::ViewHost ideal(popup());
+        EXPECT_EQ(ideal.fittingSize(), c.expected);
+    }
+}
+
+TEST(PopUpButton, ItsSizesReachTheButtonOnUpdateOnlyWhileItHasAMenu) {
+    for (const bool withMenu : {true, false}) {
+        SCOPED_TRACE(withMenu ? "with a menu" : "without a menu");
+        Popup p({"Apple", 1}, {{"Apple", 1}}, "None", 120, 30);
+        EXPECT_EQ(p.host.frame("popup").size, (platform::Size{120, 30}));
+        if (!withMenu) {
+            p.button()->setMenu(nullptr);
+        }
+        p.button()->width.reset(); // until an update hands it the view's width again
+        p.refresh();
+        const platform::Size expected =
+            withMenu ? platform::Size{120, 30} : naturalSize(std::nullopt);
+        EXPECT_EQ(p.host.frame("popup").size, expected);
+    }
+}
 
 TEST(PopUpButton, ShowsTheSelectedValueAndWritesTheChoice) {
     Popup p({"Pear", 2}, {{"Apple", 1}, {"Pear", 2}, {"Plum", 3}});

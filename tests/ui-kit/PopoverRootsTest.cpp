@@ -234,6 +234,18 @@ TEST(PaddedPopoverView, BackgroundReachesAQuarterBeyondEachEdgeAndContentSitsTop
     EXPECT_EQ(image.pixelAt({100 + 14, 100 + 18}), red);
 }
 
+TEST(PaddedPopoverView, KeepsTheBackgroundItFirstAppearedWith) {
+    const auto make = [](const Color& background) {
+        return View(PaddedPopoverView(Rectangle().fill(background),
+                                      Rectangle().fill(Color::rgb(0, 0, 1)).frame(10, 10)))
+            .frame(100, 100);
+    };
+    ViewHost host(make(Color::rgb(1, 0, 0)));
+    host.update();
+    host.setRootView(make(Color::rgb(0, 1, 0)));
+    EXPECT_EQ(host.renderImage().pixelAt({90, 90}), (platform::render::Pixel{255, 0, 0, 255}));
+}
+
 TEST(PaddedPopoverView, AlwaysDrawsInTheLightScheme) {
     ViewHost host(View(PaddedPopoverView(Rectangle().fill(palette::whiteBlack()),
                                          Rectangle().fill(palette::blackWhite()).frame(10, 10)))

@@ -1,13 +1,17 @@
+#include "platform/render/Image.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/ui/UI.hpp"
 #include "ui-kit/AnimationCompletionObserver.hpp"
+#include "ui-kit/AnyView.hpp"
 #include "ui-kit/Blend.hpp"
 #include "ui-kit/EdgeBorder.hpp"
 #include "ui-kit/HighlightedText.hpp"
 #include "ui-kit/NamespaceWrapper.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +21,7 @@ namespace {
 
 using platform::runtime::ExecutorDriver;
 using platform::ui::ColorScheme;
+using platform::ui::View;
 
 // The text as runs of (characters, highlighted), empty runs dropped and neighbouring plain
 // runs joined.
@@ -67,6 +72,23 @@ TEST(HighlightedText, MarksTheCharactersAtTheGivenPositions) {
         EXPECT_EQ(runsOf({c.text, c.indices, Color::red()}), c.expected) << c.text;
         EXPECT_EQ(HighlightedText({c.text, c.indices, Color::red()}).styled().string(), c.text);
     }
+}
+
+TEST(HighlightedText, KeepsWhatItFirstAppearedWith) {
+    const auto root = [](std::string text, std::vector<long> indices) {
+        return platform::ui::VStack(
+            {View(HighlightedText{std::move(text), std::move(indices), Color::red()}).id("text")});
+    };
+    const auto widthOf = [&root](std::string text) {
+        platform::ui::ViewHost host(root(std::move(text), {}));
+        return host.frameOf("text")->width();
+    };
+    platform::ui::ViewHost host(root("abc", {0}));
+    const double first = host.frameOf("text")->width();
+    host.setRootView(root("a much longer text", {1, 2}));
+    EXPECT_EQ(host.frameOf("text")->width(), first);
+    EXPECT_EQ(first, widthOf("abc"));
+    EXPECT_GT(widthOf("a much longer text"), first) << "a new text would show wider";
 }
 
 TEST(HighlightedText, HighlightsInTheGivenColour) {
@@ -137,6 +159,61 @@ TEST(AnimationCompletionObserver, RunsTheCompletionAsynchronouslyForEachStoreOfT
     observer.setAnimatableData(1.0);
     ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(calls, 3) << "once per store";
+}
+
+// A bar whose width changes with a one-second linear animation, or at once, observed for
+// the arrival at its width.
+struct Growing {
+    double width;
+    bool animated;
+    int* completions;
+    View body(platform::ui::Context&) const {
+        using platform::ui::Animation;
+        return onAnimationCompleted(platform::ui::Rectangle().frame(width, 10), width,
+                                    [c = completions] { ++*c; })
+            .animation(animated ? std::optional(Animation::linear(1)) : std::nullopt, width);
+    }
+};
+
+TEST(OnAnimationCompleted, RunsOnceWhenTheValueArrivesAtItsLastTarget) {
+    using namespace std::chrono_literals;
+    auto& driver = ExecutorDriver::shared();
+    int completions = 0;
+    platform::ui::ViewHost host(View(Growing{20, true, &completions}), platform::Size{100, 20});
+    const auto change = [&](double width, bool animated) {
+        host.setRootView(View(Growing{width, animated, &completions}));
+        host.update();
+    };
+    driver.runUntilIdle();
+    EXPECT_EQ(completions, 0) << "appearing is no arrival";
+    change(80, true);
+    driver.advance(500ms);
+    host.renderImage();
+    EXPECT_EQ(completions, 0) << "halfway";
+    change(60, true); // from 50, until 1.5 s
+    driver.advance(600ms);
+    EXPECT_EQ(completions, 0) << "redirected: the first target is never reached";
+    driver.advance(500ms);
+    EXPECT_EQ(completions, 1) << "arrived, with no drawing needed";
+    host.renderImage();
+    driver.runUntilIdle();
+    EXPECT_EQ(completions, 1) << "drawing at rest is no second arrival";
+    change(30, false);
+    EXPECT_EQ(completions, 1) << "run on the main queue, not at once";
+    driver.runUntilIdle();
+    EXPECT_EQ(completions, 2) << "a change shown at once arrives at once";
+}
+
+TEST(AnyView, ErasesTheTypeOfAViewWithABody) {
+    struct Square {
+        View body(platform::ui::Context&) const {
+            return platform::ui::Rectangle().frame(12, 8).id("square");
+        }
+    };
+    platform::ui::ViewHost host(anyView(Square{}));
+    EXPECT_EQ(host.frameOf("square")->size, (platform::Size{12, 8}));
+    const View plain = platform::ui::Rectangle();
+    EXPECT_EQ(anyView(plain).implPtr(), plain.implPtr()) << "a plain view stays itself";
 }
 
 TEST(NamespaceWrapper, ViewsThatObserveItFollowANewNamespace) {

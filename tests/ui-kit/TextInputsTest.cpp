@@ -135,6 +135,17 @@ TEST(PaddedTextFieldStyle, DrawsASoftRoundedBackground) {
     EXPECT_EQ(host.pixelAt({f.minX() + 0.5, f.minY() + 0.5}).red, 255) << "a rounded corner";
     EXPECT_LT(host.pixelAt({f.midX(), f.maxY() + 1.5}).red, 255) << "the shadow below";
     EXPECT_EQ(host.pixelAt({f.midX(), f.minY() - 3}).red, 255) << "none above";
+    // The background drawn on its own: almostBlack at 0.1, blur 3, 2 points down.
+    Host expected(View(Color::clear())
+                      .frame(f.width(), f.height())
+                      .background(ui::RoundedRectangle(6, ui::CornerStyle::continuous)
+                                      .fill(Color::primary().opacity(0.1))
+                                      .shadow(palette::almostBlack().opacity(0.1), 3, 0, 2))
+                      .id("f")
+                      .padding(10)
+                      .background(Color::white()),
+                  {260, 60});
+    EXPECT_EQ(besideEdges(host, f), besideEdges(expected, expected.frame("f")));
 }
 
 // The first geometry effect at or below the node.

@@ -1,4 +1,5 @@
 #include "platform/appkit/Button.hpp"
+#include "platform/appkit/PopUpButton.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,17 @@ using platform::appkit::FocusRingType;
 
 TEST(FocusRing, AControlKeepsWhatIsSetUntilItsClassIsGivenAReplacement) {
     platform::appkit::Button button;
+    platform::appkit::PopUpButton popUp; // a button too
     platform::appkit::SegmentedControl segments;
     EXPECT_EQ(button.focusRingType(), FocusRingType::defaultType);
     button.setFocusRingType(FocusRingType::exterior);
+    popUp.setFocusRingType(FocusRingType::exterior);
     segments.setFocusRingType(FocusRingType::exterior);
     EXPECT_EQ(button.focusRingType(), FocusRingType::exterior);
+    EXPECT_EQ(popUp.focusRingType(), FocusRingType::exterior);
     platform::appkit::Button::replaceFocusRingType(FocusRingType::none);
     EXPECT_EQ(button.focusRingType(), FocusRingType::none);
+    EXPECT_EQ(popUp.focusRingType(), FocusRingType::none);
     EXPECT_EQ(segments.focusRingType(), FocusRingType::exterior) << "another class keeps its own";
 }
 

@@ -1,11 +1,14 @@
 #include "platform/render/Image.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/GeometryEffect.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -129,6 +132,43 @@ TEST(ImplicitAnimation, AnAnimationTiedToAValueAnimatesItsChangesOnly) {
     EXPECT_EQ(image.pixelAt({55, 5}).red, 255);
     ExecutorDriver::shared().advance(600ms);
     EXPECT_EQ(host.renderImage().pixelAt({75, 5}).red, 0);
+}
+
+// A bar whose width changes with a one-second linear animation, or at once; every frame of
+// its width is recorded.
+struct Watched {
+    double width;
+    bool animated;
+    std::vector<std::vector<double>>* frames;
+    View body(Context&) const {
+        return animationFrames(Rectangle().frame(width, 10), {width},
+                               [f = frames](const std::vector<double>& v) { f->push_back(v); })
+            .animation(animated ? std::optional(Animation::linear(1)) : std::nullopt, width);
+    }
+};
+
+TEST(AnimationFrames, EachDrawingInFlightAndTheArrivalHandOverTheShownValue) {
+    std::vector<std::vector<double>> frames;
+    ViewHost host(Watched{20, true, &frames}, Size{100, 10});
+    host.renderImage();
+    EXPECT_TRUE(frames.empty()) << "neither appearing nor drawing at rest is a frame";
+    host.setRootView(Watched{80, true, &frames});
+    host.update();
+    ExecutorDriver::shared().advance(250ms);
+    host.renderImage();
+    ExecutorDriver::shared().advance(250ms);
+    host.renderImage();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NEAR(frames[0].at(0), 35, 1e-6);
+    EXPECT_NEAR(frames[1].at(0), 50, 1e-6);
+    ExecutorDriver::shared().advance(600ms);
+    EXPECT_EQ(frames.back(), std::vector<double>{80}) << "the arrival, with nothing drawn";
+    host.renderImage();
+    EXPECT_EQ(frames.size(), 3u);
+    host.setRootView(Watched{30, false, &frames});
+    host.update();
+    EXPECT_EQ(frames.back(), std::vector<double>{30}) << "a change shown at once";
+    EXPECT_EQ(frames.size(), 4u);
 }
 
 struct Toggler {

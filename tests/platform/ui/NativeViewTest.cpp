@@ -4,6 +4,7 @@
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/PlatformView.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/platform/ui/Printers.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,6 +132,63 @@ TEST_F(NativeView, SitsAndDrawsAtItsNodesPlace) {
     EXPECT_GT(inside.red, 200);
     EXPECT_LT(inside.green, 50);
     EXPECT_GT(outside.green, 200) << "white beside the swatch";
+}
+
+// A draw-only view and a window-system view, each with a given size of its own.
+class SizedDrawing final : public PlatformView {
+public:
+    explicit SizedDrawing(Size intrinsic) : intrinsic_(intrinsic) {}
+    Size intrinsicContentSize() const override { return intrinsic_; }
+    void draw(DrawContext&, const Rect&, const EnvironmentValues&) const override {}
+
+private:
+    Size intrinsic_;
+};
+
+class SizedWindowView final : public appkit::View {
+public:
+    explicit SizedWindowView(Size intrinsic) : intrinsic_(intrinsic) {}
+    Size intrinsicContentSize() const override { return intrinsic_; }
+
+private:
+    Size intrinsic_;
+};
+
+template <class V>
+struct SizedBridge {
+    struct Coordinator {};
+    Size intrinsic;
+
+    std::shared_ptr<Coordinator> makeCoordinator() const { return std::make_shared<Coordinator>(); }
+    std::shared_ptr<V> makeView(Coordinator&) const { return std::make_shared<V>(intrinsic); }
+    void updateView(V&, Coordinator&) const {}
+};
+
+TEST(BridgedViewSize, KeepsItsOwnSizeWhereItHasOneAndTakesTheOfferElsewhere) {
+    constexpr double none = appkit::kNoIntrinsicMetric;
+    struct Case {
+        Size intrinsic;
+        Size in400x300; // offered the host's 400 x 300
+        Size ideal;     // offered nothing
+    };
+    const Case cases[] = {
+        {{120, 30}, {120, 30}, {120, 30}},
+        {{none, 30}, {400, 30}, {10, 30}},
+        {{120, none}, {120, 300}, {120, 10}},
+        {{none, none}, {400, 300}, {10, 10}},
+        {{0, 0}, {0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const View kinds[] = {Representable(SizedBridge<SizedDrawing>{c.intrinsic}),
+                              Representable(SizedBridge<SizedWindowView>{c.intrinsic})};
+        for (const auto& view : kinds) {
+            SCOPED_TRACE(::testing::PrintToString(c.intrinsic));
+            ViewHost offered(view.id("bridged"), Size{400, 300});
+            EXPECT_EQ(offered.frameOf("bridged").value_or(Rect{}).size, c.in400x300);
+            ViewHost ideal(view);
+            EXPECT_EQ(ideal.fittingSize(), c.ideal);
+        }
+    }
 }
 
 } // namespace
