@@ -3,6 +3,7 @@
 #include "app-frame/FrameNotifications.hpp"
 #include "app-frame/SettingsKeys.hpp"
 #include "app-frame/StatusBarController.hpp"
+#include "foundation/CrashRestart.hpp"
 #include "foundation/Dispatch.hpp"
 #include "hotkeys/kelvara/KeysManager.hpp"
 #include "platform/appkit/Application.hpp"
@@ -13,6 +14,7 @@
 #include "ui-kit/PopoverRoots.hpp"
 
 #include <chrono>
+#include <limits>
 
 namespace kelvara {
 
@@ -30,6 +32,13 @@ std::shared_ptr<KelvaraAppDelegate>& current() {
 
 void postMainScreenChanged() {
     NotificationCenter::defaultCenter().post(kMainScreenChanged);
+}
+
+// The count stops at its largest value instead of wrapping round to a negative one.
+void countLaunch() {
+    const int64_t count = Defaults::get(SettingsKeys::launchCount());
+    Defaults::set(SettingsKeys::launchCount(),
+                  count == std::numeric_limits<int64_t>::max() ? count : count + 1);
 }
 
 } // namespace
@@ -60,9 +69,11 @@ void KelvaraAppDelegate::connectToApplication() {
 
 void KelvaraAppDelegate::applicationDidFinishLaunching() {
     setCurrentAppDelegate(shared_from_this());
-    Defaults::set(SettingsKeys::launchCount(), Defaults::get(SettingsKeys::launchCount()) + 1);
-    // The crash-restart handlers are installed only on request; nothing asks for them, so a
-    // crash ends the process.
+    countLaunch();
+    // Only on request: without it a crash ends the process.
+    if (shouldRestartOnCrash) {
+        restartOnCrash();
+    }
     initMenubar();
     initObservers();
     auto& keys = KeysManager::shared();

@@ -22,11 +22,11 @@ class StatusBarController;
 
 // The application delegate of the library's frame. A product derives from it, sets the
 // panel content and the accent colour, and calls the base launch from its own. The base
-// owns the menu-bar side: it becomes the current delegate, counts launches, makes the
-// status-bar controller around the content, announces screen changes as
-// "MainScreenChanged", connects the modifier-key hotkey manager, opens the panel once after
-// the very first launch, and shows the panel when the application is activated while the
-// status-bar icon is hidden. As the last responder before the application it answers
+// owns the menu-bar side: it becomes the current delegate, counts launches, installs the
+// crash-restart handlers when asked to, makes the status-bar controller around the content,
+// announces screen changes as "MainScreenChanged", connects the modifier-key hotkey manager, opens
+// the panel once after the very first launch, and shows the panel when the application is activated
+// while the status-bar icon is hidden. As the last responder before the application it answers
 // "hidePopover:". Main thread only.
 class KelvaraAppDelegate : public platform::reactive::ObservableObject,
                            public platform::appkit::ActionResponder,
@@ -42,6 +42,8 @@ public:
     // The delegate's own environment object; the status-bar controller keeps its delayed
     // panel teardown in its menuHideTask.
     std::shared_ptr<EnvState> env = std::make_shared<EnvState>(false, true);
+    // Relaunch the program after a fatal signal or an uncaught exception (installed by the
+    // launch).
     bool shouldRestartOnCrash = false;
     bool showPopoverOnFirstLaunch = true;
     std::shared_ptr<StatusBarController> statusBar;

@@ -10,6 +10,7 @@
 #include "platform/keyboard/LayoutKey.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/ConsoleError.hpp"
+#include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 #include "platform/ui/HostingView.hpp"
@@ -87,7 +88,8 @@ Rect requireTarget(const NoctavoApp& app, const Arguments& args, const std::stri
     const auto target = args.text(name);
     auto frame = targetFrame(app, target);
     if (!frame) {
-        throw ConsoleError(args.command() + ": nothing named " + target + " is on screen");
+        throw ConsoleError(args.command() + ": nothing named " +
+                           platform::sim::shownArgument(target) + " is on screen");
     }
     return *frame;
 }
@@ -99,9 +101,14 @@ void movePointer(Point point) {
     desktop.mouseEvent(EventType::mouseMoved);
 }
 
+// A click at a point on no screen still happens, and says where it went, as `pointer` does.
 std::string click(const NoctavoApp& app, const Arguments& args) {
     movePointer(centre(requireTarget(app, args, "TARGET")));
-    SimulatedDesktop::shared().click();
+    auto& desktop = SimulatedDesktop::shared();
+    desktop.click();
+    if (!desktop.displayServices().screenUnderPointer()) {
+        return "click: on no screen (displays lists where the screens are)";
+    }
     return "";
 }
 

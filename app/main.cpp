@@ -1,20 +1,24 @@
 #include "app/ApplicationCommands.hpp"
 #include "app/GalleryCommand.hpp"
 #include "app/NoctavoApp.hpp"
+#include "app/SettingCommands.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
 #include "foundation/NumberFormatting.hpp"
 #include "platform/appkit/Storyboard.hpp"
+#include "platform/log/SystemLog.hpp"
 #include "platform/runtime/Bundle.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/Console.hpp"
+#include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/LogLevel.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SystemStateCommands.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +29,6 @@ std::string statusLine(const noctavo::Display& display) {
     if (!display.canChangeBrightness().get()) {
         return line + "cannot be dimmed (" + display.disabledReason().get().value_or("no way") +
                ")";
-    }
-    if (display.supportsGamma() && display.defaultGammaTable().isZero()) {
-        return line + "cannot be dimmed (its gamma table is unreadable)";
     }
     return line + kelvara::str(display.brightness().get(), 4) +
            (display.supportsGamma() ? " gamma" : " overlay");
@@ -40,6 +41,60 @@ std::string status(const platform::sim::Console::Arguments&) {
         text += statusLine(*display) + "\n";
     }
     return text;
+}
+
+constexpr const char* kUsage =
+    "usage: noctavo [--empty] [--help]\n"
+    "  --empty   start with no display plugged\n"
+    "  --help    show this and end\n"
+    "Commands come on standard input, one a line; the command help lists them.\n"
+    "  NOCTAVO_CONFIG_DIR   the settings folder (else $XDG_CONFIG_HOME/noctavo or\n"
+    "                       ~/.config/noctavo)\n"
+    "  NOCTAVO_LOG=syslog   log to syslog instead of standard error\n"
+    "  NOCTAVO_LOG_LEVEL    the lowest level logged: debug, info, default (the default),\n"
+    "                       error or fault\n";
+
+struct Options {
+    bool empty = false;
+    bool help = false;
+};
+
+// The command line and the environment, or nothing once the refusal is printed.
+std::optional<Options> readOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--empty") {
+            options.empty = true;
+        } else {
+            std::cerr << "noctavo: "
+                      << (argument.starts_with("-") ? "unknown option " : "unexpected argument ")
+                      << platform::sim::shownArgument(argument) << "\n"
+                      << kUsage;
+            return std::nullopt;
+        }
+    }
+    if (options.help) {
+        return options;
+    }
+    const char* output = std::getenv("NOCTAVO_LOG");
+    if (!platform::log::SystemLog::outputNamed(output)) {
+        std::cerr << "noctavo: NOCTAVO_LOG must be syslog, or unset for standard error (got "
+                  << platform::sim::shownArgument(output) << ")\n";
+        return std::nullopt;
+    }
+    // Like the system's log viewer, the program shows entries from the default level up
+    // unless asked for more.
+    const char* level = std::getenv("NOCTAVO_LOG_LEVEL");
+    if (!platform::sim::setLogLevel(level ? level : "default")) {
+        std::cerr << "noctavo: NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault "
+                     "(got "
+                  << platform::sim::shownArgument(level) << ")\n";
+        return std::nullopt;
+    }
+    return options;
 }
 
 // The desktop a first run shows: one built-in display, the pointer in its middle.
@@ -57,18 +112,15 @@ void plugBuiltinDisplay() {
 // Runs Noctavo, the menu-bar application, on the simulated desktop, driven by commands on
 // standard input.
 int main(int argc, char** argv) {
-    const bool empty = argc == 2 && std::strcmp(argv[1], "--empty") == 0;
-    if (argc > 2 || (argc == 2 && !empty)) {
-        std::cerr << "usage: noctavo [--empty]   (--empty: start with no display plugged)\n";
+    const auto options = readOptions(argc, argv);
+    if (!options) {
         return 2;
     }
-    // Like the system's log viewer, the program shows entries from the default level up
-    // unless asked for more.
-    const char* level = std::getenv("NOCTAVO_LOG_LEVEL");
-    if (!platform::sim::setLogLevel(level ? level : "default")) {
-        std::cerr << "NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault\n";
-        return 2;
+    if (options->help) {
+        std::cout << kUsage;
+        return 0;
     }
+    const bool empty = options->empty;
     // The window server is up before the client, behind every platform seam.
     platform::sim::SimulatedDesktop::install();
     platform::runtime::setMainBundleIdentifier("com.noctavo.app");
@@ -91,6 +143,7 @@ int main(int argc, char** argv) {
                        "(gamma or overlay), or why it cannot be dimmed",
                        status);
     noctavo::addApplicationCommands(console, app);
+    noctavo::addSettingCommands(console);
     platform::sim::addSystemStateCommands(console);
     noctavo::addGalleryCommand(console);
     console.setIntroduction(std::string("Noctavo, a display dimmer, on a simulated desktop ") +

@@ -22,7 +22,7 @@ namespace {
 void reportUnreadableTable(const Display& display) {
     static auto* reported = new std::set<DisplayID>();
     if (reported->insert(display.id()).second) {
-        kelvara::log.critical("Gamma table unreadable, dimming will do nothing: " +
+        kelvara::log.critical("Gamma table unreadable, dimming through the overlay instead: " +
                               display.description());
     }
 }
@@ -58,10 +58,17 @@ void Display::settleDimming() {
             : !kind_.isBuiltin && platform::defaults::Defaults::get(SettingsKeys::useOnlyOverlay());
     DisplayServices::shared().restoreColorSyncSettings();
     defaultGammaTable_ = GammaTable::capture(id_);
-    supportsGamma_ = kind_.supportsGammaByDefault && !useOverlay_;
-    if (supportsGamma_ && defaultGammaTable_.isZero()) {
+    supportsGamma_ = gammaUsable() && !useOverlay_;
+}
+
+// A scaled copy of a table that could not be read is never written, so such a display is
+// dimmed the way a display without gamma is.
+bool Display::gammaUsable() const {
+    if (kind_.supportsGammaByDefault && defaultGammaTable_.isZero()) {
         reportUnreadableTable(*this);
+        return false;
     }
+    return kind_.supportsGammaByDefault;
 }
 
 void Display::settleAbilities() {
@@ -161,7 +168,7 @@ void Display::brightnessChanged(float oldValue) {
 
 void Display::switchDimming(bool useOverlay) {
     useOverlay_ = useOverlay;
-    supportsGamma_ = kind_.supportsGammaByDefault && !useOverlay;
+    supportsGamma_ = gammaUsable() && !useOverlay;
     resetAndReapply();
 }
 
@@ -178,9 +185,6 @@ void Display::resetAndReapply() {
 
 void Display::recaptureGammaTable() {
     defaultGammaTable_ = GammaTable::capture(id_);
-    if (kind_.supportsGammaByDefault && defaultGammaTable_.isZero()) {
-        reportUnreadableTable(*this);
-    }
 }
 
 void Display::setGamma(double value) {

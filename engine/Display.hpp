@@ -85,8 +85,8 @@ public:
     // The way of dimming: the gamma table, or the overlay.
     bool useOverlay() const { return useOverlay_; }
     bool supportsGamma() const { return supportsGamma_; }
-    // Takes the overlay (or leaves it where the kind allows the gamma table) and applies the
-    // current level anew in that way.
+    // Takes the overlay (or leaves it where the kind allows the gamma table and the table
+    // could be read) and applies the current level anew in that way.
     void switchDimming(bool useOverlay);
     // Shows the level at 1.0, writes the default table, drops the overlay, then applies the
     // level again in the current way.
@@ -95,7 +95,8 @@ public:
     // The gamma way.
     const GammaTable& defaultGammaTable() const { return defaultGammaTable_; }
     const std::optional<GammaTable>& lastGammaTable() const { return lastGammaTable_; }
-    // Captures the display's table again; the caller restores the calibration first.
+    // Captures the display's table again; the caller restores the calibration first and then
+    // switches the way of dimming, which settles it from the new table.
     void recaptureGammaTable();
     void setGamma(double brightness);
     void refreshGammaWindow();
@@ -113,6 +114,8 @@ public:
 private:
     Display(DisplayOwner& owner, DisplayID id);
     void settleDimming();
+    // The kind allows the gamma way and the table could be read (reported once when not).
+    bool gammaUsable() const;
     void settleAbilities();
     void startBrightnessObservation();
     void brightnessChanged(float oldValue);

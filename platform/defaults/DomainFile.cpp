@@ -39,14 +39,6 @@ struct Descriptor {
 // Reads the whole file, refusing one beyond the store's limit. Nothing on a read error, with
 // errno set; an oversized file reads as text that does not parse.
 std::optional<std::string> readAll(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        errno = EISDIR;
-        return std::nullopt;
-    }
     std::string text;
     char buffer[1 << 16];
     while (text.size() <= StoreLimits::maxFileBytes) {
@@ -60,6 +52,13 @@ std::optional<std::string> readAll(int fd) {
         text.append(buffer, static_cast<size_t>(got));
     }
     return text;
+}
+
+// Only a regular file is settings: a FIFO, a device or a folder in its place (or at the end
+// of its link) could block the start for good or never end.
+bool isRegularFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -136,9 +135,15 @@ void removeStaleTemporaries(const std::filesystem::path& path) {
 
 DomainFile::Contents DomainFile::load() const {
     removeStaleTemporaries(path_);
-    Descriptor file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
+    Descriptor file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) { // no such file
         return {};
+    }
+    if (file.fd >= 0 && !isRegularFile(file.fd)) {
+        logError("the settings file " + path_.string() +
+                 " is not a regular file; it is left as it is and changes are kept in memory");
+        return {{}, Status::Unreadable};
     }
     auto text = file.fd < 0 ? std::nullopt : readAll(file.fd);
     if (!text) {

@@ -26,19 +26,19 @@ void write(const char* key, std::optional<double> value) {
 } // namespace
 
 double KeyRepeatPreferences::initialKeyRepeat() {
-    return read("InitialKeyRepeat");
+    return read(initialKeyRepeatKey);
 }
 
 double KeyRepeatPreferences::keyRepeat() {
-    return read("KeyRepeat");
+    return read(keyRepeatKey);
 }
 
 void KeyRepeatPreferences::setInitialKeyRepeat(std::optional<double> value) {
-    write("InitialKeyRepeat", value);
+    write(initialKeyRepeatKey, value);
 }
 
 void KeyRepeatPreferences::setKeyRepeat(std::optional<double> value) {
-    write("KeyRepeat", value);
+    write(keyRepeatKey, value);
 }
 
 } // namespace platform::keyboard

@@ -10,6 +10,9 @@ namespace platform::keyboard {
 // system does; any thread may read.
 class KeyRepeatPreferences {
 public:
+    static constexpr const char* initialKeyRepeatKey = "InitialKeyRepeat";
+    static constexpr const char* keyRepeatKey = "KeyRepeat";
+
     static double initialKeyRepeat();
     static double keyRepeat();
     static void setInitialKeyRepeat(std::optional<double> value);

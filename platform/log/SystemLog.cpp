@@ -47,10 +47,18 @@ SystemLog& SystemLog::shared() {
     return *log;
 }
 
-SystemLog::SystemLog() {
-    const char* choice = std::getenv("NOCTAVO_LOG");
-    output_ = choice && std::strcmp(choice, "syslog") == 0 ? Output::Syslog : Output::StandardError;
+std::optional<SystemLog::Output> SystemLog::outputNamed(const char* value) {
+    if (!value || !*value) {
+        return Output::StandardError;
+    }
+    if (std::strcmp(value, "syslog") == 0) {
+        return Output::Syslog;
+    }
+    return std::nullopt;
 }
+
+SystemLog::SystemLog()
+    : output_(outputNamed(std::getenv("NOCTAVO_LOG")).value_or(Output::StandardError)) {}
 
 bool SystemLog::isEnabled(LogType type) const {
     std::lock_guard lock(mutex_);

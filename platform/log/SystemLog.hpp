@@ -3,6 +3,7 @@
 #include "platform/log/LogEntry.hpp"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     enum class Output { StandardError, Syslog, None };
 
     static SystemLog& shared();
+    // The output NOCTAVO_LOG names: standard error when it is unset or empty, syslog for
+    // "syslog"; nothing for any other value.
+    static std::optional<Output> outputNamed(const char* value);
 
     bool isEnabled(LogType type) const;
     void setEnabled(LogType type, bool enabled);

@@ -80,7 +80,7 @@ std::string Console::run(const std::string& line) {
     }
     const auto found = commands_.find(words.front());
     if (found == commands_.end()) {
-        return "unknown command: " + printable(words.front()) + " (try help)\n";
+        return "unknown command: " + shownArgument(words.front()) + " (try help)\n";
     }
     try {
         const Arguments arguments(found->second.syntax, std::move(words), &unfinished_);

@@ -66,7 +66,7 @@ void ConsoleArguments::classify(const ConsoleSyntax& syntax) {
     for (size_t i = 1; i < words_.size(); ++i) {
         const std::string& word = words_[i];
         if (hasControlBytes(word)) {
-            refuseLine(syntax, printable(word) + " holds a control character or is not UTF-8");
+            refuseLine(syntax, shownArgument(word) + " holds a control character or is not UTF-8");
         }
         const auto equals = word.find('=');
         const std::string key = word.substr(0, equals);
@@ -81,7 +81,7 @@ void ConsoleArguments::classify(const ConsoleSyntax& syntax) {
         } else {
             refuseLine(syntax,
                        (equals == std::string::npos ? "unexpected argument " : "unknown option ") +
-                           printable(word));
+                           shownArgument(word));
         }
     }
     if (nextPositional < syntax.requiredCount()) {
@@ -109,7 +109,7 @@ bool ConsoleArguments::flag(std::string_view name) const {
 void ConsoleArguments::refuse(std::string_view name, std::string_view reason) const {
     std::string message = command() + ": " + std::string(name) + " " + std::string(reason);
     if (const auto value = find(name)) {
-        message += " (got " + printable(value->substr(0, 64)) + (value->size() > 64 ? "...)" : ")");
+        message += " (got " + shownArgument(*value) + ")";
     }
     throw ConsoleError(message);
 }

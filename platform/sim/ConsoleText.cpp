@@ -60,6 +60,18 @@ std::string printable(std::string_view text) {
     return result;
 }
 
+std::string shownArgument(std::string_view text) {
+    constexpr size_t kShown = 64;
+    if (text.size() <= kShown) {
+        return printable(text);
+    }
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a character
+    }
+    return printable(text.substr(0, cut)) + "...";
+}
+
 bool hasControlBytes(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
         const size_t length = printableLength(text, at);

@@ -9,6 +9,10 @@ namespace platform::sim {
 // are not UTF-8 are written as \xNN, so an echo can never drive the terminal.
 std::string printable(std::string_view text);
 
+// An argument shown back in a message: printable, and cut after 64 bytes (at the end of a
+// character) with "..." when it is longer.
+std::string shownArgument(std::string_view text);
+
 // Whether the text holds a byte that printable() would escape.
 bool hasControlBytes(std::string_view text);
 

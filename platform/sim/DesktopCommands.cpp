@@ -40,24 +40,6 @@ constexpr double kLongestSwipe = 100'000; // points of one swipe
 constexpr double kMaxPictureSide = 32767;
 constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
 
-// A stored value written as the user would type it: true/false, a number, or text.
-PlistValue plistValue(const std::string& text) {
-    if (text == "true" || text == "false") {
-        return text == "true";
-    }
-    try {
-        size_t used = 0;
-        const long long whole = std::stoll(text, &used);
-        if (used == text.size())
-            return PlistValue(int64_t{whole});
-        const double fraction = std::stod(text, &used);
-        if (used == text.size())
-            return fraction;
-    } catch (const std::exception&) {
-    }
-    return text;
-}
-
 uint32_t unsigned32Or(const Arguments& args, std::string_view name, uint32_t fallback) {
     return static_cast<uint32_t>(args.integerOr(name, fallback, 0, UINT32_MAX));
 }
@@ -162,14 +144,6 @@ std::string press(const Arguments& args) {
     return "";
 }
 
-std::string setPreference(const Arguments& args, UserDefaults::Domain domain) {
-    if (!UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
-                                                        plistValue(args.text("VALUE")))) {
-        args.refuse("VALUE", "is refused by the settings store (its log line says why)");
-    }
-    return "";
-}
-
 // The picture's size in pixels, as the compositor will make it: the bounding box of the
 // screens at the scale.
 std::optional<std::pair<double, double>> pictureSize(double scale) {
@@ -268,11 +242,14 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand("default",
                        "default KEY VALUE: another process writes the application's setting",
                        [](const Arguments& args) {
-                           return setPreference(args, UserDefaults::Domain::Application);
+                           writeSetting(args, UserDefaults::Domain::Application);
+                           return std::string();
                        });
-    console.addCommand(
-        "global", "global KEY VALUE: another process writes a global preference",
-        [](const Arguments& args) { return setPreference(args, UserDefaults::Domain::Global); });
+    console.addCommand("global", "global KEY VALUE: another process writes a global preference",
+                       [](const Arguments& args) {
+                           writeSetting(args, UserDefaults::Domain::Global);
+                           return std::string();
+                       });
     console.addCommand(
         "sleep", "sleep SECONDS: the machine sleeps that long and wakes; the next line waits",
         [&desktop](const Arguments& args) {
@@ -291,6 +268,30 @@ void addSystemCommands(Console& console, SimulatedDesktop& desktop) {
 }
 
 } // namespace
+
+PlistValue typedSettingValue(const std::string& text) {
+    if (text == "true" || text == "false") {
+        return text == "true";
+    }
+    try {
+        size_t used = 0;
+        const long long whole = std::stoll(text, &used);
+        if (used == text.size())
+            return PlistValue(int64_t{whole});
+        const double fraction = std::stod(text, &used);
+        if (used == text.size())
+            return fraction;
+    } catch (const std::exception&) {
+    }
+    return text;
+}
+
+void writeSetting(const Arguments& args, UserDefaults::Domain domain) {
+    if (!UserDefaults::standard().setFromAnotherProcess(domain, args.text("KEY", kMaxNameLength),
+                                                        typedSettingValue(args.text("VALUE")))) {
+        args.refuse("VALUE", "is refused by the settings store (its log line says why)");
+    }
+}
 
 void addDesktopCommands(Console& console) {
     auto& desktop = SimulatedDesktop::shared();

@@ -4,6 +4,12 @@
 #include "platform/appkit/Workspace.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 
+#include <array>
+#include <csignal>
+#include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kelvara;
 using namespace kelvara::testing;
 namespace Defaults = platform::defaults::Defaults;
@@ -23,6 +29,16 @@ TEST_F(Launch, TheFirstLaunchCountsOneAndOpensThePanelASecondLater) {
     advance(1);
     EXPECT_TRUE(panelShown());
     EXPECT_FALSE(Defaults::get(SettingsKeys::popoverClosed()));
+}
+
+// A count that cannot grow any more stays where it is, and is no first launch.
+TEST_F(Launch, TheLaunchCountStopsAtItsLargestValue) {
+    const int64_t largest = std::numeric_limits<int64_t>::max();
+    Defaults::set(SettingsKeys::launchCount(), largest);
+    launch();
+    EXPECT_EQ(Defaults::get(SettingsKeys::launchCount()), largest);
+    advance(5000);
+    EXPECT_EQ(bar().window(), nullptr);
 }
 
 TEST_F(Launch, ALaterLaunchDoesNotOpenThePanel) {
@@ -125,5 +141,64 @@ TEST_F(Launch, TheSpecialHotkeyTogglesThePanelWhileAllowed) {
     keys.onSpecialHotkey();
     EXPECT_FALSE(panelShown());
 }
+
+} // namespace
+
+namespace {
+
+// The fatal signals the crash restart answers.
+constexpr std::array kFatalSignals{SIGABRT, SIGILL,  SIGSEGV, SIGFPE,
+                                   SIGBUS,  SIGPIPE, SIGTRAP, SIGHUP};
+
+using Handler = void (*)(int);
+
+Handler handlerOf(int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+}
+
+class CrashRestartAtLaunch : public FrameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Launches in a child process, whose handlers the test may change; one bit per fatal
+    // signal whose handler the launch replaced with the one that SIGABRT got.
+    int signalsTakenOverByTheLaunch() {
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(30); // a child that hangs fails the test instead of holding it up
+            std::array<Handler, kFatalSignals.size()> before{};
+            for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+                before[i] = handlerOf(kFatalSignals[i]);
+            }
+            if (GetParam()) {
+                delegate->shouldRestartOnCrash = true; // off unless asked for
+            }
+            launch();
+            const Handler restart = handlerOf(SIGABRT);
+            int taken = 0;
+            for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+                const Handler after = handlerOf(kFatalSignals[i]);
+                if (after != before[i] && after == restart) {
+                    taken |= 1 << i;
+                }
+            }
+            _exit(taken);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// Asked for, the launch hands every fatal signal to the crash restart; by default (as the
+// product leaves it) it touches none of them.
+TEST_P(CrashRestartAtLaunch, TakesOverTheFatalSignalsOnlyWhenAsked) {
+    const int all = (1 << kFatalSignals.size()) - 1;
+    EXPECT_EQ(signalsTakenOverByTheLaunch(), GetParam() ? all : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, CrashRestartAtLaunch, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
 
 } // namespace

@@ -74,4 +74,12 @@ TEST_F(ApplicationCommands, RefuseWhatTheyCannotMean) {
     EXPECT_EQ(terminations, 0);
 }
 
+// A click at a point on no screen still goes there, and says so, as `pointer` does.
+TEST_F(ApplicationCommands, AClickOnNoScreenSaysSo) {
+    EXPECT_EQ(run("click 100,100"), "");
+    EXPECT_EQ(run("click 5000,-300"),
+              "click: on no screen (displays lists where the screens are)\n");
+    EXPECT_EQ(desktop.pointer(), (platform::Point{5000, -300}));
+}
+
 } // namespace

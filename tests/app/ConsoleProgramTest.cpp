@@ -2,6 +2,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -38,7 +39,8 @@ unknown command: bogus \(try help\)
     EXPECT_NE(errors().find("client session ended"), std::string::npos) << errors();
 }
 
-// Status tells which displays cannot be dimmed, instead of a level that does nothing.
+// Status tells which displays cannot be dimmed, instead of a level that does nothing; a
+// display whose gamma table cannot be read is dimmed through its overlay.
 TEST_F(ConsoleProgram, StatusTellsWhatCannotBeDimmed) {
     const auto output = run("plug LG serial=5\nplug Dummy_4K\nplug Old unreadable\nwait 500\n"
                             "status\nquit\n",
@@ -49,9 +51,37 @@ display (\d+)
 master 1\.0000
 \1 LG: 1\.0000 gamma
 \2 Dummy 4K: cannot be dimmed \(is a dummy\)
-\3 Old: cannot be dimmed \(its gamma table is unreadable\)
+\3 Old: 1\.0000 overlay
 )");
     EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
+// A display whose gamma table cannot be read moves with its row's slider, and status tells the
+// same level and way of dimming as the row.
+TEST_F(ConsoleProgram, AnUnreadableDisplaysRowAndStatusAgree) {
+    ProgramRun program(errorFile.string(), "--empty");
+    ASSERT_TRUE(program.send("plug Old unreadable\n"));
+    ASSERT_TRUE(program.waitForOutput("\n"));
+    const std::string id = program.output().substr(8, program.output().size() - 9);
+    ASSERT_TRUE(
+        program.send("wait 1200\ndrag slider-" + id + " 0.5\nwait 300\nstate\nstatus\nquit\n"));
+    program.waitForOutput("the end of the output, which never appears in it");
+    program.wait();
+    std::istringstream lines(program.output());
+    std::string line;
+    std::getline(lines, line); // display ID
+    ASSERT_TRUE(std::getline(lines, line)) << program.output();
+    const auto row = nlohmann::json::parse(line)["rows"].at(0);
+    EXPECT_TRUE(row["enabled"]) << line;
+    EXPECT_TRUE(row["reason"].is_null()) << line;
+    const float slider = row["slider"].get<float>();
+    EXPECT_NEAR(slider, 0.5f, 0.05f) << line;
+    const std::regex status("master 1\\.0000\n" + id + R"( Old: (0\.\d{4}) overlay
+)");
+    std::smatch level;
+    const std::string rest(std::istreambuf_iterator<char>(lines), {});
+    ASSERT_TRUE(std::regex_match(rest, level, status)) << rest;
+    EXPECT_NEAR(std::stof(level[1]), slider, 0.00005f) << rest;
 }
 
 // The line after a sleep sees the displays as the wake left them: rebuilt, with their levels

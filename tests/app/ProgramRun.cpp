@@ -5,20 +5,52 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-ProgramRun::ProgramRun(const std::string& errorFile, const char* argument) {
+namespace {
+
+// This process's environment, with the settings folder set when one is given.
+std::vector<std::string> environmentFor(const std::string& settingsFolder) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    if (!settingsFolder.empty()) {
+        std::erase_if(variables,
+                      [](const std::string& v) { return v.starts_with("NOCTAVO_CONFIG_DIR="); });
+        variables.push_back("NOCTAVO_CONFIG_DIR=" + settingsFolder);
+    }
+    return variables;
+}
+
+} // namespace
+
+ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
+                       const std::string& folder) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
         return;
     }
     const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Made before the fork: the child only calls what is safe between fork and exec.
+    const auto variables = environmentFor(folder);
+    std::vector<char*> environment;
+    for (const auto& variable : variables) {
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(error, 2);
         ::signal(SIGPIPE, SIG_DFL);
-        ::execl(NOCTAVO_PROGRAM, NOCTAVO_PROGRAM, argument, static_cast<char*>(nullptr));
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        char* const arguments[] = {const_cast<char*>(NOCTAVO_PROGRAM), const_cast<char*>(argument),
+                                   nullptr};
+        ::execve(NOCTAVO_PROGRAM, arguments, environment.data());
         ::_exit(127);
     }
     ::close(in[0]);
@@ -29,8 +61,7 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument) {
 }
 
 ProgramRun::~ProgramRun() {
-    if (input_ >= 0)
-        ::close(input_);
+    closeInput();
     closeOutput();
     if (pid_ > 0 && !waited_) {
         ::kill(pid_, SIGKILL);
@@ -63,6 +94,13 @@ bool ProgramRun::waitForOutput(const std::string& text) {
     return true;
 }
 
+void ProgramRun::closeInput() {
+    if (input_ >= 0) {
+        ::close(input_);
+        input_ = -1;
+    }
+}
+
 void ProgramRun::closeOutput() {
     if (output_ >= 0) {
         ::close(output_);
@@ -79,8 +117,8 @@ int ProgramRun::wait() {
 }
 
 std::string runScriptToEnd(const std::string& errorFile, const std::string& script,
-                           const char* argument) {
-    ProgramRun program(errorFile, argument);
+                           const char* argument, const std::string& folder) {
+    ProgramRun program(errorFile, argument, folder);
     EXPECT_TRUE(program.send(script));
     program.waitForOutput("the end of the output, which never appears in it");
     const int status = program.wait();

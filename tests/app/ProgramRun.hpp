@@ -8,8 +8,10 @@
 // writes to, its standard output a pipe the test reads, its standard error a file.
 class ProgramRun {
 public:
-    // `argument`, when given, is the program's one command-line argument.
-    explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr);
+    // `argument`, when given, is the program's one command-line argument. With a `folder`,
+    // the program runs in it and keeps its settings there (fresh when the folder is).
+    explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr,
+                        const std::string& folder = "");
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -20,6 +22,8 @@ public:
     bool waitForOutput(const std::string& text);
     // Everything read from standard output so far.
     const std::string& output() const { return seen_; }
+    // Ends the program's input, as the end of a script piped in does.
+    void closeInput();
     // Closes the test's end of the program's output, as `noctavo | head -c 10` does.
     void closeOutput();
     void signal(int number) const { ::kill(pid_, number); }
@@ -35,6 +39,6 @@ private:
 };
 
 // Runs the whole script through a fresh program to its end, expecting it to exit with status
-// 0; its standard output.
+// 0; its standard output. ProgramRun's `folder` likewise.
 std::string runScriptToEnd(const std::string& errorFile, const std::string& script,
-                           const char* argument = nullptr);
+                           const char* argument = nullptr, const std::string& folder = "");

@@ -66,6 +66,33 @@ TEST_F(DisplayBrightness, OverlayDarkensAClickThroughBlackWindowOverTheWholeScre
     EXPECT_TRUE(desktop.displayServices().isCalibrated(id)); // gamma untouched
 }
 
+// A scaled copy of a table that could not be read is never written, so the display takes the
+// overlay way, where it was made and after another application gave the gamma way back.
+TEST_F(DisplayBrightness, ADisplayWhoseTableCannotBeReadIsDimmedThroughItsOverlay) {
+    platform::sim::DisplaySetup spec;
+    spec.name = "LG Broken";
+    spec.vendor = 0x1E6D;
+    spec.gammaReadable = false;
+    const auto id = desktop.plugDisplay(spec);
+    start();
+    auto d = display(id);
+    ASSERT_TRUE(d->supportsGammaByDefault());
+    EXPECT_FALSE(d->supportsGamma());
+    EXPECT_TRUE(d->canChangeBrightness().get());
+    EXPECT_FALSE(d->disabledReason().get());
+    for (const bool switchedBack : {false, true}) {
+        if (switchedBack) {
+            d->switchDimming(false);
+            EXPECT_FALSE(d->supportsGamma());
+        }
+        d->setBrightness(switchedBack ? 0.3f : 0.5f);
+        advance(20);
+        ASSERT_TRUE(overlay(id)) << switchedBack;
+        EXPECT_NEAR(overlay(id)->contentView()->alphaValue(),
+                    0.01 + 0.84 * (switchedBack ? 0.7 : 0.5), 1e-6);
+    }
+}
+
 TEST_F(DisplayBrightness, SmallOverlayStepsApplyAtOnce) {
     const auto id = plug("AirPlay TV");
     start();

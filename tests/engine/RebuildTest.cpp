@@ -112,7 +112,7 @@ TEST_F(Rebuild, AnUnreadableTableIsReportedOncePerDisplay) {
     settle();
     EXPECT_EQ(loggedStartingWith("Gamma table unreadable"), 2u);
 
-    // Dimming it writes nothing and says nothing more.
+    // Dimming it (through the overlay) leaves its table alone and says nothing more.
     const auto before = desktop.displayServices().currentTable(first);
     SystemLog::shared().clearCaptured();
     display(first)->setBrightness(0.5f);

@@ -2,11 +2,16 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform::defaults;
 namespace fs = std::filesystem;
@@ -187,6 +192,86 @@ TEST_F(DomainFileTest, ABadEntryCostsThatEntryAndTheFileStays) {
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json"});
     ASSERT_EQ(errorsLogged().size(), 1u);
     EXPECT_NE(errorsLogged().front().find("\"bad\""), std::string::npos);
+}
+
+// Lets go of a reader that waits on a FIFO: a second from now, unless the test is done by
+// then, it opens the FIFO for writing once, so a reader blocked in its open returns. Whether
+// it had to is the test's answer.
+class FifoRescue {
+public:
+    explicit FifoRescue(fs::path fifo) : fifo_(std::move(fifo)) {}
+    ~FifoRescue() { finish(); }
+    // True when a reader was waiting on the FIFO.
+    bool finish() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        doneChanged_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return rescued_;
+    }
+
+private:
+    void rescue() {
+        std::unique_lock lock(mutex_);
+        if (doneChanged_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) {
+            return;
+        }
+        const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) { // only a waiting reader lets a writer in without blocking
+            rescued_ = true;
+            ::close(fd);
+        }
+    }
+
+    fs::path fifo_;
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    bool rescued_ = false;
+    std::thread thread_{[this] { rescue(); }};
+};
+
+// What is not a regular file is never waited on nor read: the store starts at once, says why,
+// keeps its changes in memory and leaves the thing where it is.
+TEST_F(DomainFileTest, ASettingsFileThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path pipe = base / "pipe";
+    struct Case {
+        const char* what;
+        fs::path target; // what the settings file is or points to
+        bool link;
+    } cases[] = {
+        {"a FIFO", appFile, false},
+        {"a link to a FIFO", pipe, true},
+        {"a link to /dev/zero", "/dev/zero", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::remove(pipe);
+        fs::create_directories(folder);
+        const bool fifo = c.target != "/dev/zero";
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(c.target.c_str(), 0600), 0) << c.what;
+        }
+        if (c.link) {
+            fs::create_symlink(c.target, appFile);
+        }
+        platform::log::SystemLog::shared().clearCaptured();
+        FifoRescue rescue(fifo ? c.target : fs::path());
+        auto store = open();
+        EXPECT_FALSE(rescue.finish()) << c.what << ": the start waited for a writer";
+        const auto errors = errorsLogged();
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_NE(errors.front().find("is not a regular file"), std::string::npos)
+            << c.what << ": " << errors.front();
+        EXPECT_TRUE(store->set("k", 1));
+        EXPECT_FALSE(store->synchronize()) << c.what;
+        EXPECT_EQ(store->object("k"), PlistValue(1)) << c.what; // kept in memory
+        EXPECT_EQ(fs::is_symlink(appFile), c.link) << c.what;
+        EXPECT_EQ(fs::status(appFile).type(), fs::status(c.target).type()) << c.what;
+    }
 }
 
 } // namespace

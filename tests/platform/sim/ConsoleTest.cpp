@@ -195,6 +195,36 @@ TEST_F(ConsoleTest, NamesAreCapped) {
     EXPECT_TRUE(console.run("plug " + name.substr(1)).starts_with("display "));
 }
 
+// Whatever the console refuses, it shows back at most 64 bytes of it, never half a character.
+TEST_F(ConsoleTest, ARefusedArgumentIsShownShortened) {
+    const std::string x(100, 'x');
+    std::string accented = "a";
+    for (int i = 0; i < 40; ++i) {
+        accented += "\xc3\xa9"; // é, two bytes
+    }
+    std::string accentedShown = "a";
+    for (int i = 0; i < 31; ++i) {
+        accentedShown += "\xc3\xa9";
+    }
+    struct Case {
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {x, "unknown command: " + x.substr(0, 64) + "... (try help)"},
+        {"pointer 1 2 " + x,
+         "pointer: unexpected argument " + x.substr(0, 64) + "... (usage: pointer X Y)"},
+        {"pointer 1 2 " + x + "=1",
+         "pointer: unknown option " + x.substr(0, 64) + "... (usage: pointer X Y)"},
+        {"pointer 1 " + x,
+         "pointer: Y must be a number from -1e+06 to 1e+06 (got " + x.substr(0, 64) + "...)"},
+        {"pointer 1 " + accented,
+         "pointer: Y must be a number from -1e+06 to 1e+06 (got " + accentedShown + "...)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(console.run(c.line), c.answer + "\n");
+    }
+}
+
 TEST_F(ConsoleTest, UpperLayersAddCommandsThatHelpLists) {
     std::vector<std::string> seen;
     console.addCommand("tap", "tap CONTROL [times=N] [double]: taps a control",

@@ -1,0 +1,75 @@
+#include "ProgramRun.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct Start {
+    const char* what;
+    const char* argument;
+    const char* logOutput; // NOCTAVO_LOG, or unset
+    int status;
+    std::string output;      // the start of standard output
+    std::string errorOutput; // the start of standard error
+};
+
+void PrintTo(const Start& start, std::ostream* os) {
+    *os << start.what;
+}
+
+class CommandLine : public ::testing::TestWithParam<Start> {
+protected:
+    void TearDown() override { ::unsetenv("NOCTAVO_LOG"); }
+};
+
+// Whatever the program is started with, it either runs or says why not and ends at once,
+// naming what it refuses; asked for its usage, it shows it and ends well.
+TEST_P(CommandLine, AStartIsTakenOrRefusedByName) {
+    const auto& start = GetParam();
+    if (start.logOutput) {
+        ::setenv("NOCTAVO_LOG", start.logOutput, 1);
+    }
+    const auto errorFile = platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
+    ProgramRun program(errorFile.string(), start.argument);
+    program.closeInput();
+    program.waitForOutput("the end of the output, which never appears in it");
+    const int status = program.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), start.status);
+    EXPECT_EQ(program.output().substr(0, start.output.size()), start.output) << program.output();
+    std::stringstream errors;
+    errors << std::ifstream(errorFile).rdbuf();
+    EXPECT_EQ(errors.str().substr(0, start.errorOutput.size()), start.errorOutput) << errors.str();
+}
+
+const std::string kLongOption = "--" + std::string(100, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, CommandLine,
+    ::testing::Values(
+        Start{"help", "--help", nullptr, 0, "usage: noctavo [--empty] [--help]\n", ""},
+        Start{"an unknown option", "--emtpy", nullptr, 2, "",
+              "noctavo: unknown option --emtpy\nusage: noctavo [--empty] [--help]\n"},
+        Start{"a long unknown option", kLongOption.c_str(), nullptr, 2, "",
+              "noctavo: unknown option " + kLongOption.substr(0, 64) + "...\n"},
+        Start{"an argument", "empty", nullptr, 2, "", "noctavo: unexpected argument empty\n"},
+        Start{"an unknown log output", "--empty", "journal", 2, "",
+              "noctavo: NOCTAVO_LOG must be syslog, or unset for standard error (got "
+              "journal)\n"},
+        Start{"an empty log output", "--empty", "", 0, "", ""}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what)) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        }
+        return name;
+    });
+
+} // namespace
