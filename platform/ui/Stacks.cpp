@@ -125,16 +125,18 @@ private:
         return l;
     }
 
-    // Shares the available length out: higher priorities first, and within a priority the
-    // least flexible children first, each offered an equal part of what is left.
-    void distribute(Node& node, double available, std::optional<double> cross, Layout& l) const {
-        struct Entry {
-            size_t index;
-            double priority;
-            double minimum;
-            double flexibility;
-        };
-        std::vector<Entry> entries;
+    // One child's claim on the stack's length: its layout priority, its length when offered
+    // none, and how much more it takes when offered all (its flexibility).
+    struct Claim {
+        size_t index;
+        double priority;
+        bool spacer;
+        double minimum;
+        double flexibility;
+    };
+
+    std::vector<Claim> claims(Node& node, std::optional<double> cross) const {
+        std::vector<Claim> claims;
         for (size_t i = 0; i < node.childCount(); ++i) {
             Node& child = node.child(i);
             if (child.view().isEmpty()) {
@@ -142,33 +144,44 @@ private:
             }
             const double lo = mainOf(axis_, childSize(child, make(axis_, 0.0, cross)));
             const double hi = mainOf(axis_, childSize(child, make(axis_, infinity, cross)));
-            entries.push_back({i, child.view().layoutPriority(child), lo, hi - lo});
+            claims.push_back(
+                {i, child.view().layoutPriority(child), child.view().isSpacer(), lo, hi - lo});
         }
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        // Higher priorities first; within one, the least flexible first and spacers last.
+        std::stable_sort(claims.begin(), claims.end(), [](const Claim& a, const Claim& b) {
             if (a.priority != b.priority)
                 return a.priority > b.priority;
+            if (a.spacer != b.spacer)
+                return b.spacer;
             return a.flexibility < b.flexibility;
         });
-        double remaining = available;
-        size_t start = 0;
-        while (start < entries.size()) {
-            size_t end = start;
-            while (end < entries.size() && entries[end].priority == entries[start].priority) {
-                ++end;
+        return claims;
+    }
+
+    // Shares the available length out. Every child is sure of its minimum; what is left above
+    // the minimums goes to one priority after the other. Within a priority each child in turn
+    // is offered its minimum and an equal share of what is still left, the spacers last and
+    // only among themselves, so that a spacer takes no more than the others leave.
+    void distribute(Node& node, double available, std::optional<double> cross, Layout& l) const {
+        const std::vector<Claim> order = claims(node, cross);
+        double left = available;
+        for (const Claim& c : order) {
+            left -= c.minimum;
+        }
+        for (size_t start = 0, end = 0; start < order.size(); start = end) {
+            size_t others = 0, spacers = 0;
+            for (end = start; end < order.size() && order[end].priority == order[start].priority;
+                 ++end) {
+                ++(order[end].spacer ? spacers : others);
             }
-            double reserve = 0;
-            for (size_t k = end; k < entries.size(); ++k) {
-                reserve += entries[k].minimum;
-            }
-            double groupAvailable = remaining - reserve;
             for (size_t k = start; k < end; ++k) {
-                const double offer = std::max(0.0, groupAvailable / static_cast<double>(end - k));
-                const Size s = childSize(node.child(entries[k].index), make(axis_, offer, cross));
-                l.sizes[entries[k].index] = s;
-                groupAvailable -= mainOf(axis_, s);
-                remaining -= mainOf(axis_, s);
+                const Claim& c = order[k];
+                const double share = left / static_cast<double>(c.spacer ? spacers-- : others--);
+                const double offer = std::max(0.0, c.minimum + share);
+                const Size s = childSize(node.child(c.index), make(axis_, offer, cross));
+                l.sizes[c.index] = s;
+                left -= mainOf(axis_, s) - c.minimum;
             }
-            start = end;
         }
     }
 

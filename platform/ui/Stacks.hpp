@@ -23,9 +23,12 @@ struct VStackOptions {
     std::optional<double> spacing = std::nullopt;
 };
 
-// Children side by side. Space is shared out the way the platform does it: the least
-// flexible children are asked first, higher layout priorities before lower ones; spacers
-// take what is left. Stacks put no spacing next to a spacer.
+// Children side by side. Space is shared out the way the platform does it: every child is
+// sure of its minimum length; what is left above the minimums goes to higher layout
+// priorities before lower ones and, within a priority, to the least flexible children first
+// (flexibility: the length taken when offered all less the length taken when offered none),
+// each offered an equal share of what is still left. Spacers come last and take only what
+// the others leave above their minimums. Stacks put no spacing next to a spacer.
 View HStack(std::vector<View> children);
 View HStack(HStackOptions options, std::vector<View> children);
 View VStack(std::vector<View> children);

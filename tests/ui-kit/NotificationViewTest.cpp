@@ -1,6 +1,7 @@
 #include "ui-kit/NotificationView.hpp"
 
 #include "foundation/VisualEffectBlur.hpp"
+#include "tests/platform/ui/Printers.hpp"
 #include "tests/ui-kit/HostFixture.hpp"
 #include "ui-kit/Palette.hpp"
 
@@ -177,6 +178,40 @@ TEST(NotificationView, KeepsTheLinesItFirstAppearedWith) {
     host.settle();
     EXPECT_NE(host.host.find("First"), nullptr);
     EXPECT_EQ(host.host.find("Replaced"), nullptr);
+}
+
+TEST(NotificationView, CardsOfOneToFourLinesShowTheHeadingAndButtonsWhole) {
+    const auto titleText = [](const std::string& title) {
+        return ui::Text(title).font(ui::Font::system(13, ui::FontWeight::semibold));
+    };
+    // A button is its title with 8 points on either side and 4 above and below.
+    const auto buttonSize = [&](const std::string& title) {
+        const auto text = ui::ViewHost(titleText(title)).fittingSize();
+        return platform::Size{text.width + 16, text.height + 8};
+    };
+    const auto heading = ui::ViewHost(ui::Text("Brightness")
+                                          .font(ui::Font::title().withWeight(ui::FontWeight::heavy))
+                                          .lineLimit(1))
+                             .fittingSize();
+    const std::vector<std::vector<std::string>> cards = {
+        {"# Brightness"},
+        {"# Brightness", "Dimmed"},
+        {"# Brightness", "Adapted to the **built-in** display", "Undo?"},
+        {"# Brightness", "Dimmed", "to 40%", "Keep it?"},
+    };
+    for (const auto& lines : cards) {
+        const View card(NotificationView(lines, "Yes", "Cancel", nullptr));
+        // As the notification panel shows it, at its own size, and with room to spare.
+        for (const auto size : {ui::ViewHost(card).fittingSize(), platform::Size{700, 400}}) {
+            Host host(card, size);
+            const double below = lines.size() >= 2 ? 4 : 0;
+            EXPECT_EQ(host.frame("# Brightness").size,
+                      (platform::Size{heading.width, heading.height + below}))
+                << lines.size() << " lines";
+            EXPECT_EQ(host.frame("yes").size, buttonSize("Yes")) << lines.size() << " lines";
+            EXPECT_EQ(host.frame("no").size, buttonSize("Cancel")) << lines.size() << " lines";
+        }
+    }
 }
 
 } // namespace
