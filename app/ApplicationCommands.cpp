@@ -51,14 +51,15 @@ std::optional<Point> parsePoint(const std::string& text) {
 }
 
 // A control of a hosted view tree, on screen: the window's frame, the hosting view within
-// it, the control within the tree (top-left coordinates).
+// it, the part of the control that shows within the tree (top-left coordinates); none while a
+// scroll view keeps all of it out of sight.
 std::optional<Rect> controlFrame(const std::string& id) {
     for (const auto& window : platform::appkit::Application::shared().windows()) {
         auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(window->contentView());
         if (!window->isVisible() || !hosting) {
             continue;
         }
-        if (auto control = hosting->host().frameOf(id)) {
+        if (auto control = hosting->host().visibleFrameOf(id)) {
             const Rect w = window->frame();
             const Rect h = hosting->frame();
             return Rect::make(w.minX() + h.minX() + control->minX(),

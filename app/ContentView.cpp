@@ -15,6 +15,7 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stacks.hpp"
 #include "platform/ui/Text.hpp"
+#include "ui-kit/EnvState.hpp"
 #include "ui-kit/FlatButton.hpp"
 #include "ui-kit/LayoutHelpers.hpp"
 #include "ui-kit/Palette.hpp"
@@ -82,6 +83,19 @@ View settingsAndQuitButtons(const State<bool>& settingsShown, ColorScheme scheme
     return kelvara::fillWidth(HStack({anchored, Spacer(), quit}));
 }
 
+// The rows, scrolling when the panel cannot grow to their height. While a slider under the
+// pointer takes the wheel, the rows stay where they are, so the slider does not slip away
+// from under the pointer as it moves.
+struct ScrollingRows {
+    View rows;
+
+    View body(Context& context) const {
+        const bool sliderTakesTheWheel =
+            context.environmentObject<kelvara::EnvState>()->hoveringSlider.get();
+        return ScrollView(ScrollAxis::vertical, false, rows).scrollDisabled(sliderTakesTheWheel);
+    }
+};
+
 View card(ColorScheme scheme) {
     kelvara::VisualEffectBlur blur;
     blur.material = 13; // the HUD window material
@@ -127,8 +141,7 @@ View ContentView::body(Context& context) const {
     if (hideMenubarIcon) {
         main.push_back(View(kelvara::Semaphore{}).padding(4).padding(Edge::bottom));
     }
-    main.push_back(
-        ScrollView(ScrollAxis::vertical, false, displayList(dm, context).padding(Edge::bottom)));
+    main.push_back(View(ScrollingRows{displayList(dm, context).padding(Edge::bottom)}));
     main.push_back(settingsAndQuitButtons(settingsShown, scheme));
 
     FrameOptions width;

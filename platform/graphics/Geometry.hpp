@@ -72,6 +72,14 @@ inline Rect unionOf(const Rect& a, const Rect& b) {
     return Rect::make(x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y);
 }
 
+// The area both cover; an empty rectangle when they do not overlap.
+inline Rect intersectionOf(const Rect& a, const Rect& b) {
+    const double x = std::max(a.minX(), b.minX());
+    const double y = std::max(a.minY(), b.minY());
+    return Rect::make(x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x),
+                      std::max(0.0, std::min(a.maxY(), b.maxY()) - y));
+}
+
 // A 2-D affine transform (x' = a x + c y + tx, y' = b x + d y + ty).
 struct Transform {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

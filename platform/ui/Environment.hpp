@@ -21,6 +21,8 @@ enum class ImageScale { small, medium, large };
 // content; a body reads them through its Context.
 struct EnvironmentValues {
     bool isEnabled = true;
+    // False: scroll views here leave the wheel alone (the views inside them stay enabled).
+    bool isScrollEnabled = true;
     std::string appearance = std::string(AppearanceName::aqua);
     std::optional<Font> font; // absent: no view above set one, and text uses the body font
     std::optional<Color> foregroundColor; // absent: the primary label colour

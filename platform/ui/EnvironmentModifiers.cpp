@@ -35,6 +35,11 @@ View View::disabled(bool disabled) const {
     return environment(
         [disabled](EnvironmentValues& e) { e.isEnabled = e.isEnabled && !disabled; });
 }
+// Like disabled, for scrolling alone: a scroll view disabled anywhere above stays so.
+View View::scrollDisabled(bool disabled) const {
+    return environment(
+        [disabled](EnvironmentValues& e) { e.isScrollEnabled = e.isScrollEnabled && !disabled; });
+}
 View View::colorScheme(ColorScheme scheme) const {
     return environment([scheme](EnvironmentValues& e) { e.setColorScheme(scheme); });
 }

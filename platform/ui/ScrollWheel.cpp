@@ -34,11 +34,16 @@ bool endsGesture(const input::InputEvent& event) {
            event.momentumPhase == EventPhase::cancelled || event.phase == EventPhase::cancelled;
 }
 
+bool scrollsHere(const Node& node) {
+    const auto& environment = node.environment();
+    return environment.isEnabled && environment.isScrollEnabled;
+}
+
 // The innermost enabled scroll view on the axis in the hit path that can move by the delta.
 Node* innermostScrollable(const std::vector<Node*>& path, ScrollAxis axis, double delta) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const auto* scrollable = scrollableOf(**it);
-        if (scrollable && scrollable->scrollAxis() == axis && (*it)->environment().isEnabled &&
+        if (scrollable && scrollable->scrollAxis() == axis && scrollsHere(**it) &&
             scrollable->canScroll(**it, delta)) {
             return *it;
         }

@@ -149,6 +149,7 @@ public:
     View multilineTextAlignment(TextAlignment alignment) const;
     View imageScale(ImageScale scale) const;
     View disabled(bool disabled) const;
+    View scrollDisabled(bool disabled) const;
     View colorScheme(ColorScheme scheme) const;
     View preferredColorScheme(ColorScheme scheme) const;
     View appearance(const std::string& appearanceName) const;

@@ -283,6 +283,23 @@ std::optional<Rect> ViewHost::frameOf(const std::string& id) {
     return std::nullopt;
 }
 
+std::optional<Rect> ViewHost::visibleFrameOf(const std::string& id) {
+    const Node* node = find(id);
+    if (!node) {
+        return std::nullopt;
+    }
+    Rect visible = node->frame();
+    for (const Node* around = node->parent(); around; around = around->parent()) {
+        if (around->view().clipsContent()) {
+            visible = graphics::intersectionOf(visible, around->frame());
+        }
+    }
+    if (visible.isEmpty() && !node->frame().isEmpty()) {
+        return std::nullopt;
+    }
+    return visible;
+}
+
 void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point origin) {
     update();
     DrawContext context{canvas, now(), backdrop, origin};

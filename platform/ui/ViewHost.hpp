@@ -53,6 +53,9 @@ public:
     Node* find(const std::string& id);
     // Its frame in host coordinates as laid out (offsets and scales not applied).
     std::optional<Rect> frameOf(const std::string& id);
+    // The part of that frame the views around it let show (a scroll view shows only what
+    // lies inside it); none when nothing of it shows.
+    std::optional<Rect> visibleFrameOf(const std::string& id);
 
     // Drawing. `scale` is the backing scale (2 for a Retina-like image).
     void draw(render::Canvas& canvas, const render::Image* backdrop = nullptr,

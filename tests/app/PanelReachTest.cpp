@@ -69,7 +69,59 @@ TEST_P(PanelReach, TheRowsScrollUnderTheWheelAndTheBarStays) {
     expectInside(target("slider-all"), panel());
 }
 
+// A slider that takes the wheel keeps it: the rows around it stay where they are.
+TEST_P(PanelReach, TheWheelOverASliderMovesTheSliderAndNotTheRows) {
+    click("statusitem");
+    const Rect slider = target("slider-all");
+    hover("slider-all");
+    advance(250); // the slider listens once the pointer has rested on it
+    for (int click = 0; click < 3; ++click) {
+        desktop.scroll(0, -1);
+        advance(25);
+    }
+    settle();
+    EXPECT_EQ(target("slider-all"), slider);
+    EXPECT_NEAR(state()["master"].get<double>(), 0.97, 1e-6);
+    // Off the slider the wheel scrolls the rows again.
+    const Rect title = target("row-" + std::to_string(ids.front()));
+    desktop.movePointer({title.midX(), title.maxY() - 5});
+    desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+    advance(250);
+    desktop.scroll(0, -3);
+    settle();
+    EXPECT_EQ(target("slider-all").minY(), slider.minY() + 30);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, PanelReach, ::testing::Values(8, 16));
+
+// Displays stacked under the primary one: what the rows lay out below their bottom edge lies
+// on a screen all the same. The console reaches a row's slider only where the rows show it.
+TEST_F(AppTest, TheConsoleReachesOnlyTheSlidersTheRowsShow) {
+    std::vector<DisplayID> ids;
+    for (int i = 0; i < 16; ++i) {
+        platform::sim::DisplaySetup spec;
+        spec.name = "Display " + std::to_string(i + 1);
+        spec.serial = i + 1;
+        spec.size = {1440, 900};
+        spec.position = Point{0, 900.0 * i}; // top-left coordinates: each under the one before
+        ids.push_back(desktop.plugDisplay(spec));
+        settle();
+    }
+    launchAgain();
+    click("statusitem");
+    const Rect settings = target("settings");
+    const Rect panel = bar().window()->frame();
+    int reached = 0;
+    for (const auto id : ids) {
+        if (const auto slider = targetFrame(app, "slider-" + std::to_string(id))) {
+            EXPECT_GT(slider->minY(), settings.maxY()) << id;
+            EXPECT_LT(slider->maxY(), panel.maxY()) << id;
+            ++reached;
+        }
+    }
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, 16);
+}
 
 // With the icon hidden the panel opens centred on the pointer, moved as little as it takes to
 // stay on the screen, whatever the number of displays.

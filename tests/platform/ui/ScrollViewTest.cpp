@@ -284,6 +284,42 @@ TEST(ScrollView, ADisabledScrollViewDoesNotMove) {
     EXPECT_EQ(offsetOf(host, "list"), 0);
 }
 
+// What a list lets show of a row: the whole row, the part above its bottom edge, or nothing.
+TEST(ScrollView, ARowShowsOnlyWhereTheListShowsIt) {
+    ViewHost host(ScrollView(ScrollAxis::vertical, false, rows(10)).id("list"), Size{100, 100});
+    EXPECT_EQ(host.visibleFrameOf("row0"), Rect::make(0, 0, 100, 30));
+    EXPECT_EQ(host.visibleFrameOf("row3"), Rect::make(0, 90, 100, 10));
+    EXPECT_EQ(host.visibleFrameOf("row4"), std::nullopt);
+    EXPECT_EQ(host.frameOf("row4"), Rect::make(0, 120, 100, 30)) << "laid out all the same";
+    host.scrollWheel({50, 50}, wheel(0, -4)); // 40 points down
+    EXPECT_EQ(host.visibleFrameOf("row0"), std::nullopt);
+    EXPECT_EQ(host.visibleFrameOf("row1"), Rect::make(0, 0, 100, 20));
+    EXPECT_EQ(host.visibleFrameOf("row4"), Rect::make(0, 80, 100, 20));
+    EXPECT_EQ(host.visibleFrameOf("nothing"), std::nullopt);
+}
+
+// Scrolling alone switched off: the list stays, its rows stay enabled, and an outer list
+// that may scroll takes the wheel instead.
+TEST(ScrollView, AScrollDisabledListLeavesTheWheelToTheListAroundIt) {
+    const View inner =
+        ScrollView(ScrollAxis::vertical, false, rows(10)).frame(100, 100).id("inner");
+    const View outer = ScrollView(ScrollAxis::vertical, false,
+                                  VStack({.spacing = 0}, {inner.scrollDisabled(true),
+                                                          Rectangle().frame({.height = 300})}))
+                           .id("outer");
+    ViewHost host(outer, Size{100, 100});
+    EXPECT_TRUE(host.scrollWheel({50, 50}, wheel(0, -3)));
+    EXPECT_EQ(offsetOf(host, "inner"), 0);
+    EXPECT_EQ(offsetOf(host, "outer"), 30);
+    EXPECT_TRUE(host.find("row0")->environment().isEnabled);
+
+    ViewHost alone(
+        ScrollView(ScrollAxis::vertical, false, rows(10)).scrollDisabled(true).id("list"),
+        Size{100, 100});
+    EXPECT_FALSE(alone.scrollWheel({50, 50}, wheel(0, -3)));
+    EXPECT_EQ(offsetOf(alone, "list"), 0);
+}
+
 // A popover of a 100 x 100 list hanging from a window on the simulated desktop; events go
 // where the desktop's pointer is.
 class ScrollInPopover : public ::testing::Test {
