@@ -227,7 +227,8 @@ void StatusBarController::showPopover() {
     // Either way on the screen it opens on, whose visible frame it never leaves.
     const bool fromItem = statusItem->isVisible();
     if (allowPopover) {
-        const auto room = fitPanelInto(panelRoom(fromItem));
+        const auto room = panelRoom(fromItem);
+        fitPanelInto(room);
         std::optional<Point> point;
         if (fromItem) {
             point = position();
@@ -264,14 +265,12 @@ std::optional<platform::Rect> StatusBarController::panelRoom(bool fromItem) cons
 }
 
 // A panel whose content would be larger than the room gets the room's size (its content
-// makes do: the rows scroll). Answers the room.
-std::optional<platform::Rect>
-StatusBarController::fitPanelInto(std::optional<platform::Rect> room) {
+// makes do: the rows scroll).
+void StatusBarController::fitPanelInto(const std::optional<platform::Rect>& room) {
     auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(window_->contentView());
     if (room && hosting) {
         hosting->setMaximumSize(room->size);
     }
-    return room;
 }
 
 // Not animated, activating the application, with the controller's corner and margin.

@@ -60,11 +60,7 @@ std::optional<Rect> controlFrame(const std::string& id) {
             continue;
         }
         if (auto control = hosting->host().visibleFrameOf(id)) {
-            const Rect w = window->frame();
-            const Rect h = hosting->frame();
-            return Rect::make(w.minX() + h.minX() + control->minX(),
-                              w.minY() + h.minY() + h.height() - control->maxY(), control->width(),
-                              control->height());
+            return hosting->screenRect(*control);
         }
     }
     return std::nullopt;

@@ -16,11 +16,11 @@ struct RoundBGView {
 
     View body(ui::Context& context) const {
         RoundBG kept = modifier;
-        kept.radius = context.state(modifier.radius);
+        kept.radius = context.state(modifier.radius).get();
         kept.verticalPadding = context.state(modifier.verticalPadding).get();
         kept.horizontalPadding = context.state(modifier.horizontalPadding).get();
-        kept.shadowSize = context.state(modifier.shadowSize);
-        kept.noFG = context.state(modifier.noFG);
+        kept.shadowSize = context.state(modifier.shadowSize).get();
+        kept.noFG = context.state(modifier.noFG).get();
         const double v = kept.effectiveVerticalPadding();
         const double h = kept.effectiveHorizontalPadding();
         const double shadowOpacity = context.colorScheme() == ui::ColorScheme::dark ? 0.75 : 0.25;

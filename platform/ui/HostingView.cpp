@@ -118,6 +118,16 @@ void HostingView::adoptWaitingViews() {
     }
 }
 
+Rect HostingView::screenRect(const Rect& r) const {
+    const auto w = window();
+    if (!w) {
+        return r;
+    }
+    const Rect& h = frame();
+    return Rect::make(w->frame().minX() + h.minX() + r.minX(),
+                      w->frame().minY() + h.minY() + h.height() - r.maxY(), r.width(), r.height());
+}
+
 ui::Point HostingView::toHost(ui::Point p) const {
     return {p.x, frame().height() - p.y};
 }

@@ -29,6 +29,9 @@ public:
     // The most the view (and a window it is the content of) grows to: a tree whose ideal size
     // is larger is offered this size where it exceeds it. None: the ideal size as it is.
     void setMaximumSize(std::optional<Size> size);
+    // A rectangle of the tree (top-left points) on the screen (bottom-left), through the window
+    // this view is in; as it is when the view is in none.
+    Rect screenRect(const Rect& inTree) const;
 
     // Whether a press at the event's location lands on something that handles presses (a
     // button, a gesture); events it does not take belong to the window.

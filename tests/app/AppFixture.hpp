@@ -35,13 +35,14 @@ protected:
         });
     }
 
-    DisplayID plug(std::string name, uint32_t serial, double x = -1) {
+    // At x (and y, top-left coordinates, growing downwards) when x is given.
+    DisplayID plug(std::string name, uint32_t serial, double x = -1, double y = 0) {
         platform::sim::DisplaySetup spec;
         spec.name = std::move(name);
         spec.serial = serial;
         spec.size = {1440, 900};
         if (x >= 0)
-            spec.position = platform::Point{x, 0};
+            spec.position = platform::Point{x, y};
         const auto id = desktop.plugDisplay(spec);
         settle();
         return id;
@@ -88,14 +89,9 @@ protected:
             if (!window->isVisible() || !hosting) {
                 continue;
             }
-            const auto hostFrame = hosting->frame();
-            const double left = window->frame().minX() + hostFrame.minX();
-            const double top = window->frame().minY() + hostFrame.maxY();
             forEachNode(hosting->host().root(), [&](const platform::ui::Node& node) {
-                const auto& f = node.frame();
                 if (node.view().kind() == probe.impl().kind() && node.view().equals(probe.impl()))
-                    frames.push_back(platform::Rect::make(left + f.minX(), top - f.maxY(),
-                                                          f.width(), f.height()));
+                    frames.push_back(hosting->screenRect(node.frame()));
             });
         }
         return frames;

@@ -99,13 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, PanelReach, ::testing::Values(8, 16));
 TEST_F(AppTest, TheConsoleReachesOnlyTheSlidersTheRowsShow) {
     std::vector<DisplayID> ids;
     for (int i = 0; i < 16; ++i) {
-        platform::sim::DisplaySetup spec;
-        spec.name = "Display " + std::to_string(i + 1);
-        spec.serial = i + 1;
-        spec.size = {1440, 900};
-        spec.position = Point{0, 900.0 * i}; // top-left coordinates: each under the one before
-        ids.push_back(desktop.plugDisplay(spec));
-        settle();
+        ids.push_back(plug("Display " + std::to_string(i + 1), i + 1, 0, 900.0 * i));
     }
     launchAgain();
     click("statusitem");
