@@ -350,6 +350,15 @@ Image DesktopPicture::render(double scale) {
     for (const auto& l : layouts) {
         bounds = graphics::unionOf(bounds, l.frameTopLeft);
     }
+    return renderRegion(bounds, scale);
+}
+
+Image DesktopPicture::renderRegion(const graphics::Rect& bounds, double scale) {
+    auto& desktop = SimulatedDesktop::shared();
+    const auto layouts = desktop.windowServer().screenLayouts();
+    if (layouts.empty()) {
+        return Image::ofSize(bounds.size, scale);
+    }
     Image picture = composite(layouts, bounds, scale, false);
     if (!picture.isValid()) {
         return picture; // too large to draw: the caller reports the picture's error
