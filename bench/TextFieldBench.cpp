@@ -71,7 +71,7 @@ void typeIntoInput(benchmark::State& state, bool draw) {
             benchmark::DoNotOptimize(host.renderImage(kScale));
         }
     });
-    if (*writes != static_cast<int64_t>(state.iterations())) {
+    if (*writes != press) { // each key, the first run outside the timing's too
         state.SkipWithError("the keys did not reach the field");
     }
 }
