@@ -4,7 +4,12 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::render {
 
@@ -50,34 +55,6 @@ Boxes boxesFor(double sigma) {
         {Box(wider >= 3 ? r + 1 : r), Box(wider >= 2 ? r + 1 : r), Box(wider >= 1 ? r + 1 : r)}};
 }
 
-// One box pass along a row of `count` pixels of C interleaved channels; what lies beyond the
-// ends counts as transparent.
-template <int C>
-void boxRow(const uint8_t* in, uint8_t* out, int count, const Box& box) {
-    const int r = box.radius;
-    uint32_t sum[C] = {};
-    for (int i = 0; i <= r && i < count; ++i) {
-        for (int c = 0; c < C; ++c) {
-            sum[c] += in[i * C + c];
-        }
-    }
-    for (int i = 0; i < count; ++i) {
-        for (int c = 0; c < C; ++c) {
-            out[i * C + c] = box.average(sum[c]);
-        }
-        if (i >= r) {
-            for (int c = 0; c < C; ++c) {
-                sum[c] -= in[(i - r) * C + c];
-            }
-        }
-        if (i + r + 1 < count) {
-            for (int c = 0; c < C; ++c) {
-                sum[c] += in[(i + r + 1) * C + c];
-            }
-        }
-    }
-}
-
 // A plane of bytes: `rowBytes` used bytes in each of `height` rows, `stride` apart.
 struct Plane {
     uint8_t* data;
@@ -87,12 +64,28 @@ struct Plane {
     uint8_t* row(int y) const { return data + static_cast<ptrdiff_t>(y) * stride; }
 };
 
+// Scratch memory kept between blurs, so that a frame's blurs allocate nothing.
+struct Scratch {
+    std::vector<uint8_t> plane[3];
+    std::vector<uint8_t> small;
+    std::vector<uint8_t> zeros;
+    std::vector<uint32_t> sums;
+    std::vector<uint16_t> narrowSums;
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
 // One box pass down the columns, all columns at once: a running sum per byte of a row, so
-// that every step reads and writes whole rows.
-void boxColumns(const Plane& in, const Plane& out, const Box& box, std::vector<uint32_t>& sums) {
+// that every step reads and writes whole rows. `in` and `out` are different planes.
+void boxColumnsWide(const Plane& in, const Plane& out, const Box& box) {
+    Scratch& s = scratch();
     const int r = box.radius;
     const size_t n = in.rowBytes;
-    sums.assign(n, 0);
+    s.sums.assign(n, 0);
+    uint32_t* sums = s.sums.data();
     for (int y = 0; y <= r && y < in.height; ++y) {
         const uint8_t* src = in.row(y);
         for (size_t i = 0; i < n; ++i) {
@@ -101,58 +94,187 @@ void boxColumns(const Plane& in, const Plane& out, const Box& box, std::vector<u
     }
     for (int y = 0; y < in.height; ++y) {
         uint8_t* dst = out.row(y);
+        // Beyond the ends lies nothing.
+        const uint8_t* leaving = y >= r ? in.row(y - r) : nullptr;
+        const uint8_t* entering = y + r + 1 < in.height ? in.row(y + r + 1) : nullptr;
         for (size_t i = 0; i < n; ++i) {
             dst[i] = box.average(sums[i]);
-        }
-        if (y >= r) {
-            const uint8_t* leaving = in.row(y - r);
-            for (size_t i = 0; i < n; ++i) {
-                sums[i] -= leaving[i];
-            }
-        }
-        if (y + r + 1 < in.height) {
-            const uint8_t* entering = in.row(y + r + 1);
-            for (size_t i = 0; i < n; ++i) {
-                sums[i] += entering[i];
-            }
+            sums[i] += (entering ? entering[i] : 0) - (leaving ? leaving[i] : 0);
         }
     }
 }
 
-// Scratch memory kept between blurs, so that a frame's blurs allocate nothing.
-struct Scratch {
-    std::vector<uint8_t> line[2];
-    std::vector<uint8_t> plane[2];
-    std::vector<uint8_t> small;
-    std::vector<uint32_t> sums;
-};
+#if defined(__SSE2__)
+// The same pass sixteen bytes a step, on 16-bit sums: a box under 64 pixels of radius sums
+// 255s to less than 2^15. The average (sum * reciprocal + half) >> 23 is taken in 16-bit
+// lanes with the reciprocal split at 2^16: with high part h and low part l it is
+// (sum * h + ((sum * l) >> 16) + 64) >> 7, exactly (the low product's dropped bits and the
+// rounding half never carry past the seventh bit), and no lane passes 2^16.
+constexpr int kNarrowRadius = 64;
 
-Scratch& scratch() {
-    thread_local Scratch s;
-    return s;
-}
-
-// Three box passes along the rows, then three down the columns, in place.
-template <int C>
-void blurPlane(const Plane& p, int width, const Boxes& boxes) {
+void boxColumnsNarrow(const Plane& in, const Plane& out, const Box& box) {
     Scratch& s = scratch();
-    s.line[0].resize(p.rowBytes);
-    s.line[1].resize(p.rowBytes);
-    for (int y = 0; y < p.height; ++y) {
-        uint8_t* row = p.row(y);
-        boxRow<C>(row, s.line[0].data(), width, boxes.pass[0]);
-        boxRow<C>(s.line[0].data(), s.line[1].data(), width, boxes.pass[1]);
-        boxRow<C>(s.line[1].data(), row, width, boxes.pass[2]);
+    const int r = box.radius;
+    const size_t n = in.rowBytes;
+    s.narrowSums.assign((n + 15) / 16 * 16, 0);
+    uint16_t* sums = s.narrowSums.data();
+    for (int y = 0; y <= r && y < in.height; ++y) {
+        const uint8_t* src = in.row(y);
+        for (size_t i = 0; i < n; ++i) {
+            sums[i] = static_cast<uint16_t>(sums[i] + src[i]);
+        }
     }
+    if (s.zeros.size() < n) {
+        s.zeros.assign(n, 0);
+    }
+    const __m128i high = _mm_set1_epi16(static_cast<short>(box.reciprocal >> 16));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(box.reciprocal & 0xFFFF));
+    const __m128i half = _mm_set1_epi16(64);
+    const __m128i zero = _mm_setzero_si128();
+    const auto average = [&](__m128i sum) {
+        const __m128i scaled = _mm_add_epi16(_mm_mullo_epi16(sum, high), _mm_mulhi_epu16(sum, low));
+        return _mm_srli_epi16(_mm_add_epi16(scaled, half), 7);
+    };
+    for (int y = 0; y < in.height; ++y) {
+        uint8_t* dst = out.row(y);
+        const uint8_t* leaving = y >= r ? in.row(y - r) : s.zeros.data();
+        const uint8_t* entering = y + r + 1 < in.height ? in.row(y + r + 1) : s.zeros.data();
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            auto* at = reinterpret_cast<__m128i*>(sums + i);
+            const __m128i first = _mm_loadu_si128(at), second = _mm_loadu_si128(at + 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_packus_epi16(average(first), average(second)));
+            const __m128i in16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entering + i));
+            const __m128i out16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(leaving + i));
+            _mm_storeu_si128(at, _mm_sub_epi16(_mm_add_epi16(first, _mm_unpacklo_epi8(in16, zero)),
+                                               _mm_unpacklo_epi8(out16, zero)));
+            _mm_storeu_si128(at + 1,
+                             _mm_sub_epi16(_mm_add_epi16(second, _mm_unpackhi_epi8(in16, zero)),
+                                           _mm_unpackhi_epi8(out16, zero)));
+        }
+        for (; i < n; ++i) {
+            dst[i] = box.average(sums[i]);
+            sums[i] = static_cast<uint16_t>(sums[i] + entering[i] - leaving[i]);
+        }
+    }
+}
+#endif
+
+void boxColumns(const Plane& in, const Plane& out, const Box& box) {
+#if defined(__SSE2__)
+    if (box.radius < kNarrowRadius) {
+        boxColumnsNarrow(in, out, box);
+        return;
+    }
+#endif
+    boxColumnsWide(in, out, box);
+}
+
+#if defined(__SSE2__)
+// Sixteen rows of sixteen bytes turned on their side, in registers: each unpack stage pairs
+// runs of twice the length.
+void transposeBlock(const uint8_t* from, ptrdiff_t fromStride, uint8_t* to, ptrdiff_t toStride) {
+    __m128i a[16], b[16];
+    for (int i = 0; i < 16; ++i) {
+        a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * fromStride));
+    }
+    for (int k = 0; k < 8; ++k) { // pairs of rows, by column
+        b[2 * k] = _mm_unpacklo_epi8(a[2 * k], a[2 * k + 1]);
+        b[2 * k + 1] = _mm_unpackhi_epi8(a[2 * k], a[2 * k + 1]);
+    }
+    for (int m = 0; m < 4; ++m) { // fours of rows, by column: a quarter of the columns each
+        a[4 * m] = _mm_unpacklo_epi16(b[4 * m], b[4 * m + 2]);
+        a[4 * m + 1] = _mm_unpackhi_epi16(b[4 * m], b[4 * m + 2]);
+        a[4 * m + 2] = _mm_unpacklo_epi16(b[4 * m + 1], b[4 * m + 3]);
+        a[4 * m + 3] = _mm_unpackhi_epi16(b[4 * m + 1], b[4 * m + 3]);
+    }
+    for (int g = 0; g < 16; g += 8) { // eights of rows: two columns each
+        for (int q = 0; q < 4; ++q) {
+            b[g + 2 * q] = _mm_unpacklo_epi32(a[g + q], a[g + 4 + q]);
+            b[g + 2 * q + 1] = _mm_unpackhi_epi32(a[g + q], a[g + 4 + q]);
+        }
+    }
+    for (int j = 0; j < 16; ++j) { // whole columns
+        const __m128i column = j % 2 == 0 ? _mm_unpacklo_epi64(b[j / 2], b[8 + j / 2])
+                                          : _mm_unpackhi_epi64(b[j / 2], b[8 + j / 2]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j * toStride), column);
+    }
+}
+
+// Four rows of four pixels turned on their side.
+void transposePixelBlock(const uint8_t* from, ptrdiff_t fromStride, uint8_t* to,
+                         ptrdiff_t toStride) {
+    __m128i r[4];
+    for (int i = 0; i < 4; ++i) {
+        r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * fromStride));
+    }
+    const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpackhi_epi32(r[0], r[1]);
+    const __m128i t2 = _mm_unpacklo_epi32(r[2], r[3]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+    const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t2), _mm_unpackhi_epi64(t0, t2),
+                                _mm_unpacklo_epi64(t1, t3), _mm_unpackhi_epi64(t1, t3)};
+    for (int j = 0; j < 4; ++j) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j * toStride), columns[j]);
+    }
+}
+#endif
+
+// The plane turned on its side: each row of `to` is a column of `from` (pixels of C bytes).
+template <int C>
+void transpose(const Plane& from, int width, const Plane& to) {
+    constexpr int kBlock = C == 1 ? 16 : 4; // pixels a side of a block turned in registers
+    int y0 = 0;
+#if defined(__SSE2__)
+    for (; y0 + kBlock <= from.height; y0 += kBlock) {
+        int x0 = 0;
+        for (; x0 + kBlock <= width; x0 += kBlock) {
+            uint8_t* at = to.row(x0) + static_cast<size_t>(y0) * C;
+            if constexpr (C == 1) {
+                transposeBlock(from.row(y0) + x0, from.stride, at, to.stride);
+            } else {
+                transposePixelBlock(from.row(y0) + x0 * C, from.stride, at, to.stride);
+            }
+        }
+        for (int y = y0; y < y0 + kBlock; ++y) { // the columns past the last whole block
+            for (int x = x0; x < width; ++x) {
+                std::memcpy(to.row(x) + static_cast<size_t>(y) * C, from.row(y) + x * C, C);
+            }
+        }
+    }
+#endif
+    for (int y = y0; y < from.height; ++y) { // the rows past the last whole block
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(to.row(x) + static_cast<size_t>(y) * C, from.row(y) + x * C, C);
+        }
+    }
+}
+
+// Three box passes down the columns of `p`, in place, through two scratch planes.
+void threeColumnPasses(const Plane& p, const Boxes& boxes, std::vector<uint8_t>& first,
+                       std::vector<uint8_t>& second) {
     const size_t bytes = p.rowBytes * static_cast<size_t>(p.height);
-    s.plane[0].resize(bytes);
-    s.plane[1].resize(bytes);
+    first.resize(bytes);
+    second.resize(bytes);
     const auto packed = [&](std::vector<uint8_t>& v) {
         return Plane{v.data(), p.rowBytes, p.height, static_cast<ptrdiff_t>(p.rowBytes)};
     };
-    boxColumns(p, packed(s.plane[0]), boxes.pass[0], s.sums);
-    boxColumns(packed(s.plane[0]), packed(s.plane[1]), boxes.pass[1], s.sums);
-    boxColumns(packed(s.plane[1]), p, boxes.pass[2], s.sums);
+    boxColumns(p, packed(first), boxes.pass[0]);
+    boxColumns(packed(first), packed(second), boxes.pass[1]);
+    boxColumns(packed(second), p, boxes.pass[2]);
+}
+
+// Three box passes along the rows, then three down the columns, in place. Along the rows, the
+// plane is turned on its side and its columns passed, which takes whole rows a step.
+template <int C>
+void blurPlane(const Plane& p, int width, const Boxes& boxes) {
+    Scratch& s = scratch();
+    const size_t sideRow = static_cast<size_t>(p.height) * C;
+    s.plane[0].resize(sideRow * static_cast<size_t>(width));
+    const Plane side{s.plane[0].data(), sideRow, width, static_cast<ptrdiff_t>(sideRow)};
+    transpose<C>(p, width, side);
+    threeColumnPasses(side, boxes, s.plane[1], s.plane[2]);
+    transpose<C>(side, p.height, p);
+    threeColumnPasses(p, boxes, s.plane[1], s.plane[2]);
 }
 
 // Halves the plane in each direction, averaging each 2 x 2 block (edge blocks average what
