@@ -19,6 +19,7 @@ struct ColorAdjustment {
         return brightness == 0 && contrast == 1 && saturation == 1 &&
                multiply == graphics::RGBA{1, 1, 1, 1};
     }
+    bool operator==(const ColorAdjustment&) const = default;
 };
 
 void adjustColors(cairo_surface_t* surface, const ColorAdjustment& adjustment);

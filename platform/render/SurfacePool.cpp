@@ -19,16 +19,18 @@ SurfacePool& SurfacePool::shared() {
     return *pool;
 }
 
-cairo_surface_t* SurfacePool::acquire(int width, int height) {
+cairo_surface_t* SurfacePool::acquire(int width, int height, bool clear) {
     for (auto it = idle_.begin(); it != idle_.end(); ++it) {
         cairo_surface_t* s = *it;
         if (cairo_image_surface_get_width(s) == width &&
             cairo_image_surface_get_height(s) == height) {
             idle_.erase(it);
             bytes_ -= bytesOf(s);
-            cairo_surface_flush(s);
-            std::memset(cairo_image_surface_get_data(s), 0, bytesOf(s));
-            cairo_surface_mark_dirty(s);
+            if (clear) {
+                cairo_surface_flush(s);
+                std::memset(cairo_image_surface_get_data(s), 0, bytesOf(s));
+                cairo_surface_mark_dirty(s);
+            }
             cairo_surface_set_device_offset(s, 0, 0);
             return s;
         }

@@ -14,9 +14,10 @@ class SurfacePool {
 public:
     static SurfacePool& shared();
 
-    // A transparent ARGB32 surface of the size, with no device offset; null when none can be
-    // made. Give it back with release().
-    cairo_surface_t* acquire(int width, int height);
+    // An ARGB32 surface of the size, with no device offset, transparent unless `clear` is
+    // false (then it holds whatever it held: for a caller that writes it whole, or clears it
+    // only when it comes to draw); null when none can be made. Give it back with release().
+    cairo_surface_t* acquire(int width, int height, bool clear = true);
     // Keeps the surface for a later acquire (or destroys it when the pool is full or someone
     // else still holds it).
     void release(cairo_surface_t* surface);

@@ -3,6 +3,8 @@
 #include "platform/ui/Geometry.hpp"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace platform::render {
 class Canvas;
@@ -11,6 +13,8 @@ class Image;
 
 namespace platform::ui {
 
+class Node;
+
 // What drawing a node needs: the canvas, the time of the frame, and what lies behind the
 // host (for materials that blur what is behind the window), placed in host coordinates.
 struct DrawContext {
@@ -18,6 +22,13 @@ struct DrawContext {
     uint64_t now = 0;
     const render::Image* backdrop = nullptr;
     Point backdropOrigin{};
+    // While a kept frame is drawn in parts: the parts (host coordinates). Nodes that meet
+    // none of them are not drawn: the kept frame shows them.
+    const std::vector<Rect>* changed = nullptr;
+    // Filled while drawing: the nodes whose drawing read the backdrop.
+    std::vector<std::weak_ptr<Node*>>* backdropReaders = nullptr;
+    // Set by a view that reads the backdrop while it draws.
+    bool backdropRead = false;
 };
 
 } // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "platform/render/Canvas.hpp"
 #include "platform/ui/DrawContext.hpp"
+#include "platform/ui/LayerDrawing.hpp"
 #include "platform/ui/Modifier.hpp"
 #include "platform/ui/SafeValues.hpp"
 #include "platform/ui/Shape.hpp"
@@ -61,12 +62,22 @@ public:
             node.drawChildren(context);
             return;
         }
-        // A pixel's margin keeps antialiased edges whole; a shadow's blur needs room to
-        // spread.
-        const double margin = kind_ == Kind::shadow ? 1 + 2 * v[4] : 1;
-        context.canvas.beginLayer(insetBy(node.drawnBounds(), -margin, -margin));
-        node.drawChildren(context);
-        context.canvas.endLayer(effects);
+        const double margin = layerMargin(v);
+        drawInLayer(node, context, insetBy(node.drawnBounds(), -margin, -margin), effects, true,
+                    [&] { node.drawChildren(context); });
+    }
+
+    bool drawsLike(const ViewImpl& previous, bool) const override {
+        const auto& other = static_cast<const LayerEffectImpl&>(previous);
+        return kind_ == other.kind_ && blend_ == other.blend_;
+    }
+    // The layer's margin, and a shadow's offset beyond it.
+    double effectSpread(const Node& node) const override {
+        if (kind_ != Kind::shadow) {
+            return 0;
+        }
+        const auto v = node.animatable(AnimatableId::effect, target(node));
+        return layerMargin(v) + std::max(std::abs(v[5]), std::abs(v[6]));
     }
 
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
@@ -77,6 +88,11 @@ public:
     }
 
 private:
+    // A pixel's margin keeps antialiased edges whole; a shadow's blur needs room to spread.
+    double layerMargin(const std::vector<double>& v) const {
+        return kind_ == Kind::shadow ? 1 + 2 * v[4] : 1;
+    }
+
     std::vector<double> target(const Node& node) const {
         const auto& appearance = node.environment().appearance;
         if (kind_ == Kind::multiply || kind_ == Kind::shadow) {
@@ -114,15 +130,19 @@ public:
             render::LayerEffects effects;
             effects.maskPath = path;
             effects.maskStroke = shape_.outline();
-            canvas.beginLayer(insetBy(node.drawnBounds(), -1, -1));
-            node.drawChildren(context);
-            canvas.endLayer(effects);
+            drawInLayer(node, context, insetBy(node.drawnBounds(), -1, -1), effects, true,
+                        [&] { node.drawChildren(context); });
             return;
         }
         canvas.save();
         canvas.clip(path, evenOdd_);
         node.drawChildren(context);
         canvas.restore();
+    }
+
+    bool drawsLike(const ViewImpl& previous, bool) const override {
+        const auto& other = static_cast<const ClipImpl&>(previous);
+        return evenOdd_ == other.evenOdd_ && shape_.sameShape(other.shape_);
     }
 
 private:

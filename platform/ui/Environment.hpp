@@ -43,6 +43,17 @@ struct EnvironmentValues {
     Color foreground() const { return foregroundColor.value_or(Color::system(SystemColor::label)); }
     Font fontOrBody() const { return font.value_or(Font::body()); }
     bool operator==(const EnvironmentValues&) const = default;
+    // Whether views paint alike in both: the same appearance, font, colour and text settings.
+    // Styles and environment objects do not count: views that use them make children of them.
+    bool drawsAlike(const EnvironmentValues& other) const {
+        return appearance == other.appearance && font == other.font &&
+               foregroundColor == other.foregroundColor && lineLimit == other.lineLimit &&
+               minimumScaleFactor == other.minimumScaleFactor &&
+               truncationMode == other.truncationMode &&
+               allowsTightening == other.allowsTightening &&
+               multilineTextAlignment == other.multilineTextAlignment &&
+               imageScale == other.imageScale;
+    }
 };
 
 using EnvironmentPtr = std::shared_ptr<const EnvironmentValues>;

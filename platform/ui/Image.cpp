@@ -28,6 +28,11 @@ public:
         const auto& other = static_cast<const SymbolImpl&>(o);
         return name_ == other.name_ && resizable_ == other.resizable_;
     }
+    bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
+        return !environmentChanged && equals(previous);
+    }
+    // Strokes along the edges of the frame reach half their width beyond it.
+    std::optional<double> paintedMargin(const Node&) const override { return 2; }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         const auto& env = node.environment();
         const Size intrinsic = render::Symbols::intrinsicSize(

@@ -264,6 +264,9 @@ class ZIndexImpl final : public ModifierImpl {
 public:
     ZIndexImpl(View content, double z) : ModifierImpl(std::move(content)), z_(z) {}
     double zIndex(const Node&) const override { return z_; }
+    bool drawsLike(const ViewImpl& previous, bool) const override {
+        return z_ == static_cast<const ZIndexImpl&>(previous).z_;
+    }
 
 private:
     double z_;

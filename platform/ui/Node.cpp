@@ -107,6 +107,21 @@ Point Node::convertFromHost(Point p) const {
     return {q.x - f.minX(), q.y - f.minY()};
 }
 
+bool Node::childrenInOrder() const {
+    if (children_.size() < 2) {
+        return true;
+    }
+    double last = -infinity;
+    for (const auto& c : children_) {
+        const double z = c->view_->zIndex(*c);
+        if (z < last) {
+            return false;
+        }
+        last = z;
+    }
+    return true;
+}
+
 std::vector<const Node*> Node::drawOrder() const {
     std::vector<const Node*> order;
     order.reserve(children_.size());
@@ -132,16 +147,26 @@ void Node::markDirty() {
     host_.requestUpdate();
 }
 
+void Node::noteDrawingChanged() {
+    const uint64_t count = host_.changeCount();
+    changedAt_ = count;
+    for (Node* n = this; n && n->changedBelowAt_ != count; n = n->parent_) {
+        n->changedBelowAt_ = count;
+    }
+}
+
 void Node::setAnimatable(int id, std::vector<double> target, const Transaction& transaction) {
     auto& value = animated_[id];
     if (value.to.empty()) {
         value.from = value.to = std::move(target);
         value.animation.reset();
+        noteDrawingChanged();
         return;
     }
     if (value.to == target) {
         return;
     }
+    noteDrawingChanged();
     const uint64_t now = host_.now();
     if (transaction.isAnimated() && !animationsCompleteImmediately()) {
         value.from = value.at(now);

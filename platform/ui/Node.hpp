@@ -80,6 +80,20 @@ public:
     void drawChildren(DrawContext& context) const;
     bool hitTest(Point point, std::vector<Node*>& path);
     std::vector<const Node*> drawOrder() const;
+    // Calls `visit` with each child in drawing order (drawOrder), without making the list when
+    // the children are in order already (nearly always).
+    template <class Visit>
+    void visitInDrawOrder(Visit visit) const {
+        if (!childrenInOrder()) {
+            for (const Node* child : drawOrder()) {
+                visit(*child);
+            }
+            return;
+        }
+        for (const auto& child : children_) {
+            visit(*child);
+        }
+    }
 
     // State storage for the view's body, in the order the body asks for it.
     std::vector<std::shared_ptr<StateBoxBase>> slots;
@@ -124,6 +138,22 @@ public:
     // The first node below (or at) this one whose explicit id is `id`.
     Node* find(const std::string& id);
 
+    // What frames kept between draws need to know (see ViewHost::draw).
+    //
+    // Notes that what the node draws changed where the framework does not see it (a scroll
+    // offset, a platform view's own state): the next frame draws it anew, and the layers kept
+    // around it are drawn again. Updates note the changes they make themselves.
+    void noteDrawingChanged();
+    // The change count (ViewHost::changeCount) of the last change of what the node draws
+    // itself, and of the last change at or below it.
+    uint64_t drawingChangedAt() const { return changedAt_; }
+    uint64_t changedBelowAt() const { return changedBelowAt_; }
+    // As the last frame found them: what the node and everything below it cover when drawn
+    // (host coordinates, with the spread of their effects), and whether anything at or below
+    // it animated.
+    const Rect& paintedArea() const { return paintedArea_; }
+    bool animatesBelow() const { return animatesBelow_; }
+
     bool appeared = false;
     bool isLeaving() const { return leavingNow_; }
     // The transaction under which this node was last updated, for its layout animations.
@@ -132,6 +162,7 @@ public:
 private:
     friend class Updater;
     friend class ViewHost;
+    friend class FrameScan;
 
     ViewHost& host_;
     Node* parent_;
@@ -150,6 +181,13 @@ private:
     std::vector<std::pair<ProposedSize, Size>> sizeCache_;
     uint64_t cacheGeneration_ = 0;
     std::shared_ptr<Node*> handle_;
+    bool childrenInOrder() const;
+    uint64_t changedAt_ = 0;
+    uint64_t changedBelowAt_ = 0;
+    uint64_t drawingVersion_ = 0;
+    Rect paintedArea_{};
+    bool animatesBelow_ = false;
+    bool animatedInLastFrame_ = false;
 };
 
 // The T kept in a node's `data` or `drawCache`, made with T's default when none is kept yet.

@@ -1,11 +1,28 @@
 #include "platform/render/Canvas.hpp"
 #include "platform/ui/DrawContext.hpp"
+#include "platform/ui/LayerDrawing.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Transition.hpp"
 
+#include <algorithm>
+
 namespace platform::ui {
 
+namespace {
+
+bool meetsAny(const Rect& area, const std::vector<Rect>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&area](const Rect& r) {
+        return area.minX() < r.maxX() && r.minX() < area.maxX() && area.minY() < r.maxY() &&
+               r.minY() < area.maxY();
+    });
+}
+
+} // namespace
+
 void Node::draw(DrawContext& context) const {
+    if (context.changed && !meetsAny(paintedArea_, *context.changed)) {
+        return; // the kept frame shows it as it is
+    }
     const double progress = animatable(AnimatableId::transition, {1})[0];
     if (progress >= 1) {
         view_->draw(*this, context);
@@ -25,11 +42,10 @@ void Node::draw(DrawContext& context) const {
     canvas.concat(transform);
     if (opacity < 1) {
         if (opacity > 0) {
-            canvas.beginLayer(insetBy(drawnBounds(), -1, -1));
-            view_->draw(*this, context);
             render::LayerEffects effects;
             effects.opacity = opacity;
-            canvas.endLayer(effects);
+            drawInLayer(*this, context, insetBy(drawnBounds(), -1, -1), effects, false,
+                        [&] { view_->draw(*this, context); });
         }
     } else {
         view_->draw(*this, context);
@@ -38,9 +54,7 @@ void Node::draw(DrawContext& context) const {
 }
 
 void Node::drawChildren(DrawContext& context) const {
-    for (const Node* child : drawOrder()) {
-        child->draw(context);
-    }
+    visitInDrawOrder([&context](const Node& child) { child.draw(context); });
     for (const auto& child : leaving_) {
         child->draw(context);
     }

@@ -6,7 +6,9 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Updater.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -24,6 +26,12 @@ public:
     virtual Size intrinsicContentSize() const {
         return {appkit::kNoIntrinsicMetric, appkit::kNoIntrinsicMetric};
     }
+    // A count that changes whenever what the view draws changes; none when the view cannot
+    // tell, and is drawn anew every frame (see ViewImpl::drawingVersion).
+    virtual std::optional<uint64_t> drawingVersion() const { return std::nullopt; }
+    // How far around its frame the view reads what was drawn behind it; none when it does not
+    // (see ViewImpl::readsBehind).
+    virtual std::optional<double> readsBehind() const { return std::nullopt; }
 };
 
 // The size a bridged view takes for a proposal. In a direction in which it has an intrinsic
@@ -91,8 +99,35 @@ public:
             if constexpr (isNative) {
                 drawNativeView(*made->view, context, node.presentedFrame());
             } else {
+                const bool readBefore = std::exchange(context.backdropRead, false);
                 made->view->draw(context, node.presentedFrame(), node.environment());
+                if (context.backdropRead && context.backdropReaders) {
+                    context.backdropReaders->push_back(node.handle());
+                }
+                context.backdropRead = readBefore || context.backdropRead;
             }
+        }
+    }
+    // The platform view keeps its own state: whether its drawing changed is its to say. A
+    // view of the window system cannot say it.
+    bool drawsLike(const ViewImpl&, bool environmentChanged) const override {
+        return !environmentChanged;
+    }
+    std::optional<double> paintedMargin(const Node&) const override { return 1; }
+    std::optional<uint64_t> drawingVersion(const Node& node) const override {
+        if constexpr (isNative) {
+            return std::nullopt;
+        } else {
+            const auto* made = std::any_cast<Made>(&node.data);
+            return made ? made->view->drawingVersion() : std::nullopt;
+        }
+    }
+    std::optional<double> readsBehind(const Node& node) const override {
+        if constexpr (isNative) {
+            return std::nullopt;
+        } else {
+            const auto* made = std::any_cast<Made>(&node.data);
+            return made ? made->view->readsBehind() : std::nullopt;
         }
     }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {

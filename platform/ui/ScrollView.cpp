@@ -45,8 +45,12 @@ public:
         Node& content = node.child(0);
         const Size size = content.sizeThatFits(contentProposal(ProposedSize::of(frame.size)));
         auto& s = state(node);
+        const ScrollState before = s;
         s.maxOffset = std::max(0.0, along(size) - along(frame.size));
         s.offset = std::clamp(s.offset, 0.0, s.maxOffset);
+        if (s.offset != before.offset || s.maxOffset != before.maxOffset) {
+            node.noteDrawingChanged(); // the indicator
+        }
         const Point origin =
             axis_ == ScrollAxis::horizontal
                 ? Point{frame.minX() - s.offset, frame.minY() + (frame.height() - size.height) / 2}
@@ -81,6 +85,12 @@ public:
     }
 
     bool clipsContent() const override { return true; }
+    bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
+        const auto& other = static_cast<const ScrollViewImpl&>(previous);
+        return !environmentChanged && axis_ == other.axis_ &&
+               showsIndicators_ == other.showsIndicators_;
+    }
+    std::optional<double> paintedMargin(const Node&) const override { return 1; }
 
     ScrollAxis scrollAxis() const override { return axis_; }
 
@@ -102,6 +112,7 @@ public:
             return false;
         }
         s.offset = next;
+        node.noteDrawingChanged();
         return true;
     }
 

@@ -35,6 +35,22 @@ public:
                gradient_ == other.gradient_;
     }
 
+    bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
+        return !environmentChanged && equals(previous);
+    }
+    // Antialiased edges, and a stroke's half width (its miters further) beyond the outline.
+    std::optional<double> paintedMargin(const Node&) const override {
+        const StrokeStyle* stroke = mode_ == Mode::stroke ? &stroke_
+                                    : shape_.outline()    ? &*shape_.outline()
+                                                          : nullptr;
+        if (!stroke) {
+            return 1;
+        }
+        const double joins =
+            stroke->lineJoin == LineJoin::miter ? std::max(1.0, stroke->miterLimit) : 1.0;
+        return 1 + stroke->lineWidth * 0.5 * joins;
+    }
+
     void update(Node& node, Updater& updater) const override {
         node.setAnimatable(AnimatableId::color, components(resolvedColor(node)),
                            updater.transaction);

@@ -245,6 +245,10 @@ private:
 class DividerImpl final : public ViewImpl {
 public:
     bool equals(const ViewImpl&) const override { return true; }
+    bool drawsLike(const ViewImpl&, bool environmentChanged) const override {
+        return !environmentChanged;
+    }
+    std::optional<double> paintedMargin(const Node&) const override { return 1; }
     // Across the stack it is in: a horizontal line in a vertical stack, and the reverse.
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         const Node* parent = node.parent();

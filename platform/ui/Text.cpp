@@ -66,6 +66,11 @@ public:
     bool equals(const ViewImpl& o) const override {
         return pieces_ == static_cast<const TextImpl&>(o).pieces_;
     }
+    bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
+        return !environmentChanged && equals(previous);
+    }
+    // Drawn within a clip a point beyond the frame.
+    std::optional<double> paintedMargin(const Node&) const override { return 1; }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         const render::TextSpec spec = specFor(pieces_, node.environment());
         std::optional<double> width = proposal.width;

@@ -13,7 +13,10 @@ void Updater::apply(Node& node, const View& value, const EnvironmentPtr& environ
         !node.env_ || (node.env_ != environment && !(*node.env_ == *environment));
     const bool valueChanged = !node.view_ || (node.view_ != impl && !node.view_->equals(*impl));
     const bool wasDirty = node.dirty_;
+    const auto previous = std::move(node.view_);
     node.view_ = impl;
+    const bool drawingEnvironmentChanged =
+        environmentChanged && (!node.env_ || !node.env_->drawsAlike(*environment));
     if (environmentChanged) {
         node.env_ = environment;
     }
@@ -30,6 +33,10 @@ void Updater::apply(Node& node, const View& value, const EnvironmentPtr& environ
     if (environmentChanged || valueChanged || wasDirty) {
         node.dirty_ = false;
         node.dirtyBelow_ = false;
+        if (!previous || ((drawingEnvironmentChanged || valueChanged) &&
+                          !impl->drawsLike(*previous, drawingEnvironmentChanged))) {
+            node.noteDrawingChanged();
+        }
         node.view_->update(node, *this);
     } else if (node.dirtyBelow_) {
         node.dirtyBelow_ = false;
@@ -73,8 +80,11 @@ void Updater::reconcile(Node& node, const KeyedViews& children, const Environmen
     std::vector<std::unique_ptr<Node>> old = std::move(node.children_);
     node.children_.clear();
     std::map<std::string, size_t> byKey;
+    std::vector<const Node*> before;
+    before.reserve(old.size());
     for (size_t i = 0; i < old.size(); ++i) {
         byKey.emplace(old[i]->key_, i);
+        before.push_back(old[i].get());
     }
     for (const auto& [key, view] : children) {
         std::unique_ptr<Node> child;
@@ -100,6 +110,14 @@ void Updater::reconcile(Node& node, const KeyedViews& children, const Environmen
         if (leftover) {
             remove(node, std::move(leftover));
         }
+    }
+    // New children, gone ones or another order: the node's own drawing orders them.
+    bool reshaped = node.children_.size() != before.size();
+    for (size_t i = 0; !reshaped && i < before.size(); ++i) {
+        reshaped = node.children_[i].get() != before[i];
+    }
+    if (reshaped) {
+        node.noteDrawingChanged();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Geometry.hpp"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,33 @@ public:
     virtual void preferencesGathered(Node&) const {}
     // Called on every node of a subtree that leaves the tree.
     virtual void disappear(Node&) const {}
+
+    // What kept frames need to know of the view's drawing (see ViewHost::draw).
+    //
+    // Whether the node's own part of the drawing comes out the same with this value as with
+    // `previous` (the value of the same kind it replaces at the node), given that the
+    // environment changed what views paint with or not (EnvironmentValues::drawsAlike): what
+    // the view paints itself, and the order, clip and
+    // transform it gives its children's drawing. The node's frame, its animatable values and
+    // its children are compared apart. The plain view paints nothing and moves its children
+    // by a transform made of animatable values: the same. A view that paints, or draws its
+    // children other ways, answers for itself.
+    virtual bool drawsLike(const ViewImpl& /*previous*/, bool /*environmentChanged*/) const {
+        return true;
+    }
+    // How far beyond its frame (in points) what the view paints itself may reach; none when
+    // it paints nothing of its own.
+    virtual std::optional<double> paintedMargin(const Node&) const { return std::nullopt; }
+    // How far an effect the view puts on its content's drawing spreads it (a shadow's blur
+    // and offset), in points.
+    virtual double effectSpread(const Node&) const { return 0; }
+    // How far around its frame the view reads what was drawn behind it (a material blurring
+    // it); none when it does not.
+    virtual std::optional<double> readsBehind(const Node&) const { return std::nullopt; }
+    // A count that changes whenever what the view paints changes outside the framework's
+    // updates (a platform view's own state); none when the view cannot tell, and is then drawn
+    // anew every frame.
+    virtual std::optional<uint64_t> drawingVersion(const Node&) const { return 0; }
 };
 
 // The frame a `.frame` modifier gives: fixed when `width` or `height` is given and no bound

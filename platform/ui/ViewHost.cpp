@@ -3,6 +3,7 @@
 #include "platform/render/Canvas.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/ui/DrawContext.hpp"
+#include "platform/ui/FrameScan.hpp"
 #include "platform/ui/Gesture.hpp"
 #include "platform/ui/Preference.hpp"
 
@@ -257,10 +258,12 @@ void ViewHost::gatherPreferences(Node& node) {
 }
 
 void ViewHost::purgeLeaving(Node& node, uint64_t time) {
-    std::erase_if(node.leaving_, [time](const std::unique_ptr<Node>& n) {
-        return !n->hasRunningAnimations(time) ||
-               n->animatable(AnimatableId::transition, {0})[0] <= 0;
-    });
+    if (std::erase_if(node.leaving_, [time](const std::unique_ptr<Node>& n) {
+            return !n->hasRunningAnimations(time) ||
+                   n->animatable(AnimatableId::transition, {0})[0] <= 0;
+        }) > 0) {
+        node.noteDrawingChanged();
+    }
     for (const auto& child : node.children_) {
         purgeLeaving(*child, time);
     }
@@ -300,10 +303,44 @@ std::optional<Rect> ViewHost::visibleFrameOf(const std::string& id) {
     return visible;
 }
 
+// Past this share of the tree changed, drawing it whole costs less than drawing it in parts,
+// and the next frame is likely to change as much (as while scrolling).
+constexpr double kChangedShareForWhole = 0.6;
+
 void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point origin) {
     update();
+    backdrop_.check(backdrop, origin);
+    const FrameScan scan(*root_, scannedUpTo_, now());
+    scannedUpTo_ = changeCount();
+    std::vector<std::weak_ptr<Node*>> readers;
     DrawContext context{canvas, now(), backdrop, origin};
-    root_->draw(context);
+    context.backdropReaders = &readers;
+    auto drawing = render::KeptDrawing::direct;
+    if (scan.changedShare() < kChangedShareForWhole) {
+        drawing = canvas.beginKeptDrawing(keptFrame_, &scan.changed());
+    } else {
+        keptFrame_.clear(); // most of it changes: kept, it would only cost a copy
+    }
+    if (drawing == render::KeptDrawing::changed) {
+        context.changed = &scan.changed();
+        root_->draw(context);
+        context.changed = nullptr;
+        if (keptFrame_.readsItsTarget()) {
+            // Something blurred what was drawn before it straight into the frame: around each
+            // part lies the last frame, not what was drawn before. The whole frame, then.
+            canvas.dropKeptDrawing();
+            readers.clear();
+            drawing = canvas.beginKeptDrawing(keptFrame_, nullptr);
+            root_->draw(context);
+        }
+    } else if (drawing != render::KeptDrawing::kept) {
+        root_->draw(context);
+    }
+    if (drawing != render::KeptDrawing::direct) {
+        canvas.endKeptDrawing();
+    }
+    backdrop_.remember(readers, backdrop, origin);
+    ++frames_;
 }
 
 render::Image ViewHost::renderImage(double scale) {
@@ -312,7 +349,7 @@ render::Image ViewHost::renderImage(double scale) {
     if (!cr) {
         return image; // too large: an invalid image that says why
     }
-    render::Canvas canvas(cr, scale);
+    render::Canvas canvas(cr, scale, true);
     draw(canvas);
     cairo_destroy(cr);
     return image;

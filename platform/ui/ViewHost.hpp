@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/input/InputEvent.hpp"
+#include "platform/render/KeptLayer.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/ui/BackdropWatch.hpp"
 #include "platform/ui/DrawContext.hpp"
 #include "platform/ui/KeyboardShortcut.hpp"
 #include "platform/ui/Node.hpp"
@@ -57,10 +59,15 @@ public:
     // lies inside it); none when nothing of it shows.
     std::optional<Rect> visibleFrameOf(const std::string& id);
 
-    // Drawing. `scale` is the backing scale (2 for a Retina-like image).
+    // Drawing. `scale` is the backing scale (2 for a Retina-like image). A frame drawn where
+    // nothing has been drawn yet (a new picture, a window's own layer) is kept, and the next
+    // one draws anew only what changed over it.
     void draw(render::Canvas& canvas, const render::Image* backdrop = nullptr,
               Point backdropOrigin = {});
     render::Image renderImage(double scale = 1);
+    // The count a change of what the tree draws gets now (see Node::noteDrawingChanged):
+    // changes made after the n-th frame count n + 1.
+    uint64_t changeCount() const { return frames_ + 1; }
     bool hasRunningAnimations();
 
     // Pointer input in host coordinates.
@@ -153,6 +160,11 @@ private:
         std::function<bool()> action;
     };
     std::vector<ShortcutEntry> shortcuts_;
+    // Frames kept between draws.
+    uint64_t frames_ = 0;
+    uint64_t scannedUpTo_ = 0; // the changes the last frame's scan took in
+    render::KeptLayer keptFrame_;
+    BackdropWatch backdrop_;
 };
 
 } // namespace platform::ui

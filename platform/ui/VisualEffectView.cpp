@@ -21,6 +21,13 @@ RGBA VisualEffectView::tint(int material, std::string_view appearanceName) {
     }
 }
 
+std::optional<double> VisualEffectView::readsBehind() const {
+    if (state_ == State::inactive) {
+        return std::nullopt;
+    }
+    return 3 * kBlurRadius * 0.5 + 1; // three deviations of the blur, and a pixel
+}
+
 void VisualEffectView::draw(DrawContext& context, const Rect& frame,
                             const EnvironmentValues& environment) const {
     auto& canvas = context.canvas;
@@ -37,6 +44,7 @@ void VisualEffectView::draw(DrawContext& context, const Rect& frame,
             const Size s = context.backdrop->size();
             canvas.paintImage(*context.backdrop,
                               Rect{{-context.backdropOrigin.x, -context.backdropOrigin.y}, s});
+            context.backdropRead = true;
         }
         canvas.blurBehind(frame, kBlurRadius * 0.5);
     }

@@ -22,21 +22,25 @@ public:
 
     int material() const { return material_; }
     void setMaterial(int material) {
+        changes(material_ != material);
         material_ = material;
         stamp(Property::material);
     }
     BlendingMode blendingMode() const { return blendingMode_; }
     void setBlendingMode(BlendingMode mode) {
+        changes(blendingMode_ != mode);
         blendingMode_ = mode;
         stamp(Property::blendingMode);
     }
     State state() const { return state_; }
     void setState(State state) {
+        changes(state_ != state);
         state_ = state;
         stamp(Property::state);
     }
     const std::optional<std::string>& appearance() const { return appearance_; }
     void setAppearance(std::optional<std::string> appearance) {
+        changes(appearance_ != appearance);
         appearance_ = std::move(appearance);
         stamp(Property::appearance);
     }
@@ -52,6 +56,10 @@ public:
 
     void draw(DrawContext& context, const Rect& frame,
               const EnvironmentValues& environment) const override;
+    // Counts the writes that changed a value.
+    std::optional<uint64_t> drawingVersion() const override { return drawingVersion_; }
+    // Active, it blurs what lies behind it, a blur's reach around.
+    std::optional<double> readsBehind() const override;
 
 private:
     int material_ = 0;
@@ -61,6 +69,8 @@ private:
     void stamp(Property property) { lastWrites_[static_cast<size_t>(property)] = ++writes_; }
     uint64_t writes_ = 0;
     std::array<uint64_t, 4> lastWrites_{};
+    void changes(bool changed) { drawingVersion_ += changed ? 1 : 0; }
+    uint64_t drawingVersion_ = 0;
 };
 
 } // namespace platform::ui

@@ -1,0 +1,100 @@
+#include "platform/render/KeptLayer.hpp"
+
+#include <cairo.h>
+
+namespace platform::render {
+
+namespace {
+
+// Every layer that holds pixels, the most recently used first, and what they hold together.
+struct Registry {
+    std::list<KeptLayer*> used;
+    size_t bytes = 0;
+};
+
+Registry& registry() {
+    static auto* kept = new Registry();
+    return *kept;
+}
+
+size_t bytesOf(cairo_surface_t* surface) {
+    return surface ? static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                         static_cast<size_t>(cairo_image_surface_get_height(surface))
+                   : 0;
+}
+
+} // namespace
+
+KeptLayer::~KeptLayer() {
+    clear();
+}
+
+size_t KeptLayer::byteCount() const {
+    return bytesOf(surface_) + bytesOf(mask_);
+}
+
+size_t KeptLayer::totalByteCount() {
+    return registry().bytes;
+}
+
+void KeptLayer::clear() {
+    auto& kept = registry();
+    kept.bytes -= byteCount();
+    if (listed_) {
+        kept.used.erase(used_);
+        listed_ = false;
+    }
+    cairo_surface_destroy(surface_);
+    cairo_surface_destroy(mask_);
+    surface_ = nullptr;
+    mask_ = nullptr;
+    maskSigma_ = 0;
+    readsItsTarget_ = false;
+}
+
+void KeptLayer::touch() {
+    auto& kept = registry();
+    if (listed_) {
+        kept.used.splice(kept.used.begin(), kept.used, used_);
+    } else {
+        kept.used.push_front(this);
+        used_ = kept.used.begin();
+        listed_ = true;
+    }
+    while (kept.bytes > kByteBudget && kept.used.back() != this) {
+        kept.used.back()->clear();
+    }
+}
+
+void KeptLayer::keep(cairo_surface_t* surface, const Place& place, uint64_t contentStamp,
+                     const ColorAdjustment& adjustment) {
+    if (surface != surface_) {
+        cairo_surface_reference(surface);
+        clear();
+        surface_ = surface;
+        registry().bytes += bytesOf(surface_);
+    } else if (mask_) {
+        registry().bytes -= bytesOf(mask_);
+        cairo_surface_destroy(mask_);
+        mask_ = nullptr;
+        maskSigma_ = 0;
+    }
+    place_ = place;
+    contentStamp_ = contentStamp;
+    adjustment_ = adjustment;
+    touch();
+}
+
+void KeptLayer::keepMask(cairo_surface_t* mask, double sigma) {
+    if (!surface_ || mask == mask_) {
+        return;
+    }
+    registry().bytes -= bytesOf(mask_);
+    cairo_surface_destroy(mask_);
+    mask_ = cairo_surface_reference(mask);
+    maskSigma_ = sigma;
+    registry().bytes += bytesOf(mask_);
+    touch();
+}
+
+} // namespace platform::render

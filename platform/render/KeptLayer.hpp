@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/render/PixelBox.hpp"
+#include "platform/render/PixelFilters.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::render {
+
+// Pixels a canvas drew for a layer (or for a whole drawing), kept between frames by whoever
+// draws it, so that a later frame puts them down again instead of drawing the same content:
+// the content after its colour adjustment, where it landed, the drawing's transform, and the
+// blurred alpha of its shadow. The owner tells the canvas whether the content changed (by a
+// count of its own changes); nothing here compares pixels. The memory all kept layers hold is
+// bounded: past it, those used least recently give their pixels up. Main thread only.
+class KeptLayer {
+public:
+    KeptLayer() = default;
+    ~KeptLayer();
+    KeptLayer(const KeptLayer&) = delete;
+    KeptLayer& operator=(const KeptLayer&) = delete;
+
+    bool holdsPixels() const { return surface_ != nullptr; }
+    // For a kept drawing: whether its last whole drawing read the pixels under it in its own
+    // target (a material blurring what was drawn before it). Such a drawing cannot be drawn
+    // in parts: what lies around a part is the last frame's, not what was drawn before.
+    bool readsItsTarget() const { return readsItsTarget_; }
+    // Gives the pixels up: the next frame draws the content again.
+    void clear();
+
+    size_t byteCount() const;
+    // What all kept layers hold together.
+    static size_t totalByteCount();
+    static constexpr size_t kByteBudget = 48 << 20;
+    // A layer larger than this is drawn every time: kept, it would push out all others.
+    static constexpr size_t kLargestKept = kByteBudget / 3;
+
+private:
+    friend class Canvas;
+
+    // Where the pixels landed: their box, and the drawing's transform (user to device space).
+    struct Place {
+        PixelBox box;
+        std::array<double, 6> matrix{};
+        bool operator==(const Place&) const = default;
+    };
+
+    // Takes over the pixels (and the shadow mask, if any: a reference each) drawn for `place`.
+    void keep(cairo_surface_t* surface, const Place& place, uint64_t contentStamp,
+              const ColorAdjustment& adjustment);
+    void keepMask(cairo_surface_t* mask, double sigma);
+    // Marks the layer as the most recently used.
+    void touch();
+
+    cairo_surface_t* surface_ = nullptr;
+    cairo_surface_t* mask_ = nullptr;
+    double maskSigma_ = 0;
+    Place place_;
+    uint64_t contentStamp_ = 0;
+    ColorAdjustment adjustment_;
+    bool readsItsTarget_ = false;
+    bool listed_ = false;
+    std::list<KeptLayer*>::iterator used_;
+};
+
+} // namespace platform::render

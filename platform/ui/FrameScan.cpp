@@ -1,0 +1,140 @@
+#include "platform/ui/FrameScan.hpp"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// The rectangle covering both; an empty one adds nothing.
+Rect cover(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    return b.isEmpty() ? a : unionOf(a, b);
+}
+
+bool meet(const Rect& a, const Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// The extent of the rectangle's corners through the transform.
+Rect through(const Transform& t, const Rect& r) {
+    if (t.b == 0 && t.c == 0) {
+        return Rect::make(std::min(t.a * r.minX(), t.a * r.maxX()) + t.tx,
+                          std::min(t.d * r.minY(), t.d * r.maxY()) + t.ty,
+                          std::abs(t.a) * r.width(), std::abs(t.d) * r.height());
+    }
+    const Point corners[4] = {t.apply(r.origin), t.apply({r.maxX(), r.minY()}),
+                              t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
+    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const auto& c : corners) {
+        x0 = std::min(x0, c.x);
+        y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x);
+        y1 = std::max(y1, c.y);
+    }
+    return Rect::make(x0, y0, x1 - x0, y1 - y0);
+}
+
+// How much a length grows through the transform, at most.
+double growth(const Transform& t) {
+    return std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+}
+
+} // namespace
+
+FrameScan::FrameScan(Node& root, uint64_t since, uint64_t now) : since_(since), now_(now) {
+    scan(root, Transform{}, 0, false);
+    rootArea_ = root.paintedArea_;
+}
+
+double FrameScan::changedShare() const {
+    const double whole = rootArea_.width() * rootArea_.height();
+    if (whole <= 0) {
+        return changed_.empty() ? 0 : 1;
+    }
+    double sum = 0;
+    for (const auto& r : changed_) {
+        sum += r.width() * r.height();
+    }
+    return sum / whole;
+}
+
+bool FrameScan::ownAnimationsRun(const Node& node) const {
+    return std::any_of(node.animated_.begin(), node.animated_.end(),
+                       [this](const auto& entry) { return entry.second.isRunning(now_); });
+}
+
+void FrameScan::add(const Rect& area) {
+    if (!area.isEmpty()) {
+        changed_.push_back(area);
+    }
+}
+
+bool FrameScan::meetsChanges(const Rect& area) const {
+    return std::any_of(changed_.begin(), changed_.end(),
+                       [&area](const Rect& r) { return meet(r, area); });
+}
+
+// Answers the node's painted bounds in its own drawing space (its frame's); `toHost` takes
+// that space to the host's, `spreadAbove` is how far the effects of the nodes around it
+// spread its drawing (in host points), and `covered` says an ancestor's change covers it.
+Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bool covered) {
+    const ViewImpl& view = *node.view_;
+    const auto version = view.drawingVersion(node);
+    if (!version || *version != node.drawingVersion_) {
+        node.drawingVersion_ = version.value_or(0);
+        node.noteDrawingChanged();
+    }
+    const bool animates = !node.leaving_.empty() || ownAnimationsRun(node);
+    const bool changed = node.changedAt_ > since_ || animates || node.animatedInLastFrame_;
+
+    const Rect frame = node.presentedFrame();
+    const auto own = view.contentTransform(node);
+    const Transform childToHost = own ? own->then(toHost) : toHost;
+    const double spread = view.effectSpread(node);
+    const double childSpread = spreadAbove + spread * growth(toHost);
+    Rect children{};
+    bool animatesBelow = animates;
+    auto take = [&](Node& child) {
+        const Rect r = scan(child, childToHost, childSpread, covered || changed);
+        children = cover(children, own ? through(*own, r) : r);
+        animatesBelow = animatesBelow || child.animatesBelow_;
+    };
+    node.visitInDrawOrder([&take](const Node& child) { take(const_cast<Node&>(child)); });
+    for (const auto& child : node.leaving_) {
+        take(*child);
+    }
+    if (view.clipsContent() && !children.isEmpty()) {
+        children = graphics::intersectionOf(children, insetBy(frame, -1, -1));
+    }
+    Rect local = children;
+    if (const auto margin = view.paintedMargin(node)) {
+        local = cover(local, insetBy(frame, -*margin, -*margin));
+    }
+    if (spread > 0 && !local.isEmpty()) {
+        local = insetBy(local, -spread, -spread);
+    }
+    const Rect host = local.isEmpty() ? Rect{} : through(toHost, local);
+    const Rect before = node.paintedArea_;
+    node.paintedArea_ = host;
+    node.animatesBelow_ = animatesBelow;
+    node.animatedInLastFrame_ = animates;
+    if (covered) {
+        return local;
+    }
+    if (changed) {
+        add(insetBy(cover(before, host), -spreadAbove, -spreadAbove));
+    } else if (const auto reach = view.readsBehind(node)) {
+        // A material blurs what was drawn before it: a change there changes it.
+        const Rect read = insetBy(host, -*reach * growth(toHost), -*reach * growth(toHost));
+        if (!host.isEmpty() && meetsChanges(read)) {
+            node.noteDrawingChanged();
+            add(insetBy(host, -spreadAbove, -spreadAbove));
+        }
+    }
+    return local;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,107 @@
+#include "platform/render/KeptLayer.hpp"
+
+#include "SamePixels.hpp"
+#include "platform/render/Canvas.hpp"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace platform::render {
+namespace {
+
+// A 40 x 30 point picture at 2x: a shadowed, brightened square in a kept layer, moved by the
+// offset. Answers whether the layer's content had to be drawn.
+bool drawKept(Image& picture, KeptLayer& kept, uint64_t stamp, double offset = 0,
+              double brightness = 0.2) {
+    cairo_t* cr = Canvas::createContext(picture);
+    bool drawn = false;
+    {
+        Canvas canvas(cr, 2, true);
+        canvas.concat(graphics::Transform::translation(offset, 0));
+        LayerEffects effects;
+        effects.adjustment.brightness = brightness;
+        effects.shadow = Shadow{{0, 0, 0, 0.5}, 3, 0, 2};
+        if (canvas.beginKeptLayer(kept, stamp, graphics::Rect::make(5, 5, 24, 16),
+                                  effects.adjustment)) {
+            drawn = true;
+            graphics::Path square;
+            square.addRect(graphics::Rect::make(10, 8, 14, 10));
+            canvas.fill(square, {0.8, 0.2, 0.1, 1});
+        }
+        canvas.endLayer(effects);
+    }
+    cairo_destroy(cr);
+    return drawn;
+}
+
+TEST(KeptLayer, PutDownAgainItLandsAsDrawingItDoesAndOnlyForTheSameContentAndPlace) {
+    KeptLayer kept;
+    Image first(80, 60, 2);
+    EXPECT_TRUE(drawKept(first, kept, 1));
+    EXPECT_TRUE(kept.holdsPixels());
+    Image again(80, 60, 2);
+    EXPECT_FALSE(drawKept(again, kept, 1)) << "the same content at the same place";
+    EXPECT_TRUE(samePixels(again.surface(), first.surface()));
+    Image changed(80, 60, 2);
+    EXPECT_TRUE(drawKept(changed, kept, 2)) << "the content changed";
+    Image moved(80, 60, 2);
+    EXPECT_TRUE(drawKept(moved, kept, 2, 1)) << "another place";
+    EXPECT_FALSE(samePixels(moved.surface(), first.surface()));
+    Image adjusted(80, 60, 2);
+    EXPECT_TRUE(drawKept(adjusted, kept, 2, 1, 0.3)) << "another colour adjustment";
+    // An unkept layer drawn the same way lands on the same pixels.
+    Image plain(80, 60, 2);
+    cairo_t* cr = Canvas::createContext(plain);
+    {
+        Canvas canvas(cr, 2, true);
+        canvas.concat(graphics::Transform::translation(1, 0));
+        LayerEffects effects;
+        effects.adjustment.brightness = 0.3;
+        effects.shadow = Shadow{{0, 0, 0, 0.5}, 3, 0, 2};
+        canvas.beginLayer(graphics::Rect::make(5, 5, 24, 16));
+        graphics::Path square;
+        square.addRect(graphics::Rect::make(10, 8, 14, 10));
+        canvas.fill(square, {0.8, 0.2, 0.1, 1});
+        canvas.endLayer(effects);
+    }
+    cairo_destroy(cr);
+    Image reused(80, 60, 2);
+    EXPECT_FALSE(drawKept(reused, kept, 2, 1, 0.3));
+    EXPECT_TRUE(samePixels(reused.surface(), plain.surface()));
+}
+
+TEST(KeptLayer, WhatAllKeepStaysWithinTheBudgetAndAnEvictedLayerIsDrawnAgain) {
+    // Layers of a 1000 x 1000 point box at 1x: 4 MB each.
+    auto keep = [](KeptLayer& kept) {
+        Image picture(1000, 1000);
+        cairo_t* cr = Canvas::createContext(picture);
+        bool drawn = false;
+        {
+            Canvas canvas(cr, 1, true);
+            drawn = canvas.beginKeptLayer(kept, 1, graphics::Rect::make(0, 0, 1000, 1000), {});
+            graphics::Path all;
+            all.addRect(graphics::Rect::make(0, 0, 1000, 1000));
+            canvas.fill(all, {0, 0, 1, 1});
+            canvas.endLayer({});
+        }
+        cairo_destroy(cr);
+        return drawn;
+    };
+    std::vector<std::unique_ptr<KeptLayer>> layers;
+    for (size_t i = 0; i < KeptLayer::kByteBudget / (4 << 20) + 4; ++i) {
+        layers.push_back(std::make_unique<KeptLayer>());
+        keep(*layers.back());
+    }
+    EXPECT_LE(KeptLayer::totalByteCount(), KeptLayer::kByteBudget);
+    EXPECT_FALSE(layers.front()->holdsPixels()) << "the least recently used gave theirs up";
+    EXPECT_TRUE(layers.back()->holdsPixels());
+    EXPECT_TRUE(keep(*layers.front())) << "drawn again";
+    EXPECT_FALSE(keep(*layers.front())) << "and kept again";
+    layers.clear();
+    EXPECT_EQ(KeptLayer::totalByteCount(), 0u);
+}
+
+} // namespace
+} // namespace platform::render

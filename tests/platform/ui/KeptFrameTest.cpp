@@ -1,0 +1,427 @@
+#include "platform/appkit/Window.hpp"
+#include "platform/reactive/Published.hpp"
+#include "platform/render/Canvas.hpp"
+#include "platform/render/Image.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/sim/DesktopPicture.hpp"
+#include "platform/sim/OtherWindows.hpp"
+#include "platform/sim/SimulatedDesktop.hpp"
+#include "platform/ui/HostingView.hpp"
+#include "platform/ui/PlatformView.hpp"
+#include "platform/ui/UI.hpp"
+#include "platform/ui/VisualEffectView.hpp"
+
+#include <cairo.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+// A host keeps its frame between draws and draws anew only what changed over it. Each test
+// changes a tree drawn frame after frame, and compares the last frame with the frame of a new
+// host showing the same, pixel for pixel: nothing kept may show what no longer is.
+namespace platform::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using render::Image;
+
+// What the trees show.
+class Model : public reactive::ObservableObject {
+public:
+    reactive::Published<double> all{0.3, this};
+    reactive::Published<double> one{0.6, this};
+    reactive::Published<bool> blue{false, this};
+    reactive::Published<std::string> label{"Display", this};
+};
+
+// A slider like the panel's: a track with a fill and a shadowed knob, clipped round and
+// shadowed itself.
+View slider(double value, const Color& fill) {
+    return ZStack(Alignment::leading(), {Rectangle().fill(Color::black().opacity(0.1)),
+                                         Rectangle().fill(fill).frame({.width = 10 + value * 150}),
+                                         Circle()
+                                             .fill(Color::white())
+                                             .shadow(Color::black().opacity(0.3), 3, 0, 1)
+                                             .frame(20, 20)
+                                             .offset(value * 140, 0)})
+        .frame(180, 20)
+        .clipShape(RoundedRectangle(10, CornerStyle::continuous))
+        .shadow(Color::black().opacity(0.2), 4, 0, 3);
+}
+
+// Two rows of a label and a slider (the first brightened), a bar whose shade casts a shadow,
+// a label in a half-opaque layer and some text, on a shadowed card.
+struct Panel {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        const Color fill = m->blue.get() ? Color::rgb(0.2, 0.4, 1) : Color::rgb(1, 0.6, 0.2);
+        return VStack({.alignment = HorizontalAlignment::leading, .spacing = 8},
+                      {Text("All displays").font(Font::system(14, FontWeight::bold)),
+                       slider(m->all.get(), fill).brightness(-0.15),
+                       Text("Built-in").font(Font::system(14, FontWeight::bold)),
+                       slider(m->one.get(), fill),
+                       Rectangle()
+                           .fill(Color::black().opacity(0.2 + 0.7 * m->all.get()))
+                           .frame(120, 6)
+                           .shadow(Color::black().opacity(0.6), 3, 0, 4),
+                       Text(m->label.get())
+                           .font(Font::system(13, FontWeight::regular, FontDesign::monospaced))
+                           .frame(120, 20, Alignment::leading())
+                           .opacity(0.6),
+                       Text("Dims the displays the keys do not reach.\nKeeps each display's curve.")
+                           .font(Font::system(12))
+                           .frame(260, 60, Alignment::leading())})
+            .padding(20)
+            .background(RoundedRectangle(16)
+                            .fill(Color::gray(0.92))
+                            .shadow(Color::black().opacity(0.3), 4, 0, 4))
+            .padding(10);
+    }
+};
+
+// How many pixels of the two pictures differ; pictures of different sizes differ wholly.
+int differingPixels(const Image& a, const Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) {
+        return a.pixelWidth() * a.pixelHeight();
+    }
+    int differing = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            differing += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    return differing;
+}
+
+// The frame of a new host of the view, at 2x.
+Image freshFrame(View view) {
+    return ViewHost(std::move(view)).renderImage(2);
+}
+
+// The host's frame at 2x, once it has one to keep: the first two frames are drawn whole.
+Image keptFrame(ViewHost& host) {
+    host.renderImage(2);
+    return host.renderImage(2);
+}
+
+TEST(KeptFrame, AFrameWhereLittleChangedEqualsAWholeFrame) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(Panel{model});
+    Image last = keptFrame(host);
+    // One value at a time, far from and close to the one before.
+    const double values[] = {0.61, 0.95, 0.1, 0.12, 0.5};
+    for (int step = 0; step < 10; ++step) {
+        const double value = values[step / 2];
+        if (step % 2 == 0) {
+            model->one = value;
+        } else {
+            model->all = value; // the first slider and the bar
+        }
+        const Image frame = host.renderImage(2);
+        EXPECT_GT(differingPixels(frame, last), 0) << "step " << step << " shows its change";
+        EXPECT_EQ(differingPixels(frame, freshFrame(Panel{model})), 0) << "step " << step;
+        last = frame;
+    }
+    const Image unchanged = host.renderImage(2);
+    EXPECT_EQ(differingPixels(unchanged, last), 0) << "nothing changed, nothing moves";
+}
+
+TEST(KeptFrame, ALayerWhoseContentChangesInPlaceIsDrawnAnew) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(Panel{model});
+    const Image orange = keptFrame(host);
+    model->blue = true; // the fills in the shadowed, clipped sliders: no frame moves
+    const Image blue = host.renderImage(2);
+    EXPECT_GT(differingPixels(blue, orange), 0);
+    EXPECT_EQ(differingPixels(blue, freshFrame(Panel{model})), 0);
+    model->label = "Dimmed!"; // as many letters of one width in a half-opaque layer
+    const Image relabelled = host.renderImage(2);
+    EXPECT_GT(differingPixels(relabelled, blue), 0);
+    EXPECT_EQ(differingPixels(relabelled, freshFrame(Panel{model})), 0);
+}
+
+TEST(KeptFrame, AnAnimationShowsItsEndInTheFrameAfterIt) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(Panel{model});
+    keptFrame(host);
+    withAnimation(Animation::linear(1), [&] { model->one = 0.9; });
+    host.renderImage(2);
+    runtime::ExecutorDriver::shared().advance(400ms);
+    const Image during = host.renderImage(2);
+    runtime::ExecutorDriver::shared().advance(800ms);
+    const Image after = host.renderImage(2);
+    EXPECT_GT(differingPixels(after, during), 0);
+    EXPECT_EQ(differingPixels(after, freshFrame(Panel{model})), 0);
+}
+
+// A list of rows longer than its 160 points.
+View list() {
+    std::vector<View> rows;
+    for (int i = 0; i < 30; ++i) {
+        rows.push_back(HStack({Text("Row " + std::to_string(i)), Spacer(),
+                               RoundedRectangle(4).fill(Color::gray(i % 5 / 5.0)).frame(30, 12)})
+                           .padding(4));
+    }
+    return ScrollView(ScrollAxis::vertical, true, VStack({.spacing = 0}, std::move(rows)))
+        .frame(160, 160);
+}
+
+TEST(KeptFrame, AScrolledListShowsWhereItScrolledTo) {
+    input::InputEvent click;
+    click.type = input::EventType::scrollWheel;
+    click.scrollingDeltaY = click.deltaY = -3;
+    ViewHost host(list());
+    ViewHost fresh(list());
+    keptFrame(host);
+    for (int i = 0; i < 4; ++i) {
+        host.scrollWheel({80, 80}, click);
+        fresh.scrollWheel({80, 80}, click);
+        host.renderImage(2);
+    }
+    EXPECT_EQ(differingPixels(host.renderImage(2), fresh.renderImage(2)), 0);
+}
+
+// A material of the platform, active and blurring what lies behind the window; the test holds
+// the view to change it as its owner would.
+struct Material {
+    std::shared_ptr<std::shared_ptr<VisualEffectView>> made;
+    struct Coordinator {};
+    std::shared_ptr<Coordinator> makeCoordinator() const { return std::make_shared<Coordinator>(); }
+    std::shared_ptr<VisualEffectView> makeView(Coordinator&) const {
+        auto view = std::make_shared<VisualEffectView>();
+        view->setState(VisualEffectView::State::active);
+        *made = view;
+        return view;
+    }
+    void updateView(VisualEffectView&, Coordinator&) const {}
+};
+
+// A card of the material with a label on it, shadowed as the panel's is.
+View card(const Material& material) {
+    return ZStack({View(Representable(material))
+                       .clipShape(RoundedRectangle(12, CornerStyle::continuous))
+                       .shadow(Color::black().opacity(0.3), 4, 0, 4),
+                   Text("On glass").font(Font::system(13, FontWeight::semibold))})
+        .frame(120, 80)
+        .padding(12);
+}
+
+// The host's frame at 2x over what lies behind it (placed at the host's top-left), where
+// nothing was drawn yet: the way a window draws its content into its own layer.
+Image frameOver(ViewHost& host, const Image& behind) {
+    Image picture = Image::ofSize(host.size(), 2);
+    cairo_t* cr = render::Canvas::createContext(picture);
+    {
+        render::Canvas canvas(cr, 2, true);
+        host.draw(canvas, &behind, {0, 0});
+    }
+    cairo_destroy(cr);
+    return picture;
+}
+
+// What lies behind the card's host (144 x 104 points at 2x): left and right halves of two
+// colours.
+Image behind(render::Pixel left, render::Pixel right) {
+    Image picture(288, 208, 2);
+    for (int y = 0; y < 208; ++y)
+        for (int x = 0; x < 288; ++x)
+            picture.setPixel(x, y, x < 144 ? left : right);
+    return picture;
+}
+
+TEST(KeptFrame, AMaterialShowsWhatLiesBehindItNow) {
+    const Material material{std::make_shared<std::shared_ptr<VisualEffectView>>()};
+    ViewHost host(card(material));
+    frameOver(host, behind({200, 40, 40, 255}, {40, 40, 200, 255}));
+    const Image first = frameOver(host, behind({200, 40, 40, 255}, {40, 40, 200, 255}));
+    const Image same = frameOver(host, behind({200, 40, 40, 255}, {40, 40, 200, 255}));
+    EXPECT_EQ(differingPixels(same, first), 0) << "other pictures of the same pixels";
+    const Image changed = behind({200, 40, 40, 255}, {40, 200, 40, 255});
+    const Image after = frameOver(host, changed);
+    EXPECT_GT(differingPixels(after, first), 0);
+    const Material freshMaterial{std::make_shared<std::shared_ptr<VisualEffectView>>()};
+    ViewHost fresh(card(freshMaterial));
+    EXPECT_EQ(differingPixels(after, frameOver(fresh, changed)), 0);
+}
+
+TEST(KeptFrame, APlatformViewChangedByItsOwnerIsDrawnAnew) {
+    const Material material{std::make_shared<std::shared_ptr<VisualEffectView>>()};
+    ViewHost host(card(material));
+    const Image backdrop = behind({200, 40, 40, 255}, {40, 40, 200, 255});
+    frameOver(host, backdrop);
+    const Image before = frameOver(host, backdrop);
+    (*material.made)->setMaterial(2); // the dark material: outside any update
+    const Image after = frameOver(host, backdrop);
+    EXPECT_GT(differingPixels(after, before), 0);
+    const Material freshMaterial{std::make_shared<std::shared_ptr<VisualEffectView>>()};
+    ViewHost fresh(card(freshMaterial));
+    frameOver(fresh, backdrop);
+    (*freshMaterial.made)->setMaterial(2);
+    EXPECT_EQ(differingPixels(after, frameOver(fresh, backdrop)), 0);
+}
+
+// A material that blurs what the window drew before it, as a sheet over a bar that changes,
+// under a large area that does not.
+struct Sheet {
+    struct Coordinator {};
+    std::shared_ptr<Coordinator> makeCoordinator() const { return std::make_shared<Coordinator>(); }
+    std::shared_ptr<VisualEffectView> makeView(Coordinator&) const {
+        auto view = std::make_shared<VisualEffectView>();
+        view->setState(VisualEffectView::State::active);
+        view->setBlendingMode(VisualEffectView::BlendingMode::withinWindow);
+        return view;
+    }
+    void updateView(VisualEffectView&, Coordinator&) const {}
+};
+
+struct SheetOverBar {
+    std::shared_ptr<Model> model;
+    bool inLayer;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        View sheet =
+            ZStack(Alignment::leading(),
+                   {Rectangle().fill(Color::rgb(0.9, 0.2, 0.1)).frame(20 + 100 * m->one.get(), 30),
+                    View(Representable(Sheet{})).frame(80, 40).padding(20)});
+        // In a layer the sheet blurs the layer; without, the host's own frame.
+        return VStack({.alignment = HorizontalAlignment::leading},
+                      {Rectangle().fill(Color::gray(0.7)).frame(300, 160),
+                       inLayer ? sheet.shadow(Color::black().opacity(0.3), 2) : sheet})
+            .padding(10);
+    }
+};
+
+TEST(KeptFrame, AMaterialOverSomethingThatChangedBlursItAnew) {
+    for (const bool inLayer : {true, false}) {
+        auto model = std::make_shared<Model>();
+        ViewHost host(SheetOverBar{model, inLayer});
+        const Image before = keptFrame(host);
+        model->one = 0.3; // the bar's end moves under the sheet
+        const Image after = host.renderImage(2);
+        EXPECT_GT(differingPixels(after, before), 0);
+        EXPECT_EQ(differingPixels(after, freshFrame(SheetOverBar{model, inLayer})), 0)
+            << (inLayer ? "in a layer" : "in the host's frame");
+    }
+}
+
+// A sheet that appears over a bar, with a label close below it: drawn, it blurs what lies
+// around it before the label is drawn.
+struct SheetOverLabel {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        std::vector<View> layers{Rectangle().fill(Color::rgb(0.9, 0.2, 0.1)).frame(100, 30)};
+        if (m->blue.get()) {
+            layers.push_back(View(Representable(Sheet{})).frame(80, 40));
+        }
+        return VStack({.spacing = 2}, {Rectangle().fill(Color::gray(0.7)).frame(300, 160),
+                                       ZStack(std::move(layers)).frame(120, 50),
+                                       Text("Below").font(Font::system(20, FontWeight::black))})
+            .padding(10);
+    }
+};
+
+TEST(KeptFrame, AMaterialThatAppearsBlursOnlyWhatWasDrawnBeforeIt) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(SheetOverLabel{model});
+    const Image before = keptFrame(host);
+    model->blue = true;
+    const Image after = host.renderImage(2);
+    EXPECT_GT(differingPixels(after, before), 0);
+    EXPECT_EQ(differingPixels(after, freshFrame(SheetOverLabel{model})), 0);
+}
+
+// A draw-only platform view that cannot tell when its drawing changes: a swatch of a colour
+// its owner sets.
+class Swatch final : public PlatformView {
+public:
+    explicit Swatch(std::shared_ptr<RGBA> colour) : colour_(std::move(colour)) {}
+    void draw(DrawContext& context, const Rect& frame, const EnvironmentValues&) const override {
+        Path area;
+        area.addRect(frame);
+        context.canvas.fill(area, *colour_);
+    }
+
+private:
+    std::shared_ptr<RGBA> colour_;
+};
+
+struct SwatchView {
+    std::shared_ptr<RGBA> colour;
+    struct Coordinator {};
+    std::shared_ptr<Coordinator> makeCoordinator() const { return std::make_shared<Coordinator>(); }
+    std::shared_ptr<Swatch> makeView(Coordinator&) const {
+        return std::make_shared<Swatch>(colour);
+    }
+    void updateView(Swatch&, Coordinator&) const {}
+};
+
+TEST(KeptFrame, APlatformViewThatCannotTellIsDrawnEveryFrame) {
+    auto colour = std::make_shared<RGBA>(RGBA{1, 0, 0, 1});
+    ViewHost host(HStack({Text("Swatch"), View(Representable(SwatchView{colour})).frame(20, 20)}));
+    keptFrame(host);
+    *colour = {0, 0, 1, 1};
+    const Image after = host.renderImage(2);
+    auto same = std::make_shared<RGBA>(RGBA{0, 0, 1, 1});
+    EXPECT_EQ(differingPixels(
+                  after, freshFrame(HStack({Text("Swatch"),
+                                            View(Representable(SwatchView{same})).frame(20, 20)}))),
+              0);
+}
+
+// A clear window of a panel on a shadowed card of material, as the application shows its own,
+// at the same place on a display.
+std::shared_ptr<appkit::Window> panelWindow(const std::shared_ptr<Model>& model) {
+    const Material material{std::make_shared<std::shared_ptr<VisualEffectView>>()};
+    auto window =
+        std::make_shared<appkit::Window>(Rect::make(0, 0, 320, 330), appkit::StyleMask::borderless);
+    window->setContentViewController(std::make_shared<HostingController>(
+        ZStack({View(Representable(material))
+                    .clipShape(RoundedRectangle(20, CornerStyle::continuous))
+                    .shadow(Color::black().opacity(0.3), 4, 0, 4)
+                    .padding(10),
+                Panel{model}})));
+    window->setBackgroundColor(appkit::Color::clear());
+    window->setFrameOrigin({40, 20});
+    window->orderFrontRegardless();
+    return window;
+}
+
+// The region of the window as a new window of the same panel shows it.
+Image freshWindowRegion(const std::shared_ptr<Model>& model, const Rect& region) {
+    auto fresh = panelWindow(model);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Image picture = sim::DesktopPicture::renderRegion(region, 2);
+    fresh->orderOut();
+    return picture;
+}
+
+TEST(KeptFrame, AWindowOverTheDesktopShowsWhatANewWindowWould) {
+    sim::DisplaySetup display;
+    display.size = {400, 400};
+    sim::SimulatedDesktop::shared().plugDisplay(display);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Rect region = Rect::make(40, 50, 320, 330); // the window, top-left
+    auto model = std::make_shared<Model>();
+    auto window = panelWindow(model);
+    sim::DesktopPicture::renderRegion(region, 2);
+    const Image before = sim::DesktopPicture::renderRegion(region, 2);
+    model->one = 0.9;
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Image moved = sim::DesktopPicture::renderRegion(region, 2);
+    EXPECT_GT(differingPixels(moved, before), 0);
+    // Another application's window under part of the panel: the card's material changes.
+    const int other = sim::OtherWindows::shared().open(Rect::make(20, 150, 120, 120),
+                                                       graphics::RGBA{0.1, 0.7, 0.3, 1});
+    const Image covered = sim::DesktopPicture::renderRegion(region, 2);
+    EXPECT_GT(differingPixels(covered, moved), 0);
+    window->orderOut();
+    EXPECT_GT(differingPixels(covered, sim::DesktopPicture::renderRegion(region, 2)), 0)
+        << "the window shows";
+    EXPECT_EQ(differingPixels(covered, freshWindowRegion(model, region)), 0);
+    sim::OtherWindows::shared().close(other);
+    EXPECT_EQ(differingPixels(moved, freshWindowRegion(model, region)), 0);
+}
+
+} // namespace
+} // namespace platform::ui
