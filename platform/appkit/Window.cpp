@@ -97,7 +97,7 @@ void Window::drawContent(render::Canvas& canvas, const render::Image& behind,
     if (opacity <= 0) {
         return;
     }
-    canvas.beginLayer();
+    canvas.beginLayer(Rect{{0, 0}, frame_.size}); // a window shows nothing beyond its frame
     graphics::Path area;
     area.addRect(Rect{{0, 0}, frame_.size});
     canvas.fill(area, rgba(background_));

@@ -158,6 +158,7 @@ private:
     void fillIn(Layer& layer);
     static void putDown(cairo_t* cr, cairo_surface_t* surface, const PixelBox& box);
     cairo_surface_t* shadowMask(const Layer& layer, double sigma);
+    PixelBox opaqueBox(const Layer& layer);
     void composite(const Layer& layer, const LayerEffects& effects);
     bool inKeptDrawing() const;
     void clipToChanges(const std::vector<graphics::Rect>& changed, const PixelBox& box);

@@ -7,6 +7,8 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform::render {
 
@@ -44,6 +46,68 @@ cairo_surface_t* clearSurface(cairo_surface_t* reuse, const PixelBox& box) {
 cairo_surface_t* unbounded() {
     static cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     return surface;
+}
+
+// A box of the surface's pixels (placed at the layer's box) where every pixel is opaque: the
+// rows through the middle column where it is opaque, and across them the columns opaque in
+// all of them; or, if larger, the rows as wide as the middle row's run. Empty when the middle
+// is not opaque.
+PixelBox findOpaqueBox(cairo_surface_t* surface, const PixelBox& box) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const auto opaque = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24 == 255;
+    };
+    const int cx = w / 2, cy = h / 2;
+    if (w <= 0 || h <= 0 || !opaque(cx, cy)) {
+        return {};
+    }
+    int top = cy, bottom = cy;
+    while (top > 0 && opaque(cx, top - 1)) {
+        --top;
+    }
+    while (bottom + 1 < h && opaque(cx, bottom + 1)) {
+        ++bottom;
+    }
+    // Each row's opaque run through the middle column.
+    std::vector<std::pair<int, int>> runs(static_cast<size_t>(bottom - top + 1));
+    for (int y = top; y <= bottom; ++y) {
+        int l = cx, r = cx;
+        while (l > 0 && opaque(l - 1, y)) {
+            --l;
+        }
+        while (r + 1 < w && opaque(r + 1, y)) {
+            ++r;
+        }
+        runs[static_cast<size_t>(y - top)] = {l, r};
+    }
+    int left = 0, right = w - 1;
+    for (const auto& [l, r] : runs) {
+        left = std::max(left, l);
+        right = std::min(right, r);
+    }
+    PixelBox best{box.x0 + left, box.y0 + top, box.x0 + right + 1, box.y0 + bottom + 1};
+    // The middle row's run, over the rows around it that hold it whole.
+    const auto [ml, mr] = runs[static_cast<size_t>(cy - top)];
+    int from = cy, to = cy;
+    const auto holds = [&](int y) {
+        const auto [l, r] = runs[static_cast<size_t>(y - top)];
+        return l <= ml && r >= mr;
+    };
+    while (from > top && holds(from - 1)) {
+        --from;
+    }
+    while (to < bottom && holds(to + 1)) {
+        ++to;
+    }
+    const PixelBox wide{box.x0 + ml, box.y0 + from, box.x0 + mr + 1, box.y0 + to + 1};
+    const auto area = [](const PixelBox& b) {
+        return static_cast<long>(b.width()) * static_cast<long>(b.height());
+    };
+    return area(wide) > area(best) ? wide : best;
 }
 
 // A context that draws nowhere: what is drawn while a layer cannot show, or is kept.
@@ -304,6 +368,19 @@ cairo_surface_t* Canvas::shadowMask(const Layer& layer, double sigma) {
     return mask;
 }
 
+// Where the layer's pixels are all opaque: kept with a kept layer.
+PixelBox Canvas::opaqueBox(const Layer& layer) {
+    KeptLayer* kept = layer.kept;
+    if (!kept || layer.kind == LayerKind::plain || kept->surface_ != layer.surface) {
+        return findOpaqueBox(layer.surface, layer.box);
+    }
+    if (!kept->opaqueFound_) {
+        kept->opaque_ = findOpaqueBox(layer.surface, layer.box);
+        kept->opaqueFound_ = true;
+    }
+    return kept->opaque_;
+}
+
 void Canvas::composite(const Layer& layer, const LayerEffects& effects) {
     cairo_surface_t* surface = layer.surface;
     cairo_save(cr_);
@@ -319,6 +396,21 @@ void Canvas::composite(const Layer& layer, const LayerEffects& effects) {
         if (mask) {
             cairo_save(cr_);
             cairo_identity_matrix(cr_);
+            // Under the content's opaque pixels, put down over it at full opacity, the shadow
+            // does not show: it is not put down there.
+            const PixelBox hidden = effects.opacity >= 1 &&
+                                            effects.blendMode == graphics::BlendMode::normal &&
+                                            !effects.maskPath
+                                        ? opaqueBox(layer)
+                                        : PixelBox{};
+            if (!hidden.isEmpty()) {
+                const double mx = std::floor(layer.box.x0 + dx), my = std::floor(layer.box.y0 + dy);
+                cairo_new_path(cr_);
+                cairo_rectangle(cr_, mx, my, layer.box.width() + 1, layer.box.height() + 1);
+                cairo_rectangle(cr_, hidden.x0, hidden.y0, hidden.width(), hidden.height());
+                cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_clip(cr_);
+            }
             setSource(cr_,
                       {effects.shadow->color.red, effects.shadow->color.green,
                        effects.shadow->color.blue, effects.shadow->color.alpha * effects.opacity});

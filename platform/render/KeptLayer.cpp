@@ -49,6 +49,7 @@ void KeptLayer::clear() {
     surface_ = nullptr;
     mask_ = nullptr;
     maskSigma_ = 0;
+    opaqueFound_ = false;
     readsItsTarget_ = false;
 }
 
@@ -82,6 +83,7 @@ void KeptLayer::keep(cairo_surface_t* surface, const Place& place, uint64_t cont
     place_ = place;
     contentStamp_ = contentStamp;
     adjustment_ = adjustment;
+    opaqueFound_ = false;
     touch();
 }
 

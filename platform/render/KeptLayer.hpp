@@ -60,6 +60,10 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_surface_t* mask_ = nullptr;
     double maskSigma_ = 0;
+    // A box of the kept pixels where every one is opaque (found when first asked; see
+    // Canvas::composite), and whether it was found.
+    PixelBox opaque_;
+    bool opaqueFound_ = false;
     Place place_;
     uint64_t contentStamp_ = 0;
     ColorAdjustment adjustment_;

@@ -72,6 +72,42 @@ TEST(KeptLayer, PutDownAgainItLandsAsDrawingItDoesAndOnlyForTheSameContentAndPla
     EXPECT_TRUE(samePixels(reused.surface(), plain.surface()));
 }
 
+// A picture with stripes under a shadowed, opaque rounded card, drawn in a layer at 2x; with a
+// mask path, when given, around the whole layer.
+Image cardOverStripes(bool maskAround) {
+    Image picture(120, 100, 2);
+    cairo_t* cr = Canvas::createContext(picture);
+    {
+        Canvas canvas(cr, 2);
+        for (int i = 0; i < 12; ++i) {
+            graphics::Path stripe;
+            stripe.addRect(graphics::Rect::make(i * 5, 0, 2.5, 50));
+            canvas.fill(stripe, {0.1 * (i % 3), 0.5, 0.9, 1});
+        }
+        LayerEffects effects;
+        effects.shadow = Shadow{{0, 0, 0, 0.7}, 5, 2, 3};
+        if (maskAround) {
+            graphics::Path all;
+            all.addRect(graphics::Rect::make(0, 0, 60, 50));
+            effects.maskPath = all;
+        }
+        canvas.beginLayer(graphics::Rect::make(5, 5, 50, 40));
+        graphics::Path card;
+        card.addRoundedRect(graphics::Rect::make(10, 10, 40, 30), 8,
+                            graphics::CornerStyle::continuous);
+        canvas.fill(card, {0.95, 0.95, 0.95, 1});
+        canvas.endLayer(effects);
+    }
+    cairo_destroy(cr);
+    return picture;
+}
+
+// Where the card is opaque its shadow does not show, and is left out: the picture is the one
+// with the shadow put down everywhere (a mask path around the layer puts it down so).
+TEST(KeptLayer, AShadowIsLeftOutOnlyWhereTheContentHidesIt) {
+    EXPECT_TRUE(samePixels(cardOverStripes(false).surface(), cardOverStripes(true).surface()));
+}
+
 TEST(KeptLayer, WhatAllKeepStaysWithinTheBudgetAndAnEvictedLayerIsDrawnAgain) {
     // Layers of a 1000 x 1000 point box at 1x: 4 MB each.
     auto keep = [](KeptLayer& kept) {
