@@ -71,6 +71,7 @@ struct Scratch {
     std::vector<uint8_t> zeros;
     std::vector<uint32_t> sums;
     std::vector<uint16_t> narrowSums;
+    std::vector<uint16_t> mixed;
 };
 
 Scratch& scratch() {
@@ -284,38 +285,48 @@ Plane halve(const Plane& p, int width, std::vector<uint8_t>& storage) {
     const int w = (width + 1) / 2, h = (p.height + 1) / 2;
     storage.resize(static_cast<size_t>(w) * h * C);
     const Plane half{storage.data(), static_cast<size_t>(w) * C, h, static_cast<ptrdiff_t>(w) * C};
+    const int pairs = width / 2; // blocks two pixels wide; an odd width ends with one
     for (int y = 0; y < h; ++y) {
         const uint8_t* a = p.row(2 * y);
         const uint8_t* b = p.row(std::min(2 * y + 1, p.height - 1));
         uint8_t* out = half.row(y);
-        for (int x = 0; x < w; ++x) {
-            const int x0 = 2 * x, x1 = std::min(2 * x + 1, width - 1);
-            for (int c = 0; c < C; ++c) {
-                const int sum = a[x0 * C + c] + a[x1 * C + c] + b[x0 * C + c] + b[x1 * C + c];
-                out[x * C + c] = static_cast<uint8_t>((sum + 2) / 4);
-            }
+        for (int i = 0; i < pairs * C; ++i) {
+            const int x = i / C * 2 * C + i % C; // the block's first byte of this channel
+            out[i] = static_cast<uint8_t>((a[x] + a[x + C] + b[x] + b[x + C] + 2) / 4);
+        }
+        for (int c = 0; c < (width % 2) * C; ++c) {
+            const int x = (width - 1) * C + c;
+            out[pairs * C + c] = static_cast<uint8_t>((a[x] + a[x] + b[x] + b[x] + 2) / 4);
         }
     }
     return half;
 }
 
 // Scales a halved plane back up to the full plane, bilinearly: each full pixel takes 3/4 of
-// the nearest half pixel and 1/4 of the next, in each direction.
+// the nearest half pixel and 1/4 of the next, in each direction (the edges repeat). The
+// weights part into rows and columns: 9 nn + 3 nf + 3 fn + ff = 3 (3 nn + fn) + (3 nf + ff),
+// so each output row first mixes its two half rows.
 template <int C>
 void doubleInto(const Plane& half, int halfWidth, const Plane& p, int width) {
-    auto sample = [&](int y, int x, int c) {
-        const int hy = std::clamp(y, 0, half.height - 1), hx = std::clamp(x, 0, halfWidth - 1);
-        return static_cast<int>(half.row(hy)[hx * C + c]);
-    };
+    std::vector<uint16_t>& mixed = scratch().mixed;
+    mixed.resize(static_cast<size_t>(halfWidth) * C);
+    const int n = halfWidth * C;
     for (int y = 0; y < p.height; ++y) {
-        const int near = y / 2, far = y % 2 == 0 ? near - 1 : near + 1;
+        const int near = y / 2;
+        const int far = std::clamp(y % 2 == 0 ? near - 1 : near + 1, 0, half.height - 1);
+        const uint8_t* nearRow = half.row(near);
+        const uint8_t* farRow = half.row(far);
+        for (int i = 0; i < n; ++i) {
+            mixed[static_cast<size_t>(i)] = static_cast<uint16_t>(3 * nearRow[i] + farRow[i]);
+        }
         uint8_t* out = p.row(y);
         for (int x = 0; x < width; ++x) {
-            const int nx = x / 2, fx = x % 2 == 0 ? nx - 1 : nx + 1;
+            const int nx = x / 2;
+            const int fx = std::clamp(x % 2 == 0 ? nx - 1 : nx + 1, 0, halfWidth - 1);
+            const uint16_t* nm = mixed.data() + nx * C;
+            const uint16_t* fm = mixed.data() + fx * C;
             for (int c = 0; c < C; ++c) {
-                const int v = 9 * sample(near, nx, c) + 3 * sample(near, fx, c) +
-                              3 * sample(far, nx, c) + sample(far, fx, c);
-                out[x * C + c] = static_cast<uint8_t>((v + 8) / 16);
+                out[x * C + c] = static_cast<uint8_t>((3 * nm[c] + fm[c] + 8) / 16);
             }
         }
     }
