@@ -29,27 +29,37 @@ noctavo::Display& pressedDisplay() {
 }
 
 // F1 and F2 in turn, as a user's press reaches the program: the simulated keyboard hands the
-// key to the hot-key service, which runs the brightness keys' hot keys the display manager
-// registered at its start; then the main-queue work the press leaves behind. Before each
-// press the display's level moves to the next point of a sweep (published, not applied: the
+// key's code to the hot-key service, which runs the brightness keys' hot keys the display
+// manager registered at its start; then the main-queue work the press leaves behind. Before
+// each F1 the display's level moves to the next point of a sweep (published, not applied: the
 // press applies it), so every press sets a level never set before, as a user's presses over
 // time do, and nothing kept from an earlier press is simply found again.
 class KeyPresses {
 public:
     void operator()() {
-        auto& display = pressedDisplay();
-        const float start = 0.2f + 0.6f * static_cast<float>(sweep_);
-        sweep_ += 0.6180339887498949; // the golden ratio's fraction: never back on a point
-        sweep_ -= sweep_ >= 1 ? 1 : 0;
-        display.apply() = false;
-        display.setBrightness(start);
-        display.apply() = true;
-        platform::sim::SimulatedKeyboard::shared().press(press_++ % 2 == 0 ? LayoutKey::f1
-                                                                           : LayoutKey::f2);
+        const bool down = press_++ % 2 == 0;
+        if (down) {
+            startFromTheSweep();
+        }
+        auto& keyboard = platform::sim::SimulatedKeyboard::shared();
+        const uint16_t code = down ? f1_ : f2_;
+        keyboard.keyDown(code);
+        keyboard.keyUp(code);
         ExecutorDriver::shared().runUntilIdle();
     }
 
 private:
+    void startFromTheSweep() {
+        auto& display = pressedDisplay();
+        display.apply() = false;
+        display.setBrightness(0.2f + 0.6f * static_cast<float>(sweep_));
+        display.apply() = true;
+        sweep_ += 0.6180339887498949; // the golden ratio's fraction: never back on a point
+        sweep_ -= sweep_ >= 1 ? 1 : 0;
+    }
+
+    const uint16_t f1_ = platform::sim::SimulatedKeyboard::codeOf(LayoutKey::f1);
+    const uint16_t f2_ = platform::sim::SimulatedKeyboard::codeOf(LayoutKey::f2);
     double sweep_ = 0;
     int press_ = 0;
 };
