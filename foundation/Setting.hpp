@@ -39,7 +39,6 @@ public:
                             }
                             storage->value = record.change.newValue;
                             storage->oldValue = record.change.oldValue;
-                            storage->storeWrites.reset(); // another writer's value
                             ++storage->changes;
                         });
     }

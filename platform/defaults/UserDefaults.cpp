@@ -193,8 +193,7 @@ std::optional<uint64_t> UserDefaults::setEntry(const std::string& key, uint64_t 
                                                const std::string& entry,
                                                std::optional<PlistValue> value) {
     Change change{key, std::nullopt, std::nullopt};
-    reactive::SubscriberList<Change> subscribers;
-    bool announce = false;
+    std::optional<reactive::SubscriberList<Change>> subscribers; // made only when announced
     uint64_t count = 0;
     {
         std::lock_guard lock(mutex_);
@@ -217,11 +216,8 @@ std::optional<uint64_t> UserDefaults::setEntry(const std::string& key, uint64_t 
             refuse(key, *problem); // the log reaches nothing of the store's
             return std::nullopt;
         }
-        if (suppressionDepth() == 0) {
-            subscribers = subscribersOf(key);
-            announce = subscribers.size() > 0;
-        }
-        if (announce) {
+        if (auto listening = subscribersOf(key); suppressionDepth() == 0 && listening.size() > 0) {
+            subscribers = std::move(listening);
             change.oldValue = lookup(key);
         }
         if (value) {
@@ -232,13 +228,13 @@ std::optional<uint64_t> UserDefaults::setEntry(const std::string& key, uint64_t 
         application_.dirty = true;
         record.bytes = bytes;
         count = ++record.writes;
-        if (announce) {
+        if (subscribers) {
             change.newValue = lookup(key);
         }
     }
     writer_->changed();
-    if (announce) {
-        subscribers.send(change);
+    if (subscribers) {
+        subscribers->send(change);
     }
     return count;
 }
