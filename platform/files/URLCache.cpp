@@ -6,7 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <set>
+#include <vector>
 
 namespace platform::files {
 namespace {
@@ -50,16 +51,18 @@ URLCache::URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std
 }
 
 void URLCache::readFolder() {
-    std::map<std::string, std::int64_t> lastUses; // entry name: its last use
+    std::set<std::string> names;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
-        const auto path = item.path();
+    for (std::filesystem::directory_iterator item(folder_, error), end; !error && item != end;
+         item.increment(error)) {
+        const auto& path = item->path();
         if (path.extension() == ".json" || path.extension() == ".body") {
-            lastUses.emplace(path.stem().string(), 0);
+            names.insert(path.stem().string());
         }
     }
+    // Oldest use first, so the most recently used is put last and ends up first in the list.
     std::vector<std::pair<std::int64_t, std::string>> byUse;
-    for (const auto& [name, ignored] : lastUses) {
+    for (const auto& name : names) {
         byUse.emplace_back(CachedResponseFile(entryStem(name)).lastUse(), name);
     }
     std::sort(byUse.begin(), byUse.end());
