@@ -275,7 +275,8 @@ std::optional<std::string> FilePath::sha256() const {
 }
 
 URL FilePath::url() const {
-    return URL::fileURLWithPath(string());
+    // From the text alone: a path that names a folder is not asked about, the root is one.
+    return URL::fileURLWithPath(string(), URL::DirectoryHint::inferFromPath);
 }
 
 FilePath FilePath::fromURL(const URL& url) {

@@ -67,6 +67,8 @@ public:
     // SHA-256 of the file's whole content; absent when it cannot be read.
     std::optional<std::string> sha256() const;
 
+    // The file URL, a folder's (ending in "/") only when the text says so: a path keeps no
+    // trailing "/", so that is the root alone; the file system is not asked.
     URL url() const;
     static FilePath fromURL(const URL& url);
     // The path of a file URL when something exists there.

@@ -107,7 +107,10 @@ TEST(FilePath, ConvertsToAndFromFileURLs) {
     EXPECT_EQ(FilePath::fromURL(file.url()), file);
     EXPECT_EQ(FilePath::existingFilePath(file.url()), file);
     EXPECT_EQ(FilePath::existingFilePath(FilePath(folder / "missing").url()), std::nullopt);
-    EXPECT_EQ(FilePath(folder.path()).url().absoluteString().back(), '/');
+    // The directory hint comes from the text, which holds no trailing "/": an existing folder
+    // is not asked about, and the root is a folder.
+    EXPECT_EQ(FilePath(folder.path()).url().absoluteString(), "file://" + folder.path());
+    EXPECT_EQ(FilePath("/").url().absoluteString(), "file:///");
 }
 
 TEST(FilePath, TheBackupFolderIsMadePrivateOnFirstUse) {
