@@ -1,5 +1,6 @@
 #include "foundation/FileOperations.hpp"
 
+#include "PrivateMount.hpp"
 #include "TemporaryFolder.hpp"
 #include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
@@ -112,6 +113,40 @@ TEST_F(FileOperationsTest, AMissingSourceRemovesNothing) {
     EXPECT_THROW(move(FilePath(folder / "missing"), target, true),
                  std::filesystem::filesystem_error);
     EXPECT_EQ(readFile(target.string()), "old");
+}
+
+// Another file system cannot take a rename: the item is copied there, then removed here.
+TEST_F(FileOperationsTest, AMoveToAnotherFileSystemCopiesThenRemovesTheOriginal) {
+    const auto moveAcross = [&](const FilePath& other) {
+        struct stat here {
+        }, there{};
+        ASSERT_EQ(stat(folder.path().c_str(), &here), 0);
+        ASSERT_EQ(stat(other.string().c_str(), &there), 0);
+        ASSERT_NE(here.st_dev, there.st_dev) << other.string() << " is on the same file system";
+        const auto notes = write("notes.txt", "across");
+        FilePath::directory(folder / "photos/inner");
+        write("photos/inner/b.jpg", "b");
+        EXPECT_EQ(move(notes, other), other / "notes.txt");
+        EXPECT_EQ(readFile((other / "notes.txt").string()), "across");
+        EXPECT_FALSE(notes.exists());
+        EXPECT_EQ(move(FilePath(folder / "photos"), other / "pictures"), other / "pictures");
+        EXPECT_EQ(readFile((other / "pictures/inner/b.jpg").string()), "b");
+        EXPECT_FALSE(FilePath(folder / "photos").exists());
+    };
+    // A tmpfs of this test's own; else the machine's shared-memory folder, usually a tmpfs.
+    const auto mountPoint = FilePath::directory(folder / "other");
+    if (testing::withTmpfsAt(mountPoint.string(), [&] { moveAcross(mountPoint); })) {
+        return;
+    }
+    const testing::TemporaryFolder shared("/dev/shm");
+    struct stat here {
+    }, there{};
+    if (shared.path().empty() || stat(folder.path().c_str(), &here) != 0 ||
+        stat(shared.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system: this user cannot mount a tmpfs, and /dev/shm "
+                        "is missing or on the temporary folder's file system";
+    }
+    moveAcross(FilePath(shared.path()));
 }
 
 TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
