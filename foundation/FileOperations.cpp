@@ -177,7 +177,11 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
         }
         if (force || !target.exists()) {
             rm(target);
-            operation == BackupOperation::copy ? copy(path, target) : move(path, target);
+            if (operation == BackupOperation::copy) {
+                copy(path, target);
+            } else {
+                move(path, target);
+            }
         }
         BackupIndex(backups).record(path, target.name());
         return target;
