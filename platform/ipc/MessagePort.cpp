@@ -289,8 +289,8 @@ void MessagePortListener::restartPatience(int peer) {
 
 void MessagePortListener::readFrom(int peer) {
     auto& received = peers_.at(peer).received;
-    size_t read = 0;
-    while (read < readPerTurn) {
+    size_t taken = 0;
+    while (taken < readPerTurn) {
         const auto wanted = stillToCome(received);
         if (!wanted) {
             drop(peer);
@@ -300,20 +300,24 @@ void MessagePortListener::readFrom(int peer) {
             answer(peer);
             return;
         }
-        const size_t at = received.size(), chunk = std::min(*wanted, readPerTurn - read);
+        const size_t at = received.size(), chunk = std::min(*wanted, readPerTurn - taken);
         received.resize(at + chunk);
-        const auto n = ::read(peer, received.data() + at, chunk);
+        const auto n = read(peer, received.data() + at, chunk);
         received.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
         if (n > 0) {
-            read += static_cast<size_t>(n);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            drop(peer); // gone, or failed, before the message was whole
-            return;
-        } else if (errno != EINTR) {
+            taken += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             break; // nothing more for now
         }
+        drop(peer); // gone, or failed, before the message was whole
+        return;
     }
-    if (read > 0) {
+    if (taken > 0) {
         restartPatience(peer);
     }
 }
