@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -70,13 +71,30 @@ Environment currentEnvironment() {
     return environment;
 }
 
+// A buffer of `size` bytes for a capture. A large one is asked to sit on huge pages: filling a
+// fresh buffer costs a page fault per page, which for small pages (on a virtual machine most
+// of all) can cost many times the copy itself.
+Data captureBuffer(size_t size) {
+    constexpr size_t hugePage = 2u << 20;
+    Data data;
+    data.reserve(size);
+    if (size >= 2 * hugePage) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(data.data());
+        const auto begin = (start + page - 1) / page * page, end = (start + size) / page * page;
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    data.resize(size);
+    return data;
+}
+
 // Reads a whole file into one buffer sized from the file, in large blocks. A program still
 // writing may have made it longer since it was measured: reading goes on to the end.
 std::optional<Data> readWhole(int fd) {
     struct stat info {};
     const auto size =
         fstat(fd, &info) == 0 ? static_cast<size_t>(std::max<off_t>(info.st_size, 0)) : size_t{0};
-    Data data(size);
+    auto data = captureBuffer(size);
     size_t filled = 0;
     std::array<std::uint8_t, 64 * 1024> beyond;
     for (;;) {
