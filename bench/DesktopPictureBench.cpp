@@ -55,16 +55,14 @@ struct Desktop {
 };
 
 // The floor: copying the picture's bytes once.
-double copyPictureNs() {
-    static const double ns =
-        bench::copyFloorNanoseconds(static_cast<size_t>(1440 * kScale * 900 * kScale * 4), 4);
-    return ns;
+bench::Floor& copyPicture() {
+    return bench::frameCopyFloor<bench::frameBytes(1440, 900, kScale)>();
 }
 
 // Wallpaper, window and gamma: the picture in memory.
 void BM_DesktopPictureAt2x(benchmark::State& state) {
     Desktop::shared();
-    bench::runAgainstFloor(state, copyPictureNs(),
+    bench::runAgainstFloor(state, copyPicture(),
                            [] { benchmark::DoNotOptimize(sim::DesktopPicture::render(kScale)); });
 }
 BENCHMARK(BM_DesktopPictureAt2x)->Unit(benchmark::kMillisecond);
@@ -77,7 +75,7 @@ void BM_DesktopPicturePNGAt2x(benchmark::State& state) {
         (std::filesystem::temp_directory_path() /
          ("noctavo-bench-" + std::to_string(static_cast<long>(getpid())) + ".png"))
             .string();
-    bench::runAgainstFloor(state, copyPictureNs(),
+    bench::runAgainstFloor(state, copyPicture(),
                            [&] { benchmark::DoNotOptimize(picture.writePNG(path)); });
     std::remove(path.c_str());
 }
@@ -85,4 +83,4 @@ BENCHMARK(BM_DesktopPicturePNGAt2x)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

@@ -69,7 +69,7 @@ void BM_SliderColumnAfterValueChangeAt2x(benchmark::State& state) {
     ViewHost host(kelvara::KelvaraView(kelvara::palette::red(), Column{levels}));
     host.update();
     int frame = 0;
-    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
         levels->values[1] = 0.4f + static_cast<float>(++frame % 2) * 0.05f;
         host.update();
         benchmark::DoNotOptimize(host.renderImage(kScale));
@@ -79,4 +79,4 @@ BENCHMARK(BM_SliderColumnAfterValueChangeAt2x)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

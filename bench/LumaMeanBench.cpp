@@ -21,31 +21,29 @@ PixelBuffer fiveKFrame() {
     return PixelBuffer(kWidth, kHeight, {std::move(luma)});
 }
 
-// The mean reads the top quarter of the picture: set against a memcpy of as many bytes.
+// The mean reads the top quarter of the picture: set against reading as many bytes.
 void LumaMeanOf5KFrame(benchmark::State& state) {
     const PixelBuffer frame = fiveKFrame();
     const size_t measured = kBytesPerRow * (kHeight / 4);
-    const double floor = bench::copyFloorNanoseconds(measured, 8);
+    auto floor = bench::readFloor(measured);
     bench::runAgainstFloor(state, floor,
                            [&] { benchmark::DoNotOptimize(noctavo::averageLuminance(frame)); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * measured));
-    state.counters["memcpy_GBps"] = measured / floor;
 }
 BENCHMARK(LumaMeanOf5KFrame)->Unit(benchmark::kMicrosecond);
 
-// The same sum over the whole plane, against a memcpy of as many bytes.
+// The same sum over the whole plane, against reading as many bytes.
 void ByteSumOfWhole5KPlane(benchmark::State& state) {
     const PixelBuffer frame = fiveKFrame();
     const size_t all = frame.dataSizeOfPlane(0);
-    const double floor = bench::copyFloorNanoseconds(all, 4);
+    auto floor = bench::readFloor(all);
     bench::runAgainstFloor(state, floor, [&] {
         benchmark::DoNotOptimize(noctavo::sumOfBytes(frame.baseAddressOfPlane(0), all));
     });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * all));
-    state.counters["memcpy_GBps"] = all / floor;
 }
 BENCHMARK(ByteSumOfWhole5KPlane)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

@@ -72,15 +72,15 @@ platform::render::Image panelFrame() {
 }
 
 // The floor: copying one frame of the panel's size at 2x.
-double copyOneFrameNs() {
-    return bench::frameCopyFloorNanoseconds<bench::frameBytes(330, 400, kScale)>();
+bench::Floor& copyOneFrame() {
+    return bench::frameCopyFloor<bench::frameBytes(330, 400, kScale)>();
 }
 
 // Launch to the first rendered panel frame: the application's launch (display list, status
 // item, observers), the panel's window and view tree, and its first frame. Once per process.
 void BM_LaunchToFirstPanelFrameAt2x(benchmark::State& state) {
     auto& app = application();
-    const double floor = copyOneFrameNs();
+    auto& floor = copyOneFrame();
     if (launched) {
         state.SkipWithError("the application launches once per process");
         return;
@@ -98,7 +98,7 @@ BENCHMARK(BM_LaunchToFirstPanelFrameAt2x)->Iterations(1)->Unit(benchmark::kMilli
 // Opening a torn-down panel to its first frame: the window and view tree are built anew.
 void BM_OpenPanelToFirstFrameAt2x(benchmark::State& state) {
     auto& bar = *launchedApplication().appDelegate->statusBar;
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+    bench::runAgainstFloor(state, copyOneFrame(), [&] {
         bar.hidePopover();
         platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(2000));
         bar.showPopover();
@@ -115,7 +115,7 @@ void BM_PanelFrameAfterSliderChangeAt2x(benchmark::State& state) {
     settle();
     auto& manager = noctavo::DisplayManager::shared();
     int frame = 0;
-    bench::runAgainstFloor(state, copyOneFrameNs(), [&] {
+    bench::runAgainstFloor(state, copyOneFrame(), [&] {
         manager.setBrightness((++frame % 2) ? 0.55f : 0.6f);
         settle();
         benchmark::DoNotOptimize(panelFrame());
@@ -125,4 +125,4 @@ BENCHMARK(BM_PanelFrameAfterSliderChangeAt2x)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

@@ -76,17 +76,13 @@ double peakGrowthPerByte() {
     return growth;
 }
 
-// A program's standard output captured and read back, set against the same program copying
-// the bytes to a file (cp), which is the least a capture costs.
+// A program's standard output captured and read back, set against cp copying the same bytes
+// from file to file.
 void CaptureOf96MiB(benchmark::State& state) {
     const auto& file = outputFile();
     const double growth = peakGrowthPerByte();
     const auto copy = file.folder + "/copy";
-    const double floor = bench::floorNanoseconds(
-        [&] {
-            runToEnd({"/bin/cp", file.path.c_str(), copy.c_str()});
-        },
-        1);
+    bench::Floor floor([&] { runToEnd({"/bin/cp", file.path.c_str(), copy.c_str()}); });
     bench::runAgainstFloor(state, floor, [&] {
         const auto status = kelvara::runProcess("/bin/cat", {file.path});
         benchmark::DoNotOptimize(status.output->data());
@@ -98,4 +94,4 @@ BENCHMARK(CaptureOf96MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

@@ -37,7 +37,7 @@ void BM_ListAfterWheelClickAt2x(benchmark::State& state) {
     platform::input::InputEvent click;
     click.type = platform::input::EventType::scrollWheel;
     int turn = 0;
-    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
         click.scrollingDeltaY = click.deltaY = ++turn % 2 ? -1 : 1;
         benchmark::DoNotOptimize(host.scrollWheel({120, 160}, click));
         benchmark::DoNotOptimize(host.renderImage(kScale));
@@ -47,4 +47,4 @@ BENCHMARK(BM_ListAfterWheelClickAt2x)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

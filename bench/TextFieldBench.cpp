@@ -52,7 +52,7 @@ void typeIntoInput(benchmark::State& state, bool draw) {
     const auto letter = keyDown(platform::keyboard::LayoutKey::a);
     const auto backspace = keyDown(platform::keyboard::LayoutKey::delete_);
     int press = 0;
-    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
         host.keyDown(++press % 2 ? letter : backspace);
         host.update();
         if (draw) {
@@ -78,4 +78,4 @@ BENCHMARK(BM_KeyIntoTextInputWithFrameAt2x)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()

@@ -68,7 +68,7 @@ BENCHMARK(bench::copyOneFrame<kFrameBytes>)->Name("BM_CopyOneFrame")->Unit(bench
 void BM_DrawPopoverAt2x(benchmark::State& state) {
     ViewHost host(popover());
     host.update();
-    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(),
+    bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(),
                            [&] { benchmark::DoNotOptimize(host.renderImage(kScale)); });
 }
 BENCHMARK(BM_DrawPopoverAt2x)->Unit(benchmark::kMillisecond);
@@ -80,7 +80,7 @@ void BM_PopoverAfterValueChangeAt2x(benchmark::State& state) {
     host.update();
     const bool everyRow = state.range(0) == 1;
     int frame = 0;
-    bench::runAgainstFloor(state, bench::frameCopyFloorNanoseconds<kFrameBytes>(), [&] {
+    bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
         const float step = (++frame % 2) * 0.05f;
         host.setRootView(everyRow ? popover(0.7f + step, 0.4f + step, 0.9f - step)
                                   : popover(0.7f, 0.4f + step, 0.9f));
@@ -91,4 +91,4 @@ BENCHMARK(BM_PopoverAfterValueChangeAt2x)->Arg(0)->Arg(1)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+NOCTAVO_BENCHMARK_MAIN()
