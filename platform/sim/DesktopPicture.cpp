@@ -429,11 +429,12 @@ bool streamBands(const Scene& scene, render::PngRows& png, std::string* error) {
     }
     const int stride = cairo_image_surface_get_stride(buffer.surface());
     for (const auto& [top, bottom] : bands) {
-        cairo_surface_t* rows = cairo_image_surface_create_for_data(
+        // The band's rows at the start of the buffer, as an image of their own.
+        cairo_surface_t* view = cairo_image_surface_create_for_data(
             cairo_image_surface_get_data(buffer.surface()), CAIRO_FORMAT_ARGB32, scene.width,
             bottom - top, stride);
-        const Band band{Image::wrap(rows, scene.scale), top};
-        cairo_surface_destroy(rows);
+        const Band band{Image::wrap(view, scene.scale), top};
+        cairo_surface_destroy(view);
         if (!scene.wallpapersCoverAll) {
             std::fill_n(band.row(top), size_t(stride / 4) * size_t(bottom - top), 0u);
         }
