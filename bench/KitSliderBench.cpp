@@ -1,4 +1,5 @@
 #include "Floor.hpp"
+#include "Sweep.hpp"
 #include "platform/reactive/Published.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -62,15 +63,16 @@ BENCHMARK(bench::copyOneFrame<kFrameBytes>)
     ->Name("BM_CopyOneColumnFrame")
     ->Unit(benchmark::kMicrosecond);
 
-// One slider's value changes: the panel evaluates again, lays out and draws one frame.
+// One slider's value changes to a new value: the panel evaluates again, lays out and draws one
+// frame.
 void BM_SliderColumnAfterValueChangeAt2x(benchmark::State& state) {
     platform::sim::SimulatedDesktop::install(); // the sliders read the pointer's location
     auto levels = std::make_shared<Levels>();
     ViewHost host(kelvara::KelvaraView(kelvara::palette::red(), Column{levels}));
     host.update();
-    int frame = 0;
+    long frame = 0;
     bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
-        levels->values[1] = 0.4f + static_cast<float>(++frame % 2) * 0.05f;
+        levels->values[1] = static_cast<float>(bench::sweep(++frame, 0.1, 0.9));
         host.update();
         benchmark::DoNotOptimize(host.renderImage(kScale));
     });

@@ -30,16 +30,19 @@ BENCHMARK(bench::copyOneFrame<kFrameBytes>)
     ->Name("BM_CopyOneListFrame")
     ->Unit(benchmark::kMicrosecond);
 
-// One wheel click, down then up again: the list moves a line, is laid out and drawn once.
+// One wheel click: the list moves a line, is laid out and drawn once. The clicks sweep down the
+// list to its end and back up, so each frame shows the list at another place than the last.
 void BM_ListAfterWheelClickAt2x(benchmark::State& state) {
     ViewHost host(longList());
     host.update();
     platform::input::InputEvent click;
     click.type = platform::input::EventType::scrollWheel;
-    int turn = 0;
+    click.scrollingDeltaY = click.deltaY = -1;
     bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
-        click.scrollingDeltaY = click.deltaY = ++turn % 2 ? -1 : 1;
-        benchmark::DoNotOptimize(host.scrollWheel({120, 160}, click));
+        if (!host.scrollWheel({120, 160}, click)) { // at an end: turn round
+            click.scrollingDeltaY = click.deltaY = -click.deltaY;
+            host.scrollWheel({120, 160}, click);
+        }
         benchmark::DoNotOptimize(host.renderImage(kScale));
     });
 }

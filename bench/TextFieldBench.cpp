@@ -30,11 +30,13 @@ platform::input::InputEvent keyDown(platform::keyboard::LayoutKey key) {
     return event;
 }
 
-// A text input of the kit, being edited: a letter and a Backspace in turn, so the text
-// keeps its length. `draw`: each key's frame is drawn at 2x too.
+// A text input of the kit, being edited: each key adds a letter, so each key shows a new text;
+// every 24 letters the text is set back from outside the field (the field takes it at the next
+// key). `draw`: each key's frame is drawn at 2x too.
 void typeIntoInput(benchmark::State& state, bool draw) {
     platform::sim::SimulatedDesktop::install(); // the keyboard layout
-    auto text = std::make_shared<std::string>("Built-in Retina Display");
+    const std::string start = "Built-in Retina Display";
+    auto text = std::make_shared<std::string>(start);
     auto writes = std::make_shared<int64_t>(0);
     const Binding<std::string> binding([text] { return *text; },
                                        [text, writes](const std::string& v) {
@@ -49,17 +51,27 @@ void typeIntoInput(benchmark::State& state, bool draw) {
     const platform::Point field{input.midX(), input.maxY() - 6}; // below the label
     host.mouseDown(field);
     host.mouseUp(field);
-    const auto letter = keyDown(platform::keyboard::LayoutKey::a);
-    const auto backspace = keyDown(platform::keyboard::LayoutKey::delete_);
-    int press = 0;
+    // Every letter, typed in turn: a run of 24 starts where the last one ended, so a text comes
+    // back only after 13 runs.
+    using K = platform::keyboard::LayoutKey;
+    constexpr K kLetters[] = {K::q, K::w, K::e, K::r, K::t, K::y, K::u, K::i, K::o,
+                              K::p, K::a, K::s, K::d, K::f, K::g, K::h, K::j, K::k,
+                              K::l, K::z, K::x, K::c, K::v, K::b, K::n, K::m};
+    constexpr long kCount = sizeof(kLetters) / sizeof(kLetters[0]);
+    constexpr long kRun = 24;
+    long press = 0;
     bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
-        host.keyDown(++press % 2 ? letter : backspace);
+        ++press;
+        if (press % kRun == 0) {
+            *text = start;
+        }
+        host.keyDown(keyDown(kLetters[press % kCount]));
         host.update();
         if (draw) {
             benchmark::DoNotOptimize(host.renderImage(kScale));
         }
     });
-    if (*writes != static_cast<int64_t>(state.iterations())) {
+    if (*writes != press) { // each key, the first run outside the timing's too
         state.SkipWithError("the keys did not reach the field");
     }
 }

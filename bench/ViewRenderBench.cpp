@@ -1,4 +1,5 @@
 #include "Floor.hpp"
+#include "Sweep.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/ui/UI.hpp"
 #include "platform/ui/VisualEffectView.hpp"
@@ -73,15 +74,16 @@ void BM_DrawPopoverAt2x(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPopoverAt2x)->Unit(benchmark::kMillisecond);
 
-// A slider moves (argument 0: one display's slider; 1: "All displays", which moves every
-// row): new values for the tree, then body evaluation, layout and drawing of the frame.
+// A slider moves to a new value (argument 0: one display's slider; 1: "All displays", which
+// moves every row): new values for the tree, then body evaluation, layout and drawing of the
+// frame.
 void BM_PopoverAfterValueChangeAt2x(benchmark::State& state) {
     ViewHost host(popover());
     host.update();
     const bool everyRow = state.range(0) == 1;
-    int frame = 0;
+    long frame = 0;
     bench::runAgainstFloor(state, bench::frameCopyFloor<kFrameBytes>(), [&] {
-        const float step = (++frame % 2) * 0.05f;
+        const auto step = static_cast<float>(bench::sweep(++frame, 0, 0.1));
         host.setRootView(everyRow ? popover(0.7f + step, 0.4f + step, 0.9f - step)
                                   : popover(0.7f, 0.4f + step, 0.9f));
         benchmark::DoNotOptimize(host.renderImage(kScale));

@@ -10,10 +10,6 @@ namespace platform::render {
 
 namespace {
 
-double clamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
-
 // A box of 2 * radius + 1 samples whose average is taken with a fixed-point reciprocal:
 // (sum * reciprocal + half) >> shift is the sum divided by the width, rounded. A sum is at
 // most 255 * width, so the product stays within 32 bits.
@@ -236,6 +232,69 @@ struct Pixels {
           stride(cairo_image_surface_get_stride(surface)) {}
 };
 
+// A colour adjustment as tables of what each stored 8-bit value contributes. On straight
+// colours x (premultiplied value over alpha) the adjustment is affine, y = M x + t: multiply
+// and contrast scale each channel, brightness and contrast add to it, saturation mixes the
+// channels with their luminance. Written on premultiplied values C = A x, the result is
+// M C + t A, clamped to [0, A] (the straight result to [0, 1]) and scaled to the new alpha: no
+// division, and every product read from a table.
+class AdjustmentTables {
+public:
+    explicit AdjustmentTables(const ColorAdjustment& a) {
+        const double multiply[3] = {a.multiply.red, a.multiply.green, a.multiply.blue};
+        constexpr double luma[3] = {0.2126, 0.7152, 0.0722};
+        const double offset = (a.brightness - 0.5) * a.contrast + 0.5;
+        diagonal_ = a.saturation == 1;
+        for (int c = 0; c < 3; ++c) {
+            double rowSum = 0;
+            for (int j = 0; j < 3; ++j) {
+                const double mix = (c == j ? a.saturation : 0) + (1 - a.saturation) * luma[j];
+                rowSum += mix;
+                const double m = mix * a.contrast * multiply[j];
+                for (int v = 0; v < 256; ++v) {
+                    term_[c][j][v] = m * v;
+                }
+            }
+            for (int v = 0; v < 256; ++v) {
+                alphaTerm_[c][v] = offset * rowSum * v;
+            }
+        }
+        // The new alpha over the old, bounded so that the new alpha stays within [0, 255].
+        factor_[0] = 0;
+        for (int v = 1; v < 256; ++v) {
+            factor_[v] = std::clamp(a.multiply.alpha, 0.0, 255.0 / v);
+        }
+    }
+
+    // A stored pixel with some alpha, adjusted.
+    uint32_t operator()(uint32_t v) const {
+        const uint32_t alpha = v >> 24;
+        const uint32_t in[3] = {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+        const double factor = factor_[alpha];
+        uint32_t out = whole(alpha * factor) << 24;
+        for (int c = 0; c < 3; ++c) {
+            double sum = alphaTerm_[c][alpha];
+            if (diagonal_) {
+                sum += term_[c][c][in[c]];
+            } else {
+                sum += term_[c][0][in[0]] + term_[c][1][in[1]] + term_[c][2][in[2]];
+            }
+            out |= whole(std::clamp(sum, 0.0, static_cast<double>(alpha)) * factor) << (16 - 8 * c);
+        }
+        return out;
+    }
+
+private:
+    // Rounded to the nearest whole number, halves to the even one: a half comes out of exact
+    // sums only (a half-grey multiplied by 2), and goes neither way by preference.
+    static uint32_t whole(double v) { return static_cast<uint32_t>(std::nearbyint(v)); }
+
+    double term_[3][3][256];
+    double alphaTerm_[3][256];
+    double factor_[256];
+    bool diagonal_ = true;
+};
+
 } // namespace
 
 void adjustColors(cairo_surface_t* surface, const ColorAdjustment& a) {
@@ -243,38 +302,20 @@ void adjustColors(cairo_surface_t* surface, const ColorAdjustment& a) {
         return;
     }
     const Pixels pixels(surface);
-    const int w = pixels.width, h = pixels.height;
-    for (int y = 0; y < h; ++y) {
+    const AdjustmentTables tables(a);
+    for (int y = 0; y < pixels.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(pixels.row(y));
-        for (int x = 0; x < w; ++x) {
+        uint32_t last = 0, lastOut = 0; // runs of one colour take one lookup
+        for (int x = 0; x < pixels.width; ++x) {
             const uint32_t v = row[x];
-            const double alpha = (v >> 24) / 255.0;
-            if (alpha == 0) {
+            if (v >> 24 == 0) {
                 continue;
             }
-            double r = ((v >> 16) & 0xFF) / 255.0 / alpha;
-            double g = ((v >> 8) & 0xFF) / 255.0 / alpha;
-            double b = (v & 0xFF) / 255.0 / alpha;
-            double outAlpha = alpha * a.multiply.alpha;
-            r *= a.multiply.red;
-            g *= a.multiply.green;
-            b *= a.multiply.blue;
-            r += a.brightness;
-            g += a.brightness;
-            b += a.brightness;
-            r = (r - 0.5) * a.contrast + 0.5;
-            g = (g - 0.5) * a.contrast + 0.5;
-            b = (b - 0.5) * a.contrast + 0.5;
-            const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-            r = luma + (r - luma) * a.saturation;
-            g = luma + (g - luma) * a.saturation;
-            b = luma + (b - luma) * a.saturation;
-            outAlpha = clamp01(outAlpha);
-            auto channel = [outAlpha](double c) {
-                return static_cast<uint32_t>(std::lround(clamp01(c) * outAlpha * 255));
-            };
-            row[x] = (static_cast<uint32_t>(std::lround(outAlpha * 255)) << 24) |
-                     (channel(r) << 16) | (channel(g) << 8) | channel(b);
+            if (v != last) {
+                last = v;
+                lastOut = tables(v);
+            }
+            row[x] = lastOut;
         }
     }
     cairo_surface_mark_dirty(surface);

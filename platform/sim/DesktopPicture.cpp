@@ -512,6 +512,14 @@ Image DesktopPicture::render(double scale) {
     return drawWhole(gather(layouts, boundsOf(layouts), scale, false));
 }
 
+Image DesktopPicture::renderRegion(const graphics::Rect& bounds, double scale) {
+    const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
+    if (layouts.empty()) {
+        return Image::ofSize(bounds.size, scale);
+    }
+    return drawWhole(gather(layouts, bounds, scale, false));
+}
+
 Image DesktopPicture::captureDisplay(displays::DisplayID id, double scale) {
     const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
     for (const auto& l : layouts) {

@@ -18,6 +18,9 @@ class DesktopPicture {
 public:
     // An invalid image (with its error) when the picture is too large to make.
     static render::Image render(double scale = 1);
+    // The part of that picture within `region` (global top-left points), drawn the same way
+    // but only there: what a user sees of one window and what lies under it.
+    static render::Image renderRegion(const graphics::Rect& region, double scale);
     // What screen capture sees of one display: its screen composited the same way, but before
     // the display's gamma table and without the windows excluded from capture (sharing type
     // none: the overlay, the OSD, the gamma helper), so dimming never feeds back into what is

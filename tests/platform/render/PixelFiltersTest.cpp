@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -101,6 +103,90 @@ INSTANTIATE_TEST_SUITE_P(
                       BlurCase{"ColourMedium", CAIRO_FORMAT_ARGB32, 60, 5},
                       BlurCase{"ColourLargeAtHalfResolution", CAIRO_FORMAT_ARGB32, 61, 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The adjustment of one stored pixel as a straight formula in double precision: undo the
+// premultiplication, multiply, add the brightness, scale around the middle grey, mix with the
+// luminance, clamp, and premultiply by the new alpha.
+uint32_t adjustedExactly(uint32_t v, const ColorAdjustment& a) {
+    const double alpha = (v >> 24) / 255.0;
+    if (alpha == 0) {
+        return v;
+    }
+    double c[3] = {((v >> 16) & 0xFF) / 255.0 / alpha, ((v >> 8) & 0xFF) / 255.0 / alpha,
+                   (v & 0xFF) / 255.0 / alpha};
+    const double m[3] = {a.multiply.red, a.multiply.green, a.multiply.blue};
+    for (int i = 0; i < 3; ++i) {
+        c[i] = (c[i] * m[i] + a.brightness - 0.5) * a.contrast + 0.5;
+    }
+    const double luma = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    const double outAlpha = std::clamp(alpha * a.multiply.alpha, 0.0, 1.0);
+    uint32_t out = static_cast<uint32_t>(std::lround(outAlpha * 255)) << 24;
+    for (int i = 0; i < 3; ++i) {
+        const double mixed = std::clamp(luma + (c[i] - luma) * a.saturation, 0.0, 1.0);
+        out |= static_cast<uint32_t>(std::lround(mixed * outAlpha * 255)) << (16 - 8 * i);
+    }
+    return out;
+}
+
+int channelOf(uint32_t v, int shift) {
+    return static_cast<int>((v >> shift) & 0xFF);
+}
+
+// Every adjustment on stored pixels at the edges of what premultiplied alpha allows (each
+// channel 0, 1, half, one short of and equal to its alpha, for alphas from 0 to 255): through
+// the tables each channel comes out within 1 of the straight formula, and transparent pixels
+// stay as they are.
+TEST(Render, AdjustedColoursMatchTheStraightFormulaWithinOne) {
+    const std::vector<ColorAdjustment> adjustments{
+        {.brightness = 0.2},
+        {.brightness = -0.15},
+        {.brightness = -1},
+        {.contrast = 0.4},
+        {.contrast = 2},
+        {.contrast = 0},
+        {.saturation = 0},
+        {.saturation = 0.4},
+        {.saturation = 1.7},
+        {.multiply = {1, 0.5, 0, 1}},
+        {.multiply = {0.3, 0.9, 1, 0.5}},
+        {.multiply = {1, 1, 1, 2}},
+        {.brightness = 0.1, .contrast = 0.4, .saturation = 0.4, .multiply = {0.8, 0.6, 1, 0.9}},
+        {.brightness = -0.3, .contrast = 3, .saturation = 0, .multiply = {1, 1, 1, 0}},
+    };
+    std::vector<uint32_t> pixels;
+    for (uint32_t alpha : {0u, 1u, 2u, 3u, 64u, 127u, 128u, 200u, 254u, 255u}) {
+        const std::vector<uint32_t> levels{0, std::min(alpha, 1u), alpha / 2, alpha ? alpha - 1 : 0,
+                                           alpha};
+        for (uint32_t r : levels)
+            for (uint32_t g : levels)
+                for (uint32_t b : levels)
+                    pixels.push_back(alpha << 24 | r << 16 | g << 8 | b);
+    }
+    const int width = static_cast<int>(pixels.size());
+    for (const auto& adjustment : adjustments) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 1);
+        cairo_surface_flush(s);
+        std::memcpy(cairo_image_surface_get_data(s), pixels.data(), pixels.size() * 4);
+        cairo_surface_mark_dirty(s);
+        adjustColors(s, adjustment);
+        cairo_surface_flush(s);
+        const auto* out = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+        int worst = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t expected = adjustedExactly(pixels[x], adjustment);
+            for (int shift : {24, 16, 8, 0}) {
+                worst = std::max(worst,
+                                 std::abs(channelOf(out[x], shift) - channelOf(expected, shift)));
+            }
+            if (pixels[x] >> 24 == 0) {
+                EXPECT_EQ(out[x], pixels[x]) << "a transparent pixel is left alone";
+            }
+        }
+        EXPECT_LE(worst, 1) << "brightness " << adjustment.brightness << ", contrast "
+                            << adjustment.contrast << ", saturation " << adjustment.saturation;
+        cairo_surface_destroy(s);
+    }
+}
 
 TEST(Render, BlurLeavesAnEvenFieldEvenAwayFromTheEdges) {
     cairo_surface_t* s = withBlock(CAIRO_FORMAT_A8, 80, 80, 0, 0, 80, 80);

@@ -128,6 +128,31 @@ TEST_F(DesktopPictureTest, WindowsAreCompositedByOrderAndOpacityBeforeTheGamma) 
     shade->orderOut();
 }
 
+// A part of the desktop drawn alone matches the whole picture there, pixel for pixel: the
+// wallpapers of both screens, a window across them and each display's own gamma.
+TEST_F(DesktopPictureTest, ARegionShowsWhatTheWholePictureShowsThere) {
+    DesktopPicture::setWallpaper(left, std::nullopt);
+    DesktopPicture::setWallpaper(right, std::nullopt);
+    setLinearGamma(left, 0.5f);
+    auto window =
+        std::make_shared<appkit::Window>(Rect::make(0, 0, 80, 60), appkit::StyleMask::borderless);
+    window->setContentViewController(std::make_shared<ui::HostingController>(
+        ui::Circle().fill(ui::Color::rgb(0, 0, 1).opacity(0.5)).frame(80, 60)));
+    window->setFrameOrigin({360, 100}); // top-left: 140 to 200 points down, across both screens
+    window->orderFrontRegardless();
+    const Image whole = DesktopPicture::render(2);
+    const Image region = DesktopPicture::renderRegion(Rect::make(340, 60, 120, 160), 2);
+    ASSERT_EQ(region.pixelWidth(), 240);
+    ASSERT_EQ(region.pixelHeight(), 320);
+    int differing = 0;
+    for (int y = 0; y < region.pixelHeight(); ++y)
+        for (int x = 0; x < region.pixelWidth(); ++x)
+            differing += region.pixel(x, y) == whole.pixel(680 + x, 120 + y) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(region.pixelAt({40, 110}), region.pixelAt({80, 110})) << "each screen's gamma";
+    window->orderOut();
+}
+
 // Through an independent reading of the table: the value's place among the entries, and the
 // straight line between the two entries around it.
 uint8_t throughTable(uint8_t value, const std::vector<float>& table) {
