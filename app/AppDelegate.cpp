@@ -15,6 +15,8 @@
 #include "ui-kit/PopoverRoots.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <set>
 
 namespace noctavo {
@@ -63,10 +65,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     screenWakeObserver = Workspace::shared().notificationCenter().addObserver(
         Workspace::screensDidWakeNotification, nullptr,
         [run = handler(&AppDelegate::screensDidWake)](const auto&) { kelvara::mainActor(run); });
+    // A change of the displays comes as a burst of calls, one or two for every display
+    // attached: the first call of a burst queues one rebuild, and the calls that come before
+    // it runs find it queued. It unmarks itself before it reads the displays, so a call after
+    // that queues another.
     reconfigurationCallback_ =
         platform::displays::DisplayServices::shared().registerReconfigurationCallback(
-            [run = handler(&AppDelegate::displayReconfigured)](DisplayID, uint32_t) {
-                kelvara::mainAsync(run);
+            [queued = std::make_shared<std::atomic<bool>>(false),
+             run = handler(&AppDelegate::displayReconfigured)](DisplayID, uint32_t) {
+                if (!queued->exchange(true)) {
+                    kelvara::mainAsync([queued, run] {
+                        queued->store(false);
+                        run();
+                    });
+                }
             });
 
     KelvaraAppDelegate::applicationDidFinishLaunching();

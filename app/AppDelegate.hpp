@@ -15,8 +15,9 @@ namespace noctavo {
 // The product's application delegate. Before the library launch it turns on key-hold
 // repetition, sets the panel's accent colour and content, builds the first display list and
 // installs the three watchers that rebuild it when the screens change (screen parameters,
-// screen wake, display reconfiguration). After it, every panel window the status-bar
-// controller makes is not movable by its background. Main thread only.
+// screen wake, display reconfiguration; a burst of reconfiguration calls rebuilds it once).
+// After it, every panel window the status-bar controller makes is not movable by its
+// background. Main thread only.
 class AppDelegate final : public kelvara::KelvaraAppDelegate {
 public:
     AppDelegate() = default;

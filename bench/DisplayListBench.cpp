@@ -22,22 +22,18 @@ void BM_Rebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_Rebuild)->Arg(4)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// Plugging displays one by one up to the argument. Each plug calls the application's
-// reconfiguration callback once per attached display and once for the new one, and the
-// application rebuilds the display list on every call: the rebuilds run here in its place.
+// Plugging displays one by one up to the argument, with the application launched: each plug
+// reaches it as in the program, through its screen-parameter observer and through its
+// registered reconfiguration callback, which the display services call once per attached
+// display and once for the new one, and the rebuilds those ask for run on the main thread.
 void BM_PlugDisplaysOneByOne(benchmark::State& state) {
-    auto& manager = noctavo::DisplayManager::shared();
-    auto& executor = ExecutorDriver::shared();
+    launchApplication();
+    attachDisplays(0);
+    takeInReconfigurations();
     bench::runAgainstFloor(state, scaleOneTable(), [&] {
-        state.PauseTiming();
-        attachDisplays(0);
-        state.ResumeTiming();
         for (int count = 1; count <= state.range(0); ++count) {
             plugOne();
-            for (int call = 0; call <= count; ++call) {
-                manager.reconfigure();
-                executor.runUntilIdle();
-            }
+            takeInReconfigurations();
         }
     });
 }

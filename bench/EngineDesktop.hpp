@@ -4,6 +4,8 @@
 // list built, and the floor a press is set against.
 
 #include "Floor.hpp"
+#include "app-frame/SettingsKeys.hpp"
+#include "app/NoctavoApp.hpp"
 #include "engine/DisplayManager.hpp"
 #include "engine/GammaViewController.hpp"
 #include "platform/appkit/Screen.hpp"
@@ -11,7 +13,9 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -94,6 +98,34 @@ inline void attachDisplays(int count) {
         const auto frame = screens.back()->frame();
         desktop.movePointer({frame.midX(), frame.midY()});
     }
+}
+
+// Runs the main thread's jobs until the reconfiguration callbacks of every plug and unplug so
+// far have been delivered (they run on the display services' own thread), and then the jobs
+// they queued: what the program's main thread does while displays come and go.
+inline void takeInReconfigurations() {
+    auto& executor = platform::runtime::ExecutorDriver::shared();
+    auto delivered = std::make_shared<std::atomic<bool>>(false);
+    platform::sim::SimulatedDesktop::shared().displayServices().afterAnnouncements(
+        std::chrono::milliseconds(0), [delivered] { delivered->store(true); });
+    executor.runUntil([&] { return delivered->load(); }, std::chrono::seconds(60));
+    executor.runUntilIdle();
+}
+
+// The application launched once per process, as the program launches it (a later launch, so
+// the panel stays closed): from then on a plug or unplug runs what it runs in the program,
+// the screen-parameter observer and the registered reconfiguration callback with the rebuilds
+// they ask for.
+inline void launchApplication() {
+    static const bool launched = [] {
+        prepareProcess();
+        platform::defaults::Defaults::set(kelvara::SettingsKeys::launchCount(), int64_t{4});
+        static auto* app = new noctavo::NoctavoApp();
+        app->launch();
+        takeInReconfigurations();
+        return true;
+    }();
+    (void)launched;
 }
 
 } // namespace bench

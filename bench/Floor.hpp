@@ -92,16 +92,31 @@ private:
     std::vector<unsigned char> to_;
 };
 
-// Reads a buffer of `bytes` bytes once, sixteen at a time into four independent sums, kept from
-// being optimised away: the operation a floor of reading memory times (a copy moves twice the
-// bytes, and reading is what a reduction over a frame cannot do without).
+// Reads `bytes` bytes once, sixteen at a time into four independent sums, kept from being
+// optimised away: the operation a floor of reading memory times (a copy moves twice the bytes,
+// and reading is what a reduction over a frame cannot do without). The bytes come from a block
+// that stays in the nearest cache, read over and over: no reading of as many bytes, wherever
+// they lie, costs less. A buffer as large as the figure's would be no floor: the benchmark
+// reading its frame again and again keeps that frame in the cache and pushes the floor's
+// bytes out, so the floor would read from memory what the figure finds at hand.
 class ByteRead {
 public:
-    explicit ByteRead(size_t bytes) : bytes_((bytes + 63) / 64 * 64, 1) {}
+    explicit ByteRead(size_t bytes)
+        : bytes_((bytes + 63) / 64 * 64), block_(std::min(bytes_, kBlockBytes), 1) {}
 
     void operator()() {
-        const unsigned char* at = bytes_.data();
-        const unsigned char* end = at + bytes_.size();
+        for (size_t done = 0; done < bytes_; done += block_.size()) {
+            readOnce(block_.data(), std::min(block_.size(), bytes_ - done));
+        }
+    }
+
+private:
+    // Well inside the first-level data cache of any current processor; a multiple of 64.
+    static constexpr size_t kBlockBytes = 16 << 10;
+
+    // Reads `count` bytes, a multiple of 64.
+    static void readOnce(const unsigned char* at, size_t count) {
+        const unsigned char* end = at + count;
 #if defined(__SSE2__)
         __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
         for (; at < end; at += 64) {
@@ -121,8 +136,8 @@ public:
         benchmark::DoNotOptimize(sum);
     }
 
-private:
-    std::vector<unsigned char> bytes_;
+    size_t bytes_;
+    std::vector<unsigned char> block_;
 };
 
 // The floor of reading `bytes` bytes once.

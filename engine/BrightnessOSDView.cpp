@@ -3,6 +3,8 @@
 #include "foundation/VisualEffectBlur.hpp"
 #include "platform/ui/UI.hpp"
 
+#include <optional>
+
 namespace noctavo {
 
 using namespace platform::ui;
@@ -53,42 +55,63 @@ const View& background() {
     return *view;
 }
 
-// The symbol over the word. Its own view with plain inputs: a change of the level alone
-// leaves its body as it was.
+// The material tinted with the fill colour, kept for the colour last asked for: a press finds
+// the very same value and skips it.
+const View& tinted(const Color& fill) {
+    struct Kept {
+        Color fill;
+        View view;
+    };
+    static auto* kept = new std::optional<Kept>();
+    if (!*kept || !((*kept)->fill == fill)) {
+        kept->emplace(Kept{fill, material().overlay(View(fill))});
+    }
+    return (*kept)->view;
+}
+
+// The symbol over the word. Its own view, observing only its part of the state: a new level
+// leaves it as it was.
 struct OSDSymbol {
-    std::string image;
-    std::string text;
+    std::shared_ptr<OSDState> osd;
     bool operator==(const OSDSymbol&) const = default;
-    View body(Context&) const { return VStack({icon(image), label(text)}); }
+    View body(Context& context) const {
+        context.observe(osd->symbol());
+        return VStack({icon(osd->image.get()), label(osd->text.get())});
+    }
 };
 
-// The track under the level, and the level itself: the material tinted with the fill colour,
-// cut to a dashed stroke of 9-point segments with 1-point gaps.
-View bar(float value, const std::optional<Color>& color, double glowRadius, ColorScheme scheme) {
-    const Color fill =
-        color.value_or(scheme == ColorScheme::dark ? Color::white() : Color::clear());
-    const Color glow = glowRadius == 0 ? Color::clear() : color.value_or(Color::clear());
-    const View level =
-        material()
-            .overlay(View(fill))
+// The level: the tinted material cut to a dashed stroke of 9-point segments with 1-point gaps.
+// Its own view, observing only its part of the state: a press re-evaluates it and nothing
+// else.
+struct OSDLevel {
+    std::shared_ptr<OSDState> osd;
+    bool operator==(const OSDLevel&) const = default;
+    View body(Context& context) const {
+        context.observe(osd->level());
+        const float value = osd->value.get();
+        const auto& color = osd->color.get();
+        const double glowRadius = osd->glowRadius.get();
+        const Color fill = color.value_or(
+            context.colorScheme() == ColorScheme::dark ? Color::white() : Color::clear());
+        const Color glow = glowRadius == 0 ? Color::clear() : color.value_or(Color::clear());
+        return tinted(fill)
             .clipShape(
                 line(1, value * 160.0).strokedPath(StrokeStyle{.lineWidth = 12, .dash = {9, 1}}))
             .offset(0, -3)
             .shadow(glow, glowRadius * value, 0, 0)
             .animation(Animation::easeOut(0.15), value);
-    return ZStack({track(), level}).offset(0, osdSize * 0.78);
-}
+    }
+};
 
 } // namespace
 
-View BrightnessOSDView::body(Context& context) const {
-    const auto state = context.observe(osd);
-    const View content = ZStack({View(OSDSymbol{state->image.get(), state->text.get()}),
-                                 bar(state->value.get(), state->color.get(),
-                                     state->glowRadius.get(), context.colorScheme())});
-    return content.padding(Edge::horizontal, 20)
-        .padding(Edge::bottom, 40)
-        .padding(Edge::top, 20)
+// Observes nothing itself: its parts observe their parts of the state. The bar is the level
+// over its track.
+View BrightnessOSDView::body(Context&) const {
+    const View bar = ZStack({track(), View(OSDLevel{osd})}).offset(0, osdSize * 0.78);
+    // 20 points left and right, 40 at the bottom and 20 at the top.
+    return ZStack({View(OSDSymbol{osd}), bar})
+        .padding(EdgeInsets{.top = 20, .leading = 20, .bottom = 40, .trailing = 20})
         .background(background())
         .frame(osdSize, osdSize)
         .fixedSize();

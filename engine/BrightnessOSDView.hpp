@@ -10,7 +10,7 @@ namespace noctavo {
 
 // The on-screen display of a display's brightness: a 200-point square with the symbol, the
 // word for the way of dimming and a bar of sixteen segments for the level. Redraws whenever
-// the observed state changes.
+// what it shows of the state changes; a new level redraws the bar alone.
 struct BrightnessOSDView {
     std::shared_ptr<OSDState> osd;
 

@@ -172,27 +172,60 @@ void DisplayManager::moveToMaster(Display& display, float master) {
     display.setBrightness(level, BrightnessSource::system);
 }
 
+// A press records one display's point among the points of every display ever set apart, so
+// only that entry is written and only that display's curve is built again, unless the curves
+// no longer follow the settings (another writer changed them), when all are.
 void DisplayManager::recordSplineMapping(Display& display, float master, float value) {
-    SplineMappings mappings = brightnessSplineMapping.wrappedValue();
-    if (master == value) {
-        mappings.erase(display.uuid());
-    } else {
-        mappings[display.uuid()] = SplineMapping{master, value};
+    const bool curvesCurrent = curvesFollowTheSettings();
+    std::optional<SplineMapping> point;
+    if (master != value) {
+        point = SplineMapping{master, value};
     }
-    brightnessSplineMapping.setWrappedValue(std::move(mappings));
-    rebuildBrightnessSplines();
+    brightnessSplineMapping.setEntry(display.uuid(), point);
+    if (curvesCurrent) {
+        rebuildBrightnessSpline(display.uuid());
+    } else {
+        rebuildBrightnessSplines();
+    }
 }
+
+namespace {
+
+CubicSpline curveThrough(const SplineMapping& mapping) {
+    return CubicSpline({{0, 0}, {mapping.average, mapping.target}, {1, 1}}, 0, 0);
+}
+
+} // namespace
 
 void DisplayManager::rebuildBrightnessSplines() {
     std::map<std::string, CubicSpline> splines;
     const auto& excluded = displaysExcludedFromAll.wrappedValue();
     for (const auto& [uuid, mapping] : brightnessSplineMapping.wrappedValue()) {
         if (!excluded.contains(uuid)) {
-            splines.emplace(uuid,
-                            CubicSpline({{0, 0}, {mapping.average, mapping.target}, {1, 1}}, 0, 0));
+            splines.emplace(uuid, curveThrough(mapping));
         }
     }
     brightnessSplines = std::move(splines);
+    curvesBuiltAt_ = settingsChanges();
+}
+
+void DisplayManager::rebuildBrightnessSpline(const std::string& uuid) {
+    const auto& mappings = brightnessSplineMapping.wrappedValue();
+    auto mapping = mappings.find(uuid);
+    if (mapping == mappings.end() || displaysExcludedFromAll.wrappedValue().contains(uuid)) {
+        brightnessSplines.erase(uuid);
+    } else {
+        brightnessSplines.insert_or_assign(uuid, curveThrough(mapping->second));
+    }
+    curvesBuiltAt_ = settingsChanges();
+}
+
+std::pair<uint64_t, uint64_t> DisplayManager::settingsChanges() const {
+    return {brightnessSplineMapping.changeCount(), displaysExcludedFromAll.changeCount()};
+}
+
+bool DisplayManager::curvesFollowTheSettings() const {
+    return curvesBuiltAt_ == settingsChanges();
 }
 
 bool DisplayManager::isExcludedFromAll(const std::string& uuid) const {

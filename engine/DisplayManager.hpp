@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace noctavo {
@@ -68,7 +69,9 @@ public:
 
     // Master brightness and curves.
     void recordSplineMapping(Display& display, float master, float value);
+    // Every display's curve from the settings, or one display's.
     void rebuildBrightnessSplines();
+    void rebuildBrightnessSpline(const std::string& uuid);
     void excludedDisplaysChanged();
 
     // What the displays ask of their owner.
@@ -103,6 +106,10 @@ private:
     void functionKeysChanged(bool fnState);
     void brightnessKeysEnabledChanged(bool enabled);
     void pollFunctionKeyPreference();
+    // The change counts of the two settings the curves are built from, and whether the curves
+    // were last built from the settings as they are.
+    std::pair<uint64_t, uint64_t> settingsChanges() const;
+    bool curvesFollowTheSettings() const;
     // The settings panel's label of the brightness-keys switch.
     static std::string functionKeysLabel(bool fnState);
     std::vector<tavrel::HotKeyPtr> hotkeys() const;
@@ -110,6 +117,7 @@ private:
     platform::reactive::Published<float> brightness_{1.0f, this};
     platform::reactive::Published<DisplayList> online_{{}, this};
     std::shared_ptr<tavrel::RepeatingTimer> fnStatePoll_;
+    std::optional<std::pair<uint64_t, uint64_t>> curvesBuiltAt_;
 };
 
 } // namespace noctavo

@@ -58,14 +58,21 @@ namespace platform::defaults {
 PlistValue PlistCoding<noctavo::SplineMappings>::encode(const noctavo::SplineMappings& mappings) {
     PlistValue::Dictionary dictionary;
     for (const auto& [uuid, mapping] : mappings) {
-        if (auto text = mapping.jsonText()) {
-            dictionary.emplace(uuid, *text);
-        } else {
-            std::printf("invalidValue: the curve point of %s is not a finite number\n",
-                        uuid.c_str());
+        if (auto entry = encodeEntry(uuid, mapping)) {
+            dictionary.emplace(uuid, std::move(*entry));
         }
     }
     return dictionary;
+}
+
+std::optional<PlistValue>
+PlistCoding<noctavo::SplineMappings>::encodeEntry(const std::string& uuid,
+                                                  const noctavo::SplineMapping& mapping) {
+    if (auto text = mapping.jsonText()) {
+        return PlistValue(std::move(*text));
+    }
+    std::printf("invalidValue: the curve point of %s is not a finite number\n", uuid.c_str());
+    return std::nullopt;
 }
 
 std::optional<noctavo::SplineMappings>

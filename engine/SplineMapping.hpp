@@ -37,6 +37,9 @@ template <>
 struct PlistCoding<noctavo::SplineMappings> {
     static PlistValue encode(const noctavo::SplineMappings& mappings);
     static std::optional<noctavo::SplineMappings> decode(const PlistValue& value);
+    // One entry as encode() writes it; nothing (reported) when it is left out.
+    static std::optional<PlistValue> encodeEntry(const std::string& uuid,
+                                                 const noctavo::SplineMapping& mapping);
 };
 
 } // namespace platform::defaults

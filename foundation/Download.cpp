@@ -3,6 +3,7 @@
 #include "foundation/Digests.hpp"
 #include "platform/files/ContentType.hpp"
 #include "platform/files/UserFolders.hpp"
+#include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Precondition.hpp"
 
 #include <cstring>
@@ -17,31 +18,20 @@ platform::files::URLCache& downloadCache() {
 }
 
 const platform::files::URLSession& downloadSession() {
-    static const auto* session = new platform::files::URLSession(&downloadCache());
+    static const auto* session = new platform::files::URLSession(
+        &downloadCache(), platform::runtime::MainExecutor::shared().clock());
     return *session;
 }
 
-namespace {
-
-platform::files::CachedURLResponse fetch(const std::string& url, double timeoutSeconds) {
-    auto fetched = downloadSession().data(url, timeoutSeconds);
-    // Only complete answers are kept: an error page must not stand in for the file later.
-    const bool complete = fetched.response.statusCode >= 200 && fetched.response.statusCode < 300;
-    if (complete && !downloadCache().cachedResponse(url)) {
-        downloadCache().storeCachedResponse(url, fetched);
-    }
-    return fetched;
-}
-
-} // namespace
-
+// The session keeps what HTTP allows in the cache itself; storing beside it would keep what
+// the server forbade (no-store) or an error page standing in for the file.
 Data download(const std::string& url, double timeoutSeconds) {
-    return fetch(url, timeoutSeconds).data;
+    return downloadSession().data(url, timeoutSeconds).data;
 }
 
 std::string downloadFile(const std::string& url, const std::optional<std::string>& destination,
                          const std::optional<std::string>& contentType, double timeoutSeconds) {
-    const auto data = fetch(url, timeoutSeconds).data;
+    const auto data = download(url, timeoutSeconds);
     std::string path;
     if (destination) {
         path = *destination;

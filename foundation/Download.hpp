@@ -9,12 +9,17 @@
 namespace kelvara {
 
 // The shared download cache (100 MB in memory, 1 GB on disk, in "DownloadCache" inside the
-// user's caches folder) and the session that answers from it; made once, safe from any thread.
+// user's caches folder; the least recently used responses go first) and the session that
+// keeps responses in it as HTTP's caching rules allow, measuring their age on the main
+// executor's clock; made once, safe from any thread.
 platform::files::URLCache& downloadCache();
 const platform::files::URLSession& downloadSession();
 
-// Downloads an HTTP(S) address, answering a repeated request from the cache. Blocks its thread
-// (call it off the main thread). Throws platform::files::URLError when no response came.
+// Downloads an HTTP(S) address. A repeated request is answered from the cache while the kept
+// response is fresh, or after the server says it has not changed; else it is fetched again.
+// `timeoutSeconds` is the longest wait for the next byte (connecting included), so a long
+// download that keeps flowing completes. Blocks its thread (call it off the main thread).
+// Throws platform::files::URLError when no complete response came.
 Data download(const std::string& url, double timeoutSeconds = 60);
 
 // Thrown by `downloadFile` when the data could not be written.

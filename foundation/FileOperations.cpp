@@ -1,5 +1,6 @@
 #include "foundation/FileOperations.hpp"
 
+#include "foundation/BackupIndex.hpp"
 #include "foundation/Memoizer.hpp"
 
 #include <cerrno>
@@ -38,12 +39,44 @@ bool isSameItem(const FilePath& source, const FilePath& target) {
            fs::weakly_canonical(target.string(), ignored);
 }
 
+// True when the item lies somewhere below the folder, compared by identity so that another
+// spelling of a place (a "..", a link on the way) is seen through. A link in the folder's place
+// is no folder here: copies and moves take the link itself.
+bool liesInside(const FilePath& item, const FilePath& folder) {
+    struct stat info {};
+    if (lstat(folder.string().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    const auto folderIdentity = std::pair(info.st_dev, info.st_ino);
+    std::error_code error;
+    auto place = fs::weakly_canonical(item.dir().string(), error);
+    for (; !error; place = place.parent_path()) {
+        if (identity(FilePath(place.string())) == folderIdentity) {
+            return true;
+        }
+        if (place == place.parent_path()) {
+            break;
+        }
+    }
+    return false;
+}
+
 template <class Transfer>
 FilePath transfer(const FilePath& source, const FilePath& destination, bool force, const char* what,
                   Transfer&& operation) {
+    // The destination is the source (a folder too): asked before the name is appended, or a
+    // folder would be copied into itself.
+    if (isSameItem(source, destination)) {
+        return source;
+    }
     const auto target = destination.isDirectory() ? destination / source.name() : destination;
     if (isSameItem(source, target)) {
         return source;
+    }
+    // A folder copied into itself would copy its own copy without end, and replacing a target
+    // that holds the source would remove the source with it.
+    if (liesInside(target, source) || (force && liesInside(source, target))) {
+        fail(what, source, target, EINVAL);
     }
     if (!source.exists()) {
         fail(what, source, target, ENOENT);
@@ -134,17 +167,24 @@ FilePath backupPath(const FilePath& path) {
 
 std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation operation) {
     try {
-        if (const auto problem = backupFolderProblem(FilePath::backups())) {
+        const auto backups = FilePath::backups();
+        if (const auto problem = backupFolderProblem(backups)) {
             throw std::runtime_error(*problem);
         }
         const auto target = backupPath(path);
-        if (target.exists()) {
-            if (!force) {
-                return target;
-            }
-            rm(target);
+        if (target.name() == BackupIndex::folderName) {
+            throw std::runtime_error("the name " + target.name() + " is kept for the index");
         }
-        return operation == BackupOperation::copy ? copy(path, target) : move(path, target);
+        if (force || !target.exists()) {
+            rm(target);
+            if (operation == BackupOperation::copy) {
+                copy(path, target);
+            } else {
+                move(path, target);
+            }
+        }
+        BackupIndex(backups).record(path, target.name());
+        return target;
     } catch (const std::exception& error) {
         std::cout << "Backup error " << error.what() << std::endl;
         return std::nullopt;
@@ -153,11 +193,17 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
 
 std::optional<FilePath> restore(const FilePath& path, bool force) {
     try {
-        const auto source = backupPath(path);
+        const auto backups = FilePath::backups();
+        const BackupIndex index(backups);
+        // The index is trusted only in a folder no one else can write to.
+        const auto recorded = backupFolderProblem(backups) ? std::nullopt : index.backupName(path);
+        const auto source = recorded ? backups / *recorded : backupPath(path);
         if (!source.exists()) {
             return std::nullopt; // nothing to restore: the file at the path stays as it is
         }
-        return move(source, path, force);
+        const auto restored = move(source, path, force);
+        index.forget(path);
+        return restored;
     } catch (const std::exception&) {
         return std::nullopt;
     }

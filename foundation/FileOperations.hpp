@@ -13,8 +13,10 @@ namespace kelvara {
 void rm(const FilePath& path);
 // Copies or moves the item to the destination, or into it when it is a folder; returns where
 // the item now is. Without `force` an existing target fails; with it, the target is replaced
-// (only once the source is known to exist). A target that is the source itself (the same file,
-// also by another name) is left untouched and returned.
+// (only once the source is known to exist). A destination or target that is the source itself
+// (the same file or folder, also by another name) is left untouched and the source returned.
+// A folder is never put inside itself, nor a target replaced that holds the source: both fail
+// as an invalid argument before anything is made or removed.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 
@@ -27,10 +29,13 @@ std::string backupName(const FilePath& path);
 FilePath backupPath(const FilePath& path);
 // Puts a copy of the file (or, with `move`, the file) at its backup path; an existing backup
 // is kept unless `force`. Absent on failure, with the line "Backup error <reason>" on standard
-// output; the backup folder must be a private folder of this user.
+// output; the backup folder must be a private folder of this user. The backup folder's index
+// (`BackupIndex`) records the backup as the path's latest.
 std::optional<FilePath> backup(const FilePath& path, bool force = false,
                                BackupOperation operation = BackupOperation::copy);
-// Moves the backup back to the path; absent when there is no backup or the move fails.
+// Moves the path's latest backup back to the path, even after the file was edited; without a
+// record of one, the backup its content names. Absent when there is no backup or the move
+// fails.
 std::optional<FilePath> restore(const FilePath& path, bool force = false);
 
 } // namespace kelvara

@@ -214,12 +214,18 @@ std::optional<std::int64_t> FilePath::fileSize() const {
 }
 
 bool FilePath::waitForExistence(double timeoutSeconds) const {
+    return waitForExistence(timeoutSeconds, [](std::chrono::duration<double> seconds) {
+        std::this_thread::sleep_for(seconds);
+    });
+}
+
+bool FilePath::waitForExistence(double timeoutSeconds, const Pause& pause) const {
     if (exists()) {
         return true;
     }
-    const auto pause = std::chrono::duration<double>(timeoutSeconds / 10);
+    const auto tenth = std::chrono::duration<double>(timeoutSeconds / 10);
     for (int i = 0; i < 10; ++i) {
-        std::this_thread::sleep_for(pause);
+        pause(tenth);
         if (exists()) {
             return true;
         }
@@ -275,7 +281,8 @@ std::optional<std::string> FilePath::sha256() const {
 }
 
 URL FilePath::url() const {
-    return URL::fileURLWithPath(string());
+    // From the text alone: a path that names a folder is not asked about, the root is one.
+    return URL::fileURLWithPath(string(), URL::DirectoryHint::inferFromPath);
 }
 
 FilePath FilePath::fromURL(const URL& url) {

@@ -2,7 +2,9 @@
 
 #include "foundation/URL.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +56,11 @@ public:
     bool isDirectory() const;
     std::optional<std::int64_t> fileSize() const;
     // Checks, then up to ten pauses of a tenth of the timeout, each followed by a check.
-    // Blocks its thread: call it off the main thread.
+    // Blocks its thread with plain sleeps: call it off the main thread. A caller may pause its
+    // own way (a test counts the pauses instead of sleeping).
+    using Pause = std::function<void(std::chrono::duration<double> seconds)>;
     bool waitForExistence(double timeoutSeconds) const;
+    bool waitForExistence(double timeoutSeconds, const Pause& pause) const;
     // Failures (an existing folder without intermediates, no permission) are ignored.
     void mkdir(bool withIntermediateDirectories) const;
     static FilePath directory(std::string_view text);
@@ -67,6 +72,8 @@ public:
     // SHA-256 of the file's whole content; absent when it cannot be read.
     std::optional<std::string> sha256() const;
 
+    // The file URL, a folder's (ending in "/") only when the text says so: a path keeps no
+    // trailing "/", so that is the root alone; the file system is not asked.
     URL url() const;
     static FilePath fromURL(const URL& url);
     // The path of a file URL when something exists there.

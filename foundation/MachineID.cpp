@@ -4,14 +4,12 @@
 #include "foundation/Digests.hpp"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <random>
 
 namespace kelvara {
 namespace {
 
-constexpr std::array serialSources{"/etc/machine-id", "/var/lib/dbus/machine-id"};
 constexpr const char* whitespace = " \t\n\r\v\f";
 
 std::string identifierOfBytes(Bytes bytes) {
@@ -22,8 +20,8 @@ std::string identifierOfBytes(Bytes bytes) {
     return text;
 }
 
-std::optional<std::string> readSerial() {
-    for (const char* path : serialSources) {
+std::optional<std::string> readSerial(const SerialSources& sources) {
+    for (const auto& path : sources) {
         std::ifstream file(path);
         std::string line;
         if (std::getline(file, line) && line.find_first_not_of(whitespace) != std::string::npos) {
@@ -35,6 +33,11 @@ std::optional<std::string> readSerial() {
 
 } // namespace
 
+const SerialSources& systemSerialSources() {
+    static const auto* sources = new SerialSources{"/etc/machine-id", "/var/lib/dbus/machine-id"};
+    return *sources;
+}
+
 std::string identifierOfSerial(const std::string& serial) {
     const auto first = serial.find_first_not_of(whitespace);
     const auto trimmed =
@@ -45,8 +48,8 @@ std::string identifierOfSerial(const std::string& serial) {
         Bytes(reinterpret_cast<const std::uint8_t*>(trimmed.data()), trimmed.size()));
 }
 
-std::optional<std::string> serialNumberHash() {
-    const auto serial = readSerial();
+std::optional<std::string> serialNumberHash(const SerialSources& sources) {
+    const auto serial = readSerial(sources);
     return serial ? std::optional(identifierOfSerial(*serial)) : std::nullopt;
 }
 
@@ -63,11 +66,13 @@ std::string randomHash() {
     return identifierOfBytes(bytes);
 }
 
+std::string machineIDFrom(const SerialSources& sources) {
+    auto serial = serialNumberHash(sources);
+    return serial ? *serial : randomHash();
+}
+
 const std::string& machineID() {
-    static const std::string id = [] {
-        auto serial = serialNumberHash();
-        return serial ? *serial : randomHash();
-    }();
+    static const std::string id = machineIDFrom(systemSerialSources());
     return id;
 }
 

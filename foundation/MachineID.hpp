@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvara {
 
@@ -14,8 +16,16 @@ namespace kelvara {
 // only root may read.
 const std::string& machineID();
 
-std::optional<std::string> serialNumberHash();
+// The files that may hold the serial, tried in order: the first whose first line holds more
+// than white space gives it.
+using SerialSources = std::vector<std::filesystem::path>;
+const SerialSources& systemSerialSources();
+
+std::optional<std::string> serialNumberHash(const SerialSources& sources = systemSerialSources());
 std::string randomHash();
+// What machineID is made of: the serial's identifier, else a random one (another with every
+// call, as with every start of a process on such a machine).
+std::string machineIDFrom(const SerialSources& sources);
 // The identifier of a serial, trimmed of white space and line breaks at both ends.
 std::string identifierOfSerial(const std::string& serial);
 

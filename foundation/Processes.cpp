@@ -4,12 +4,17 @@
 #include "foundation/TextHelpers.hpp"
 #include "platform/files/UserFolders.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -20,7 +25,39 @@ extern char** environ;
 namespace kelvara {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr double terminationGrace = 0.5;
+// Beyond this a limit is as good as none, and the deadline stays within the clock's range.
+constexpr double longestLimit = 1e9;
+constexpr auto longestPollingInterval = std::chrono::milliseconds(50);
+
+// Whether a limit leaves any time to wait: none, positive or infinite, not zero, negative or
+// not a number.
+bool leavesTime(std::optional<double> seconds) {
+    return !seconds || *seconds > 0;
+}
+
+// The deadline of a limit; none for no limit or an infinite one, now for one that has run
+// out already.
+std::optional<Clock::time_point> deadlineAfter(std::optional<double> seconds) {
+    if (!seconds || (std::isinf(*seconds) && *seconds > 0)) {
+        return std::nullopt;
+    }
+    const double limit = leavesTime(seconds) ? std::min(*seconds, longestLimit) : 0.0;
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
+}
+
+// The time to the deadline in whole milliseconds, rounded up so a wait never ends early.
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+        return 0;
+    }
+    const auto whole = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::min<std::int64_t>(whole, INT_MAX));
+}
 
 Environment currentEnvironment() {
     Environment environment;
@@ -34,16 +71,72 @@ Environment currentEnvironment() {
     return environment;
 }
 
+// A buffer of `size` bytes for a capture. A large one is asked to sit on huge pages: filling a
+// fresh buffer costs a page fault per page, which for small pages (on a virtual machine most
+// of all) can cost many times the copy itself.
+Data captureBuffer(size_t size) {
+    constexpr size_t hugePage = 2u << 20;
+    Data data;
+    data.reserve(size);
+    if (size >= 2 * hugePage) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(data.data());
+        const auto begin = (start + page - 1) / page * page, end = (start + size) / page * page;
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    data.resize(size);
+    return data;
+}
+
+// Reads a whole file into one buffer sized from the file, in large blocks. A program still
+// writing may have made it longer since it was measured: reading goes on to the end.
+std::optional<Data> readWhole(int fd) {
+    struct stat info {};
+    const auto size =
+        fstat(fd, &info) == 0 ? static_cast<size_t>(std::max<off_t>(info.st_size, 0)) : size_t{0};
+    auto data = captureBuffer(size);
+    size_t filled = 0;
+    std::array<std::uint8_t, 64 * 1024> beyond;
+    for (;;) {
+        const bool full = filled == data.size();
+        const auto n = full ? read(fd, beyond.data(), beyond.size())
+                            : read(fd, data.data() + filled, data.size() - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            data.resize(filled);
+            return data;
+        }
+        if (full) {
+            data.insert(data.end(), beyond.begin(), beyond.begin() + n);
+        }
+        filled += static_cast<size_t>(n);
+    }
+}
+
 std::optional<Data> captured(const LaunchedProcess& process, const char* variable) {
     const auto found = process.environment().find(variable);
     if (found == process.environment().end()) {
         return std::nullopt;
     }
-    std::ifstream file(found->second, std::ios::binary);
-    if (!file) {
+    const int fd = open(found->second.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    return Data(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    auto data = readWhole(fd);
+    close(fd);
+    return data;
+}
+
+void removeFolder(const std::string& folder) {
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 }
 
 } // namespace
@@ -56,11 +149,17 @@ std::optional<std::string> ProcessStatus::text(const std::optional<Data>& data) 
     return text ? std::optional(trimmed(*text)) : std::nullopt;
 }
 
-LaunchedProcess::LaunchedProcess(pid_t pid, Environment environment)
-    : pid_(pid), pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
-      environment_(std::move(environment)) {}
+LaunchedProcess::LaunchedProcess(pid_t pid, Environment environment, std::string captureFolder,
+                                 ExitWatch watch)
+    : pid_(pid),
+      pidfd_(watch == ExitWatch::descriptor ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0))
+                                            : -1),
+      environment_(std::move(environment)), captureFolder_(std::move(captureFolder)) {}
 
 LaunchedProcess::~LaunchedProcess() {
+    // A program still running keeps writing to its open capture files; removed, they take no
+    // name and their space is freed when it ends.
+    removeFolder(captureFolder_);
     if (pidfd_ >= 0) {
         close(pidfd_);
     }
@@ -90,12 +189,42 @@ bool LaunchedProcess::reap(bool block) {
 }
 
 bool LaunchedProcess::waitUntilExit(std::optional<double> timeoutSeconds) {
-    if (!timeoutSeconds || pidfd_ < 0) {
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    if (!deadline) {
         return reap(true);
     }
-    pollfd exited{pidfd_, POLLIN, 0};
-    const int ready = poll(&exited, 1, static_cast<int>(*timeoutSeconds * 1000));
-    return ready > 0 && reap(true);
+    return pidfd_ >= 0 ? waitOnDescriptor(*deadline) : waitByPolling(*deadline);
+}
+
+bool LaunchedProcess::waitOnDescriptor(Deadline deadline) {
+    for (;;) {
+        pollfd exited{pidfd_, POLLIN, 0};
+        const int ready = poll(&exited, 1, millisecondsUntil(deadline));
+        if (ready > 0) {
+            return reap(true);
+        }
+        if (ready < 0 && errno != EINTR) {
+            return waitByPolling(deadline);
+        }
+        if (ready == 0 && Clock::now() >= deadline) {
+            return reap(false); // an exit right at the deadline still counts
+        }
+    }
+}
+
+bool LaunchedProcess::waitByPolling(Deadline deadline) {
+    Clock::duration interval = std::chrono::milliseconds(1);
+    for (;;) {
+        if (reap(false)) {
+            return true;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(interval, deadline - now));
+        interval = std::min<Clock::duration>(interval * 2, longestPollingInterval);
+    }
 }
 
 void LaunchedProcess::terminate(double graceSeconds) {
@@ -146,9 +275,10 @@ std::unique_ptr<LaunchedProcess> launchProcess(const std::string& path,
         }
     }
     if (result != 0) {
+        removeFolder(folder);
         return nullptr;
     }
-    return std::make_unique<LaunchedProcess>(pid, std::move(environment));
+    return std::make_unique<LaunchedProcess>(pid, std::move(environment), folder);
 }
 
 ProcessStatus runProcess(const std::string& path, const std::vector<std::string>& args,
@@ -161,7 +291,7 @@ ProcessStatus runProcess(const std::string& path, const std::vector<std::string>
     if (!wait) {
         return {std::nullopt, std::nullopt, true};
     }
-    const bool exited = process->waitUntilExit(timeoutSeconds);
+    const bool exited = leavesTime(timeoutSeconds) && process->waitUntilExit(timeoutSeconds);
     if (!exited) {
         process->terminate(terminationGrace);
     }

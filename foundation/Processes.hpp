@@ -2,6 +2,7 @@
 
 #include "foundation/ProcessStatus.hpp"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,11 +18,19 @@ using Environment = std::map<std::string, std::string>;
 inline constexpr const char* stdoutCaptureVariable = "KELVARA_CAPTURE_stdout";
 inline constexpr const char* stderrCaptureVariable = "KELVARA_CAPTURE_stderr";
 
+// How the wait for a program's exit is timed: through a descriptor of the process
+// (pidfd_open), or, where the kernel offers none, by checking at growing intervals.
+enum class ExitWatch { descriptor, polling };
+
 // A program started with its standard output and standard error sent to two files in a new
-// folder private to the user. Destroying it does not stop the program.
+// folder private to the user (its capture folder). Destroying it removes the capture folder,
+// whether the program has ended or not, but does not stop the program.
 class LaunchedProcess {
 public:
-    LaunchedProcess(pid_t pid, Environment environment);
+    // `captureFolder` (none when empty) is removed with the object. A descriptor watch falls
+    // back to polling when the process has no descriptor.
+    LaunchedProcess(pid_t pid, Environment environment, std::string captureFolder = {},
+                    ExitWatch watch = ExitWatch::descriptor);
     ~LaunchedProcess();
     LaunchedProcess(const LaunchedProcess&) = delete;
     LaunchedProcess& operator=(const LaunchedProcess&) = delete;
@@ -29,7 +38,9 @@ public:
     pid_t processIdentifier() const { return pid_; }
     const Environment& environment() const { return environment_; }
 
-    // Waits for the exit; with a time limit, false when it ran out (the program runs on).
+    // Waits for the exit; with a time limit, false when it ran out (the program runs on). A
+    // limit of zero or less, or one that is not a number, has run out already: the exit is
+    // only checked. An infinite limit waits as long as it takes.
     bool waitUntilExit(std::optional<double> timeoutSeconds = std::nullopt);
     // Asks the program to end (SIGTERM), then kills it (SIGKILL) if it has not after the grace
     // period, and reaps it.
@@ -38,11 +49,15 @@ public:
     std::optional<int> exitStatus() const { return exitStatus_; }
 
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
     bool reap(bool block);
+    bool waitOnDescriptor(Deadline deadline);
+    bool waitByPolling(Deadline deadline);
 
     pid_t pid_;
     int pidfd_ = -1;
     Environment environment_;
+    std::string captureFolder_;
     bool reaped_ = false;
     std::optional<int> exitStatus_;
 };
@@ -55,7 +70,9 @@ launchProcess(const std::string& path, const std::vector<std::string>& args,
               const std::optional<Environment>& env = std::nullopt);
 
 // Runs the program. Without waiting, success at once. With a time limit that runs out, the
-// program is terminated and reaped, and the run fails with the output captured so far.
+// program is terminated and reaped, and the run fails with the output captured so far; a
+// limit of zero or less, or one that is not a number, runs out before the wait begins, and an
+// infinite one never does. The capture folder is gone when this returns, whatever the outcome.
 ProcessStatus runProcess(const std::string& path, const std::vector<std::string>& args,
                          std::optional<double> timeoutSeconds = std::nullopt,
                          const std::optional<Environment>& env = std::nullopt, bool wait = true);
@@ -64,7 +81,8 @@ ProcessStatus shell(const std::string& shellPath, const std::string& command,
                     std::optional<double> timeoutSeconds = std::nullopt,
                     const std::optional<Environment>& env = std::nullopt, bool wait = true);
 
-// The captured data of one stream, found through the process's capture variable.
+// The captured data of one stream, found through the process's capture variable; nothing when
+// the file cannot be opened or read to its end.
 std::optional<Data> stdoutData(const LaunchedProcess& process);
 std::optional<Data> stderrData(const LaunchedProcess& process);
 

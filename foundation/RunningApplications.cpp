@@ -59,6 +59,10 @@ std::string bundleName(const Bundle& bundle) {
     return withoutAll(FilePath(bundle.path).name(), ".app");
 }
 
+platform::render::Image bundleIcon(const Bundle& bundle) {
+    return ApplicationService::shared().icon(bundle.path);
+}
+
 bool bundleIsUIElement(const Bundle& bundle) {
     const auto found = bundle.info.find("LSUIElement");
     const auto* flag = found == bundle.info.end() ? nullptr : found->second.getIf<bool>();

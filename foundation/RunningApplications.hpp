@@ -15,6 +15,9 @@ using platform::apps::Bundle;
 // A bundle's name: "CFBundleName" when it is a text, else its executable's name without
 // extension, else its folder's name without ".app".
 std::string bundleName(const Bundle& bundle);
+// The workspace's icon for the bundle's path: the bundle's own picture, else the platform's
+// generic application image.
+platform::render::Image bundleIcon(const Bundle& bundle);
 // "LSUIElement" when it is a Boolean, else false.
 bool bundleIsUIElement(const Bundle& bundle);
 

@@ -4,6 +4,7 @@
 #include "platform/reactive/Cancellable.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,7 @@ public:
                             }
                             storage->value = record.change.newValue;
                             storage->oldValue = record.change.oldValue;
+                            ++storage->changes;
                         });
     }
     Setting(const Setting&) = delete;
@@ -46,6 +48,9 @@ public:
     const T& wrappedValue() const { return storage_->value; }
     const std::optional<T>& oldValue() const { return storage_->oldValue; }
     const Key& key() const { return key_; }
+    // How many times the value changed, by a write here or one taken from elsewhere: what is
+    // derived from the value is current while this count stays where it was.
+    uint64_t changeCount() const { return storage_->changes; }
 
     // A value the store cannot keep (text that is not UTF-8, a number that is not finite) is
     // refused before anything changes: the cell and the store keep what they held.
@@ -59,7 +64,31 @@ public:
         storage_->value = std::move(value);
         storage_->written = true;
         store.withoutNotifications([&] { store.set(key_.name(), std::move(encoded)); });
+        storage_->storeWrites = store.writeCount(key_.name());
+        ++storage_->changes;
         return true;
+    }
+
+    // Sets (or, with none, removes) one entry of a dictionary cell and writes that entry alone,
+    // so the change costs the same however many entries the dictionary holds: nothing is copied,
+    // encoded or checked whole. The dictionary's coding encodes the entry (`encodeEntry`; none
+    // leaves it out of the store, as encoding the whole would). While the store may hold other
+    // than what this cell wrote last (before its first write, after another writer's), the
+    // whole value is written instead, so the two agree again. An entry's write keeps no old
+    // value: oldValue() is then none. False when refused, as setWrappedValue.
+    template <class Dictionary = T>
+    bool setEntry(const typename Dictionary::key_type& name,
+                  std::optional<typename Dictionary::mapped_type> entry) {
+        if (storage_->storeWrites && writeEntry(name, entry)) {
+            return true;
+        }
+        T value = storage_->value;
+        if (entry) {
+            value.insert_or_assign(name, std::move(*entry));
+        } else {
+            value.erase(name);
+        }
+        return setWrappedValue(std::move(value));
     }
 
     // Changes a copy in place and writes it through, also when the change throws.
@@ -80,7 +109,37 @@ private:
         T value;
         std::optional<T> oldValue;
         bool written = false;
+        // The store's write count of the key after this cell's last write, while the store is
+        // known to hold what this cell holds.
+        std::optional<uint64_t> storeWrites;
+        uint64_t changes = 0;
     };
+
+    template <class Dictionary = T>
+    bool writeEntry(const typename Dictionary::key_type& name,
+                    const std::optional<typename Dictionary::mapped_type>& entry) {
+        auto& store = key_.store();
+        std::optional<platform::defaults::PlistValue> encoded;
+        if (entry) {
+            encoded = platform::defaults::PlistCoding<T>::encodeEntry(name, *entry);
+        }
+        std::optional<uint64_t> count;
+        store.withoutNotifications([&] {
+            count = store.setEntry(key_.name(), *storage_->storeWrites, name, std::move(encoded));
+        });
+        if (!count) {
+            return false;
+        }
+        if (entry) {
+            storage_->value.insert_or_assign(name, *entry);
+        } else {
+            storage_->value.erase(name);
+        }
+        storage_->oldValue.reset();
+        storage_->storeWrites = count;
+        ++storage_->changes;
+        return true;
+    }
     struct Record {
         platform::defaults::KeyChange<T> change;
         bool initial;

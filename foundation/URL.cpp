@@ -1,5 +1,7 @@
 #include "foundation/URL.hpp"
 
+#include "foundation/UnicodeText.hpp"
+
 #include <cctype>
 #include <system_error>
 #include <uriparser/Uri.h>
@@ -80,15 +82,25 @@ std::optional<URL> URL::parse(std::string_view text) {
     return url;
 }
 
-URL URL::fileURLWithPath(const std::filesystem::path& path) {
+URL URL::fileURLWithPath(const std::filesystem::path& path, DirectoryHint directoryHint) {
     std::error_code error;
     auto absolute = path.is_absolute() ? path : std::filesystem::current_path(error) / path;
     std::string text = absolute.string();
-    if (!text.ends_with('/') && std::filesystem::is_directory(absolute, error)) {
+    const bool directory = directoryHint == DirectoryHint::isDirectory ||
+                           (directoryHint == DirectoryHint::checkFileSystem &&
+                            std::filesystem::is_directory(absolute, error));
+    if (directory && !text.ends_with('/')) {
         text += '/';
     }
     // The encoded text is a valid URI by construction.
     return *parse("file://" + percentEncodedPath(text));
+}
+
+std::optional<URL> URL::from(const std::filesystem::path& filePath, DirectoryHint directoryHint) {
+    if (!isValidUtf8(filePath.native())) {
+        return std::nullopt;
+    }
+    return fileURLWithPath(filePath, directoryHint);
 }
 
 bool URL::isFileURL() const {

@@ -15,9 +15,20 @@ public:
     // The URL the text spells, or nothing for empty or malformed text (a space, a stray "%",
     // a bracket outside a host, ...).
     static std::optional<URL> parse(std::string_view text);
+    // Whether a file URL names a folder, which its path then ends in "/": said by the caller,
+    // asked of the file system (an existing folder), or read from the path's text (a trailing
+    // "/").
+    enum class DirectoryHint { isDirectory, notDirectory, checkFileSystem, inferFromPath };
+
     // A "file://" URL for the path, made absolute against the current folder and
-    // percent-encoded where a URL needs it; an existing folder gets a trailing "/".
-    static URL fileURLWithPath(const std::filesystem::path& path);
+    // percent-encoded where a URL needs it (any bytes), with a trailing "/" when the hint
+    // makes it a folder.
+    static URL fileURLWithPath(const std::filesystem::path& path,
+                               DirectoryHint directoryHint = DirectoryHint::checkFileSystem);
+    // The same for a path whose bytes are text (a `FilePath` gives its `string()`); nothing
+    // when they are not valid UTF-8.
+    static std::optional<URL> from(const std::filesystem::path& filePath,
+                                   DirectoryHint directoryHint);
 
     const std::string& absoluteString() const { return text_; }
     // The scheme without its ":", lower or upper case as written; absent for a relative URL.

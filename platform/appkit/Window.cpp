@@ -97,9 +97,11 @@ void Window::drawContent(render::Canvas& canvas, const render::Image& behind,
     if (opacity <= 0) {
         return;
     }
-    canvas.beginLayer(Rect{{0, 0}, frame_.size}); // a window shows nothing beyond its frame
+    // Nothing a window draws shows outside its frame: its layer is no larger.
+    const Rect bounds{{0, 0}, frame_.size};
+    canvas.beginLayer(bounds);
     graphics::Path area;
-    area.addRect(Rect{{0, 0}, frame_.size});
+    area.addRect(bounds);
     canvas.fill(area, rgba(background_));
     if (contentView_ && contentView_->layer() && contentView_->layer()->backgroundColor) {
         canvas.fill(area, rgba(*contentView_->layer()->backgroundColor));

@@ -156,7 +156,7 @@ public:
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
 
     // Background, content view's layer background and content view, at the window's opacity
-    // (times its frame view's and content view's).
+    // (times its frame view's and content view's), cut to the window's frame.
     void drawContent(render::Canvas& canvas, const render::Image& behind,
                      Point originInBehind) const override;
 

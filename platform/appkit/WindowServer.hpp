@@ -17,7 +17,8 @@ class WindowContent {
 public:
     virtual ~WindowContent() = default;
     // Draws the window (background and content, at its opacity) into the canvas, in the
-    // window's own top-left points. `behind` is what the desktop shows under the window so
+    // window's own top-left points, touching no pixel that the window's frame does not cover
+    // (the compositor relies on it). `behind` is what the desktop shows under the window so
     // far, with the window's top-left corner at `originInBehind`. Main thread only.
     virtual void drawContent(render::Canvas& canvas, const render::Image& behind,
                              Point originInBehind) const = 0;

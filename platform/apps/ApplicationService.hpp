@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/defaults/PlistValue.hpp"
+#include "platform/render/Image.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,7 @@ struct ProcessDetails {
     std::optional<double> launchDate; // seconds since 1970
 };
 
-// Other applications' bundles and processes, a seam: the simulated desktop answers it. Any
+// Other applications' bundles, icons and processes, a seam: the simulated desktop answers it. Any
 // thread.
 class ApplicationService {
 public:
@@ -34,6 +35,9 @@ public:
     virtual ProcessDetails details(std::int32_t processIdentifier) = 0;
     // Asking a process for its policy is costly: callers keep the answer.
     virtual ActivationPolicy activationPolicy(std::int32_t processIdentifier) = 0;
+    // The icon the workspace shows for the file at the path: an application bundle's own
+    // picture, else the platform's generic application image (`genericApplicationIcon`).
+    virtual render::Image icon(const std::string& path) = 0;
 
     // The installed service; using it before one is installed stops the process.
     static ApplicationService& shared();

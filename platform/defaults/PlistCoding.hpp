@@ -102,6 +102,10 @@ struct PlistCoding<std::map<std::string, T>> {
             dictionary.emplace(key, PlistCoding<T>::encode(item));
         return dictionary;
     }
+    // One entry as encode() writes it.
+    static std::optional<PlistValue> encodeEntry(const std::string&, const T& item) {
+        return PlistCoding<T>::encode(item);
+    }
     // Entries that do not decode are dropped: one bad entry does not lose the others.
     static std::optional<std::map<std::string, T>> decode(const PlistValue& v) {
         auto* dictionary = v.getIf<PlistValue::Dictionary>();

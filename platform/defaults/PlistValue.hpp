@@ -42,6 +42,10 @@ public:
     const T* getIf() const {
         return std::get_if<T>(&storage_);
     }
+    template <class T>
+    T* getIf() {
+        return std::get_if<T>(&storage_);
+    }
     const Storage& storage() const { return storage_; }
     bool operator==(const PlistValue&) const = default;
 

@@ -63,6 +63,19 @@ public:
         return problem;
     }
 
+    // One entry of a dictionary that sits in `depth` arrays and dictionaries.
+    std::optional<std::string> checkEntry(const std::string& key, const PlistValue& item,
+                                          int depth) {
+        bytes_ += key.size() + 4;
+        if (!isValidUTF8(key)) {
+            return "a key that is not valid UTF-8";
+        }
+        return check(item, depth + 1);
+    }
+
+    // What the values checked so far take, by the measure of the size limit.
+    size_t bytes() const { return bytes_; }
+
 private:
     using Problem = std::optional<std::string>;
 
@@ -103,11 +116,7 @@ private:
             return "a dictionary whose only key is " + v.begin()->first;
         }
         for (const auto& [key, item] : v) {
-            bytes_ += key.size() + 4;
-            if (!isValidUTF8(key)) {
-                return "a key that is not valid UTF-8";
-            }
-            if (auto problem = check(item, depth + 1)) {
+            if (auto problem = checkEntry(key, item, depth)) {
                 return problem;
             }
         }
@@ -119,9 +128,23 @@ private:
 
 } // namespace
 
-std::optional<std::string> whyNotStorable(const PlistValue& value) {
+std::optional<std::string> whyNotStorable(const PlistValue& value, size_t* bytes) {
     // The domain's own dictionary is the first level of the file.
-    return StorableCheck().check(value, 1);
+    StorableCheck storable;
+    auto problem = storable.check(value, 1);
+    if (bytes) {
+        *bytes = storable.bytes();
+    }
+    return problem;
+}
+
+std::optional<std::string> whyNotStorableEntry(const std::string& key, const PlistValue& value,
+                                               size_t& bytes) {
+    // The dictionary is a key's value: it sits in the domain's own dictionary.
+    StorableCheck storable;
+    auto problem = storable.checkEntry(key, value, 1);
+    bytes = storable.bytes();
+    return problem;
 }
 
 } // namespace platform::defaults

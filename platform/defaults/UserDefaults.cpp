@@ -1,9 +1,11 @@
 #include "platform/defaults/UserDefaults.hpp"
 
+#include "platform/defaults/DomainText.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/Termination.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::defaults {
@@ -129,19 +131,30 @@ bool UserDefaults::setFromAnotherProcess(Domain domain, const std::string& key,
 }
 
 bool UserDefaults::accepts(const std::string& key, const PlistValue& value) {
-    auto problem = isValidUTF8(key) ? whyNotStorable(value) : "a key that is not valid UTF-8";
+    return checked(key, value).has_value();
+}
+
+std::optional<size_t> UserDefaults::checked(const std::string& key, const PlistValue& value) {
+    size_t bytes = 0;
+    auto problem =
+        isValidUTF8(key) ? whyNotStorable(value, &bytes) : "a key that is not valid UTF-8";
     if (problem) {
-        log::OSLog("platform.defaults", "default")
-            .write(log::LogType::Error, "refusing to store a value for \"" +
-                                            (isValidUTF8(key) ? key : "?") + "\": it holds " +
-                                            *problem);
+        refuse(key, *problem);
+        return std::nullopt;
     }
-    return !problem;
+    return bytes;
+}
+
+void UserDefaults::refuse(const std::string& key, const std::string& problem) {
+    log::OSLog("platform.defaults", "default")
+        .write(log::LogType::Error, "refusing to store a value for \"" +
+                                        (isValidUTF8(key) ? key : "?") + "\": it holds " + problem);
 }
 
 bool UserDefaults::write(DomainState& domain, const std::string& key,
                          std::optional<PlistValue> value, bool notify) {
-    if (value ? !accepts(key, *value) : !isValidUTF8(key)) {
+    std::optional<size_t> bytes;
+    if (value ? !(bytes = checked(key, *value)) : !isValidUTF8(key)) {
         return false;
     }
     Change change{key, std::nullopt, std::nullopt};
@@ -161,6 +174,11 @@ bool UserDefaults::write(DomainState& domain, const std::string& key,
             domain.values.erase(key);
         }
         domain.dirty = true;
+        auto& record = records_[key];
+        ++record.writes;
+        if (&domain == &application_) {
+            record.bytes = bytes;
+        }
         change.newValue = lookup(key);
         if (notify && change.newValue != change.oldValue) {
             subscribers = subscribersOf(key);
@@ -169,6 +187,106 @@ bool UserDefaults::write(DomainState& domain, const std::string& key,
     writer_->changed();
     subscribers.send(change);
     return true;
+}
+
+std::optional<uint64_t> UserDefaults::setEntry(const std::string& key, uint64_t expectedCount,
+                                               const std::string& entry,
+                                               std::optional<PlistValue> value) {
+    Change change{key, std::nullopt, std::nullopt};
+    std::optional<reactive::SubscriberList<Change>> subscribers; // made only when announced
+    uint64_t count = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto& record = records_[key];
+        auto found = application_.values.find(key);
+        auto* dictionary = found == application_.values.end()
+                               ? nullptr
+                               : found->second.getIf<PlistValue::Dictionary>();
+        if (record.writes != expectedCount || !dictionary) {
+            return std::nullopt;
+        }
+        auto stored = dictionary->find(entry);
+        const bool unchanged = value ? stored != dictionary->end() && stored->second == *value
+                                     : stored == dictionary->end();
+        if (unchanged) {
+            return record.writes; // nothing to write, nothing to announce
+        }
+        size_t bytes = 0;
+        if (auto problem = whyNotWithEntry(key, found->second, entry, value, bytes)) {
+            refuse(key, *problem); // the log reaches nothing of the store's
+            return std::nullopt;
+        }
+        if (auto listening = subscribersOf(key); suppressionDepth() == 0 && listening.size() > 0) {
+            subscribers = std::move(listening);
+            change.oldValue = lookup(key);
+        }
+        if (value) {
+            (*dictionary)[entry] = std::move(*value);
+        } else {
+            dictionary->erase(stored);
+        }
+        application_.dirty = true;
+        record.bytes = bytes;
+        count = ++record.writes;
+        if (subscribers) {
+            change.newValue = lookup(key);
+        }
+    }
+    writer_->changed();
+    if (subscribers) {
+        subscribers->send(change);
+    }
+    return count;
+}
+
+std::optional<std::string> UserDefaults::whyNotWithEntry(const std::string& key,
+                                                         const PlistValue& stored,
+                                                         const std::string& entry,
+                                                         const std::optional<PlistValue>& value,
+                                                         size_t& bytes) {
+    auto& known = records_[key].bytes;
+    if (!known) { // read from the file: measured once
+        size_t measure = 0;
+        whyNotStorable(stored, &measure);
+        known = measure;
+    }
+    const auto& dictionary = *stored.getIf<PlistValue::Dictionary>();
+    bytes = *known;
+    auto previous = dictionary.find(entry);
+    if (previous != dictionary.end()) {
+        size_t old = 0;
+        whyNotStorableEntry(entry, previous->second, old);
+        bytes -= std::min(old, bytes);
+    }
+    if (value) {
+        size_t entryBytes = 0;
+        if (auto problem = whyNotStorableEntry(entry, *value, entryBytes)) {
+            return problem;
+        }
+        bytes += entryBytes;
+    }
+    if (bytes > StoreLimits::maxValueBytes) {
+        return "larger than " + std::to_string(StoreLimits::maxValueBytes) + " bytes";
+    }
+    // A dictionary left with one key that names a tag would read back as something else.
+    const bool added = value && previous == dictionary.end();
+    const bool removed = !value && previous != dictionary.end();
+    if (dictionary.size() + added - removed == 1) {
+        // Setting leaves the entry; removing, the one of two that is not the removed one.
+        const auto other =
+            value || previous != dictionary.begin() ? dictionary.begin() : std::next(previous);
+        const std::string& only = value ? entry : other->first;
+        if (isTag(only)) {
+            return "a dictionary whose only key is " + only;
+        }
+    }
+    return std::nullopt;
+}
+
+uint64_t UserDefaults::writeCount(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto found = records_.find(key);
+    return found == records_.end() ? 0 : found->second.writes;
 }
 
 bool UserDefaults::synchronize() {

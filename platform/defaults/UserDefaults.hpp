@@ -61,6 +61,17 @@ public:
 
     // False when the value was refused (logged with the reason); the store is then as it was.
     bool set(const std::string& key, std::optional<PlistValue> value);
+    // Sets (or, with none, removes) one entry of the dictionary the application's domain holds
+    // under the key, in place, provided the key's write count is still `expectedCount`: only the
+    // entry is checked and copied, however large the dictionary. Announced as any write is.
+    // Answers the key's write count after it; none, with nothing changed, when the count moved
+    // on, the domain holds no dictionary under the key, or the entry was refused (logged: the
+    // dictionary would not be storable with it).
+    std::optional<uint64_t> setEntry(const std::string& key, uint64_t expectedCount,
+                                     const std::string& entry, std::optional<PlistValue> value);
+    // How many writes changed the key's value so far, in either domain. A writer that finds the
+    // count where its own last write left it knows the store still holds what it wrote.
+    uint64_t writeCount(const std::string& key) const;
     void remove(const std::string& key) { set(key, std::nullopt); }
     bool setFromAnotherProcess(Domain domain, const std::string& key,
                                std::optional<PlistValue> value);
@@ -91,7 +102,22 @@ private:
         bool dirty = false;
         bool unreadable = false; // the file is there but could not be read: never save over it
     };
+    // What the store knows of a key beyond its values.
+    struct KeyRecord {
+        uint64_t writes = 0;
+        // The application domain's value by the measure of the size limit, once known.
+        std::optional<size_t> bytes;
+    };
     static int& suppressionDepth();
+    // The value's measure, or nothing (with the reason logged) when the store refuses it.
+    static std::optional<size_t> checked(const std::string& key, const PlistValue& value);
+    static void refuse(const std::string& key, const std::string& problem);
+    // Why the store would refuse the key's stored dictionary with `entry` set to `value` (none:
+    // removed), or nothing, with `bytes` then the dictionary's measure. Caller holds mutex_.
+    std::optional<std::string> whyNotWithEntry(const std::string& key, const PlistValue& stored,
+                                               const std::string& entry,
+                                               const std::optional<PlistValue>& value,
+                                               size_t& bytes);
     std::optional<PlistValue> lookup(const std::string& key) const; // caller holds mutex_
     bool write(DomainState& domain, const std::string& key, std::optional<PlistValue> value,
                bool notify);
@@ -105,6 +131,7 @@ private:
     DomainState global_;
     PlistValue::Dictionary registration_;
     std::map<std::string, reactive::SubscriberList<Change>> subscribers_;
+    std::map<std::string, KeyRecord> records_;
     std::unique_ptr<DebouncedWriter> writer_;
 };
 

@@ -1,34 +1,42 @@
 #include "platform/files/URLCache.hpp"
 
+#include "platform/files/CachedResponseFile.hpp"
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 namespace platform::files {
 namespace {
 
 // FNV-1a: names the entry files; the header holds the full address, so two addresses with
 // the same name never answer for each other.
-std::uint64_t nameHash(const std::string& text) {
+std::string entryName(const std::string& url) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : text) {
+    for (unsigned char c : url) {
         hash = (hash ^ c) * 0x100000001b3ULL;
     }
-    return hash;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
 }
 
-bool writeReplacing(const std::string& path, const char* bytes, size_t size) {
-    const auto temporary = path + ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes, static_cast<std::streamsize>(size));
-        if (!file.flush()) {
-            return false;
-        }
+std::uint64_t memoryCost(const std::string& url, const CachedURLResponse& cached) {
+    std::uint64_t cost = url.size() + cached.data.size() + cached.response.url.size() +
+                         cached.response.contentType.size();
+    for (const auto& [name, value] : cached.response.headers) {
+        cost += name.size() + value.size();
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return cost;
+}
+
+std::int64_t wallNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -39,49 +47,130 @@ URLCache::URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std
     std::filesystem::create_directories(folder_, ignored);
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
+    readFolder();
 }
 
-std::string URLCache::entryPath(const std::string& url) const {
-    char name[17];
-    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(nameHash(url)));
-    return folder_ + "/" + name;
-}
-
-std::optional<CachedURLResponse> URLCache::cachedResponse(const std::string& url) const {
+void URLCache::readFolder() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator item(folder_, error), end; !error && item != end;
+         item.increment(error)) {
+        const auto& path = item->path();
+        if (path.extension() == ".json" || path.extension() == ".body") {
+            names.insert(path.stem().string());
+        }
+    }
+    // Oldest use first, so the most recently used is put last and ends up first in the list.
+    std::vector<std::pair<std::int64_t, std::string>> byUse;
+    for (const auto& name : names) {
+        byUse.emplace_back(CachedResponseFile(entryStem(name)).lastUse(), name);
+    }
+    std::sort(byUse.begin(), byUse.end());
     std::lock_guard lock(mutex_);
-    const auto path = entryPath(url);
-    std::ifstream headerFile(path + ".json");
-    const auto header = nlohmann::json::parse(headerFile, nullptr, false);
-    if (!header.is_object() || header.value("request", "") != url) {
+    for (const auto& [lastUse, name] : byUse) {
+        diskOrder_.put(name, CachedResponseFile(entryStem(name)).size());
+        lastUse_ = std::max(lastUse_, lastUse);
+    }
+    trimDisk();
+}
+
+std::optional<CachedURLResponse> URLCache::cachedResponse(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    const auto name = entryName(url);
+    if (const auto kept = memory_.find(url); kept != memory_.end()) {
+        memoryOrder_.touch(url);
+        if (diskOrder_.contains(name)) {
+            noteUseOnDisk(name, false);
+        }
+        return kept->second;
+    }
+    const CachedResponseFile file(entryStem(name));
+    auto cached = file.read(url);
+    if (!cached) {
+        if (diskOrder_.contains(name) && file.size() == 0) {
+            diskOrder_.erase(name); // removed behind the cache's back
+        }
         return std::nullopt;
     }
-    std::ifstream body(path + ".body", std::ios::binary);
-    if (!body) {
-        return std::nullopt;
-    }
-    CachedURLResponse cached;
-    cached.data.assign(std::istreambuf_iterator<char>(body), std::istreambuf_iterator<char>());
-    cached.response.url = header.value("url", url);
-    cached.response.statusCode = header.value("status", 0L);
-    cached.response.contentType = header.value("contentType", "");
+    noteUseOnDisk(name, false);
+    keepInMemory(url, *cached);
     return cached;
 }
 
 void URLCache::storeCachedResponse(const std::string& url, const CachedURLResponse& cached) {
-    if (cached.data.size() > diskCapacity_ / 20) {
+    std::lock_guard lock(mutex_);
+    keepInMemory(url, cached);
+    const auto name = entryName(url);
+    const CachedResponseFile file(entryStem(name));
+    if (cached.data.size() > diskCapacity_ / 20 || !file.write(url, cached)) {
+        // What is on disk for the address now is older than this response: it must not answer.
+        file.remove();
+        diskOrder_.erase(name);
         return;
     }
+    noteUseOnDisk(name, true);
+    trimDisk();
+}
+
+void URLCache::refreshCachedResponse(const std::string& url, const CachedURLResponse& refreshed) {
     std::lock_guard lock(mutex_);
-    const auto path = entryPath(url);
-    const auto header = nlohmann::json{{"request", url},
-                                       {"url", cached.response.url},
-                                       {"status", cached.response.statusCode},
-                                       {"contentType", cached.response.contentType}}
-                            .dump();
-    // The body first: a header is only ever seen beside its complete body.
-    if (writeReplacing(path + ".body", reinterpret_cast<const char*>(cached.data.data()),
-                       cached.data.size())) {
-        writeReplacing(path + ".json", header.data(), header.size());
+    if (memory_.count(url) != 0) {
+        keepInMemory(url, refreshed);
+    }
+    const auto name = entryName(url);
+    const CachedResponseFile file(entryStem(name));
+    if (file.holds(url) && file.writeHeader(url, refreshed)) {
+        noteUseOnDisk(name, true);
+        trimDisk();
+    }
+}
+
+void URLCache::removeCachedResponse(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    memory_.erase(url);
+    memoryOrder_.erase(url);
+    const auto name = entryName(url);
+    CachedResponseFile(entryStem(name)).remove();
+    diskOrder_.erase(name);
+}
+
+std::uint64_t URLCache::currentMemoryUsage() const {
+    std::lock_guard lock(mutex_);
+    return memoryOrder_.total();
+}
+
+std::uint64_t URLCache::currentDiskUsage() const {
+    std::lock_guard lock(mutex_);
+    return diskOrder_.total();
+}
+
+void URLCache::keepInMemory(const std::string& url, const CachedURLResponse& cached) {
+    const auto cost = memoryCost(url, cached);
+    if (cost > memoryCapacity_ / 20) {
+        memory_.erase(url);
+        memoryOrder_.erase(url);
+        return;
+    }
+    memory_.insert_or_assign(url, cached);
+    memoryOrder_.put(url, cost);
+    for (const auto& dropped : memoryOrder_.trimTo(memoryCapacity_)) {
+        memory_.erase(dropped);
+    }
+}
+
+void URLCache::noteUseOnDisk(const std::string& name, bool written) {
+    const CachedResponseFile file(entryStem(name));
+    // Strictly increasing, so two uses within the clock's resolution keep their order.
+    lastUse_ = std::max(wallNanos(), lastUse_ + 1);
+    file.markUsed(lastUse_);
+    if (written || !diskOrder_.touch(name)) {
+        diskOrder_.put(name, file.size());
+    }
+}
+
+void URLCache::trimDisk() {
+    for (const auto& dropped : diskOrder_.trimTo(diskCapacity_)) {
+        CachedResponseFile(entryStem(dropped)).remove();
     }
 }
 

@@ -1,35 +1,33 @@
 #pragma once
 
 #include "platform/files/URLCache.hpp"
-
-#include <stdexcept>
+#include "platform/files/URLError.hpp"
+#include "platform/runtime/Clock.hpp"
 
 namespace platform::files {
 
-// A transfer that failed before a response came (no connection, a time-out, a refused
-// address). `code` is the transfer library's error number.
-class URLError : public std::runtime_error {
-public:
-    URLError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-    int code() const { return code_; }
-
-private:
-    int code_;
-};
-
-// Fetches web addresses over HTTP or HTTPS (no other scheme, redirects followed within
-// those), answering from its cache when the cache holds the address. Blocks its thread: call
+// Fetches web addresses over HTTP or HTTPS (no other scheme, redirects followed within those)
+// and keeps their responses in its cache as HTTP's caching rules allow (HTTPFreshness): a
+// kept response answers while it is fresh; a stale one that names a validator is revalidated
+// (a "304 Not Modified" answers from the cache and refreshes what it keeps); otherwise the
+// address is fetched again. Ages are measured on `clock`'s wall time. Blocks its thread: call
 // it off the main thread. Safe from any thread.
 class URLSession {
 public:
-    explicit URLSession(URLCache* cache) : cache_(cache) {}
+    URLSession(URLCache* cache, const runtime::Clock& clock) : cache_(cache), clock_(clock) {}
 
     URLCache* cache() const { return cache_; }
-    // The response with its data; any HTTP status is a response. Throws URLError.
+    // The response with its data; any HTTP status is a response. `timeoutSeconds` is the
+    // longest wait for the next byte, connecting included, not a limit on the whole transfer.
+    // Throws URLError.
     CachedURLResponse data(const std::string& url, double timeoutSeconds) const;
 
 private:
+    CachedURLResponse fetch(const std::string& url, const std::vector<std::string>& headerLines,
+                            double timeoutSeconds) const;
+
     URLCache* cache_;
+    const runtime::Clock& clock_;
 };
 
 } // namespace platform::files

@@ -1,5 +1,8 @@
 #include "platform/ipc/MessagePort.hpp"
 
+#include "platform/runtime/DispatchQueue.hpp"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +17,12 @@ namespace platform::ipc {
 namespace {
 
 constexpr std::uint32_t maximumMessage = 64u << 20;
-constexpr int listenerPatienceMs = 1000; // a peer gets this long to send its message
+// A message's fixed part: id, whether a reply is wanted, whether data follows, its length.
+constexpr size_t requestHeader = 10;
+// What one turn of the run loop reads from a peer, so a large message shares the main thread.
+constexpr size_t readPerTurn = 1u << 20;
+constexpr int replyPatienceMs =
+    static_cast<int>(MessagePortListener::peerPatience.count()); // for a peer to take its reply
 
 std::mutex readerMutex;
 PeerUidReader& peerUidReader() {
@@ -97,7 +105,7 @@ bool transfer(int fd, std::uint8_t* bytes, size_t size, bool reading, int timeou
         const auto n = reading ? read(fd, bytes + done, size - done)
                                : ::send(fd, bytes + done, size - done, MSG_NOSIGNAL);
         if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
                 continue;
             }
             return false;
@@ -146,6 +154,36 @@ bool readBody(int fd, std::optional<Bytes>& data, int timeoutMs) {
     return true;
 }
 
+// How many bytes of a request are still to come: its fixed part first, then the data its
+// length names; absent when the request is malformed or too large.
+std::optional<size_t> stillToCome(const Bytes& received) {
+    if (received.size() < requestHeader) {
+        return requestHeader - received.size();
+    }
+    const bool hasData = received[5] != 0;
+    const auto length = word(received.data() + 6);
+    if (length > maximumMessage || (!hasData && length != 0)) {
+        return std::nullopt;
+    }
+    return requestHeader + length - received.size();
+}
+
+// Writes what the socket takes at once; the rest, for a peer slow to read it, off the main
+// thread. Closes the peer when done.
+void sendReply(int peer, Bytes frame) {
+    const auto sent = ::send(peer, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const bool blocked = sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+    const size_t done = sent > 0 ? static_cast<size_t>(sent) : 0;
+    if (done == frame.size() || (sent < 0 && !blocked)) {
+        close(peer);
+        return;
+    }
+    runtime::DispatchQueue::global().async([peer, frame = std::move(frame), done]() mutable {
+        transfer(peer, frame.data() + done, frame.size() - done, false, replyPatienceMs);
+        close(peer);
+    });
+}
+
 int milliseconds(double seconds) {
     return seconds <= 0 ? 0 : static_cast<int>(std::min(seconds * 1000, 2e9));
 }
@@ -173,7 +211,7 @@ std::unique_ptr<MessagePortListener> MessagePortListener::create(const std::stri
         return nullptr;
     }
     const auto address = addressOf(*path);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     auto bound = [&] {
         return ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
     };
@@ -201,7 +239,7 @@ std::unique_ptr<MessagePortListener> MessagePortListener::create(const std::stri
 
 MessagePortListener::MessagePortListener(int fd, std::string path, Handler handler)
     : fd_(fd), path_(std::move(path)), handler_(std::move(handler)) {
-    source_ = runtime::FileDescriptorSources::shared().add(fd_, [this] { answerOne(); });
+    source_ = runtime::FileDescriptorSources::shared().add(fd_, [this] { acceptPeers(); });
 }
 
 MessagePortListener::~MessagePortListener() {
@@ -213,29 +251,105 @@ void MessagePortListener::invalidate() {
         return;
     }
     runtime::FileDescriptorSources::shared().remove(source_);
+    while (!peers_.empty()) {
+        drop(peers_.begin()->first);
+    }
     unlink(path_.c_str());
     close(fd_);
     fd_ = -1;
 }
 
-void MessagePortListener::answerOne() {
-    const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) {
+void MessagePortListener::acceptPeers() {
+    for (;;) {
+        const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // no one else waits
+        }
+        if (peerUid(peer) != geteuid()) {
+            close(peer);
+            continue;
+        }
+        peers_[peer].source =
+            runtime::FileDescriptorSources::shared().add(peer, [this, peer] { readFrom(peer); });
+        restartPatience(peer);
+    }
+}
+
+void MessagePortListener::restartPatience(int peer) {
+    auto& executor = runtime::MainExecutor::shared();
+    auto& patience = peers_.at(peer).patience;
+    if (patience) {
+        executor.cancelTimer(*patience);
+    }
+    patience = executor.scheduleAfter(peerPatience, [this, peer] { drop(peer); });
+}
+
+void MessagePortListener::readFrom(int peer) {
+    auto& received = peers_.at(peer).received;
+    size_t taken = 0;
+    while (taken < readPerTurn) {
+        const auto wanted = stillToCome(received);
+        if (!wanted) {
+            drop(peer);
+            return;
+        }
+        if (*wanted == 0) {
+            answer(peer);
+            return;
+        }
+        const size_t at = received.size(), chunk = std::min(*wanted, readPerTurn - taken);
+        received.resize(at + chunk);
+        const auto n = read(peer, received.data() + at, chunk);
+        received.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n > 0) {
+            taken += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break; // nothing more for now
+        }
+        drop(peer); // gone, or failed, before the message was whole
         return;
     }
-    std::uint8_t header[5];
-    std::optional<Bytes> message;
-    const bool heard = peerUid(peer) == geteuid() &&
-                       transfer(peer, header, sizeof header, true, listenerPatienceMs) &&
-                       readBody(peer, message, listenerPatienceMs);
-    if (heard) {
-        auto reply = handler_ ? handler_(message) : std::nullopt;
-        if (header[4] != 0) {
-            auto frame = body(reply);
-            transfer(peer, frame.data(), frame.size(), false, listenerPatienceMs);
-        }
+    if (taken > 0) {
+        restartPatience(peer);
     }
+}
+
+MessagePortListener::Peer MessagePortListener::release(int peer) {
+    auto node = peers_.extract(peer);
+    runtime::FileDescriptorSources::shared().remove(node.mapped().source);
+    if (const auto patience = node.mapped().patience) {
+        runtime::MainExecutor::shared().cancelTimer(*patience);
+    }
+    return std::move(node.mapped());
+}
+
+void MessagePortListener::drop(int peer) {
+    release(peer);
     close(peer);
+}
+
+void MessagePortListener::answer(int peer) {
+    const auto received = release(peer).received;
+    std::optional<Bytes> message;
+    if (received[5] != 0) {
+        message.emplace(received.begin() + requestHeader, received.end());
+    }
+    // The handler may end this listener: nothing of it is touched after the call.
+    const auto handler = handler_;
+    auto reply = handler ? handler(message) : std::nullopt;
+    if (received[4] != 0) {
+        sendReply(peer, body(reply));
+    } else {
+        close(peer);
+    }
 }
 
 std::unique_ptr<RemotePort> RemotePort::connect(const std::string& name) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/runtime/FileDescriptorSources.hpp"
+#include "platform/runtime/MainExecutor.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,10 +33,15 @@ enum class SendStatus : int {
 // name does not fit. Names are escaped, so no name can reach outside the folder.
 std::optional<std::string> portSocketPath(const std::string& name);
 
-// The listening side: answers each message on the main thread.
+// The listening side. Peers are read without blocking as their bytes arrive, through the run
+// loop's file-descriptor sources; a whole message hops to the main thread's handler, and a
+// reply the peer is slow to take is written off the main thread. A peer that sends nothing for
+// `peerPatience` is dropped. Main thread only.
 class MessagePortListener {
 public:
     using Handler = std::function<std::optional<Bytes>(const std::optional<Bytes>& message)>;
+
+    static constexpr std::chrono::milliseconds peerPatience{1000};
 
     // Nothing when the name is taken by a live listener (a stale socket of a listener that is
     // gone is replaced) or the socket cannot be made.
@@ -42,18 +50,33 @@ public:
     MessagePortListener(const MessagePortListener&) = delete;
     MessagePortListener& operator=(const MessagePortListener&) = delete;
 
-    // Stops listening and removes the name; later sends to it fail.
+    // Stops listening, drops the peers not yet answered and removes the name; later sends to
+    // it fail.
     void invalidate();
     bool isValid() const { return fd_ >= 0; }
 
 private:
+    // A peer whose message is still arriving.
+    struct Peer {
+        Bytes received;
+        runtime::FileDescriptorSources::SourceId source = 0;
+        std::optional<runtime::MainExecutor::TimerId> patience;
+    };
+
     MessagePortListener(int fd, std::string path, Handler handler);
-    void answerOne();
+    void acceptPeers();
+    void readFrom(int peer);
+    void restartPatience(int peer);
+    // Takes the peer out of the listener: no more reading, no more patience.
+    Peer release(int peer);
+    void drop(int peer);
+    void answer(int peer);
 
     int fd_;
     std::string path_;
     Handler handler_;
     runtime::FileDescriptorSources::SourceId source_ = 0;
+    std::map<int, Peer> peers_; // by descriptor
 };
 
 // The sending side: one connection to a named port.

@@ -37,6 +37,9 @@ public:
     // Like ofSize, with pixels left as memory had them, for a caller that writes every pixel
     // before reading any: it saves clearing a large picture that is drawn over at once.
     static Image ofSizeUncleared(graphics::Size size, double scale);
+    // The invalid image, saying why, that a picture of `width` x `height` pixels at the scale
+    // would be for being too large (more than kMaxSide a side); nothing when it is not.
+    static std::optional<Image> refuseOversized(double width, double height, double scale);
     // Takes a reference to an existing image surface.
     static Image wrap(cairo_surface_t* surface, double scale);
     static std::optional<Image> readPNG(const std::string& path, double scale = 1);
@@ -65,7 +68,6 @@ public:
 
 private:
     void adopt(cairo_surface_t* surface, int width, int height);
-    static std::optional<Image> refuseOversized(double width, double height, double scale);
 
     std::shared_ptr<cairo_surface_t> surface_;
     double scale_ = 1;

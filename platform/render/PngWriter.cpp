@@ -1,5 +1,6 @@
 #include "platform/render/PngWriter.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <csetjmp>
 #include <cstdio>
@@ -8,6 +9,25 @@
 #include <zlib.h>
 
 namespace platform::render {
+
+// Everything libpng may jump out of lives here, set up before the jump points.
+struct PngEncoder {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* file = nullptr;
+    std::vector<png_byte> row;
+
+    ~PngEncoder() {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        close();
+    }
+
+    bool close() {
+        std::FILE* open = file;
+        file = nullptr;
+        return open && std::fclose(open) == 0;
+    }
+};
 
 namespace {
 
@@ -50,40 +70,11 @@ void convertRow(const uint32_t* in, int width, bool opaque, png_byte* out) {
     }
 }
 
-// Everything libpng may jump out of lives here, set up before the jump point.
-struct Encoder {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::FILE* file = nullptr;
-    std::vector<png_byte> row;
-
-    ~Encoder() {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file) {
-            std::fclose(file);
-        }
-    }
-};
-
-} // namespace
-
-bool writePng(const Image& image, const std::string& path) {
-    if (!image.isValid()) {
-        return false;
-    }
-    cairo_surface_flush(image.surface());
-    const int width = image.pixelWidth(), height = image.pixelHeight();
-    const bool opaque = isOpaque(image, width, height);
-    Encoder e;
-    e.row.resize(static_cast<size_t>(width) * (opaque ? 3 : 4));
-    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    e.info = e.png ? png_create_info_struct(e.png) : nullptr;
-    e.file = std::fopen(path.c_str(), "wb");
-    if (!e.png || !e.info || !e.file) {
-        return false;
-    }
+// Each call into libpng that may fail sits behind its own jump point, in a function that
+// holds nothing to clean up.
+bool writeHeader(PngEncoder& e, int width, int height, bool opaque) {
     if (setjmp(png_jmpbuf(e.png))) {
-        return false; // libpng reported a write error
+        return false; // libpng reported an error
     }
     png_init_io(e.png, e.file);
     // The fastest deflate level; differences from the left neighbour, run-length coded,
@@ -95,14 +86,66 @@ bool writePng(const Image& image, const std::string& path) {
                  8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(e.png, e.info);
-    for (int y = 0; y < height; ++y) {
-        convertRow(image.row(y), width, opaque, e.row.data());
-        png_write_row(e.png, e.row.data());
+    return true;
+}
+
+bool writeRow(PngEncoder& e) {
+    if (setjmp(png_jmpbuf(e.png))) {
+        return false;
+    }
+    png_write_row(e.png, e.row.data());
+    return true;
+}
+
+bool writeEnd(PngEncoder& e) {
+    if (setjmp(png_jmpbuf(e.png))) {
+        return false;
     }
     png_write_end(e.png, e.info);
-    std::FILE* file = e.file;
-    e.file = nullptr;
-    return std::fclose(file) == 0;
+    return true;
+}
+
+} // namespace
+
+PngRows::PngRows(const std::string& path, int width, int height, bool opaque)
+    : encoder_(std::make_unique<PngEncoder>()), width_(width), height_(height), opaque_(opaque) {
+    PngEncoder& e = *encoder_;
+    e.row.resize(static_cast<size_t>(std::max(width, 0)) * (opaque ? 3 : 4));
+    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    e.info = e.png ? png_create_info_struct(e.png) : nullptr;
+    e.file = e.info ? std::fopen(path.c_str(), "wb") : nullptr;
+    failed_ = !e.file || !writeHeader(e, width, height, opaque);
+}
+
+PngRows::~PngRows() = default;
+
+bool PngRows::add(const uint32_t* row) {
+    if (failed_ || added_ >= height_) {
+        failed_ = true;
+        return false;
+    }
+    convertRow(row, width_, opaque_, encoder_->row.data());
+    failed_ = !writeRow(*encoder_);
+    ++added_;
+    return !failed_;
+}
+
+bool PngRows::finish() {
+    const bool written = !failed_ && added_ == height_ && writeEnd(*encoder_);
+    failed_ = !encoder_->close() || !written;
+    return !failed_;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    if (!image.isValid()) {
+        return false;
+    }
+    cairo_surface_flush(image.surface());
+    const int width = image.pixelWidth(), height = image.pixelHeight();
+    PngRows png(path, width, height, isOpaque(image, width, height));
+    for (int y = 0; y < height && png.add(image.row(y)); ++y) {
+    }
+    return png.finish();
 }
 
 } // namespace platform::render

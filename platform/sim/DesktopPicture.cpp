@@ -2,22 +2,27 @@
 
 #include "platform/appkit/WindowTypes.hpp"
 #include "platform/render/Canvas.hpp"
+#include "platform/render/PngWriter.hpp"
+#include "platform/sim/DesktopPictureRows.hpp"
 #include "platform/sim/OtherWindows.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cairo.h>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <tuple>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace platform::sim {
 
 using render::Canvas;
 using render::Image;
-using render::Pixel;
 
 namespace {
 
@@ -26,12 +31,16 @@ std::map<displays::DisplayID, Image>& customWallpapers() {
     return *wallpapers;
 }
 
-// The windows the window server shows, back to front.
-std::vector<appkit::WindowState> windowsBackToFront(SimulatedWindowServer& server) {
+// The windows the window server shows, back to front; for capture, without the ones excluded
+// from it.
+std::vector<appkit::WindowState> windowsBackToFront(SimulatedWindowServer& server,
+                                                    bool forCapture) {
     const auto order = server.windowList(); // front to back
     std::vector<appkit::WindowState> windows;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (auto state = server.window(*it)) {
+        auto state = server.window(*it);
+        if (state &&
+            !(forCapture && state->sharingType == static_cast<int>(appkit::SharingType::none))) {
             windows.push_back(std::move(*state));
         }
     }
@@ -56,78 +65,26 @@ bool isDark(const appkit::Appearance& appearance) {
            appearance.name == appkit::Appearance::vibrantDark;
 }
 
-// The menu bar across the top of the primary screen, in the system appearance's colour;
-// status items draw themselves into it as windows.
+// The menu bar across the top of the primary screen (in points, within the desktop).
+std::optional<graphics::Rect> menuBarArea(const appkit::ScreenLayout& primary) {
+    if (primary.menuBarHeight <= 0) {
+        return std::nullopt;
+    }
+    return graphics::Rect::make(primary.frameTopLeft.minX(), primary.frameTopLeft.minY(),
+                                primary.frameTopLeft.width(), primary.menuBarHeight);
+}
+
+// The menu bar in the system appearance's colour; status items draw themselves into it as
+// windows.
 void drawMenuBar(Canvas& canvas, const appkit::ScreenLayout& primary,
                  const appkit::Appearance& appearance) {
-    if (primary.menuBarHeight <= 0) {
-        return;
+    if (const auto area = menuBarArea(primary)) {
+        graphics::Path bar;
+        bar.addRect(*area);
+        canvas.fill(bar, isDark(appearance) ? graphics::RGBA{0.12, 0.12, 0.12, 0.85}
+                                            : graphics::RGBA{0.96, 0.96, 0.96, 0.85});
     }
-    graphics::Path bar;
-    bar.addRect(graphics::Rect::make(primary.frameTopLeft.minX(), primary.frameTopLeft.minY(),
-                                     primary.frameTopLeft.width(), primary.menuBarHeight));
-    canvas.fill(bar, isDark(appearance) ? graphics::RGBA{0.12, 0.12, 0.12, 0.85}
-                                        : graphics::RGBA{0.96, 0.96, 0.96, 0.85});
 }
-
-uint8_t throughTable(uint8_t value, const float* table, uint32_t samples) {
-    const double position = value / 255.0 * (samples - 1);
-    const auto i = std::min<uint32_t>(static_cast<uint32_t>(position), samples - 1);
-    const auto j = std::min<uint32_t>(i + 1, samples - 1);
-    const double f = position - i;
-    const double out = table[i] + (table[j] - table[i]) * f;
-    return static_cast<uint8_t>(std::lround(std::clamp(out, 0.0, 1.0) * 255));
-}
-
-// What each stored 8-bit value becomes through a display's table, per channel: the table is
-// read 3 x 256 times instead of three times per pixel.
-struct GammaLookup {
-    std::array<uint32_t, 256> red, green, blue; // already shifted into place
-
-    GammaLookup(const float* r, const float* g, const float* b, uint32_t samples) {
-        for (int v = 0; v < 256; ++v) {
-            const auto value = static_cast<uint8_t>(v);
-            red[v] = static_cast<uint32_t>(throughTable(value, r, samples)) << 16;
-            green[v] = static_cast<uint32_t>(throughTable(value, g, samples)) << 8;
-            blue[v] = throughTable(value, b, samples);
-        }
-    }
-
-    // A stored (premultiplied) pixel through the tables, made opaque.
-    uint32_t operator()(uint32_t v) const {
-        const uint32_t a = v >> 24;
-        if (a != 255) {
-            const Pixel p = straight(v, a);
-            return 0xFF000000u | red[p.red] | green[p.green] | blue[p.blue];
-        }
-        return 0xFF000000u | red[(v >> 16) & 0xFF] | green[(v >> 8) & 0xFF] | blue[v & 0xFF];
-    }
-
-    static Pixel straight(uint32_t v, uint32_t a) {
-        if (a == 0) {
-            return {};
-        }
-        auto c = [a](uint32_t x) {
-            return static_cast<uint8_t>(std::min<uint32_t>(255, (x * 255 + a / 2) / a));
-        };
-        return {c((v >> 16) & 0xFF), c((v >> 8) & 0xFF), c(v & 0xFF), static_cast<uint8_t>(a)};
-    }
-};
-
-// The whole pixels a rectangle (in pixels) covers within a picture of the given size.
-struct PixelSpan {
-    int x0, y0, x1, y1;
-
-    PixelSpan(const graphics::Rect& r, int width, int height)
-        : x0(clampTo(std::floor(r.minX()), width)), y0(clampTo(std::floor(r.minY()), height)),
-          x1(clampTo(std::ceil(r.maxX()), width)), y1(clampTo(std::ceil(r.maxY()), height)) {}
-
-    // Clamped as a double first: a display's size may be far beyond what an int holds.
-    static int clampTo(double v, int limit) {
-        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)))
-                                : (v > 0 ? limit : 0);
-    }
-};
 
 // The generated wallpaper is a vertical gradient: one colour a row. A column of it is kept
 // per display, height and scale, and rows are filled from it.
@@ -194,27 +151,165 @@ bool coverAll(const graphics::Rect& bounds, const std::vector<graphics::Rect>& r
     return true;
 }
 
-// Puts a display's wallpaper at its place (in points, within the picture).
-void drawWallpaper(Canvas& canvas, Image& picture, displays::DisplayID id, graphics::Rect place,
-                   double scale) {
-    if (!fillsWholePixels(id, place, scale)) {
+bool overlapsAnother(const std::vector<appkit::ScreenLayout>& layouts, size_t i) {
+    for (size_t j = 0; j < layouts.size(); ++j) {
+        if (j != i && layouts[j].frameTopLeft.intersectionArea(layouts[i].frameTopLeft) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One side of a picture in pixels, as an image of its size would have it (one past the
+// largest side an image can have when it is larger still: no such image is made).
+int pixelsFor(double points, double scale) {
+    const double pixels = points * scale;
+    return std::isnan(pixels) || pixels <= 1
+               ? 1
+               : static_cast<int>(std::ceil(std::min(pixels, double{Image::kMaxSide} + 1)));
+}
+
+// What one picture of the desktop shows and where, gathered once for all of its rows.
+struct Scene {
+    std::vector<appkit::ScreenLayout> layouts;
+    graphics::Rect bounds; // the part of the desktop shown, global top-left points
+    double scale = 1;
+    int width = 1, height = 1; // pixels
+    appkit::Appearance appearance;
+    std::vector<appkit::WindowState> windows; // back to front
+    std::vector<PixelBox> windowBoxes;        // the pixels each window may touch
+    std::vector<PixelBox> drawnOver;          // everything drawn over the wallpapers (windows too)
+    // Per display: its gamma table, when the picture passes through it, and whether its
+    // wallpaper's colours go through the table as they are filled.
+    std::vector<std::optional<GammaLookup>> gamma;
+    std::vector<bool> gammaFirst;
+    bool wallpapersCoverAll = false;
+    // Whether a picture is scaled onto the desktop itself (a wallpaper not written row by row,
+    // another application's picture): such a drawing comes out a little different at each
+    // offset, so the picture is drawn at one.
+    bool scalesPictures = false;
+
+    double primaryHeight() const { return layouts.front().frameTopLeft.height(); }
+    // A place on the desktop (global top-left points) within the picture.
+    graphics::Rect inPicture(const graphics::Rect& r) const {
+        return graphics::offsetBy(r, -bounds.minX(), -bounds.minY());
+    }
+    // The whole pixels around a place on the desktop, one more on each side so that no
+    // rounding of the drawing's leaves a pixel out.
+    PixelBox around(const graphics::Rect& r) const {
+        const graphics::Rect p = inPixels(inPicture(r), scale);
+        return PixelBox::covering(
+            graphics::Rect::make(p.minX() - 1, p.minY() - 1, p.width() + 2, p.height() + 2), width,
+            height);
+    }
+};
+
+std::optional<GammaLookup> gammaOf(displays::DisplayID id) {
+    constexpr uint32_t kCapacity = 1024;
+    std::vector<float> red(kCapacity), green(kCapacity), blue(kCapacity);
+    uint32_t samples = 0;
+    if (SimulatedDesktop::shared().displayServices().getTransferTable(
+            id, kCapacity, red.data(), green.data(), blue.data(), samples) !=
+            displays::DisplayError::success ||
+        samples == 0) {
+        return std::nullopt;
+    }
+    return GammaLookup(red.data(), green.data(), blue.data(), samples);
+}
+
+// The windows and what else lies over the wallpapers. Other applications' windows keep
+// bottom-left frames, as ours do; the picture is top-left.
+void gatherWhatLiesOver(Scene& scene, bool forCapture) {
+    auto& server = SimulatedDesktop::shared().windowServer();
+    scene.appearance = server.systemAppearance();
+    if (const auto bar = menuBarArea(scene.layouts.front())) {
+        scene.drawnOver.push_back(scene.around(*bar));
+    }
+    for (const auto& window : OtherWindows::shared().windows()) {
+        scene.drawnOver.push_back(scene.around(flipped(window.frame, scene.primaryHeight())));
+        scene.scalesPictures =
+            scene.scalesPictures || std::holds_alternative<Image>(window.content);
+    }
+    scene.windows = windowsBackToFront(server, forCapture);
+    for (const auto& window : scene.windows) {
+        scene.windowBoxes.push_back(scene.around(flipped(window.frame, scene.primaryHeight())));
+        scene.drawnOver.push_back(scene.windowBoxes.back());
+    }
+}
+
+Scene gather(std::vector<appkit::ScreenLayout> layouts, const graphics::Rect& bounds, double scale,
+             bool forCapture) {
+    Scene scene;
+    scene.layouts = std::move(layouts);
+    scene.bounds = bounds;
+    scene.scale = scale;
+    scene.width = pixelsFor(bounds.width(), scale);
+    scene.height = pixelsFor(bounds.height(), scale);
+    gatherWhatLiesOver(scene, forCapture);
+    // When the wallpapers write every pixel, the picture need not be cleared or blackened
+    // first.
+    std::vector<graphics::Rect> screens;
+    bool wholePixels = true;
+    for (size_t i = 0; i < scene.layouts.size(); ++i) {
+        const auto& l = scene.layouts[i];
+        const graphics::Rect place = scene.inPicture(l.frameTopLeft);
+        screens.push_back(l.frameTopLeft);
+        const bool written = fillsWholePixels(l.displayID, place, scale);
+        wholePixels = wholePixels && written;
+        scene.scalesPictures = scene.scalesPictures || !written;
+        // Capture sees the displays before their tables.
+        scene.gamma.push_back(forCapture ? std::nullopt : gammaOf(l.displayID));
+        scene.gammaFirst.push_back(scene.gamma.back() && written &&
+                                   !overlapsAnother(scene.layouts, i));
+    }
+    scene.wallpapersCoverAll = wholePixels && coverAll(bounds, screens);
+    return scene;
+}
+
+// Rows of the picture in an image of their own: its first row is the picture's row `top`.
+struct Band {
+    Image image;
+    int top = 0;
+
+    int bottom() const { return top + image.pixelHeight(); }
+    uint32_t* row(int y) const { return image.row(y - top); }
+    bool holdsRowsOf(const PixelBox& box) const { return box.y0 < bottom() && box.y1 > top; }
+};
+
+// Puts a display's wallpaper at its place in the band. A generated one is written row by
+// row; when its display's table comes first, each row's colour goes through the table as it
+// is filled, except where something is drawn over it, which passes through the table once it
+// is drawn.
+void drawWallpaper(Canvas& canvas, const Band& band, const Scene& scene, size_t display,
+                   Overdraw& over) {
+    const auto id = scene.layouts[display].displayID;
+    const graphics::Rect place = scene.inPicture(scene.layouts[display].frameTopLeft);
+    if (!fillsWholePixels(id, place, scene.scale)) {
         const auto custom = DesktopPicture::customWallpaper(id);
-        canvas.paintImage(custom ? *custom : DesktopPicture::wallpaper(id, place.size, scale),
+        canvas.paintImage(custom ? *custom : DesktopPicture::wallpaper(id, place.size, scene.scale),
                           place);
         return;
     }
-    const graphics::Rect pixels = inPixels(place, scale);
-    const auto& column = wallpaperColumn(id, place.size, scale);
-    const PixelSpan span(pixels, picture.pixelWidth(), picture.pixelHeight());
+    const graphics::Rect pixels = inPixels(place, scene.scale);
+    const auto& column = wallpaperColumn(id, place.size, scene.scale);
+    const PixelBox box = PixelBox::covering(pixels, scene.width, scene.height);
     const int top = static_cast<int>(std::lround(pixels.minY()));
-    cairo_surface_flush(picture.surface());
-    for (int y = span.y0; y < span.y1; ++y) {
+    const GammaLookup* gamma = scene.gammaFirst[display] ? &*scene.gamma[display] : nullptr;
+    cairo_surface_flush(band.image.surface());
+    for (int y = std::max(box.y0, band.top); y < std::min(box.y1, band.bottom()); ++y) {
         const size_t i = static_cast<size_t>(y - top);
-        if (i < column.size()) {
-            std::fill(picture.row(y) + span.x0, picture.row(y) + span.x1, column[i]);
+        if (i >= column.size()) {
+            continue;
+        }
+        uint32_t* row = band.row(y);
+        std::fill(row + box.x0, row + box.x1, gamma ? (*gamma)(column[i]) : column[i]);
+        if (gamma) {
+            for (const auto& [from, to] : over.runsWithin(y, box.x0, box.x1)) {
+                std::fill(row + from, row + to, column[i]);
+            }
         }
     }
-    cairo_surface_mark_dirty(picture.surface());
+    cairo_surface_mark_dirty(band.image.surface());
 }
 
 void drawOtherWindows(Canvas& canvas, double primaryHeight) {
@@ -230,51 +325,128 @@ void drawOtherWindows(Canvas& canvas, double primaryHeight) {
     }
 }
 
-// Everything the screens show within `bounds` (global top-left), before any gamma table; for
-// capture, without the windows that are excluded from it.
-Image composite(const std::vector<appkit::ScreenLayout>& layouts, const graphics::Rect& bounds,
-                double scale, bool forCapture) {
-    auto& server = SimulatedDesktop::shared().windowServer();
-    const double primaryHeight = layouts.front().frameTopLeft.height();
-    // When the wallpapers write every pixel, the picture need not be cleared or blackened
-    // first.
-    std::vector<graphics::Rect> screens;
-    bool wholePixels = true;
-    for (const auto& l : layouts) {
-        screens.push_back(l.frameTopLeft);
-        wholePixels = wholePixels && fillsWholePixels(l.displayID, l.frameTopLeft, scale);
-    }
-    const bool wallpapersCoverAll = wholePixels && coverAll(bounds, screens);
-    Image picture = wallpapersCoverAll ? Image::ofSizeUncleared(bounds.size, scale)
-                                       : Image::ofSize(bounds.size, scale);
-    cairo_t* cr = Canvas::createContext(picture);
-    if (!cr) {
-        return picture;
-    }
-    Canvas canvas(cr, scale);
-    if (!wallpapersCoverAll) {
-        graphics::Path everything;
-        everything.addRect(graphics::Rect{{0, 0}, bounds.size});
-        canvas.fill(everything, {0, 0, 0, 1});
-    }
-    for (const auto& l : layouts) {
-        drawWallpaper(canvas, picture, l.displayID,
-                      graphics::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY()), scale);
-    }
-    canvas.concat(graphics::Transform::translation(-bounds.minX(), -bounds.minY()));
-    drawMenuBar(canvas, layouts.front(), server.systemAppearance());
-    drawOtherWindows(canvas, primaryHeight);
-    for (const auto& window : windowsBackToFront(server)) {
-        if (forCapture && window.sharingType == static_cast<int>(appkit::SharingType::none)) {
+// Passes each display's part of the band through its table: all of it, or when the
+// wallpaper's colours went through it already, what was drawn over them.
+void passThroughTables(const Band& band, const Scene& scene, Overdraw& over) {
+    cairo_surface_flush(band.image.surface());
+    for (size_t i = 0; i < scene.layouts.size(); ++i) {
+        if (!scene.gamma[i]) {
             continue;
         }
-        // Windows keep bottom-left frames; the picture is top-left.
-        const graphics::Rect f = flipped(window.frame, primaryHeight);
-        cairo_surface_flush(picture.surface());
-        drawWindow(canvas, window, f, picture, bounds.origin);
+        const PixelBox box = PixelBox::covering(
+            inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale), scene.width,
+            scene.height);
+        for (int y = std::max(box.y0, band.top); y < std::min(box.y1, band.bottom()); ++y) {
+            if (!scene.gammaFirst[i]) {
+                scene.gamma[i]->apply(band.row(y), box.x0, box.x1);
+                continue;
+            }
+            for (const auto& [from, to] : over.runsWithin(y, box.x0, box.x1)) {
+                scene.gamma[i]->apply(band.row(y), from, to);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(band.image.surface());
+}
+
+// Draws the band's rows of the picture: wallpapers, the menu bar, other applications'
+// windows, this application's windows, then the displays' tables.
+void drawBand(const Scene& scene, const Band& band) {
+    cairo_t* cr = cairo_create(band.image.surface());
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return;
+    }
+    // The band's rows lie where they lie in the whole picture: its drawing moves by whole
+    // pixels, and comes out as the whole picture's would.
+    cairo_translate(cr, 0, -band.top);
+    cairo_scale(cr, scene.scale, scene.scale);
+    Canvas canvas(cr, scene.scale);
+    Overdraw over(scene.drawnOver);
+    if (!scene.wallpapersCoverAll) {
+        graphics::Path everything;
+        everything.addRect(graphics::Rect{{0, 0}, scene.bounds.size});
+        canvas.fill(everything, {0, 0, 0, 1});
+    }
+    for (size_t i = 0; i < scene.layouts.size(); ++i) {
+        drawWallpaper(canvas, band, scene, i, over);
+    }
+    canvas.concat(graphics::Transform::translation(-scene.bounds.minX(), -scene.bounds.minY()));
+    drawMenuBar(canvas, scene.layouts.front(), scene.appearance);
+    drawOtherWindows(canvas, scene.primaryHeight());
+    const graphics::Point origin{scene.bounds.minX(), scene.bounds.minY() + band.top / scene.scale};
+    for (size_t i = 0; i < scene.windows.size(); ++i) {
+        if (band.holdsRowsOf(scene.windowBoxes[i])) {
+            cairo_surface_flush(band.image.surface());
+            drawWindow(canvas, scene.windows[i],
+                       flipped(scene.windows[i].frame, scene.primaryHeight()), band.image, origin);
+        }
     }
     cairo_destroy(cr);
-    return picture;
+    passThroughTables(band, scene, over);
+}
+
+// The whole picture in one image.
+Image drawWhole(const Scene& scene) {
+    Band band{scene.wallpapersCoverAll ? Image::ofSizeUncleared(scene.bounds.size, scene.scale)
+                                       : Image::ofSize(scene.bounds.size, scene.scale),
+              0};
+    if (band.image.isValid()) {
+        drawBand(scene, band);
+    }
+    return band.image;
+}
+
+graphics::Rect boundsOf(const std::vector<appkit::ScreenLayout>& layouts) {
+    graphics::Rect bounds = layouts.front().frameTopLeft;
+    for (const auto& l : layouts) {
+        bounds = graphics::unionOf(bounds, l.frameTopLeft);
+    }
+    return bounds;
+}
+
+// How many bytes of pixels writePNG draws at once, about: a band of rows this large stays
+// near the processor while it is drawn and encoded.
+constexpr size_t kBandBytes = size_t{1} << 20;
+
+// Draws the picture band by band into one buffer, handing each band's rows to the file.
+bool streamBands(const Scene& scene, render::PngRows& png, std::string* error) {
+    const int rows =
+        scene.scalesPictures
+            ? scene.height
+            : static_cast<int>(std::max<size_t>(1, kBandBytes / (4 * size_t(scene.width))));
+    const auto bands = bandsOf(scene.drawnOver, scene.height, rows);
+    int tallest = 0;
+    for (const auto& [top, bottom] : bands) {
+        tallest = std::max(tallest, bottom - top);
+    }
+    const Image buffer(scene.width, tallest, scene.scale);
+    if (!buffer.isValid()) {
+        if (error) {
+            *error = buffer.error();
+        }
+        return false;
+    }
+    const int stride = cairo_image_surface_get_stride(buffer.surface());
+    for (const auto& [top, bottom] : bands) {
+        // The band's rows at the start of the buffer, as an image of their own.
+        cairo_surface_t* view = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(buffer.surface()), CAIRO_FORMAT_ARGB32, scene.width,
+            bottom - top, stride);
+        const Band band{Image::wrap(view, scene.scale), top};
+        cairo_surface_destroy(view);
+        if (!scene.wallpapersCoverAll) {
+            std::fill_n(band.row(top), size_t(stride / 4) * size_t(bottom - top), 0u);
+        }
+        drawBand(scene, band);
+        cairo_surface_flush(band.image.surface());
+        for (int y = top; y < bottom; ++y) {
+            if (!png.add(band.row(y))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -323,87 +495,65 @@ void DesktopPicture::applyGamma(Image& picture, const graphics::Rect& region, co
         return;
     }
     const GammaLookup lookup(red, green, blue, samples);
-    const PixelSpan span(region, picture.pixelWidth(), picture.pixelHeight());
+    const PixelBox box = PixelBox::covering(region, picture.pixelWidth(), picture.pixelHeight());
     cairo_surface_flush(picture.surface());
-    for (int y = span.y0; y < span.y1; ++y) {
-        uint32_t* row = picture.row(y);
-        int x = span.x0;
-        while (x < span.x1) {
-            // Runs of one colour (wallpaper rows, flat window areas) take one lookup.
-            const uint32_t v = row[x];
-            const uint32_t out = lookup(v);
-            do {
-                row[x++] = out;
-            } while (x < span.x1 && row[x] == v);
-        }
+    for (int y = box.y0; y < box.y1; ++y) {
+        lookup.apply(picture.row(y), box.x0, box.x1);
     }
     cairo_surface_mark_dirty(picture.surface());
 }
 
 Image DesktopPicture::render(double scale) {
-    auto& desktop = SimulatedDesktop::shared();
-    const auto layouts = desktop.windowServer().screenLayouts();
+    const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
     if (layouts.empty()) {
         return Image(1, 1, scale);
     }
-    graphics::Rect bounds = layouts.front().frameTopLeft;
-    for (const auto& l : layouts) {
-        bounds = graphics::unionOf(bounds, l.frameTopLeft);
-    }
-    return renderRegion(bounds, scale);
+    // An invalid picture, when too large to draw, carries the reason to the caller.
+    return drawWhole(gather(layouts, boundsOf(layouts), scale, false));
 }
 
 Image DesktopPicture::renderRegion(const graphics::Rect& bounds, double scale) {
-    auto& desktop = SimulatedDesktop::shared();
-    const auto layouts = desktop.windowServer().screenLayouts();
+    const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
     if (layouts.empty()) {
         return Image::ofSize(bounds.size, scale);
     }
-    Image picture = composite(layouts, bounds, scale, false);
-    if (!picture.isValid()) {
-        return picture; // too large to draw: the caller reports the picture's error
-    }
-    auto& services = desktop.displayServices();
-    constexpr uint32_t kCapacity = 1024;
-    std::vector<float> red(kCapacity), green(kCapacity), blue(kCapacity);
-    for (const auto& l : layouts) {
-        uint32_t samples = 0;
-        if (services.getTransferTable(l.displayID, kCapacity, red.data(), green.data(), blue.data(),
-                                      samples) != displays::DisplayError::success) {
-            continue;
-        }
-        const graphics::Rect f = graphics::offsetBy(l.frameTopLeft, -bounds.minX(), -bounds.minY());
-        applyGamma(picture,
-                   graphics::Rect::make(f.minX() * scale, f.minY() * scale, f.width() * scale,
-                                        f.height() * scale),
-                   red.data(), green.data(), blue.data(), samples);
-    }
-    return picture;
+    return drawWhole(gather(layouts, bounds, scale, false));
 }
 
 Image DesktopPicture::captureDisplay(displays::DisplayID id, double scale) {
     const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
     for (const auto& l : layouts) {
         if (l.displayID == id) {
-            return composite(layouts, l.frameTopLeft, scale, true);
+            return drawWhole(gather(layouts, l.frameTopLeft, scale, true));
         }
     }
     return Image();
 }
 
 bool DesktopPicture::writePNG(const std::string& path, double scale, std::string* error) {
-    const Image picture = render(scale);
-    if (!picture.isValid()) {
+    const auto layouts = SimulatedDesktop::shared().windowServer().screenLayouts();
+    std::string why = "cannot write " + path;
+    auto fail = [&](const std::string& reason) {
         if (error) {
-            *error = picture.error();
+            *error = reason;
         }
         return false;
+    };
+    if (layouts.empty()) {
+        return Image(1, 1, scale).writePNG(path) || fail(why);
     }
-    if (!picture.writePNG(path)) {
-        if (error) {
-            *error = "cannot write " + path;
-        }
-        return false;
+    const graphics::Rect bounds = boundsOf(layouts);
+    if (const auto refused =
+            Image::refuseOversized(bounds.width() * scale, bounds.height() * scale, scale)) {
+        return fail(refused->error());
+    }
+    const Scene scene = gather(layouts, bounds, scale, false);
+    // Whole pixels all round: the black under the screens leaves no pixel translucent.
+    render::PngRows png(path, scene.width, scene.height,
+                        isWhole(bounds.width() * scale) && isWhole(bounds.height() * scale));
+    if (png.failed() || !streamBands(scene, png, &why) || !png.finish()) {
+        std::remove(path.c_str()); // no picture cut short is left behind
+        return fail(why);
     }
     return true;
 }

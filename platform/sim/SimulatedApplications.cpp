@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedApplications.hpp"
 
+#include "platform/apps/GenericApplicationIcon.hpp"
+
 namespace platform::sim {
 
 SimulatedApplications& SimulatedApplications::shared() {
@@ -25,6 +27,33 @@ apps::ActivationPolicy SimulatedApplications::activationPolicy(std::int32_t proc
     ++policyQueries_[processIdentifier];
     const auto found = policies_.find(processIdentifier);
     return found == policies_.end() ? apps::ActivationPolicy::regular : found->second;
+}
+
+render::Image SimulatedApplications::icon(const std::string& path) {
+    if (const auto file = iconFile(path)) {
+        if (auto image = render::Image::readPNG(*file)) {
+            return *image;
+        }
+    }
+    return apps::genericApplicationIcon();
+}
+
+std::optional<std::string> SimulatedApplications::iconFile(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto bundle = bundles_.find(path);
+    if (bundle == bundles_.end()) {
+        return std::nullopt;
+    }
+    const auto entry = bundle->second.info.find("CFBundleIconFile");
+    const auto* name =
+        entry == bundle->second.info.end() ? nullptr : entry->second.getIf<std::string>();
+    // A name is a file in the bundle's resources, never a way out of them.
+    if (name == nullptr || name->empty() || name->find('/') != std::string::npos || *name == "." ||
+        *name == "..") {
+        return std::nullopt;
+    }
+    const bool hasExtension = name->find('.') != std::string::npos;
+    return path + "/Contents/Resources/" + *name + (hasExtension ? "" : ".png");
 }
 
 void SimulatedApplications::addBundle(apps::Bundle bundle) {

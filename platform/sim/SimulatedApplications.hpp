@@ -8,7 +8,9 @@
 namespace platform::sim {
 
 // Other applications' bundles and process details on the simulated desktop, set by tests.
-// It counts how often a process was asked for its activation policy.
+// It counts how often a process was asked for its activation policy. A bundle's icon is the
+// PNG file its "CFBundleIconFile" names in the bundle's Contents/Resources folder (".png" is
+// added to a name without extension), else the generic application image.
 class SimulatedApplications : public apps::ApplicationService {
 public:
     static SimulatedApplications& shared();
@@ -16,6 +18,7 @@ public:
     std::optional<apps::Bundle> openBundle(const std::string& path) override;
     apps::ProcessDetails details(std::int32_t processIdentifier) override;
     apps::ActivationPolicy activationPolicy(std::int32_t processIdentifier) override;
+    render::Image icon(const std::string& path) override;
 
     void addBundle(apps::Bundle bundle);
     void setDetails(std::int32_t processIdentifier, apps::ProcessDetails details);
@@ -24,6 +27,8 @@ public:
     int bundleOpenings(const std::string& path) const;
 
 private:
+    std::optional<std::string> iconFile(const std::string& path) const;
+
     mutable std::mutex mutex_;
     std::map<std::string, apps::Bundle> bundles_;
     std::map<std::int32_t, apps::ProcessDetails> details_;

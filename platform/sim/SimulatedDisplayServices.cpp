@@ -225,6 +225,10 @@ void SimulatedDisplayServices::afterAnnouncements(std::chrono::milliseconds sett
     });
 }
 
+void SimulatedDisplayServices::awaitAnnouncements() {
+    reconfigurationQueue_.sync([] {});
+}
+
 // Refuses, before anything changes, what no display can be.
 void SimulatedDisplayServices::check(const DisplaySetup& spec) const {
     if (entries_.size() >= kMaxDisplays) {

@@ -64,6 +64,9 @@ public:
     // Runs `done` on the main thread `settle` after the reconfiguration callbacks announced
     // so far have run, so a script's next line sees the application's reaction to a plug.
     void afterAnnouncements(std::chrono::milliseconds settle, std::function<void()> done);
+    // Returns once the reconfiguration callbacks announced so far have run (not from one of
+    // them): a test holds the main thread through a whole burst of them.
+    void awaitAnnouncements();
     // The pointer, in bottom-left global coordinates: the one place the desktop keeps it. Like
     // a real window server, plugging or unplugging a display brings a pointer that is on no
     // screen to the middle of the primary one; setPointer puts it anywhere.

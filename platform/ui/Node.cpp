@@ -64,6 +64,9 @@ void Node::place(Rect frame) {
 }
 
 void Node::setFrame(Rect frame) {
+    if (placed_ && frame == frame_) {
+        return; // placed where it is: no animation starts, and every layout pass places it
+    }
     const std::vector<double> target{frame.origin.x, frame.origin.y, frame.size.width,
                                      frame.size.height};
     if (placed_) {

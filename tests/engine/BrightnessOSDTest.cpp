@@ -3,7 +3,13 @@
 #include "foundation/OSDWindow.hpp"
 #include "platform/render/Image.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "platform/ui/HostingView.hpp"
 #include "platform/ui/UI.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -106,14 +112,8 @@ TEST_F(BrightnessOSD, ARebuildClosesTheOSDAndTheNextPressMakesANewOne) {
     EXPECT_TRUE(visible(id));
 }
 
-// The bar's value dashes, counted along its middle line in the rendered view.
-int litSegments(float value, ui::ColorScheme scheme) {
-    auto state = std::make_shared<OSDState>();
-    state->value = value;
-    ui::setAnimationsCompleteImmediately(true);
-    ui::ViewHost host(ui::View(BrightnessOSDView{state}));
-    host.setColorScheme(scheme);
-    const auto image = host.renderImage(2);
+// The bar's value dashes, counted along its middle line in a rendered view.
+int litSegments(const platform::render::Image& image) {
     // The bar's paths start at the top left of the padded content (20, 20); the bar is moved
     // 156 points down and its level 3 points up again.
     const double left = 20;
@@ -129,10 +129,99 @@ int litSegments(float value, ui::ColorScheme scheme) {
     return segments;
 }
 
+int litSegments(float value, ui::ColorScheme scheme) {
+    auto state = std::make_shared<OSDState>();
+    state->value = value;
+    ui::setAnimationsCompleteImmediately(true);
+    ui::ViewHost host(ui::View(BrightnessOSDView{state}));
+    host.setColorScheme(scheme);
+    return litSegments(host.renderImage(2));
+}
+
 TEST(BrightnessOSDView, TheBarShowsOneSegmentPerSixteenth) {
     EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::dark), 16);
     EXPECT_EQ(litSegments(0.5f, ui::ColorScheme::dark), 8);
     EXPECT_EQ(litSegments(1.0f, ui::ColorScheme::light), 0); // clear fill: material only
+}
+
+bool samePixels(const platform::render::Image& a, const platform::render::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) {
+        return false;
+    }
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        if (!std::equal(a.row(y), a.row(y) + a.pixelWidth(), b.row(y))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A change re-evaluates only the part of the view that shows it, in a view kept from change
+// to change as the OSD's window keeps it: after each change the kept view shows what a view
+// made afresh for the same state and appearance shows, so no part is left as it was before.
+TEST(BrightnessOSDView, AKeptViewShowsEveryChangeAsANewOneDoes) {
+    ui::setAnimationsCompleteImmediately(true);
+    auto state = std::make_shared<OSDState>();
+    state->text = "Gamma";
+    ui::ViewHost kept(ui::View(BrightnessOSDView{state}));
+    kept.setColorScheme(ui::ColorScheme::dark);
+    ASSERT_EQ(litSegments(kept.renderImage(2)), 16);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        ui::ColorScheme scheme;
+        std::optional<int> segments; // lit white dashes, where the fill is white
+    };
+    const auto dark = ui::ColorScheme::dark;
+    const std::vector<Step> steps{
+        {"a lower level", [&] { state->value = 0.5f; }, dark, 8},
+        {"lower again", [&] { state->value = 0.25f; }, dark, 4},
+        {"back to a level shown before", [&] { state->value = 0.5f; }, dark, 8},
+        {"the same level again", [&] { state->value = 0.5f; }, dark, 8},
+        {"another word", [&] { state->text = "Overlay"; }, dark, 8},
+        {"another symbol", [&] { state->image = "sun.min"; }, dark, 8},
+        {"a fill colour", [&] { state->color = ui::Color::red(); }, dark, 0},
+        {"a glow", [&] { state->glowRadius = 5.0; }, dark, std::nullopt},
+        {"no colour again", [&] { state->color = std::nullopt; }, dark, 8},
+        {"the light appearance", [&] { kept.setColorScheme(ui::ColorScheme::light); },
+         ui::ColorScheme::light, 0},
+        {"a full level in the light", [&] { state->value = 1.0f; }, ui::ColorScheme::light, 0},
+        {"the dark appearance", [&] { kept.setColorScheme(dark); }, dark, 16},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        platform::runtime::ExecutorDriver::shared().runUntilIdle();
+        const auto shown = kept.renderImage(2);
+        ui::ViewHost fresh(ui::View(BrightnessOSDView{state}));
+        fresh.setColorScheme(step.scheme);
+        EXPECT_TRUE(samePixels(shown, fresh.renderImage(2))) << step.name;
+        if (step.segments) {
+            EXPECT_EQ(litSegments(shown), *step.segments) << step.name;
+        }
+    }
+}
+
+// The OSD's own window through a run of presses: its kept view shows each new level.
+TEST_F(BrightnessOSD, TheWindowShowsTheLevelOfEachPress) {
+    ui::setAnimationsCompleteImmediately(true);
+    desktop.setAppearance({platform::appkit::Appearance::darkAqua});
+    const auto id = plug("LG");
+    start();
+    const auto frame = screenForDisplayID(id)->frame();
+    desktop.movePointer({frame.midX(), frame.midY()});
+    auto shown = [&] {
+        auto hosting = std::dynamic_pointer_cast<ui::HostingView>(osdWindow(id)->contentView());
+        return litSegments(hosting->renderImage(2));
+    };
+    const std::vector<std::pair<LayoutKey, int>> presses{{LayoutKey::f1, 15}, {LayoutKey::f1, 14},
+                                                         {LayoutKey::f1, 13}, {LayoutKey::f2, 14},
+                                                         {LayoutKey::f2, 15}, {LayoutKey::f1, 14}};
+    for (const auto& [key, segments] : presses) {
+        SimulatedKeyboard::shared().press(key);
+        settle();
+        EXPECT_EQ(shown(), segments);
+    }
 }
 
 TEST_F(BrightnessOSD, ADisplayWithoutAScreenShowsItsOSDWhereTheMouseIs) {

@@ -3,17 +3,45 @@
 #include "LocalHttpServer.hpp"
 #include "TemporaryFolder.hpp"
 #include "foundation/Digests.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/MainExecutor.hpp"
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <curl/curl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using platform::runtime::ExecutorDriver;
 
 namespace kelvara {
 namespace {
 
 std::string text(const Data& data) {
     return std::string(data.begin(), data.end());
+}
+
+std::string httpDate(std::int64_t secondsSince1970) {
+    const auto time = static_cast<std::time_t>(secondsSince1970);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return date;
+}
+
+// Replaces each "{+N}" or "{-N}" in header lines with the HTTP date N seconds from the main
+// executor's clock's now (the clock the download session measures ages on).
+std::string datedFromNow(std::string lines) {
+    const auto now = platform::runtime::MainExecutor::shared().clock().wallNanos() / 1'000'000'000;
+    for (auto open = lines.find('{'); open != std::string::npos; open = lines.find('{', open)) {
+        const auto close = lines.find('}', open);
+        const auto date = httpDate(now + std::stoll(lines.substr(open + 1, close - open - 1)));
+        lines.replace(open, close - open + 1, date);
+    }
+    return lines;
 }
 
 // Each test is its own process: the shared cache is made under this test's folders.
@@ -29,16 +57,115 @@ protected:
     }
 };
 
-TEST_F(DownloadTest, ARepeatedDownloadIsAnsweredFromTheCacheOnDisk) {
-    EXPECT_EQ(text(download(server.url("/file"))), "file content");
-    EXPECT_EQ(text(download(server.url("/file"))), "file content");
+TEST_F(DownloadTest, AFreshResponseIsAnsweredFromTheCacheOnDisk) {
+    server.serve("/doc", "Cache-Control: max-age=600\r\n", "kept content");
+    EXPECT_EQ(text(download(server.url("/doc"))), "kept content");
+    EXPECT_EQ(text(download(server.url("/doc"))), "kept content");
     EXPECT_EQ(server.requests(), 1);
     EXPECT_EQ(downloadCache().folder(), home / "caches/DownloadCache");
     EXPECT_FALSE(std::filesystem::is_empty(home / "caches/DownloadCache"));
     // Another cache over the same folder, as in a later run, finds the response.
     platform::files::URLCache later(1, 1'000'000, home / "caches/DownloadCache");
-    ASSERT_TRUE(later.cachedResponse(server.url("/file")));
-    EXPECT_EQ(later.cachedResponse(server.url("/file"))->response.statusCode, 200);
+    const auto kept = later.cachedResponse(server.url("/doc"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->response.statusCode, 200);
+    EXPECT_EQ(kept->response.header("cache-control"), "max-age=600");
+}
+
+// A second download of an address, by the caching fields of the first answer and the time
+// between the two. The server's body changes from "first" to "second" in between, so the
+// body tells a kept answer from a fetched one.
+struct FreshnessCase {
+    const char* name;
+    const char* fields; // of the first answer; "{+N}" is the date N seconds from then
+    std::chrono::seconds later;
+    const char* secondFields; // the server's when asked again; nullptr: the same
+    bool asksAgain;
+    const char* condition; // the header line the second request carries, or ""
+    const char* answer;
+};
+
+const FreshnessCase kFreshnessCases[] = {
+    {"max-age not reached", "Cache-Control: max-age=60\r\n", 59s, nullptr, false, "", "first"},
+    {"max-age reached", "Cache-Control: max-age=60\r\n", 60s, nullptr, true, "", "second"},
+    {"no-store", "Cache-Control: no-store\r\n", 0s, nullptr, true, "", "second"},
+    {"no-cache before max-age", "Cache-Control: no-cache, max-age=600\r\nETag: \"a\"\r\n", 0s,
+     nullptr, true, "If-None-Match: \"a\"", "first"},
+    {"Expires not reached", "Date: {+0}\r\nExpires: {+60}\r\n", 59s, nullptr, false, "", "first"},
+    {"Expires reached", "Date: {+0}\r\nExpires: {+60}\r\n", 60s, nullptr, true, "", "second"},
+    {"Expires without Date", "Expires: {+60}\r\n", 30s, nullptr, false, "", "first"},
+    {"invalid Expires", "Expires: 0\r\n", 0s, nullptr, true, "", "second"},
+    {"max-age before Expires", "Cache-Control: max-age=60\r\nExpires: {-10}\r\n", 30s, nullptr,
+     false, "", "first"},
+    {"Age counts", "Cache-Control: max-age=60\r\nAge: 50\r\n", 10s, nullptr, true, "", "second"},
+    {"an old Date counts", "Cache-Control: max-age=60\r\nDate: {-50}\r\n", 10s, nullptr, true, "",
+     "second"},
+    {"nothing to go by", "", 0s, nullptr, true, "", "second"},
+    {"Last-Modified revalidates", "Last-Modified: Wed, 01 Oct 2025 00:00:00 GMT\r\n", 0s, nullptr,
+     true, "If-Modified-Since: Wed, 01 Oct 2025 00:00:00 GMT", "first"},
+    {"a stale ETag revalidates", "Cache-Control: max-age=60\r\nETag: \"a\"\r\n", 61s, nullptr, true,
+     "If-None-Match: \"a\"", "first"},
+    {"a changed ETag fetches", "Cache-Control: no-cache\r\nETag: \"a\"\r\n", 0s,
+     "Cache-Control: no-cache\r\nETag: \"b\"\r\n", true, "If-None-Match: \"a\"", "second"},
+};
+
+TEST_F(DownloadTest, ARepeatedDownloadFollowsTheCachingFieldsOfTheFirstAnswer) {
+    int number = 0;
+    for (const auto& entry : kFreshnessCases) {
+        SCOPED_TRACE(entry.name);
+        const auto path = "/case" + std::to_string(++number);
+        server.serve(path, datedFromNow(entry.fields), "first");
+        ASSERT_EQ(text(download(server.url(path))), "first");
+        const int asked = server.requests();
+        server.serve(path, datedFromNow(entry.secondFields ? entry.secondFields : entry.fields),
+                     "second");
+        ExecutorDriver::shared().advance(entry.later);
+        EXPECT_EQ(text(download(server.url(path))), entry.answer);
+        EXPECT_EQ(server.requests() - asked, entry.asksAgain ? 1 : 0);
+        if (entry.asksAgain) {
+            const auto request = server.lastRequest();
+            if (*entry.condition != '\0') {
+                EXPECT_NE(request.find(std::string(entry.condition) + "\r\n"), std::string::npos);
+            } else {
+                EXPECT_EQ(request.find("If-"), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST_F(DownloadTest, ANotModifiedAnswerRefreshesTheKeptFields) {
+    const auto url = server.url("/doc");
+    server.serve("/doc", "Cache-Control: max-age=60\r\nETag: \"a\"\r\n", "first");
+    download(url);
+    server.serve("/doc", "Cache-Control: max-age=600\r\nETag: \"a\"\r\n", "second");
+    ExecutorDriver::shared().advance(61s);
+    EXPECT_EQ(text(download(url)), "first");
+    EXPECT_EQ(server.requests(), 2);
+    // Fresh again, for the 600 s the "not modified" answer gave, counted from that answer.
+    ExecutorDriver::shared().advance(599s);
+    EXPECT_EQ(text(download(url)), "first");
+    EXPECT_EQ(server.requests(), 2);
+    // The refreshed fields are on disk for a later run, beside the body kept from the start.
+    platform::files::URLCache later(0, 1'000'000, downloadCache().folder());
+    const auto kept = later.cachedResponse(url);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->response.header("cache-control"), "max-age=600");
+    EXPECT_EQ(text(kept->data), "first");
+}
+
+TEST_F(DownloadTest, WhatTheServerForbidsIsNotKeptAndReplacesNothing) {
+    const auto url = server.url("/doc");
+    server.serve("/doc", "Cache-Control: no-store\r\n", "private");
+    download(url);
+    EXPECT_FALSE(downloadCache().cachedResponse(url));
+    // A kept response that the server now answers with no-store is dropped.
+    server.serve("/doc", "Cache-Control: max-age=60\r\n", "first");
+    download(url);
+    ASSERT_TRUE(downloadCache().cachedResponse(url));
+    ExecutorDriver::shared().advance(60s);
+    server.serve("/doc", "Cache-Control: no-store\r\n", "private");
+    EXPECT_EQ(text(download(url)), "private");
+    EXPECT_FALSE(downloadCache().cachedResponse(url));
 }
 
 TEST_F(DownloadTest, RedirectsAreFollowed) {
@@ -57,6 +184,25 @@ TEST_F(DownloadTest, ASlowServerTimesOut) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(download(server.url("/slow"), 0.2), platform::files::URLError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+}
+
+// The timeout is the longest wait for the next byte, not a limit on the whole transfer.
+TEST_F(DownloadTest, ASteadyDownloadLongerThanTheTimeoutCompletes) {
+    // Twelve pieces 100 ms apart: 1.2 s in all, never 0.5 s without a byte.
+    std::string pieces;
+    for (int piece = 0; piece < 12; ++piece) {
+        pieces += "0123456789";
+    }
+    EXPECT_EQ(text(download(server.url("/steady"), 0.5)), pieces);
+}
+
+TEST_F(DownloadTest, ADownloadThatStallsTimesOut) {
+    try {
+        download(server.url("/stall"), 0.5);
+        ADD_FAILURE() << "a stalled download completed";
+    } catch (const platform::files::URLError& error) {
+        EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT) << error.what();
+    }
 }
 
 TEST_F(DownloadTest, NoServerAndOtherSchemesFail) {

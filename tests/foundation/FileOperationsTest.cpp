@@ -1,8 +1,11 @@
 #include "foundation/FileOperations.hpp"
 
+#include "PrivateMount.hpp"
 #include "TemporaryFolder.hpp"
 #include "foundation/Digests.hpp"
+#include "foundation/Memoizer.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,6 +39,61 @@ TEST_F(FileOperationsTest, CopyOntoItselfKeepsTheFile) {
     EXPECT_EQ(readFile(file.string()), "keep me");
 }
 
+// Every entry below the root, its path relative to the root and, for a file, its content.
+std::vector<std::string> treeOf(const std::string& root) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto relative = std::filesystem::relative(entry.path(), root).string();
+        entries.push_back(entry.is_directory() ? relative + "/"
+                                               : relative + " " + readFile(entry.path()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+TEST_F(FileOperationsTest, NothingGoesOntoOrIntoItself) {
+    using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
+    struct Case {
+        const char* what;
+        Transfer transfer;
+        std::string source, destination;
+        bool force;
+        std::optional<std::string> result; // nothing: refused as invalid
+    } cases[] = {
+        {"file onto itself", copy, "photos/a.jpg", "photos/a.jpg", true, "photos/a.jpg"},
+        {"file into its own folder", move, "photos/a.jpg", "photos", true, "photos/a.jpg"},
+        {"folder onto itself", copy, "photos", "photos", false, "photos"},
+        {"folder onto itself, forced", copy, "photos", "photos", true, "photos"},
+        {"folder onto itself by another name", copy, "photos", "photos/inner/..", true, "photos"},
+        {"folder into its own folder", copy, "photos", ".", true, "photos"},
+        {"folder into its own subfolder", copy, "photos", "photos/inner/photos", false,
+         std::nullopt},
+        {"folder to a new name inside itself", copy, "photos", "photos/new", false, std::nullopt},
+        {"move folder onto itself", move, "photos", "photos", false, "photos"},
+        {"move folder onto itself, forced", move, "photos", "photos", true, "photos"},
+        {"move folder into its own subfolder", move, "photos", "photos/inner", true, std::nullopt},
+        // Replacing the target would remove the source with it.
+        {"forced onto a folder holding the source", copy, "photos/inner/photos", ".", true,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        rm(FilePath(folder / "photos"));
+        FilePath::directory(folder / "photos/inner/photos");
+        write("photos/a.jpg", "a");
+        write("photos/inner/photos/b.jpg", "b");
+        const auto before = treeOf(folder.path());
+        const auto source = FilePath(folder / c.source);
+        try {
+            const auto result = c.transfer(source, FilePath(folder / c.destination), c.force);
+            EXPECT_EQ(result, FilePath(folder / c.result.value_or("(refused)"))) << c.what;
+        } catch (const std::filesystem::filesystem_error& error) {
+            EXPECT_FALSE(c.result) << c.what << ": " << error.what();
+            EXPECT_EQ(error.code(), std::errc::invalid_argument) << c.what;
+        }
+        EXPECT_EQ(treeOf(folder.path()), before) << c.what;
+    }
+}
+
 TEST_F(FileOperationsTest, CopyAndMoveRespectForce) {
     const auto source = write("a.txt", "new");
     const auto target = write("b.txt", "old");
@@ -55,6 +113,40 @@ TEST_F(FileOperationsTest, AMissingSourceRemovesNothing) {
     EXPECT_THROW(move(FilePath(folder / "missing"), target, true),
                  std::filesystem::filesystem_error);
     EXPECT_EQ(readFile(target.string()), "old");
+}
+
+// Another file system cannot take a rename: the item is copied there, then removed here.
+TEST_F(FileOperationsTest, AMoveToAnotherFileSystemCopiesThenRemovesTheOriginal) {
+    const auto moveAcross = [&](const FilePath& other) {
+        struct stat here {
+        }, there{};
+        ASSERT_EQ(stat(folder.path().c_str(), &here), 0);
+        ASSERT_EQ(stat(other.string().c_str(), &there), 0);
+        ASSERT_NE(here.st_dev, there.st_dev) << other.string() << " is on the same file system";
+        const auto notes = write("notes.txt", "across");
+        FilePath::directory(folder / "photos/inner");
+        write("photos/inner/b.jpg", "b");
+        EXPECT_EQ(move(notes, other), other / "notes.txt");
+        EXPECT_EQ(readFile((other / "notes.txt").string()), "across");
+        EXPECT_FALSE(notes.exists());
+        EXPECT_EQ(move(FilePath(folder / "photos"), other / "pictures"), other / "pictures");
+        EXPECT_EQ(readFile((other / "pictures/inner/b.jpg").string()), "b");
+        EXPECT_FALSE(FilePath(folder / "photos").exists());
+    };
+    // A tmpfs of this test's own; else the machine's shared-memory folder, usually a tmpfs.
+    const auto mountPoint = FilePath::directory(folder / "other");
+    if (testing::withTmpfsAt(mountPoint.string(), [&] { moveAcross(mountPoint); })) {
+        return;
+    }
+    const testing::TemporaryFolder shared("/dev/shm");
+    struct stat here {
+    }, there{};
+    if (shared.path().empty() || stat(folder.path().c_str(), &here) != 0 ||
+        stat(shared.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system: this user cannot mount a tmpfs, and /dev/shm "
+                        "is missing or on the temporary folder's file system";
+    }
+    moveAcross(FilePath(shared.path()));
 }
 
 TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
@@ -104,6 +196,26 @@ TEST_F(FileOperationsTest, MoveBackupAndRestore) {
     EXPECT_FALSE(saved->exists());
 }
 
+TEST_F(FileOperationsTest, RestoreAfterAnEditBringsBackTheBackedUpBytes) {
+    const auto notes = write("notes.txt", "backed up");
+    const auto saved = backup(notes);
+    ASSERT_TRUE(saved);
+    write("notes.txt", "edited");
+    EXPECT_EQ(restore(notes), std::nullopt); // without force the edited file stays
+    EXPECT_EQ(readFile(notes.string()), "edited");
+    EXPECT_EQ(restore(notes, true), notes);
+    EXPECT_EQ(readFile(notes.string()), "backed up");
+    EXPECT_FALSE(saved->exists());
+}
+
+TEST_F(FileOperationsTest, RestoreFindsABackupWhoseDigestIsNoLongerRemembered) {
+    const auto notes = write("notes.txt", "moved away");
+    ASSERT_TRUE(backup(notes, false, BackupOperation::move));
+    sharedMemoizationCache()->clear(); // as in a later run of the program
+    EXPECT_EQ(restore(notes), notes);
+    EXPECT_EQ(readFile(notes.string()), "moved away");
+}
+
 TEST_F(FileOperationsTest, RestoreWithoutABackupKeepsTheFile) {
     const auto notes = write("notes.txt", "only copy");
     ::testing::internal::CaptureStdout();
@@ -123,6 +235,20 @@ TEST_F(FileOperationsTest, ABackupFolderOthersCanWriteIsRefused) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(backup(notes), std::nullopt);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("Backup error"), std::string::npos);
+}
+
+TEST_F(FileOperationsTest, NoBackupTakesTheIndexsName) {
+    const auto notes = write("notes.txt", "indexed");
+    ASSERT_TRUE(backup(notes));
+    const auto index = backups / ".backup-index";
+    ASSERT_TRUE(index.isDirectory());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(backup(write(".backup-index", "a user's file"), true), std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("Backup error ", 0), 0u);
+    EXPECT_TRUE(index.isDirectory());
+    write("notes.txt", "edited");
+    EXPECT_EQ(restore(notes, true), notes); // the index is still there
+    EXPECT_EQ(readFile(notes.string()), "indexed");
 }
 
 } // namespace

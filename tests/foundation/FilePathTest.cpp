@@ -1,5 +1,6 @@
 #include "foundation/FilePath.hpp"
 
+#include "PrivateMount.hpp"
 #include "TemporaryFolder.hpp"
 
 #include <filesystem>
@@ -77,16 +78,36 @@ TEST(FilePath, FileSystemQueries) {
 
 TEST(FilePath, WaitForExistenceChecksTenTimes) {
     testing::TemporaryFolder folder;
-    const FilePath late(folder / "late");
-    std::thread maker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        folder.write("late", "");
-    });
-    EXPECT_TRUE(late.waitForExistence(2.0)); // appears during one of the pauses
-    maker.join();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(FilePath(folder / "never").waitForExistence(0.1));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    const FilePath file(folder / "late");
+    constexpr double timeout = 2.0;
+    // The file is there only from the given pause to the next one (0: before the first check),
+    // so each check after a pause is seen to happen; never: it does not appear.
+    constexpr int never = -1;
+    for (const int appearsAt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, never}) {
+        std::filesystem::remove(file.string());
+        if (appearsAt == 0) {
+            folder.write("late", "");
+        }
+        int pauses = 0;
+        std::chrono::duration<double> waited{0};
+        const bool found =
+            file.waitForExistence(timeout, [&](std::chrono::duration<double> seconds) {
+                EXPECT_DOUBLE_EQ(seconds.count(), timeout / 10);
+                waited += seconds;
+                ++pauses;
+                std::filesystem::remove(file.string());
+                if (pauses == appearsAt) {
+                    folder.write("late", "");
+                }
+            });
+        EXPECT_EQ(found, appearsAt != never) << appearsAt;
+        EXPECT_EQ(pauses, appearsAt == never ? 10 : appearsAt) << appearsAt;
+        EXPECT_LE(waited.count(), timeout * (1 + 1e-9)) << appearsAt;
+    }
+    // The plain wait sleeps, which a test does not time: a file already there is seen at once.
+    folder.write("late", "");
+    EXPECT_TRUE(file.waitForExistence(0));
+    EXPECT_FALSE(FilePath(folder / "never").waitForExistence(0));
 }
 
 TEST(FilePath, ShellStringReplacesTheHomeFolderAsAWholeLeadingPart) {
@@ -107,18 +128,41 @@ TEST(FilePath, ConvertsToAndFromFileURLs) {
     EXPECT_EQ(FilePath::fromURL(file.url()), file);
     EXPECT_EQ(FilePath::existingFilePath(file.url()), file);
     EXPECT_EQ(FilePath::existingFilePath(FilePath(folder / "missing").url()), std::nullopt);
-    EXPECT_EQ(FilePath(folder.path()).url().absoluteString().back(), '/');
+    // The directory hint comes from the text, which holds no trailing "/": an existing folder
+    // is not asked about, and the root is a folder.
+    EXPECT_EQ(FilePath(folder.path()).url().absoluteString(), "file://" + folder.path());
+    EXPECT_EQ(FilePath("/").url().absoluteString(), "file:///");
 }
 
 TEST(FilePath, TheBackupFolderIsMadePrivateOnFirstUse) {
     EXPECT_EQ(FilePath::tmp().string(), "/tmp");
-    const auto backups = FilePath::backups();
-    EXPECT_EQ(backups.string(), "/tmp/backups");
-    EXPECT_TRUE(backups.isDirectory());
+    bool wasThere = true;
+    struct stat made {};
+    // Under a umask that keeps nothing back, so only the folder's own mode can make it private.
+    const auto firstUse = [&] {
+        wasThere = FilePath("/tmp/backups").exists();
+        const auto mask = umask(0);
+        const auto backups = FilePath::backups();
+        umask(mask);
+        EXPECT_EQ(backups.string(), "/tmp/backups");
+        EXPECT_TRUE(backups.isDirectory());
+        lstat(backups.string().c_str(), &made);
+    };
+    // A /tmp of this test's own, where the folder is surely missing; else the machine's.
+    if (!testing::withTmpfsAt("/tmp", firstUse)) {
+        firstUse();
+    }
     testing::TemporaryFolder folder;
     FilePath::setBackups(FilePath(folder / "elsewhere"));
     EXPECT_EQ(FilePath::backups(), FilePath(folder / "elsewhere"));
     EXPECT_FALSE(FilePath(folder / "elsewhere").exists()); // setting creates nothing
+    if (wasThere) {
+        GTEST_SKIP() << "/tmp/backups was there before its first use and this user cannot mount "
+                        "a /tmp of the test's own: the mode it is made with is not checked";
+    }
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+    EXPECT_EQ(made.st_uid, geteuid());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,7 +18,10 @@
 namespace kelvara {
 namespace {
 
+using platform::ipc::MessagePortListener;
 using platform::runtime::ExecutorDriver;
+using platform::runtime::MainExecutor;
+using namespace std::chrono_literals;
 
 Data bytes(std::string_view text) {
     return Data(text.begin(), text.end());
@@ -150,6 +154,72 @@ TEST_F(LocalMachPortTest, APeerOfAnotherUserIsDropped) {
                      [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("x"), 1, 1); }),
                  PortError);
     EXPECT_FALSE(heard);
+}
+
+// A peer that connects to a port and says nothing.
+class SilentPeer {
+public:
+    explicit SilentPeer(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    ~SilentPeer() { close(fd_); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+
+    // Whether the listener closed its end, waiting for that up to the given real time: the
+    // end of the stream shows only once the listener's descriptor watcher lets go of it too.
+    bool dropped(std::chrono::milliseconds wait = 0ms) const {
+        pollfd ready{fd_, POLLIN, 0};
+        char byte;
+        return poll(&ready, 1, static_cast<int>(wait.count())) > 0 &&
+               recv(fd_, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAreDropped) {
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>& message) { return message; });
+    std::vector<std::unique_ptr<SilentPeer>> peers;
+    std::optional<std::vector<bool>> droppedWhenTheJobRan;
+    // The listener checks each peer's user as it takes the peer: taking the first one posts a
+    // job to the main queue, which must not wait behind the silent peers.
+    int taken = 0;
+    platform::ipc::setPeerUidReader([&](int) {
+        if (++taken == 1) {
+            MainExecutor::shared().post([&] {
+                droppedWhenTheJobRan.emplace();
+                for (const auto& peer : peers) {
+                    droppedWhenTheJobRan->push_back(peer->dropped());
+                }
+            });
+        }
+        return std::optional<uid_t>(geteuid());
+    });
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(std::make_unique<SilentPeer>(*platform::ipc::portSocketPath(name)));
+    }
+    ExecutorDriver::shared().runUntil([&] { return droppedWhenTheJobRan.has_value(); }, 3000ms);
+    EXPECT_EQ(droppedWhenTheJobRan, std::vector<bool>(3, false));
+    // A sender behind them is answered while they still wait.
+    EXPECT_EQ(onAnotherThread(
+                  [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), 1, 1); }),
+              bytes("hi"));
+    for (const auto& peer : peers) {
+        EXPECT_FALSE(peer->dropped());
+    }
+    // Silent for the whole patience, on the run loop's clock: dropped.
+    ExecutorDriver::shared().advance(MessagePortListener::peerPatience - 1ms);
+    EXPECT_FALSE(peers[0]->dropped());
+    ExecutorDriver::shared().advance(1ms);
+    for (const auto& peer : peers) {
+        EXPECT_TRUE(peer->dropped(3000ms));
+    }
 }
 
 TEST_F(LocalMachPortTest, ASilentListenerTimesOutAndTheLogKeepsOnlyTheSize) {

@@ -1,5 +1,7 @@
 #include "foundation/MachineID.hpp"
 
+#include "TemporaryFolder.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kelvara {
@@ -29,6 +31,41 @@ TEST(MachineID, RandomIdentifiersHaveTheFormAndDiffer) {
     expectIdentifierForm(first);
     expectIdentifierForm(second);
     EXPECT_NE(first, second);
+}
+
+TEST(MachineID, TheFirstSourceHoldingASerialGivesTheIdentifier) {
+    testing::TemporaryFolder folder;
+    const auto serial = folder.write("serial", "  C02XYZ123\n");
+    const auto blank = folder.write("blank", " \t\n");
+    const auto other = folder.write("other", "abc");
+    const std::vector<SerialSources> cases{
+        {serial},
+        {folder / "missing", serial},
+        {blank, serial, other},
+        {folder.path(), serial}, // a folder holds no serial
+    };
+    for (const auto& sources : cases) {
+        EXPECT_EQ(serialNumberHash(sources), "j0d7PUiaZ0rSJ8mW.2CA53QZx7E=") << sources[0];
+        EXPECT_EQ(machineIDFrom(sources), "j0d7PUiaZ0rSJ8mW.2CA53QZx7E=") << sources[0];
+    }
+}
+
+TEST(MachineID, WithoutASerialEveryStartGetsAnotherRandomIdentifier) {
+    testing::TemporaryFolder folder;
+    const auto blank = folder.write("blank", "\n   \n");
+    const auto empty = folder.write("empty", "");
+    const std::vector<SerialSources> cases{
+        {},
+        {folder / "missing"},
+        {blank, empty, folder.path()},
+    };
+    for (const auto& sources : cases) {
+        EXPECT_EQ(serialNumberHash(sources), std::nullopt);
+        const auto first = machineIDFrom(sources), second = machineIDFrom(sources);
+        expectIdentifierForm(first);
+        expectIdentifierForm(second);
+        EXPECT_NE(first, second);
+    }
 }
 
 TEST(MachineID, IsStableAndMadeFromTheSerialWhenThereIsOne) {

@@ -1,8 +1,15 @@
 #include "foundation/Processes.hpp"
 
+#include "TemporaryFolder.hpp"
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -83,6 +90,110 @@ TEST(Processes, OutputThatIsNotUtf8HasNoText) {
     const auto status = shell("/bin/sh", "printf '\\377\\376'");
     EXPECT_EQ(status.output, (Data{0xFF, 0xFE}));
     EXPECT_EQ(status.outputText(), std::nullopt);
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+TEST(Processes, ALimitThatHasRunOutStopsTheProgramAndFails) {
+    // "Now plus the limit" is already past: the program, which would exit 0 if waited for, is
+    // stopped as on a time-out.
+    for (const double limit : {-1.0, -infinity, notANumber, 0.0}) {
+        EXPECT_FALSE(runProcess("/bin/sleep", {"2"}, limit).success) << limit;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << limit; // stopped and reaped
+    }
+}
+
+TEST(Processes, AnInfiniteOrVeryLongLimitWaitsForTheExit) {
+    for (const double limit : {infinity, 1e12, 3e9}) {
+        const auto status = shell("/bin/sh", "sleep 0.05; echo done", limit);
+        EXPECT_TRUE(status.success) << limit;
+        EXPECT_EQ(status.outputText(), "done") << limit;
+    }
+}
+
+pid_t spawn(std::vector<const char*> argv) {
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(
+        posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), nullptr), 0);
+    return pid;
+}
+
+TEST(Processes, BothWaysOfWatchingKeepTheLimit) {
+    for (const auto watch : {ExitWatch::descriptor, ExitWatch::polling}) {
+        const auto name = watch == ExitWatch::descriptor ? "descriptor" : "polling";
+        LaunchedProcess sleeper(spawn({"/bin/sleep", "30"}), {}, {}, watch);
+        EXPECT_FALSE(sleeper.waitUntilExit(0.05)) << name;
+        EXPECT_FALSE(sleeper.waitUntilExit(-1)) << name;
+        EXPECT_FALSE(sleeper.waitUntilExit(notANumber)) << name;
+        sleeper.terminate(0.5);
+        EXPECT_TRUE(sleeper.waitUntilExit(-1)) << name; // ended and reaped
+        LaunchedProcess quick(spawn({"/bin/sh", "-c", "sleep 0.05; exit 7"}), {}, {}, watch);
+        EXPECT_TRUE(quick.waitUntilExit(30)) << name;
+        EXPECT_EQ(quick.exitStatus(), 7) << name;
+    }
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+// Runs in a temporary folder of its own, so what the runs leave there is theirs.
+class CaptureFolders : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("TMPDIR", temporary.path().c_str(), 1); }
+    void TearDown() override { unsetenv("TMPDIR"); }
+
+    std::vector<std::string> left() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
+            names.push_back(entry.path().filename());
+        }
+        return names;
+    }
+
+    testing::TemporaryFolder temporary;
+};
+
+TEST_F(CaptureFolders, NoneOutlivesItsRunWhateverTheOutcome) {
+    const struct {
+        const char* outcome;
+        std::function<void()> run;
+    } cases[] = {
+        {"success", [] { EXPECT_TRUE(shell("/bin/sh", "echo hi").success); }},
+        {"failure", [] { EXPECT_FALSE(shell("/bin/sh", "echo partial; exit 1").success); }},
+        {"timed out", [] { EXPECT_FALSE(shell("/bin/sh", "sleep 30", 0.05).success); }},
+        {"out of time at once", [] { EXPECT_FALSE(runProcess("/bin/sleep", {"30"}, -1).success); }},
+        {"not waited for",
+         [] { EXPECT_TRUE(runProcess("/bin/sleep", {"1"}, std::nullopt, {}, false).success); }},
+        {"not started", [] { EXPECT_FALSE(runProcess("/nonexistent/program", {}).success); }},
+        {"launched and let go",
+         [] {
+             EXPECT_TRUE(launchProcess("/bin/sh", {"-c", "echo hi"}) != nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.run();
+        EXPECT_EQ(left(), std::vector<std::string>{}) << c.outcome;
+    }
+}
+
+TEST(Processes, ALargeOutputIsCapturedByteForByte) {
+    testing::TemporaryFolder folder;
+    std::string content(3 * 1024 * 1024 + 7, '\0');
+    std::mt19937 random(26);
+    for (auto& byte : content) {
+        byte = static_cast<char>(random() & 0xFF);
+    }
+    const auto file = folder.write("large", content);
+    const Data expected(content.begin(), content.end());
+    const auto out = runProcess("/bin/cat", {file});
+    ASSERT_TRUE(out.success);
+    EXPECT_TRUE(out.output == expected);
+    const auto both = runProcess("/bin/sh", {"-c", "cat \"$1\" >&2; cat \"$1\" >&2", "sh", file});
+    ASSERT_TRUE(both.success);
+    Data twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(both.error == twice);
+    EXPECT_EQ(both.output, Data{});
 }
 
 } // namespace

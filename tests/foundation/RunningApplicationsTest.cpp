@@ -1,9 +1,11 @@
 #include "foundation/RunningApplications.hpp"
 
 #include "TemporaryFolder.hpp"
+#include "platform/apps/GenericApplicationIcon.hpp"
 #include "platform/sim/SimulatedApplications.hpp"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,7 +14,23 @@ namespace {
 
 using platform::apps::ActivationPolicy;
 using platform::apps::ProcessDetails;
+using platform::render::Image;
+using platform::render::Pixel;
 using platform::sim::SimulatedApplications;
+
+bool samePixels(const Image& a, const Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) {
+        return false;
+    }
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 TEST(Bundles, NameFallsBackToTheExecutableThenTheFolder) {
     struct Case {
@@ -36,6 +54,59 @@ TEST(Bundles, UIElementOnlyForABooleanTrue) {
     EXPECT_FALSE(bundleIsUIElement({"/a.app", {{"LSUIElement", false}}, {}}));
     EXPECT_FALSE(bundleIsUIElement({"/a.app", {{"LSUIElement", "YES"}}, {}}));
     EXPECT_FALSE(bundleIsUIElement({"/a.app", {}, {}}));
+}
+
+TEST(Bundles, TheIconIsThePictureTheBundleNames) {
+    testing::TemporaryFolder folder;
+    const auto viewer = folder / "Viewer.app";
+    std::filesystem::create_directories(viewer + "/Contents/Resources");
+    Image picture(16, 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            picture.setPixel(x, y, {200, 30, 40, 255});
+        }
+    }
+    picture.setPixel(3, 5, {0, 0, 255, 255});
+    ASSERT_TRUE(picture.writePNG(viewer + "/Contents/Resources/Viewer.png"));
+    const Bundle bundle{viewer, {{"CFBundleIconFile", "Viewer"}}, std::nullopt};
+    SimulatedApplications::shared().addBundle(bundle);
+    const auto icon = bundleIcon(bundle);
+    ASSERT_EQ(icon.pixelWidth(), 16);
+    ASSERT_EQ(icon.pixelHeight(), 12);
+    EXPECT_EQ(icon.pixel(0, 0), (Pixel{200, 30, 40, 255}));
+    EXPECT_EQ(icon.pixel(3, 5), (Pixel{0, 0, 255, 255}));
+}
+
+TEST(Bundles, WithoutAPictureOfItsOwnTheIconIsTheGenericApplication) {
+    testing::TemporaryFolder folder;
+    const auto notAPicture = folder / "Notes.app";
+    std::filesystem::create_directories(notAPicture + "/Contents/Resources");
+    folder.write("Notes.app/Contents/Resources/Notes.icns", "not a picture");
+    const Bundle cases[] = {
+        {folder / "Plain.app", {}, std::nullopt},
+        {folder / "Missing.app", {{"CFBundleIconFile", "Missing"}}, std::nullopt},
+        {notAPicture, {{"CFBundleIconFile", "Notes.icns"}}, std::nullopt},
+        {folder / "Escape.app", {{"CFBundleIconFile", "../../Viewer"}}, std::nullopt},
+        {folder / "Unknown.app", {{"CFBundleIconFile", 7}}, std::nullopt},
+    };
+    for (const auto& bundle : cases) {
+        SimulatedApplications::shared().addBundle(bundle);
+    }
+    const Bundle unregistered{folder / "Elsewhere.app", {}, std::nullopt};
+    const auto generic = platform::apps::genericApplicationIcon();
+    // A tile of 32 points at twice the pixels, its corners left clear, a white window on it.
+    ASSERT_EQ(generic.pixelWidth(), 64);
+    EXPECT_EQ(generic.size().width, 32);
+    EXPECT_EQ(generic.pixel(0, 0).alpha, 0);
+    const auto tile = generic.pixel(8, 56), window = generic.pixel(32, 40);
+    EXPECT_EQ(tile.alpha, 255);
+    EXPECT_GT(tile.blue, tile.red);
+    EXPECT_GT(window.red, 220);
+    EXPECT_GT(window.blue, 220);
+    for (const auto& bundle : cases) {
+        EXPECT_TRUE(samePixels(bundleIcon(bundle), generic)) << bundle.path;
+    }
+    EXPECT_TRUE(samePixels(bundleIcon(unregistered), generic));
 }
 
 TEST(RunningApplications, MemoKeysTellLaunchesApart) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
 
 using namespace std::chrono_literals;
 namespace Defaults = platform::defaults::Defaults;
@@ -181,6 +184,44 @@ TEST(ObservableSettings, PropertyChangesReachTheStoreOnlyThroughThePublisher) {
     ExecutorDriver::shared().advance(50ms);
     EXPECT_EQ(Defaults::get(level), 7);
     EXPECT_EQ(ExecutorDriver::shared().pendingJobs(), 0u); // the exchange has settled
+}
+
+const Key<std::map<std::string, int>> points("points", {});
+
+std::optional<platform::defaults::PlistValue> storedPoints() {
+    return UserDefaults::standard().object("points");
+}
+
+platform::defaults::PlistValue dictionary(const std::map<std::string, int>& entries) {
+    return platform::defaults::PlistCoding<std::map<std::string, int>>::encode(entries);
+}
+
+// An entry is written alone, and whatever another writer did to the key in between, the store
+// ends up holding what the cell holds.
+TEST(Setting, AnEntryIsWrittenAloneAndTheStoreAgreesWithTheCell) {
+    kelvara::Setting<std::map<std::string, int>> cell(points);
+    const uint64_t changes = cell.changeCount();
+    EXPECT_TRUE(cell.setEntry("a", 1));
+    EXPECT_TRUE(cell.setEntry("b", 2));
+    EXPECT_EQ(storedPoints(), dictionary({{"a", 1}, {"b", 2}}));
+    EXPECT_FALSE(cell.oldValue()) << "an entry's write keeps no old value";
+    EXPECT_EQ(cell.changeCount(), changes + 2);
+
+    kelvara::Setting<std::map<std::string, int>> other(points); // not told of the cell's writes
+    other.setWrappedValue({{"z", 9}});
+    EXPECT_TRUE(cell.setEntry("c", 3));
+    EXPECT_EQ(cell.wrappedValue(), (std::map<std::string, int>{{"a", 1}, {"b", 2}, {"c", 3}}));
+    EXPECT_EQ(storedPoints(), dictionary(cell.wrappedValue()));
+
+    UserDefaults::standard().setFromAnotherProcess(UserDefaults::Domain::Application, "points",
+                                                   dictionary({{"y", 1}}));
+    ExecutorDriver::shared().advance(20ms);
+    EXPECT_EQ(cell.wrappedValue(), (std::map<std::string, int>{{"y", 1}}));
+    EXPECT_GT(cell.changeCount(), changes + 3);
+    EXPECT_TRUE(cell.setEntry("d", 4));
+    EXPECT_TRUE(cell.setEntry("y", std::nullopt));
+    EXPECT_EQ(storedPoints(), dictionary({{"d", 4}}));
+    EXPECT_EQ(Defaults::get(points), cell.wrappedValue());
 }
 
 TEST(ObservableSettings, CrossingChangesSettleOnOneValue) {

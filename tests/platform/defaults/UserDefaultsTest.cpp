@@ -1,9 +1,11 @@
 #include "platform/defaults/Key.hpp"
+#include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
 
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace platform::defaults;
@@ -158,6 +160,72 @@ TEST_F(UserDefaultsTest, WritesReachTheFileInTheBackground) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(open()->object("k"), PlistValue(1));
+}
+
+} // namespace
+
+namespace {
+
+using Dictionary = PlistValue::Dictionary;
+
+// One entry of a stored dictionary changes in place, as writing the whole dictionary would
+// change it, while nobody else wrote the key since the writer's own last write.
+TEST_F(UserDefaultsTest, OneEntryOfAStoredDictionaryChangesInPlace) {
+    auto store = open();
+    store->set("points", Dictionary{{"a", "1"}, {"b", "2"}});
+    const uint64_t written = store->writeCount("points");
+    std::vector<UserDefaults::Change> heard;
+    auto token = store->changes("points", false).sink([&](const auto& c) { heard.push_back(c); });
+
+    const auto changed = store->setEntry("points", written, "b", PlistValue("3"));
+    ASSERT_EQ(changed, written + 1);
+    EXPECT_EQ(store->writeCount("points"), written + 1);
+    EXPECT_EQ(store->object("points"), PlistValue(Dictionary{{"a", "1"}, {"b", "3"}}));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].oldValue, PlistValue(Dictionary{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(heard[0].newValue, PlistValue(Dictionary{{"a", "1"}, {"b", "3"}}));
+
+    EXPECT_FALSE(store->setEntry("points", written, "c", PlistValue("4"))) << "a count gone by";
+    EXPECT_EQ(store->setEntry("points", *changed, "b", PlistValue("3")), changed) << "unchanged";
+    store->withoutNotifications(
+        [&] { EXPECT_EQ(store->setEntry("points", *changed, "a", std::nullopt), *changed + 1); });
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(store->object("points"), PlistValue(Dictionary{{"b", "3"}}));
+
+    EXPECT_FALSE(store->setEntry("absent", 0, "a", PlistValue("1")));
+    store->set("number", 1);
+    EXPECT_FALSE(store->setEntry("number", store->writeCount("number"), "a", PlistValue("1")));
+    EXPECT_TRUE(store->synchronize());
+    EXPECT_EQ(open()->object("points"), PlistValue(Dictionary{{"b", "3"}}));
+}
+
+// An entry is refused for whatever would make the whole dictionary refused, also one read
+// from the file, and the dictionary stays as it was.
+TEST_F(UserDefaultsTest, AnEntryIsRefusedAsTheWholeDictionaryWouldBe) {
+    const std::string nearlyFull(StoreLimits::maxValueBytes - 100, 'x');
+    writeFile(R"({"big": {"text": ")" + nearlyFull + R"("}, "tagged": {"$date": 1, "b": 2}})");
+    auto store = open();
+    struct Case {
+        const char* name;
+        const char* key;
+        std::string entry;
+        std::optional<PlistValue> value;
+    };
+    const std::vector<Case> cases{
+        {"an entry that is not UTF-8", "tagged", "bad \xff", PlistValue(1)},
+        {"a number that is not finite", "tagged", "n", PlistValue(HUGE_VAL)},
+        {"a lone key that names a tag", "tagged", "b", std::nullopt},
+        {"beyond the size limit", "big", "more", PlistValue(std::string(200, 'y'))},
+    };
+    for (const auto& c : cases) {
+        const auto before = store->object(c.key);
+        platform::log::SystemLog::shared().clearCaptured();
+        EXPECT_FALSE(store->setEntry(c.key, store->writeCount(c.key), c.entry, c.value)) << c.name;
+        EXPECT_EQ(store->object(c.key), before) << c.name;
+        EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 1u) << c.name;
+    }
+    EXPECT_TRUE(store->setEntry("big", store->writeCount("big"), "more", PlistValue("y")));
+    EXPECT_TRUE(store->setEntry("tagged", store->writeCount("tagged"), "c", PlistValue(3)));
 }
 
 } // namespace

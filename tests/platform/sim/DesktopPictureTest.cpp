@@ -4,16 +4,23 @@
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/OtherWindows.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
+#include "platform/ui/PlatformView.hpp"
 #include "platform/ui/UI.hpp"
+#include "platform/ui/VisualEffectView.hpp"
+#include "tests/platform/render/SamePixels.hpp"
 #include "tests/platform/render/SolidImage.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::sim {
@@ -244,6 +251,174 @@ TEST_F(DesktopPictureTest, APictureTooLargeToMakeIsRefusedWithTheReason) {
     EXPECT_FALSE(std::ifstream(path).good()) << "no file is left behind";
     EXPECT_FALSE(DesktopPicture::render(41).isValid());
     EXPECT_TRUE(DesktopPicture::writePNG(path, 1, &error)) << "an ordinary size still works";
+}
+
+// A window of the given frame (bottom-left global) showing a view tree at its size, in front.
+std::shared_ptr<appkit::Window> showWindow(Rect frame, ui::View content) {
+    auto window =
+        std::make_shared<appkit::Window>(Rect{{0, 0}, frame.size}, appkit::StyleMask::borderless);
+    window->setContentViewController(std::make_shared<ui::HostingController>(
+        std::move(content).frame(frame.size.width, frame.size.height)));
+    window->setFrameOrigin(frame.origin);
+    window->orderFrontRegardless();
+    return window;
+}
+
+// The platform's material, blurring what lies behind the window.
+struct BehindWindowMaterial {
+    struct Coordinator {};
+    std::shared_ptr<Coordinator> makeCoordinator() const { return std::make_shared<Coordinator>(); }
+    std::shared_ptr<ui::PlatformView> makeView(Coordinator&) const {
+        return std::make_shared<ui::VisualEffectView>();
+    }
+    void updateView(ui::PlatformView&, Coordinator&) const {}
+};
+
+// Black and white rows six points high, which a blur must read across to come out grey.
+ui::View stripes(int count) {
+    std::vector<ui::View> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back(ui::Rectangle().fill(ui::Color::gray(i % 2)).frame(301, 6));
+    }
+    return ui::VStack(ui::VStackOptions{.spacing = 0}, std::move(rows));
+}
+
+// Windows over both displays: an opaque one, a half-transparent one across the two, and on
+// the left one, tall enough to meet any band of rows the picture is drawn in, a material
+// with text that reads the desktop behind it (stripes). (Capture, which sees one display,
+// would cut a material across two short of what it blurs.)
+std::vector<std::shared_ptr<appkit::Window>> windowsOverBothDisplays() {
+    std::vector<std::shared_ptr<appkit::Window>> windows;
+    windows.push_back(showWindow(Rect::make(600, 30, 90, 70),
+                                 ui::Rectangle().fill(ui::Color::rgb(0.2, 0.6, 0.9))));
+    auto shade = showWindow(Rect::make(330, 170, 140, 60),
+                            ui::Rectangle().fill(ui::Color::rgb(0.9, 0.3, 0.1)));
+    shade->setAlphaValue(0.5);
+    windows.push_back(shade);
+    windows.push_back(showWindow(Rect::make(50.5, 20.25, 301, 240), stripes(40)));
+    windows.push_back(showWindow(
+        Rect::make(50.5, 20.25, 301, 240),
+        ui::ZStack({ui::Representable(BehindWindowMaterial{}), ui::Text("Brightness")})));
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    return windows;
+}
+
+struct Curves {
+    std::vector<float> red, green, blue;
+};
+
+Curves curves(const std::function<float(float)>& red, const std::function<float(float)>& green,
+              const std::function<float(float)>& blue) {
+    Curves c;
+    for (int i = 0; i < 256; ++i) {
+        const float x = static_cast<float>(i) / 255.0f;
+        c.red.push_back(red(x));
+        c.green.push_back(green(x));
+        c.blue.push_back(blue(x));
+    }
+    return c;
+}
+
+// Every pixel of what a display shows is what capture sees of it (before the table), through
+// the display's table: on the wallpaper, whose colours go through the table as they are
+// filled, and under and over the windows, drawn over the wallpaper as it was.
+TEST_F(DesktopPictureTest, EachDisplaysTableShowsOnItsWallpaperAndOnWhatLiesOverIt) {
+    DesktopPicture::setWallpaper(left, std::nullopt);
+    DesktopPicture::setWallpaper(right, std::nullopt);
+    const std::vector<std::pair<displays::DisplayID, Curves>> tables{
+        {left, curves([](float x) { return x * x; }, [](float x) { return std::sqrt(x); },
+                      [](float x) { return 0.2f + 0.5f * x; })},
+        {right, curves([](float x) { return 0.5f * x; }, [](float x) { return x * x * x; },
+                       [](float x) { return 1 - 0.8f * x; })},
+    };
+    for (const auto& [id, c] : tables) {
+        displays::DisplayServices::shared().setTransferTable(id, 256, c.red.data(), c.green.data(),
+                                                             c.blue.data());
+    }
+    const auto windows = windowsOverBothDisplays();
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const Image picture = DesktopPicture::render(scale);
+        for (size_t d = 0; d < tables.size(); ++d) {
+            const auto& [id, c] = tables[d];
+            const Image captured = DesktopPicture::captureDisplay(id, scale);
+            const int offset = static_cast<int>(d) * captured.pixelWidth();
+            int wrong = 0;
+            for (int y = 0; y < captured.pixelHeight(); ++y) {
+                for (int x = 0; x < captured.pixelWidth(); ++x) {
+                    const Pixel seen = captured.pixel(x, y);
+                    const Pixel expected{throughTable(seen.red, c.red),
+                                         throughTable(seen.green, c.green),
+                                         throughTable(seen.blue, c.blue), 255};
+                    if (picture.pixel(offset + x, y) != expected && ++wrong <= 3) {
+                        ADD_FAILURE() << "at scale " << scale << ", display " << d << ", pixel "
+                                      << offset + x << ", " << y;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "at scale " << scale << ", display " << d;
+        }
+    }
+}
+
+// The file is drawn a band of rows at a time; it holds what the picture in memory holds,
+// whatever lies across the bands' edges, with black where no screen is, and with pictures
+// scaled onto the desktop itself (a wallpaper of the user's, another application's window).
+TEST_F(DesktopPictureTest, APictureWrittenBandByBandReadsBackAsTheOneInMemory) {
+    DisplaySetup small;
+    small.size = {200, 100};
+    small.serial = 3;
+    small.position = Point{800, 0};
+    const auto third = SimulatedDesktop::shared().plugDisplay(small);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    DesktopPicture::setWallpaper(left, std::nullopt);
+    DesktopPicture::setWallpaper(right, std::nullopt);
+    setLinearGamma(right, 0.7f);
+    const auto windows = windowsOverBothDisplays();
+    const std::string path = ::testing::TempDir() + "/banded.png";
+    auto sameAsInMemory = [&](double scale) {
+        if (!DesktopPicture::writePNG(path, scale)) {
+            return false;
+        }
+        const auto read = Image::readPNG(path);
+        return read && render::samePixels(DesktopPicture::render(scale).surface(), read->surface());
+    };
+    for (double scale : {1.5, 2.0, 3.0}) {
+        EXPECT_TRUE(sameAsInMemory(scale)) << "at scale " << scale;
+    }
+    DesktopPicture::setWallpaper(left, render::solidImage(40, 30, {200, 160, 120, 255}));
+    const int other =
+        OtherWindows::shared().open(Rect::make(700, 50, 150, 150), *Image::readPNG(path, 1));
+    EXPECT_TRUE(sameAsInMemory(2)) << "with pictures scaled onto the desktop";
+    OtherWindows::shared().close(other);
+    SimulatedDesktop::shared().unplugDisplay(third);
+}
+
+// Paints a red square three times the size of its own frame, around it.
+class SpillingView : public appkit::View {
+public:
+    using appkit::View::View;
+    void draw(render::Canvas& canvas, const render::Image*, Point) override {
+        graphics::Path all;
+        all.addRect(Rect::make(-frame().size.width, -frame().size.height, 3 * frame().size.width,
+                               3 * frame().size.height));
+        canvas.fill(all, {1, 0, 0, 1});
+    }
+};
+
+TEST_F(DesktopPictureTest, NothingAWindowDrawsShowsOutsideItsFrame) {
+    const Image without = DesktopPicture::render();
+    auto window =
+        std::make_shared<appkit::Window>(Rect::make(0, 0, 100, 100), appkit::StyleMask::borderless);
+    window->setContentView(std::make_shared<SpillingView>(Rect::make(0, 0, 100, 100)));
+    window->setFrameOrigin({100, 100}); // top-left corner at 100, 100
+    window->orderFrontRegardless();
+    const Image with = DesktopPicture::render();
+    EXPECT_GT(with.pixel(150, 150).red, 2 * with.pixel(150, 150).green) << "inside: red";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {99, 150}, {200, 150}, {150, 99}, {150, 200}, {20, 20}, {280, 280}}) {
+        EXPECT_EQ(with.pixel(x, y), without.pixel(x, y)) << x << ", " << y;
+    }
+    window->orderOut();
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+// The desktop picture's work on rows of stored pixels: boxes of whole pixels, a display's
+// gamma table as lookups, the runs of each row that something is drawn over, and the bands
+// of rows the picture is drawn in when it is written to a file.
+
+#include "platform/graphics/Geometry.hpp"
+#include "platform/render/Image.hpp"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace platform::sim {
+
+// The whole pixels [x0, x1) x [y0, y1) of a picture.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    // The pixels a rectangle (in pixels) touches, within a picture of the given size.
+    static PixelBox covering(const graphics::Rect& pixels, int width, int height);
+    bool operator==(const PixelBox&) const = default;
+};
+
+// What each stored 8-bit value becomes through a display's table of `samples` entries per
+// channel (values 0 to 1, interpolated between entries): the table is read 3 x 256 times
+// instead of three times per pixel.
+class GammaLookup {
+public:
+    GammaLookup(const float* red, const float* green, const float* blue, uint32_t samples);
+
+    // A stored (premultiplied) pixel through the tables, made opaque.
+    uint32_t operator()(uint32_t stored) const;
+    // The pixels [from, to) of a row through the tables; runs of one colour take one lookup.
+    void apply(uint32_t* row, int from, int to) const;
+
+private:
+    std::array<uint32_t, 256> red_, green_, blue_; // already shifted into place
+};
+
+// The runs [x0, x1) of each row that boxes cover, sorted and apart; worked out again only
+// where a box begins or ends, so rows visited in order cost one look each.
+class Overdraw {
+public:
+    using Runs = std::vector<std::pair<int, int>>;
+
+    explicit Overdraw(std::vector<PixelBox> boxes) : boxes_(std::move(boxes)) {}
+
+    const Runs& runs(int y);
+    // The runs of row y cut to [x0, x1), leaving out those that miss it.
+    const Runs& runsWithin(int y, int x0, int x1);
+
+private:
+    std::vector<PixelBox> boxes_;
+    int from_ = 1, to_ = 0; // the rows whose runs are kept
+    Runs runs_;
+    Runs cut_;
+};
+
+// The bands of rows [top, bottom) that cover a picture `height` rows tall, each about
+// `rows` rows, grown where its last row would cut through one of the boxes: each box lies
+// whole within one band.
+std::vector<std::pair<int, int>> bandsOf(const std::vector<PixelBox>& boxes, int height, int rows);
+
+} // namespace platform::sim

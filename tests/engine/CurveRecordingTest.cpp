@@ -1,0 +1,147 @@
+#include "EngineFixture.hpp"
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/sim/SimulatedKeyboard.hpp"
+
+#include <functional>
+#include <vector>
+
+using namespace noctavo;
+using namespace noctavo::testing;
+using platform::defaults::PlistValue;
+using platform::defaults::UserDefaults;
+using platform::keyboard::LayoutKey;
+using platform::sim::SimulatedKeyboard;
+namespace Defaults = platform::defaults::Defaults;
+
+namespace {
+
+// A key press records the point of the display under the pointer among the points of every
+// display ever set apart from the master, and builds that display's curve again.
+class CurveRecording : public EngineTest {
+protected:
+    DisplayID left = 0, right = 0;
+    std::string leftUUID, rightUUID;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        left = plug("LG Left");
+        right = plug("LG Right");
+        start();
+        leftUUID = display(left)->uuid();
+        rightUUID = display(right)->uuid();
+        const auto frame = screenForDisplayID(right)->frame();
+        desktop.movePointer({frame.midX(), frame.midY()});
+    }
+    void press(LayoutKey key) {
+        SimulatedKeyboard::shared().press(key);
+        settle();
+    }
+    static PlistValue::Dictionary stored() {
+        auto value = UserDefaults::standard().object("brightnessSplineMapping");
+        const auto* dictionary = value ? value->getIf<PlistValue::Dictionary>() : nullptr;
+        return dictionary ? *dictionary : PlistValue::Dictionary{};
+    }
+    // Another process writes the settings; the engine's cells hear of it 10 ms later.
+    static void storeFromAnotherProcess(const std::string& key, PlistValue value) {
+        UserDefaults::standard().setFromAnotherProcess(UserDefaults::Domain::Application, key,
+                                                       std::move(value));
+        advance(20);
+    }
+
+    // The engine's curves agree with curves built afresh from what the settings hold: the
+    // same displays, and the same level at every master level.
+    static void expectCurvesFollowTheSettings(const std::string& context) {
+        const auto& curves = DisplayManager::shared().brightnessSplines;
+        const auto excluded = Defaults::get(SettingsKeys::displaysExcludedFromAll());
+        size_t expected = 0;
+        for (const auto& [uuid, point] : Defaults::get(SettingsKeys::brightnessSplineMapping())) {
+            if (excluded.contains(uuid)) {
+                EXPECT_FALSE(curves.contains(uuid)) << context << ": " << uuid << " is excluded";
+                continue;
+            }
+            ++expected;
+            auto curve = curves.find(uuid);
+            ASSERT_NE(curve, curves.end()) << context << ": no curve for " << uuid;
+            const CubicSpline fresh({{0, 0}, {point.average, point.target}, {1, 1}}, 0, 0);
+            for (double master = 0; master <= 1; master += 0.125) {
+                EXPECT_EQ(curve->second(master), fresh(master)) << context << " at " << master;
+            }
+        }
+        EXPECT_EQ(curves.size(), expected) << context;
+    }
+};
+
+TEST_F(CurveRecording, APressChangesOnlyItsDisplaysEntryInTheStoredForm) {
+    storeFromAnotherProcess("brightnessSplineMapping",
+                            PlistValue::Dictionary{{"A-OTHER", R"({"average":0.5,"target":0.25})"},
+                                                   {leftUUID, R"({"average":1,"target":0.5})"}});
+    press(LayoutKey::f1);
+    auto before = stored();
+    EXPECT_EQ(before.at(rightUUID), PlistValue(R"({"average":1,"target":0.9375})"));
+    press(LayoutKey::f1);
+    before[rightUUID] = R"({"average":1,"target":0.875})";
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(stored().at("A-OTHER"), PlistValue(R"({"average":0.5,"target":0.25})"));
+    EXPECT_EQ(stored().at(leftUUID), PlistValue(R"({"average":1,"target":0.5})"));
+    EXPECT_FLOAT_EQ(display(left)->brightness().get(), 1.0f);
+
+    press(LayoutKey::f2);
+    press(LayoutKey::f2); // back on the master: the entry goes
+    before.erase(rightUUID);
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_EQ(UserDefaults("com.noctavo.app", UserDefaults::configurationFolder())
+                  .object("brightnessSplineMapping"),
+              PlistValue(before));
+}
+
+// What another writer leaves in the store is written over whole at the next press, as the
+// recording always did: an entry that does not decode disappears, whenever it came.
+TEST_F(CurveRecording, AnEntryThatDoesNotDecodeGoesAtTheNextPress) {
+    for (int round = 0; round < 2; ++round) {
+        auto points = stored();
+        points["BROKEN"] = R"({"average":0.5})";
+        storeFromAnotherProcess("brightnessSplineMapping", points);
+        press(round == 0 ? LayoutKey::f1 : LayoutKey::f2);
+        EXPECT_FALSE(stored().contains("BROKEN")) << "round " << round;
+        EXPECT_EQ(stored().contains(rightUUID), round == 0) << "round " << round;
+    }
+}
+
+// After each press the display follows the curve the settings' points make, also when another
+// writer changed the points or the exclusions since the last press.
+TEST_F(CurveRecording, AfterEachPressTheCurvesAreThoseOfTheStoredPoints) {
+    const std::vector<std::pair<const char*, std::function<void()>>> events{
+        {"a first press", [] {}},
+        {"another press", [] {}},
+        {"another process stores the left display's point",
+         [&] {
+             auto points = stored();
+             points[leftUUID] = R"({"average":0.75,"target":0.25})";
+             storeFromAnotherProcess("brightnessSplineMapping", points);
+         }},
+        {"the panel resets the curves",
+         [&] {
+             Defaults::set(SettingsKeys::brightnessSplineMapping(), SplineMappings{});
+             advance(20);
+         }},
+        {"the left display's point again",
+         [&] {
+             storeFromAnotherProcess(
+                 "brightnessSplineMapping",
+                 PlistValue::Dictionary{{leftUUID, R"({"average":0.5,"target":0.75})"}});
+         }},
+        {"another process excludes the left display",
+         [&] { storeFromAnotherProcess("displaysExcludedFromAll", PlistValue::Array{leftUUID}); }},
+        {"the pressed display is excluded", [&] { display(right)->setExcluded(true); }},
+        {"and included again", [&] { display(right)->setExcluded(false); }},
+    };
+    for (const auto& [name, event] : events) {
+        event();
+        press(LayoutKey::f1);
+        expectCurvesFollowTheSettings(name);
+    }
+    EXPECT_TRUE(DisplayManager::shared().brightnessSplines.contains(rightUUID));
+}
+
+} // namespace

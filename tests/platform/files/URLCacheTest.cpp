@@ -1,0 +1,163 @@
+#include "platform/files/URLCache.hpp"
+
+#include "platform/files/HTTPFreshness.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using platform::files::CachedURLResponse;
+using platform::files::URLCache;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kFetchedAt = 1'767'225'600'000'000'000; // 2026-01-01, in nanoseconds
+
+// The caches live in the test process's fresh settings folder, one folder per test.
+class URLCacheTest : public ::testing::Test {
+protected:
+    const std::string folder = std::string(std::getenv("NOCTAVO_CONFIG_DIR")) + "/" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+
+    // Ten bytes, fresh for a minute from kFetchedAt. Every address of the tests has the same
+    // length, so every entry costs the same.
+    static CachedURLResponse response(char fill) {
+        CachedURLResponse cached;
+        cached.response.url = "http://example.test/x";
+        cached.response.statusCode = 200;
+        cached.response.headers = {{"cache-control", "max-age=60"}};
+        cached.data.assign(10, static_cast<std::uint8_t>(fill));
+        cached.requestTime = cached.responseTime = kFetchedAt;
+        return cached;
+    }
+    static std::string address(int number) {
+        char text[32];
+        std::snprintf(text, sizeof text, "http://example.test/%03d", number);
+        return text;
+    }
+    std::uint64_t bytesInFolder() const {
+        std::uint64_t total = 0;
+        for (const auto& item : fs::directory_iterator(folder)) {
+            total += item.file_size();
+        }
+        return total;
+    }
+    // What one entry costs in memory and on disk, measured in a cache of its own.
+    std::pair<std::uint64_t, std::uint64_t> entryCost() const {
+        URLCache probe(1'000'000, 1'000'000, folder + "-probe");
+        probe.storeCachedResponse(address(0), response('p'));
+        return {probe.currentMemoryUsage(), probe.currentDiskUsage()};
+    }
+};
+
+TEST_F(URLCacheTest, TheLeastRecentlyUsedGoFirstPastTheDiskCapacity) {
+    const auto entry = entryCost().second;
+    ASSERT_GT(entry, 10u);
+    // Room for three entries, not four; memory keeps nothing, so every answer is read.
+    URLCache cache(0, entry * 3 + entry / 2, folder);
+    for (int number = 1; number <= 3; ++number) {
+        cache.storeCachedResponse(address(number), response('a'));
+    }
+    ASSERT_TRUE(cache.cachedResponse(address(1))); // now used after 2 and 3
+    cache.storeCachedResponse(address(4), response('b'));
+    EXPECT_FALSE(cache.cachedResponse(address(2)));
+    for (int number : {1, 3, 4}) {
+        EXPECT_TRUE(cache.cachedResponse(address(number))) << number;
+    }
+    EXPECT_EQ(cache.currentDiskUsage(), bytesInFolder());
+    EXPECT_EQ(cache.currentDiskUsage(), entry * 3);
+}
+
+// A later run reads the order of use from disk: opened with room for two entries of three, it
+// keeps the two used last, whichever order they were written or named in.
+TEST_F(URLCacheTest, ALaterRunKeepsTheOrderOfUse) {
+    const auto entry = entryCost().second;
+    const struct {
+        int uses[3];
+        int dropped;
+    } cases[] = {{{3, 2, 1}, 3}, {{1, 2, 3}, 1}, {{2, 3, 1}, 2}};
+    for (const auto& order : cases) {
+        const auto caseFolder = folder + "/" + std::to_string(order.dropped);
+        {
+            URLCache cache(0, 1'000'000, caseFolder);
+            for (int number = 1; number <= 3; ++number) {
+                cache.storeCachedResponse(address(number), response('a'));
+            }
+            for (int number : order.uses) {
+                ASSERT_TRUE(cache.cachedResponse(address(number)));
+            }
+        }
+        URLCache later(0, entry * 2 + entry / 2, caseFolder);
+        EXPECT_EQ(later.currentDiskUsage(), entry * 2);
+        for (int number = 1; number <= 3; ++number) {
+            EXPECT_EQ(later.cachedResponse(address(number)).has_value(), number != order.dropped)
+                << number << " after uses ending with " << order.uses[2];
+        }
+    }
+}
+
+TEST_F(URLCacheTest, MemoryKeepsTheRecentlyUsedWithinItsCapacity) {
+    const auto cost = entryCost().first;
+    ASSERT_GT(cost, 10u);
+    // No room on disk: every answer comes from memory, which has room for twenty.
+    URLCache cache(cost * 20 + cost / 2, 0, folder);
+    for (int number = 1; number <= 21; ++number) {
+        cache.storeCachedResponse(address(number), response('a'));
+    }
+    EXPECT_FALSE(cache.cachedResponse(address(1)));
+    ASSERT_TRUE(cache.cachedResponse(address(2))); // now the most recently used
+    cache.storeCachedResponse(address(22), response('b'));
+    EXPECT_FALSE(cache.cachedResponse(address(3)));
+    for (int number : {2, 4, 21, 22}) {
+        EXPECT_TRUE(cache.cachedResponse(address(number))) << number;
+    }
+    EXPECT_EQ(cache.cachedResponse(address(22))->data, response('b').data);
+    EXPECT_EQ(cache.currentMemoryUsage(), cost * 20);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Headers written by an earlier version (no fields, no times) or damaged: reading them never
+// throws, and what they give is never fresh, so it is fetched again.
+TEST_F(URLCacheTest, AnEarlierOrDamagedEntryIsNeverFresh) {
+    const auto url = address(1);
+    const struct {
+        const char* header;
+        bool readable;
+    } cases[] = {
+        {R"({"request":"http://example.test/001","url":"http://example.test/x","status":200,)"
+         R"("contentType":"text/plain"})",
+         true},
+        {R"({"request":"http://example.test/001","status":200,"headers":"max-age=60",)"
+         R"("requestTime":"soon","responseTime":[1],"url":7})",
+         true},
+        {R"({"request":"http://example.test/001","status":"200"})", false},
+        {R"({"request":5,"status":200})", false},
+        {R"([1,2])", false},
+        {"not json", false},
+        {"", false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.header);
+        URLCache(0, 1'000'000, folder).storeCachedResponse(url, response('a'));
+        ASSERT_TRUE(platform::files::isFresh(*URLCache(0, 1'000'000, folder).cachedResponse(url),
+                                             kFetchedAt));
+        for (const auto& item : fs::directory_iterator(folder)) {
+            if (item.path().extension() == ".json") {
+                std::ofstream(item.path(), std::ios::trunc) << entry.header;
+            }
+        }
+        URLCache cache(0, 1'000'000, folder);
+        const auto kept = cache.cachedResponse(url);
+        ASSERT_EQ(kept.has_value(), entry.readable);
+        if (kept) {
+            EXPECT_EQ(kept->response.statusCode, 200);
+            EXPECT_EQ(kept->data, response('a').data);
+            EXPECT_FALSE(platform::files::isFresh(*kept, kFetchedAt));
+        }
+    }
+}
+
+} // namespace
