@@ -24,6 +24,8 @@ public:
         node.setAnimatable(AnimatableId::effect, target(node), updater.transaction);
         ModifierImpl::update(node, updater);
     }
+    // It lays out as its content does, whatever its value.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     void draw(const Node& node, DrawContext& context) const override {
         const auto v = node.animatable(AnimatableId::effect, target(node));
@@ -114,6 +116,8 @@ class ClipImpl final : public ModifierImpl {
 public:
     ClipImpl(View content, Shape shape, bool evenOdd)
         : ModifierImpl(std::move(content)), shape_(std::move(shape)), evenOdd_(evenOdd) {}
+    // It lays out as its content does, whatever its value.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     void update(Node& node, Updater& updater) const override {
         if (shape_.fixedPath()) {

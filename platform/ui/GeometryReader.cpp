@@ -42,6 +42,8 @@ public:
         return proposal.replacingUnspecified({10, 10});
     }
 
+    // Its content is made from its frame and the frames of named spaces around it.
+    bool laysOutByInputsAlone(const Node&) const override { return false; }
     void place(Node& node, Rect frame) const override {
         node.setFrame(frame);
         auto& s = state(node);

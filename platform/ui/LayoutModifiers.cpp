@@ -190,6 +190,8 @@ public:
     enum class Kind { offset, scale };
     TransformImpl(View content, Kind kind, double x, double y, UnitPoint anchor)
         : ModifierImpl(std::move(content)), kind_(kind), x_(x), y_(y), anchor_(anchor) {}
+    // It lays out as its content does, whatever its value.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     void update(Node& node, Updater& updater) const override {
         node.setAnimatable(kind_ == Kind::offset ? AnimatableId::offset : AnimatableId::scale,

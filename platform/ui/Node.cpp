@@ -7,6 +7,13 @@
 
 namespace platform::ui {
 
+namespace {
+
+// The proposals whose sizes a node keeps between layout passes, at most.
+constexpr size_t kKeptSizes = 8;
+
+} // namespace
+
 std::vector<double> AnimatedValue::at(uint64_t now) const {
     if (!animation || from.size() != to.size() || now < start) {
         return animation && now < start ? from : to;
@@ -46,7 +53,10 @@ Node::~Node() {
 
 Size Node::sizeThatFits(ProposedSize proposal) {
     if (cacheGeneration_ != host_.layoutGeneration()) {
-        sizeCache_.clear();
+        // Sizes measured in earlier passes hold while no update changed the subtree.
+        if (layoutChanged_ || !layoutStable_ || sizeCache_.size() >= kKeptSizes) {
+            sizeCache_.clear();
+        }
         cacheGeneration_ = host_.layoutGeneration();
     }
     for (const auto& [p, s] : sizeCache_) {
@@ -59,8 +69,34 @@ Size Node::sizeThatFits(ProposedSize proposal) {
     return size;
 }
 
+// A subtree placed where it was before, with nothing in it changed by an update since and
+// laid out by those inputs alone, would be placed exactly as it is: it is left as it is, and
+// so is what it draws.
 void Node::place(Rect frame) {
+    if (placed_ && layoutStable_ && !layoutChanged_ && frame == placedIn_) {
+        return;
+    }
+    layoutChanged_ = false;
+    placedIn_ = frame;
     view_->place(*this, frame);
+    layoutStable_ = view_->laysOutByInputsAlone(*this) &&
+                    std::all_of(children_.begin(), children_.end(), [](const auto& child) {
+                        return child->placed_ && child->layoutStable_ && !child->layoutChanged_;
+                    });
+}
+
+void Node::noteLayoutChanged() {
+    for (Node* n = this; n; n = n->parent_) {
+        n->layoutChanged_ = true;
+    }
+}
+
+// A gathering takes in every changed node below a changed one: an ancestor already noted has
+// its own ancestors noted too.
+void Node::notePreferencesChanged() {
+    for (Node* n = this; n && !n->preferencesChanged_; n = n->parent_) {
+        n->preferencesChanged_ = true;
+    }
 }
 
 void Node::setFrame(Rect frame) {

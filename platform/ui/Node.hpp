@@ -188,6 +188,15 @@ private:
     Rect paintedArea_{};
     bool animatesBelow_ = false;
     bool animatedInLastFrame_ = false;
+    // Layout kept between passes (see Node::place).
+    void noteLayoutChanged();
+    void notePreferencesChanged();
+    // An update changed how this node or one below lays out since its last placing...
+    bool layoutChanged_ = true;
+    // ...or anything at or below it since its preferences were last gathered.
+    bool preferencesChanged_ = true;
+    bool layoutStable_ = false; // its last placing followed from inputs an update changes
+    Rect placedIn_{};
 };
 
 // The T kept in a node's `data` or `drawCache`, made with T's default when none is kept yet.

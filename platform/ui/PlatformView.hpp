@@ -26,6 +26,10 @@ public:
     virtual Size intrinsicContentSize() const {
         return {appkit::kNoIntrinsicMetric, appkit::kNoIntrinsicMetric};
     }
+    // Whether that size may change without an update of the view's node (by its owner);
+    // a view whose size never changes answers false, and its node's size is kept between
+    // layout passes.
+    virtual bool sizeChangesOnItsOwn() const { return true; }
     // A count that changes whenever what the view draws changes; none when the view cannot
     // tell, and is drawn anew every frame (see ViewImpl::drawingVersion).
     virtual std::optional<uint64_t> drawingVersion() const { return std::nullopt; }
@@ -92,6 +96,15 @@ public:
             if (auto* made = std::any_cast<Made>(&node.data)) {
                 placeNativeView(*made->view, frame);
             }
+        }
+    }
+    // Its size is the platform view's, which may change without an update.
+    bool laysOutByInputsAlone(const Node& node) const override {
+        if constexpr (isNative) {
+            return false;
+        } else {
+            const auto* made = std::any_cast<Made>(&node.data);
+            return made && !made->view->sizeChangesOnItsOwn();
         }
     }
     void draw(const Node& node, DrawContext& context) const override {

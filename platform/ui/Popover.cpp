@@ -76,6 +76,8 @@ public:
         }
     }
 
+    // Each placing shows the popover while its binding says it is presented.
+    bool laysOutByInputsAlone(const Node&) const override { return false; }
     void place(Node& node, Rect frame) const override {
         ModifierImpl::place(node, frame);
         if (!isPresented_.get()) {

@@ -40,6 +40,8 @@ public:
         return {side(proposal.width, content.width), side(proposal.height, content.height)};
     }
 
+    // It places its content by the offset it keeps, which wheel events move.
+    bool laysOutByInputsAlone(const Node&) const override { return false; }
     void place(Node& node, Rect frame) const override {
         node.setFrame(frame);
         Node& content = node.child(0);

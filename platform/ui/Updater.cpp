@@ -33,6 +33,10 @@ void Updater::apply(Node& node, const View& value, const EnvironmentPtr& environ
     if (environmentChanged || valueChanged || wasDirty) {
         node.dirty_ = false;
         node.dirtyBelow_ = false;
+        if (!previous || environmentChanged || !impl->laysOutLike(*previous)) {
+            node.noteLayoutChanged();
+        }
+        node.notePreferencesChanged();
         if (!previous || ((drawingEnvironmentChanged || valueChanged) &&
                           !impl->drawsLike(*previous, drawingEnvironmentChanged))) {
             node.noteDrawingChanged();
@@ -118,6 +122,7 @@ void Updater::reconcile(Node& node, const KeyedViews& children, const Environmen
     }
     if (reshaped) {
         node.noteDrawingChanged();
+        node.noteLayoutChanged();
     }
 }
 
@@ -144,6 +149,7 @@ void Updater::remove(Node& parent, std::unique_ptr<Node> node) {
         node->setAnimatable(AnimatableId::transition, {0}, transaction);
         node->leavingNow_ = true;
         parent.leaving_.push_back(std::move(node));
+        host_.noteLeavingNode();
     }
 }
 

@@ -42,6 +42,16 @@ public:
     virtual void update(Node& node, Updater& updater) const;
     virtual Size sizeThatFits(Node& node, ProposedSize proposal) const;
     virtual void place(Node& node, Rect frame) const;
+    // Whether the view sizes and places itself and its children by its value, its environment
+    // and its children's sizes alone. A view that also reads what it keeps or what lies
+    // elsewhere (a scroll offset, a platform view's own size, a binding) answers false, and is
+    // laid out again, with all that holds it, on every layout pass.
+    virtual bool laysOutByInputsAlone(const Node&) const { return true; }
+    // Whether the view, in the place of `previous` (a view of its kind), sizes and places itself
+    // as `previous` did, given the same environment and children. A view sure of it only for
+    // itself answers for itself; a modifier that changes only how its content is drawn (a clip,
+    // an effect, an offset) answers true whatever its value.
+    virtual bool laysOutLike(const ViewImpl& previous) const { return &previous == this; }
     virtual void draw(const Node& node, DrawContext& context) const;
     // Appends the nodes hit at the point (host coordinates) from the outermost to the
     // innermost; returns whether this view was hit.

@@ -160,9 +160,7 @@ void ViewHost::scheduleCleanup(double seconds) {
             if (!*alive) {
                 return;
             }
-            if (root_) {
-                purgeLeaving(*root_, now());
-            }
+            purgeLeaving();
             if (needsDisplay_) {
                 needsDisplay_();
             }
@@ -217,7 +215,7 @@ void ViewHost::updatePass() {
     for (auto& action : after) {
         action();
     }
-    purgeLeaving(*root_, now());
+    purgeLeaving();
 }
 
 namespace {
@@ -241,7 +239,13 @@ void ViewHost::layoutPass() {
     clearTransactions(*root_);
 }
 
+// Preferences follow from the views alone: a subtree no update changed since the last
+// gathering holds what it gathered then.
 void ViewHost::gatherPreferences(Node& node) {
+    if (!node.preferencesChanged_) {
+        return;
+    }
+    node.preferencesChanged_ = false;
     node.preferences.clear();
     for (const auto& child : node.children()) {
         gatherPreferences(*child);
@@ -257,16 +261,26 @@ void ViewHost::gatherPreferences(Node& node) {
     node.view().preferencesGathered(node);
 }
 
-void ViewHost::purgeLeaving(Node& node, uint64_t time) {
+// The tree is walked only while some node may be leaving: most passes have none.
+void ViewHost::purgeLeaving() {
+    if (root_ && leavingNodes_) {
+        leavingNodes_ = purgeLeaving(*root_, now());
+    }
+}
+
+// Answers whether any node at or below this one is still leaving.
+bool ViewHost::purgeLeaving(Node& node, uint64_t time) {
     if (std::erase_if(node.leaving_, [time](const std::unique_ptr<Node>& n) {
             return !n->hasRunningAnimations(time) ||
                    n->animatable(AnimatableId::transition, {0})[0] <= 0;
         }) > 0) {
         node.noteDrawingChanged();
     }
+    bool remain = !node.leaving_.empty();
     for (const auto& child : node.children_) {
-        purgeLeaving(*child, time);
+        remain = purgeLeaving(*child, time) || remain;
     }
+    return remain;
 }
 
 Node& ViewHost::root() {

@@ -118,13 +118,16 @@ public:
     uint64_t layoutGeneration() const { return generation_; }
     uint64_t now() const;
     void scheduleCleanup(double seconds);
+    // A node left the tree and stays while its transition runs.
+    void noteLeavingNode() { leavingNodes_ = true; }
 
 private:
     void updatePass();
     void layoutPass();
     Size boundedIdealSize();
     void gatherPreferences(Node& node);
-    void purgeLeaving(Node& node, uint64_t now);
+    bool purgeLeaving(Node& node, uint64_t now);
+    void purgeLeaving();
     void updateHover(const std::vector<Node*>& path);
     bool pressIsOutsideKeyArea(const std::vector<Node*>& path) const;
 
@@ -138,6 +141,7 @@ private:
     bool updateRequested_ = false;
     bool updatePosted_ = false;
     bool updating_ = false;
+    bool leavingNodes_ = false; // some node may still be leaving
     Updater* updater_ = nullptr;
     Transaction passTransaction_;
     std::vector<std::function<void()>> afterLayout_;

@@ -86,6 +86,8 @@ public:
     ValueAnimationModifier(View content, std::optional<Animation> animation, T value)
         : ModifierImpl(std::move(content)), animation_(std::move(animation)),
           value_(std::move(value)) {}
+    // It lays out as its content does, whatever its value.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     void update(Node& node, Updater& updater) const override {
         const T* previous = std::any_cast<T>(&node.data);

@@ -20,6 +20,9 @@ public:
 
     enum class Property { material, blendingMode, state, appearance };
 
+    // It has no size of its own: it takes what it is offered.
+    bool sizeChangesOnItsOwn() const override { return false; }
+
     int material() const { return material_; }
     void setMaterial(int material) {
         changes(material_ != material);

@@ -184,6 +184,12 @@ TEST(BrightnessOSDView, AKeptViewShowsEveryChangeAsANewOneDoes) {
         {"a fill colour", [&] { state->color = ui::Color::red(); }, dark, 0},
         {"a glow", [&] { state->glowRadius = 5.0; }, dark, std::nullopt},
         {"no colour again", [&] { state->color = std::nullopt; }, dark, 8},
+        {"a level and a word at once",
+         [&] {
+             state->value = 0.75f;
+             state->text = "Gamma";
+         },
+         dark, 12},
         {"the light appearance", [&] { kept.setColorScheme(ui::ColorScheme::light); },
          ui::ColorScheme::light, 0},
         {"a full level in the light", [&] { state->value = 1.0f; }, ui::ColorScheme::light, 0},

@@ -1,7 +1,12 @@
+#include "platform/reactive/Published.hpp"
+#include "platform/ui/PlatformView.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -303,6 +308,146 @@ TEST(Layout, SizeReadBackThroughPreferenceAndStateSettles) {
     ViewHost host(Reader{&measured});
     host.update();
     EXPECT_EQ(measured, (Size{37, 12}));
+}
+
+// Parts of a column that each observe their own object, as the on-screen display's symbol and
+// level do: a change re-evaluates one part and leaves the others as they were, and the layout
+// and the gathered preferences must follow it wherever it reaches.
+class Level : public reactive::ObservableObject {
+public:
+    reactive::Published<double> width{40, this};
+};
+
+class Words : public reactive::ObservableObject {
+public:
+    reactive::Published<std::string> word{"Gamma", this};
+};
+
+struct Bar {
+    std::shared_ptr<Level> level;
+    bool operator==(const Bar&) const = default;
+    View body(Context& context) const {
+        context.observe(level);
+        return Rectangle()
+            .frame(level->width.get(), 6)
+            .id("bar")
+            .preference<WidthKey>(level->width.get());
+    }
+};
+
+struct Word {
+    std::shared_ptr<Words> words;
+    bool operator==(const Word&) const = default;
+    View body(Context& context) const {
+        context.observe(words);
+        return Text(words->word.get())
+            .id("word")
+            .preference<WidthKey>(static_cast<double>(words->word.get().size()));
+    }
+};
+
+// The column reports the sum it gathers: the bar's width and the word's length.
+View column(double width, const std::string& word, std::vector<double>* reported = nullptr,
+            std::shared_ptr<Level> level = std::make_shared<Level>(),
+            std::shared_ptr<Words> words = std::make_shared<Words>()) {
+    level->width = width;
+    words->word = word;
+    return VStack({.spacing = 4},
+                  {View(Word{words}), Rectangle().frame(20, 20).id("square"),
+                   HStack({View(Bar{level}), Rectangle().frame(8, 8).id("after")}).id("row")})
+        .padding(6)
+        .onPreferenceChange<WidthKey>([reported](const double& sum) {
+            if (reported) {
+                reported->push_back(sum);
+            }
+        });
+}
+
+TEST(Layout, AChangedPartIsLaidOutAndGatheredAsANewHostDoes) {
+    const std::vector<std::string> ids = {"word", "square", "bar", "after", "row"};
+    struct Case {
+        const char* what;
+        std::optional<double> width;     // the bar's, when it changes
+        std::optional<std::string> word; // when it changes
+    };
+    const Case cases[] = {
+        {"a bar as wide as before", 40, {}},
+        {"a wider bar moves what follows it and widens the column", 90, {}},
+        {"a narrower bar", 12, {}},
+        {"a longer word widens the column and moves the parts under it",
+         {},
+         "Overlay and more words"},
+        {"a shorter word", {}, "Dim"},
+        {"both at once", 55, "Gamma"},
+        {"back to the first", 40, {}},
+    };
+    auto level = std::make_shared<Level>();
+    auto words = std::make_shared<Words>();
+    std::vector<double> reported;
+    ViewHost host(column(40, "Gamma", &reported, level, words));
+    host.update();
+    for (const auto& c : cases) {
+        if (c.width) {
+            level->width = *c.width;
+        }
+        if (c.word) {
+            words->word = *c.word;
+        }
+        host.update();
+        const double width = level->width.get();
+        const std::string word = words->word.get();
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back(), width + static_cast<double>(word.size())) << c.what;
+        ViewHost fresh(column(width, word));
+        EXPECT_EQ(host.size(), fresh.size()) << c.what;
+        for (const auto& id : ids) {
+            EXPECT_EQ(hostFrame(host, id), hostFrame(fresh, id)) << c.what << ": " << id;
+        }
+    }
+}
+
+// A platform view whose size its owner sets outside any update.
+class Sized final : public PlatformView {
+public:
+    void draw(DrawContext&, const Rect&, const EnvironmentValues&) const override {}
+    Size intrinsicContentSize() const override { return size; }
+    Size size{30, 10};
+};
+
+struct SizedByItsOwner {
+    std::shared_ptr<std::shared_ptr<Sized>> made;
+    struct Coordinator {};
+    std::shared_ptr<Coordinator> makeCoordinator() const { return std::make_shared<Coordinator>(); }
+    std::shared_ptr<Sized> makeView(Coordinator&) const {
+        *made = std::make_shared<Sized>();
+        return *made;
+    }
+    void updateView(Sized&, Coordinator&) const {}
+};
+
+// The first view over a square and a bar.
+View above(View first, const std::shared_ptr<Level>& level) {
+    return VStack(
+        {std::move(first).id("sized"), Rectangle().frame(20, 20).id("below"), View(Bar{level})});
+}
+
+// The next layout takes in a size the platform view's owner changed, though no update changed
+// the view: the host lays out as a host with a view of that size in its place does.
+TEST(Layout, APlatformViewsOwnSizeIsTakenInByTheNextLayout) {
+    const SizedByItsOwner sized{std::make_shared<std::shared_ptr<Sized>>()};
+    auto level = std::make_shared<Level>();
+    ViewHost host(above(View(Representable(sized)), level));
+    host.update();
+    (*sized.made)->size = {120, 45};
+    level->width = 60; // another part changes
+    host.update();
+    auto sameLevel = std::make_shared<Level>();
+    sameLevel->width = 60;
+    ViewHost expected(above(Rectangle().frame(120, 45), sameLevel));
+    EXPECT_EQ(host.size(), expected.size());
+    for (const std::string id : {"sized", "below", "bar"}) {
+        EXPECT_EQ(hostFrame(host, id), hostFrame(expected, id)) << id;
+    }
 }
 
 } // namespace
