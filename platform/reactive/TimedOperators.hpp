@@ -66,11 +66,16 @@ Publisher<T> Publisher<T>::debounce(std::chrono::nanoseconds interval) const {
                 auto& executor = runtime::MainExecutor::shared();
                 std::lock_guard lock(state->mutex);
                 state->pending = v;
+                const uint64_t due = executor.now() + static_cast<uint64_t>(interval.count());
+                // A value within the interval moves the pending delivery (each key press).
                 if (state->timer) {
-                    executor.cancelTimer(*state->timer);
+                    if (auto moved = executor.reschedule(*state->timer, due)) {
+                        state->timer = moved;
+                        return;
+                    }
                 }
-                state->timer = executor.scheduleAfter(
-                    interval, [state, down] { detail::deliverPending<T>(state, down); });
+                state->timer = executor.schedule(
+                    due, [state, down] { detail::deliverPending<T>(state, down); });
             });
     });
 }

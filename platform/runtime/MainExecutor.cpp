@@ -63,6 +63,26 @@ void MainExecutor::cancelTimer(TimerId id) {
     }
 }
 
+std::optional<MainExecutor::TimerId> MainExecutor::reschedule(TimerId id, uint64_t deadline) {
+    {
+        std::lock_guard lock(mutex_);
+        auto found = timerKeys_.find(id);
+        if (found == timerKeys_.end()) {
+            return std::nullopt;
+        }
+        auto timer = timers_.extract(found->second);
+        auto key = timerKeys_.extract(found);
+        id = nextSequence_++;
+        timer.key() = TimerKey{deadline, id};
+        key.key() = id;
+        key.mapped() = timer.key();
+        timers_.insert(std::move(timer));
+        timerKeys_.insert(std::move(key));
+    }
+    wake_.notify_one();
+    return id;
+}
+
 bool MainExecutor::runOneReady() {
     Job job;
     {

@@ -40,6 +40,10 @@ public:
     TimerId schedule(uint64_t deadlineUptimeNanos, Job job);
     TimerId scheduleAfter(std::chrono::nanoseconds delay, Job job);
     void cancelTimer(TimerId id);
+    // Moves a pending timer to another deadline, as cancelling it and scheduling its job anew
+    // would (it fires after the timers scheduled before the move for the same deadline), without
+    // making anything anew. Answers the timer's new id; none when it is no longer pending.
+    std::optional<TimerId> reschedule(TimerId id, uint64_t deadlineUptimeNanos);
 
     // Program loop: runs until stop(), sleeping until the next post or deadline. The shared
     // executor runs on the main thread; another instance serves as the run loop of the

@@ -95,6 +95,37 @@ TEST(MainExecutor, CancelledTimerNeverFires) {
     EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 0u);
 }
 
+// A moved timer fires once, at its new deadline (later or earlier), after the timers scheduled
+// for that deadline before the move; a timer that fired or was cancelled is not moved.
+TEST(MainExecutor, AMovedTimerFiresOnceAtItsNewDeadline) {
+    std::string trace;
+    const uint64_t start = executor().now();
+    const auto at = [start](std::chrono::milliseconds ms) {
+        return start + static_cast<uint64_t>(std::chrono::nanoseconds(ms).count());
+    };
+    const auto later = executor().scheduleAfter(10ms, [&] { trace += "later "; });
+    const auto sooner = executor().scheduleAfter(50ms, [&] { trace += "sooner "; });
+    executor().scheduleAfter(30ms, [&] { trace += "before "; });
+    const auto movedLater = executor().reschedule(later, at(30ms));
+    const auto movedSooner = executor().reschedule(sooner, at(20ms));
+    ASSERT_TRUE(movedLater && movedSooner);
+    executor().scheduleAfter(30ms, [&] { trace += "after "; });
+    ExecutorDriver::shared().advance(15ms);
+    EXPECT_EQ(trace, "") << "nothing at the old deadline";
+    ExecutorDriver::shared().advance(5ms);
+    EXPECT_EQ(trace, "sooner ");
+    ExecutorDriver::shared().advance(40ms);
+    EXPECT_EQ(trace, "sooner before later after ");
+    EXPECT_FALSE(executor().reschedule(*movedLater, at(100ms))) << "fired";
+    EXPECT_FALSE(executor().reschedule(later, at(100ms))) << "moved away from its old id";
+    const auto cancelled = executor().scheduleAfter(10ms, [&] { trace += "cancelled "; });
+    executor().cancelTimer(cancelled);
+    EXPECT_FALSE(executor().reschedule(cancelled, at(100ms)));
+    ExecutorDriver::shared().advance(100ms);
+    EXPECT_EQ(trace, "sooner before later after ");
+    EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 0u);
+}
+
 TEST(MainExecutor, MachineSleepMovesWallClockButNotUptime) {
     const uint64_t uptime = executor().now();
     const int64_t wall = executor().clock().wallNanos();
