@@ -14,7 +14,8 @@ void Display::showOSD(const std::string& image, float value, const std::string& 
     osdState_->color = color;
     osdState_->glowRadius = glowRadius;
 
-    if (!windowController(id_, WindowKind::osd)) {
+    auto controller = windowController(id_, WindowKind::osd);
+    if (!controller) {
         // Not released when closed, so a closed display can show again.
         auto window =
             kelvara::OSDWindow::create(platform::ui::View(BrightnessOSDView{osdState_}),
@@ -24,9 +25,9 @@ void Display::showOSD(const std::string& image, float value, const std::string& 
                                         .screenshotsAllowed = true,
                                         .screen = screenForDisplayID(id_),
                                         .allowsMouse = false});
-        setWindowController(id_, WindowKind::osd, window->wc());
+        controller = window->wc();
+        setWindowController(id_, WindowKind::osd, controller);
     }
-    auto controller = windowController(id_, WindowKind::osd);
     auto window =
         std::dynamic_pointer_cast<kelvara::OSDWindow>(controller ? controller->window() : nullptr);
     if (window) {

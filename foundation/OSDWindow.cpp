@@ -64,13 +64,18 @@ OSDWindow::observe(const char* name, std::optional<std::chrono::nanoseconds> thr
 
 void OSDWindow::show(const OSDShowOptions& options) {
     position(options);
-    std::weak_ptr<OSDWindow> weak = std::static_pointer_cast<OSDWindow>(shared_from_this());
-    resizeObserver = observe(didResizeNotification, std::chrono::milliseconds(10), std::nullopt,
-                             [weak, options] {
-                                 if (auto self = weak.lock()) {
-                                     self->position(options);
-                                 }
-                             });
+    // Shown again as before (every press of a key), the observer it has places it as a new
+    // one would.
+    if (!resizeObserver || !(observedOptions_ == options)) {
+        std::weak_ptr<OSDWindow> weak = std::static_pointer_cast<OSDWindow>(shared_from_this());
+        resizeObserver = observe(didResizeNotification, std::chrono::milliseconds(10), std::nullopt,
+                                 [weak, options] {
+                                     if (auto self = weak.lock()) {
+                                         self->position(options);
+                                     }
+                                 });
+        observedOptions_ = options;
+    }
     setAlphaValue(1);
     // A window hidden before shows again: hiding left its frame view transparent.
     if (frameView()) {
@@ -84,20 +89,40 @@ void OSDWindow::show(const OSDShowOptions& options) {
     if (closer) {
         closer->cancel();
     }
-    if (fader) {
-        fader->cancel();
-    }
     if (options.closeAfter < 1) {
+        if (fader) {
+            fader->cancel();
+        }
         // Asked to stay: a fade pending from an earlier show must not take the window down.
         fader.reset();
         return;
     }
-    fader = mainAsyncAfter(options.fadeAfter, [weak, fadeDuration = options.fadeDuration,
-                                               closeAfter = options.closeAfter] {
+    scheduleFade(options);
+}
+
+// A fade still pending with the same duration and close delay moves to its new time (each
+// press of a key shows the window again); otherwise a new one replaces it.
+void OSDWindow::scheduleFade(const OSDShowOptions& options) {
+    auto& executor = platform::runtime::MainExecutor::shared();
+    const uint64_t due = deadlineAfter(options.fadeAfter);
+    const std::pair<double, int64_t> wanted{options.fadeDuration, options.closeAfter};
+    if (fader && fadeTimer_ && !fader->isCancelled() && wanted == pendingFade_) {
+        if (auto moved = executor.reschedule(*fadeTimer_, due)) {
+            fadeTimer_ = moved;
+            return;
+        }
+    }
+    if (fader) {
+        fader->cancel();
+    }
+    std::weak_ptr<OSDWindow> weak = std::static_pointer_cast<OSDWindow>(shared_from_this());
+    fader = WorkItem::make([weak, wanted] {
         if (auto self = weak.lock()) {
-            self->fade(fadeDuration, closeAfter);
+            self->fade(wanted.first, wanted.second);
         }
     });
+    fadeTimer_ = executor.schedule(due, [item = fader] { item->perform(); });
+    pendingFade_ = wanted;
 }
 
 void OSDWindow::fade(double fadeDuration, int64_t closeAfter) {

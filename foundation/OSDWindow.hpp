@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace kelvara {
 
@@ -38,6 +39,8 @@ struct OSDShowOptions {
     ScreenPtr screen{}; // none: the mouse's screen, else the main screen
     bool animate = false;
     double fadeDuration = 1.0; // seconds
+
+    bool operator==(const OSDShowOptions&) const = default;
 };
 
 // The transparent, click-through window of an on-screen display: shown on a screen, kept
@@ -51,7 +54,8 @@ public:
     static std::shared_ptr<OSDWindow> create(platform::ui::View hostedView,
                                              const OSDWindowOptions& options);
 
-    // Keeps the window at its placement while its size changes; replaced on every show.
+    // Keeps the window at its placement while its size changes; made anew by a show whose
+    // options differ from the ones it places by.
     std::optional<platform::reactive::AnyCancellable> resizeObserver;
     // The pending close after the fade, and the pending fade.
     WorkItemPtr closer;
@@ -76,6 +80,12 @@ public:
 
 private:
     void fade(double fadeDuration, int64_t closeAfter);
+    void scheduleFade(const OSDShowOptions& options);
+
+    OSDShowOptions observedOptions_; // what `resizeObserver` places by
+    // The executor's timer that performs `fader`, and the fade it runs.
+    std::optional<platform::runtime::MainExecutor::TimerId> fadeTimer_;
+    std::pair<double, int64_t> pendingFade_{}; // duration, close delay
 };
 
 } // namespace kelvara

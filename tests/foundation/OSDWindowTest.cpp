@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -106,6 +107,26 @@ TEST_F(OSDWindowTest, ASecondShowRestartsTheTiming) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// A show while a fade is pending fades and closes as that show asks, not as the first did.
+TEST_F(OSDWindowTest, ASecondShowWithAnotherFadeFadesAsItAsks) {
+    start = std::chrono::nanoseconds(MainExecutor::shared().now());
+    showAsTheEngineDoes();
+    advanceTo(1500);
+    window->show({.closeAfter = 5000,
+                  .fadeAfter = 2000,
+                  .bottomOffset = 140.0,
+                  .screen = screen,
+                  .fadeDuration = 2.0});
+    advanceTo(3490);
+    EXPECT_EQ(window->alphaValue(), 1);
+    advanceTo(4500);
+    EXPECT_NEAR(window->alphaValue(), 0.505, 0.02) << "halfway through two seconds";
+    advanceTo(8490);
+    EXPECT_TRUE(window->isVisible());
+    advanceTo(8510);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(OSDWindowTest, ShowAfterHideIsVisibleAgain) {
     showAsTheEngineDoes();
     window->hide();
@@ -194,18 +215,20 @@ TEST_F(OSDWindowTest, ScreenRelativePlacements) {
     EXPECT_EQ(window->frame().origin, (Point{10, 690})) << "a corner wins over a point";
 }
 
+// Content 100 points high whose width a test changes.
+struct Model : platform::reactive::ObservableObject {
+    platform::reactive::Published<double> width{200, this};
+};
+struct Bound {
+    std::shared_ptr<Model> model;
+    ui::View body(ui::Context& cx) const {
+        auto m = cx.observe(model);
+        return ui::Rectangle().fill(ui::Color::white()).frame(m->width.get(), 100);
+    }
+};
+
 TEST_F(OSDWindowTest, AChangeOfTheContentsSizeRunsThePlacementAgain) {
-    struct Model : platform::reactive::ObservableObject {
-        platform::reactive::Published<double> width{200, this};
-    };
     auto model = std::make_shared<Model>();
-    struct Bound {
-        std::shared_ptr<Model> model;
-        ui::View body(ui::Context& cx) const {
-            auto m = cx.observe(model);
-            return ui::Rectangle().fill(ui::Color::white()).frame(m->width.get(), 100);
-        }
-    };
     auto grows = OSDWindow::create(Bound{model},
                                    {.releasedWhenClosed = false, .level = 0, .screen = screen});
     grows->show({.closeAfter = 0, .bottomOffset = 140.0, .screen = screen});
@@ -214,6 +237,34 @@ TEST_F(OSDWindowTest, AChangeOfTheContentsSizeRunsThePlacementAgain) {
     ExecutorDriver::shared().advance(20ms);
     EXPECT_EQ(grows->frame(), Rect::make(520, 165, 400, 100));
     grows->forceClose();
+}
+
+// Shown again, the window keeps to the placement of its last show when its content's size
+// changes, whether that show asked for the same placement or another.
+TEST_F(OSDWindowTest, AChangeOfTheContentsSizePlacesItAsTheLastShowAsked) {
+    struct Case {
+        const char* what;
+        std::vector<double> bottomOffsets; // of the shows, in order
+        double y;                          // of the window's origin after the change
+    };
+    const Case cases[] = {
+        {"the same show twice", {140, 140}, 165},
+        {"a higher placement after a lower", {140, 300}, 325},
+        {"a lower placement after a higher", {300, 140}, 165},
+        {"back to the first", {140, 300, 140}, 165},
+    };
+    for (const auto& c : cases) {
+        auto model = std::make_shared<Model>();
+        auto grows = OSDWindow::create(Bound{model},
+                                       {.releasedWhenClosed = false, .level = 0, .screen = screen});
+        for (const double offset : c.bottomOffsets) {
+            grows->show({.closeAfter = 0, .bottomOffset = offset, .screen = screen});
+        }
+        model->width = 400;
+        ExecutorDriver::shared().advance(20ms);
+        EXPECT_EQ(grows->frame(), Rect::make(520, c.y, 400, 100)) << c.what;
+        grows->forceClose();
+    }
 }
 
 } // namespace
