@@ -50,6 +50,10 @@ protected:
     void TearDown() override {
         DesktopPicture::setWallpaper(left, std::nullopt);
         DesktopPicture::setWallpaper(right, std::nullopt);
+        // The next case plugs its own, with the tables they come with.
+        SimulatedDesktop::shared().unplugDisplay(left);
+        SimulatedDesktop::shared().unplugDisplay(right);
+        runtime::ExecutorDriver::shared().runUntilIdle();
     }
 
     void scaleGamma(displays::DisplayID id, float factor) {
