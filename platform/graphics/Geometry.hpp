@@ -92,6 +92,25 @@ struct Transform {
                 c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The smallest upright rectangle holding the rectangle's corners through the transform.
+    Rect extentOf(const Rect& r) const {
+        if (b == 0 && c == 0) {
+            return Rect::make(std::min(a * r.minX(), a * r.maxX()) + tx,
+                              std::min(d * r.minY(), d * r.maxY()) + ty, std::abs(a) * r.width(),
+                              std::abs(d) * r.height());
+        }
+        const Point corners[4] = {apply(r.origin), apply(Point{r.maxX(), r.minY()}),
+                                  apply(Point{r.minX(), r.maxY()}),
+                                  apply(Point{r.maxX(), r.maxY()})};
+        double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const auto& p : corners) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return Rect::make(x0, y0, x1 - x0, y1 - y0);
+    }
     std::optional<Transform> inverted() const {
         const double det = a * d - b * c;
         if (std::abs(det) < 1e-12) {

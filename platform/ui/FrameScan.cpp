@@ -18,25 +18,6 @@ bool meet(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-// The extent of the rectangle's corners through the transform.
-Rect through(const Transform& t, const Rect& r) {
-    if (t.b == 0 && t.c == 0) {
-        return Rect::make(std::min(t.a * r.minX(), t.a * r.maxX()) + t.tx,
-                          std::min(t.d * r.minY(), t.d * r.maxY()) + t.ty,
-                          std::abs(t.a) * r.width(), std::abs(t.d) * r.height());
-    }
-    const Point corners[4] = {t.apply(r.origin), t.apply({r.maxX(), r.minY()}),
-                              t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
-    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-    for (const auto& c : corners) {
-        x0 = std::min(x0, c.x);
-        y0 = std::min(y0, c.y);
-        x1 = std::max(x1, c.x);
-        y1 = std::max(y1, c.y);
-    }
-    return Rect::make(x0, y0, x1 - x0, y1 - y0);
-}
-
 // How much a length grows through the transform, at most.
 double growth(const Transform& t) {
     return std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
@@ -99,7 +80,7 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     bool animatesBelow = animates;
     auto take = [&](Node& child) {
         const Rect r = scan(child, childToHost, childSpread, covered || changed);
-        children = cover(children, own ? through(*own, r) : r);
+        children = cover(children, own ? own->extentOf(r) : r);
         animatesBelow = animatesBelow || child.animatesBelow_;
     };
     node.visitInDrawOrder([&take](const Node& child) { take(const_cast<Node&>(child)); });
@@ -116,7 +97,7 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     if (spread > 0 && !local.isEmpty()) {
         local = insetBy(local, -spread, -spread);
     }
-    const Rect host = local.isEmpty() ? Rect{} : through(toHost, local);
+    const Rect host = local.isEmpty() ? Rect{} : toHost.extentOf(local);
     const Rect before = node.paintedArea_;
     node.paintedArea_ = host;
     node.animatesBelow_ = animatesBelow;

@@ -250,18 +250,7 @@ Rect Node::drawnBounds() const {
     auto extend = [&](const Node& child) {
         Rect r = child.drawnBounds();
         if (own) {
-            // The transformed corners' extent.
-            const Point corners[4] = {own->apply(r.origin), own->apply({r.maxX(), r.minY()}),
-                                      own->apply({r.minX(), r.maxY()}),
-                                      own->apply({r.maxX(), r.maxY()})};
-            double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-            for (const auto& c : corners) {
-                x0 = std::min(x0, c.x);
-                y0 = std::min(y0, c.y);
-                x1 = std::max(x1, c.x);
-                y1 = std::max(y1, c.y);
-            }
-            r = Rect::make(x0, y0, x1 - x0, y1 - y0);
+            r = own->extentOf(r);
         }
         bounds = unionOf(bounds, r);
     };
