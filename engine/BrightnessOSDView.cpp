@@ -97,7 +97,6 @@ struct OSDLevel {
         return tinted(fill)
             .clipShape(
                 line(1, value * 160.0).strokedPath(StrokeStyle{.lineWidth = 12, .dash = {9, 1}}))
-            .offset(0, -3)
             .shadow(glow, glowRadius * value, 0, 0)
             .animation(Animation::easeOut(0.15), value);
     }
@@ -108,7 +107,9 @@ struct OSDLevel {
 // Observes nothing itself: its parts observe their parts of the state. The bar is the level
 // over its track.
 View BrightnessOSDView::body(Context&) const {
-    const View bar = ZStack({track(), View(OSDLevel{osd})}).offset(0, osdSize * 0.78);
+    // The level sits 3 points above the track's middle; its offset is put here, outside the
+    // part a press re-evaluates.
+    const View bar = ZStack({track(), View(OSDLevel{osd}).offset(0, -3)}).offset(0, osdSize * 0.78);
     // 20 points left and right, 40 at the bottom and 20 at the top.
     return ZStack({View(OSDSymbol{osd}), bar})
         .padding(EdgeInsets{.top = 20, .leading = 20, .bottom = 40, .trailing = 20})
