@@ -302,12 +302,18 @@ void drawWallpaper(Canvas& canvas, const Band& band, const Scene& scene, size_t 
             continue;
         }
         uint32_t* row = band.row(y);
-        std::fill(row + box.x0, row + box.x1, gamma ? (*gamma)(column[i]) : column[i]);
-        if (gamma) {
-            for (const auto& [from, to] : over.runsWithin(y, box.x0, box.x1)) {
-                std::fill(row + from, row + to, column[i]);
-            }
+        if (!gamma) {
+            fillPixels(row + box.x0, row + box.x1, column[i]);
+            continue;
         }
+        const uint32_t shown = (*gamma)(column[i]);
+        int x = box.x0;
+        for (const auto& [from, to] : over.runsWithin(y, box.x0, box.x1)) {
+            fillPixels(row + x, row + from, shown);
+            fillPixels(row + from, row + to, column[i]);
+            x = to;
+        }
+        fillPixels(row + x, row + box.x1, shown);
     }
     cairo_surface_mark_dirty(band.image.surface());
 }

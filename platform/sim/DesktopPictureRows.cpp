@@ -1,8 +1,12 @@
 #include "platform/sim/DesktopPictureRows.hpp"
 
+#include "platform/sim/WideLookup.hpp"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace platform::sim {
 
@@ -43,8 +47,8 @@ PixelBox PixelBox::covering(const graphics::Rect& r, int width, int height) {
 GammaLookup::GammaLookup(const float* r, const float* g, const float* b, uint32_t samples) {
     for (int v = 0; v < 256; ++v) {
         const auto value = static_cast<uint8_t>(v);
-        red_[v] = static_cast<uint32_t>(throughTable(value, r, samples)) << 16;
-        green_[v] = static_cast<uint32_t>(throughTable(value, g, samples)) << 8;
+        red_[v] = throughTable(value, r, samples);
+        green_[v] = throughTable(value, g, samples);
         blue_[v] = throughTable(value, b, samples);
     }
 }
@@ -53,21 +57,32 @@ uint32_t GammaLookup::operator()(uint32_t v) const {
     const uint32_t a = v >> 24;
     if (a != 255) {
         const render::Pixel p = straight(v, a);
-        return 0xFF000000u | red_[p.red] | green_[p.green] | blue_[p.blue];
+        return opaque(uint32_t{p.red} << 16 | uint32_t{p.green} << 8 | p.blue);
     }
-    return 0xFF000000u | red_[(v >> 16) & 0xFF] | green_[(v >> 8) & 0xFF] | blue_[v & 0xFF];
+    return opaque(v);
 }
 
 void GammaLookup::apply(uint32_t* row, int from, int to) const {
-    int x = from;
-    while (x < to) {
-        // Runs of one colour (wallpaper rows, flat window areas) take one lookup.
-        const uint32_t v = row[x];
-        const uint32_t out = (*this)(v);
-        do {
-            row[x++] = out;
-        } while (x < to && row[x] == v);
+    static const bool wide = WideLookup::available();
+    for (int x = from; x < to;) {
+        if (wide) {
+            x += WideLookup::applyToOpaque(red_.data(), green_.data(), blue_.data(), row + x,
+                                           to - x);
+        }
+        // What the wide pass left: a block with a translucent pixel, or the row's last few.
+        for (const int end = std::min(to, x + 16); x < end; ++x) {
+            row[x] = (*this)(row[x]);
+        }
     }
+}
+
+void fillPixels(uint32_t* from, uint32_t* to, uint32_t value) {
+    uint32_t block[16];
+    std::fill(std::begin(block), std::end(block), value);
+    for (; to - from >= 16; from += 16) {
+        std::memcpy(from, block, sizeof block);
+    }
+    std::fill(from, to, value);
 }
 
 const Overdraw::Runs& Overdraw::runs(int y) {

@@ -23,6 +23,9 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
+// Writes one pixel value over [from, to), sixteen pixels a store where it can.
+void fillPixels(uint32_t* from, uint32_t* to, uint32_t value);
+
 // What each stored 8-bit value becomes through a display's table of `samples` entries per
 // channel (values 0 to 1, interpolated between entries): the table is read 3 x 256 times
 // instead of three times per pixel.
@@ -32,11 +35,16 @@ public:
 
     // A stored (premultiplied) pixel through the tables, made opaque.
     uint32_t operator()(uint32_t stored) const;
-    // The pixels [from, to) of a row through the tables; runs of one colour take one lookup.
+    // The pixels [from, to) of a row through the tables.
     void apply(uint32_t* row, int from, int to) const;
 
 private:
-    std::array<uint32_t, 256> red_, green_, blue_; // already shifted into place
+    uint32_t opaque(uint32_t v) const {
+        return 0xFF000000u | uint32_t{red_[(v >> 16) & 0xFF]} << 16 |
+               uint32_t{green_[(v >> 8) & 0xFF]} << 8 | blue_[v & 0xFF];
+    }
+
+    std::array<uint8_t, 256> red_, green_, blue_;
 };
 
 // The runs [x0, x1) of each row that boxes cover, sorted and apart; worked out again only

@@ -1,0 +1,61 @@
+#include "platform/sim/WideLookup.hpp"
+
+#include <immintrin.h>
+
+namespace platform::sim {
+
+bool WideLookup::available() {
+    static const bool can = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return can;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vbmi")
+
+namespace {
+
+struct Table {
+    __m512i quarter[4];
+
+    explicit Table(const uint8_t* bytes) {
+        for (int i = 0; i < 4; ++i) {
+            quarter[i] = _mm512_loadu_si512(bytes + 64 * i);
+        }
+    }
+    // Each byte of `index` through the table: the low seven bits pick within a half, the top
+    // bit picks the half.
+    __m512i operator()(__m512i index) const {
+        const __m512i low = _mm512_permutex2var_epi8(quarter[0], index, quarter[1]);
+        const __m512i high = _mm512_permutex2var_epi8(quarter[2], index, quarter[3]);
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+    }
+};
+
+} // namespace
+
+int WideLookup::applyToOpaque(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                              uint32_t* row, int count) {
+    const Table r(red), g(green), b(blue);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    // A stored pixel's bytes in memory: blue, green, red, alpha.
+    constexpr __mmask64 greenBytes = 0x2222222222222222ull;
+    constexpr __mmask64 redBytes = 0x4444444444444444ull;
+    int done = 0;
+    for (; count - done >= 16; done += 16) {
+        const __m512i pixels = _mm512_loadu_si512(row + done);
+        if (_mm512_cmpge_epu32_mask(pixels, opaque) != 0xFFFF) {
+            break;
+        }
+        __m512i out = b(pixels);
+        out = _mm512_mask_blend_epi8(greenBytes, out, g(pixels));
+        out = _mm512_mask_blend_epi8(redBytes, out, r(pixels));
+        _mm512_storeu_si512(row + done, _mm512_or_si512(out, opaque));
+    }
+    return done;
+}
+
+#pragma GCC pop_options
+
+} // namespace platform::sim
