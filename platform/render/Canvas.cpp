@@ -143,7 +143,8 @@ bool Canvas::strokeContains(const graphics::Path& path, const graphics::StrokeSt
     return inside;
 }
 
-void Canvas::blurBehind(const graphics::Rect& area, double radius) {
+void Canvas::blurBehind(const graphics::Rect& area, double radius, KeptLayer* kept,
+                        std::optional<uint64_t> stamp) {
     if (area.isEmpty() || radius <= 0) {
         return;
     }
@@ -164,10 +165,42 @@ void Canvas::blurBehind(const graphics::Rect& area, double radius) {
     const PixelBox around =
         PixelBox{box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}.intersection(
             targetBox());
+    // Within a kept drawing, all that lies under the area was drawn by the drawing itself: the
+    // caller's count of changes under it tells whether the blur kept last time still holds.
+    const bool keeps = kept && stamp && inKeptDrawingTarget();
+    const KeptLayer::Place place = placeOf(around);
+    if (keeps && kept->holdsPixels() && kept->contentStamp_ == *stamp && kept->place_ == place &&
+        kept->sigma_ == sigma) {
+        kept->touch();
+        putDownBlurred(kept->surface_, box);
+        return;
+    }
+    cairo_surface_t* copy = blurredCopy(target, around, sigma);
+    if (!copy) {
+        return;
+    }
+    // Drawn in parts, the target around a part holds the last frame, not what lies under it:
+    // the copy is not what the whole drawing reads, and is not kept.
+    const bool inParts = inKeptDrawing();
+    if (inParts) {
+        layers_.back().kept->readsItsTarget_ = true;
+    }
+    putDownBlurred(copy, box);
+    if (keeps && !inParts) {
+        kept->keep(copy, place, *stamp, {});
+        kept->sigma_ = sigma;
+    }
+    SurfacePool::shared().release(copy);
+}
+
+// A blurred copy of the target's pixels in the box (on a surface of the pool), placed in the
+// target's device space; null when none can be made.
+cairo_surface_t* Canvas::blurredCopy(cairo_surface_t* target, const PixelBox& around,
+                                     double sigma) {
     cairo_surface_t* copy =
         SurfacePool::shared().acquire(around.x1 - around.x0, around.y1 - around.y0, false);
     if (!copy) {
-        return;
+        return nullptr;
     }
     // The copy shares the target's device space, so both are placed at the origin.
     cairo_surface_set_device_offset(copy, -around.x0, -around.y0);
@@ -180,24 +213,27 @@ void Canvas::blurBehind(const graphics::Rect& area, double radius) {
         cairo_paint(cc);
     }
     cairo_destroy(cc);
-    if (copied) {
-        cairo_surface_flush(copy);
-        // What lies behind seldom changes between frames (the desktop under a panel whose
-        // values move): the blur of the same pixels is kept.
-        BlurredCopies::shared().blur(copy, sigma);
-        if (inKeptDrawing()) {
-            layers_.back().kept->readsItsTarget_ = true;
-        }
-        cairo_save(cr_);
-        cairo_identity_matrix(cr_);
-        cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-        cairo_set_source_surface(cr_, copy, 0, 0);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr_);
-        cairo_restore(cr_);
-        drawnInto();
+    if (!copied) {
+        SurfacePool::shared().release(copy);
+        return nullptr;
     }
-    SurfacePool::shared().release(copy);
+    cairo_surface_flush(copy);
+    // What lies behind seldom changes between frames (the desktop under a panel whose
+    // values move): the blur of the same pixels is kept.
+    BlurredCopies::shared().blur(copy, sigma);
+    return copy;
+}
+
+// Replaces what lies in the box (within the clip) with the blurred copy's pixels.
+void Canvas::putDownBlurred(cairo_surface_t* copy, const PixelBox& box) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_set_source_surface(cr_, copy, 0, 0);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    drawnInto();
 }
 
 } // namespace platform::render

@@ -106,8 +106,13 @@ public:
     // parts that read its own target: see KeptLayer::readsItsTarget).
     void dropKeptDrawing();
 
-    // Replaces what is drawn under the rectangle with a blurred copy of it.
-    void blurBehind(const graphics::Rect& area, double radius);
+    // Replaces what is drawn under the rectangle with a blurred copy of it. Within a kept
+    // drawing, a caller that counts the changes of what lies under the rectangle (`stamp`:
+    // none while it cannot tell) keeps the blurred copy in `kept`, and a later frame at the
+    // same count and place puts it down instead of reading the target: so a drawing in parts
+    // need not be drawn whole for the blur's sake.
+    void blurBehind(const graphics::Rect& area, double radius, KeptLayer* kept = nullptr,
+                    std::optional<uint64_t> stamp = std::nullopt);
 
 private:
     enum class LayerKind {
@@ -161,6 +166,9 @@ private:
     PixelBox opaqueBox(const Layer& layer);
     void composite(const Layer& layer, const LayerEffects& effects);
     bool inKeptDrawing() const;
+    bool inKeptDrawingTarget() const;
+    cairo_surface_t* blurredCopy(cairo_surface_t* target, const PixelBox& around, double sigma);
+    void putDownBlurred(cairo_surface_t* copy, const PixelBox& box);
     void clipToChanges(const std::vector<graphics::Rect>& changed, const PixelBox& box);
 
     cairo_t* cr_;

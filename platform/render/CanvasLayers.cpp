@@ -179,6 +179,11 @@ bool Canvas::inKeptDrawing() const {
     return unclipped_ && !layers_.empty() && layers_.back().kind == LayerKind::drawing;
 }
 
+// Whether drawing goes straight into a kept drawing (whole or in parts), not into a layer.
+bool Canvas::inKeptDrawingTarget() const {
+    return !layers_.empty() && layers_.back().kind == LayerKind::drawing;
+}
+
 void Canvas::drawnInto() {
     targetUntouched_ = false;
 }

@@ -49,6 +49,7 @@ void KeptLayer::clear() {
     surface_ = nullptr;
     mask_ = nullptr;
     maskSigma_ = 0;
+    sigma_ = 0;
     opaqueFound_ = false;
     readsItsTarget_ = false;
 }

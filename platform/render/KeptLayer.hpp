@@ -12,12 +12,13 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::render {
 
-// Pixels a canvas drew for a layer (or for a whole drawing), kept between frames by whoever
-// draws it, so that a later frame puts them down again instead of drawing the same content:
-// the content after its colour adjustment, where it landed, the drawing's transform, and the
-// blurred alpha of its shadow. The owner tells the canvas whether the content changed (by a
-// count of its own changes); nothing here compares pixels. The memory all kept layers hold is
-// bounded: past it, those used least recently give their pixels up. Main thread only.
+// Pixels a canvas drew for a layer (or for a whole drawing, or a material's blurred copy of
+// what lies behind it), kept between frames by whoever draws it, so that a later frame puts them
+// down again instead of drawing the same content: the content after its colour adjustment, where it
+// landed, the drawing's transform, and the blurred alpha of its shadow. The owner tells the canvas
+// whether the content changed (by a count of its own changes); nothing here compares pixels. The
+// memory all kept layers hold is bounded: past it, those used least recently give their pixels up.
+// Main thread only.
 class KeptLayer {
 public:
     KeptLayer() = default;
@@ -60,6 +61,8 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_surface_t* mask_ = nullptr;
     double maskSigma_ = 0;
+    // For a kept blurred copy (see Canvas::blurBehind): the blur's deviation.
+    double sigma_ = 0;
     // A box of the kept pixels where every one is opaque (found when first asked; see
     // Canvas::composite), and whether it was found.
     PixelBox opaque_;

@@ -29,6 +29,8 @@ struct DrawContext {
     std::vector<std::weak_ptr<Node*>>* backdropReaders = nullptr;
     // Set by a view that reads the backdrop while it draws.
     bool backdropRead = false;
+    // While a platform view draws: its node (whose change count and cache it may use).
+    const Node* drawing = nullptr;
 };
 
 } // namespace platform::ui

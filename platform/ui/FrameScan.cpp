@@ -103,6 +103,10 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     node.animatesBelow_ = animatesBelow;
     node.animatedInLastFrame_ = animates;
     if (covered) {
+        if (view.readsBehind(node)) {
+            // What lies under a material may have changed with the change that covers it.
+            node.noteDrawingChanged();
+        }
         return local;
     }
     if (changed) {

@@ -1,7 +1,9 @@
 #include "platform/ui/Image.hpp"
 
+#include "platform/render/Canvas.hpp"
 #include "platform/render/Symbols.hpp"
 #include "platform/ui/DrawContext.hpp"
+#include "platform/ui/LayerDrawing.hpp"
 #include "platform/ui/Node.hpp"
 
 namespace platform::ui {
@@ -32,7 +34,7 @@ public:
         return !environmentChanged && equals(previous);
     }
     // Strokes along the edges of the frame reach half their width beyond it.
-    std::optional<double> paintedMargin(const Node&) const override { return 2; }
+    std::optional<double> paintedMargin(const Node&) const override { return kMargin; }
     Size sizeThatFits(Node& node, ProposedSize proposal) const override {
         const auto& env = node.environment();
         const Size intrinsic = render::Symbols::intrinsicSize(
@@ -43,16 +45,23 @@ public:
         return proposal.replacingUnspecified(intrinsic);
     }
     void place(Node& node, Rect frame) const override { node.setFrame(frame); }
+    // Drawn once into a layer kept with the node: a symbol's many strokes cost more than
+    // putting its pixels down again while it does not change (a row redrawn around it).
     void draw(const Node& node, DrawContext& context) const override {
         const auto& env = node.environment();
-        render::Symbols::draw(context.canvas, name_, node.presentedFrame(),
-                              env.foreground().resolve(env.appearance), env.fontOrBody().weight);
+        const Rect frame = node.presentedFrame();
+        drawInLayer(node, context, insetBy(frame, -kMargin - 1, -kMargin - 1), {}, true, [&] {
+            render::Symbols::draw(context.canvas, name_, frame,
+                                  env.foreground().resolve(env.appearance),
+                                  env.fontOrBody().weight);
+        });
     }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
         return node.hitWithinFrame(point, path);
     }
 
 private:
+    static constexpr double kMargin = 2;
     std::string name_;
     bool resizable_;
 };

@@ -113,7 +113,9 @@ public:
                 drawNativeView(*made->view, context, node.presentedFrame());
             } else {
                 const bool readBefore = std::exchange(context.backdropRead, false);
+                const Node* drawingBefore = std::exchange(context.drawing, &node);
                 made->view->draw(context, node.presentedFrame(), node.environment());
+                context.drawing = drawingBefore;
                 if (context.backdropRead && context.backdropReaders) {
                     context.backdropReaders->push_back(node.handle());
                 }

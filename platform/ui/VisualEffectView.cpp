@@ -1,6 +1,11 @@
 #include "platform/ui/VisualEffectView.hpp"
 
 #include "platform/render/Canvas.hpp"
+#include "platform/render/KeptLayer.hpp"
+#include "platform/ui/DrawContext.hpp"
+#include "platform/ui/Node.hpp"
+
+#include <memory>
 
 namespace platform::ui {
 
@@ -28,6 +33,24 @@ std::optional<double> VisualEffectView::readsBehind() const {
     return 3 * kBlurRadius * 0.5 + 1; // three deviations of the blur, and a pixel
 }
 
+// The blur of what lies behind, kept with the node between frames: the node's change count
+// moves whenever what lies under it does (the backdrop, what is drawn before it).
+void VisualEffectView::blurBehind(DrawContext& context, const Rect& frame) {
+    render::KeptLayer* kept = nullptr;
+    std::optional<uint64_t> stamp;
+    if (const Node* node = context.drawing) {
+        auto& held = keptAs<std::shared_ptr<render::KeptLayer>>(node->drawCache);
+        if (!held) {
+            held = std::make_shared<render::KeptLayer>();
+        }
+        kept = held.get();
+        if (!node->animatesBelow()) {
+            stamp = node->drawingChangedAt();
+        }
+    }
+    context.canvas.blurBehind(frame, kBlurRadius * 0.5, kept, stamp);
+}
+
 void VisualEffectView::draw(DrawContext& context, const Rect& frame,
                             const EnvironmentValues& environment) const {
     auto& canvas = context.canvas;
@@ -46,7 +69,7 @@ void VisualEffectView::draw(DrawContext& context, const Rect& frame,
                               Rect{{-context.backdropOrigin.x, -context.backdropOrigin.y}, s});
             context.backdropRead = true;
         }
-        canvas.blurBehind(frame, kBlurRadius * 0.5);
+        blurBehind(context, frame);
     }
     canvas.fill(area, color);
     canvas.restore();

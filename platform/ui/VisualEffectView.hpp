@@ -69,6 +69,7 @@ private:
     BlendingMode blendingMode_ = BlendingMode::behindWindow;
     State state_ = State::followsWindowActiveState;
     std::optional<std::string> appearance_;
+    static void blurBehind(DrawContext& context, const Rect& frame);
     void stamp(Property property) { lastWrites_[static_cast<size_t>(property)] = ++writes_; }
     uint64_t writes_ = 0;
     std::array<uint64_t, 4> lastWrites_{};

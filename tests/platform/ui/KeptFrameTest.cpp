@@ -331,6 +331,96 @@ TEST(KeptFrame, AMaterialThatAppearsBlursOnlyWhatWasDrawnBeforeIt) {
     EXPECT_EQ(differingPixels(after, freshFrame(SheetOverLabel{model})), 0);
 }
 
+// A sheet over a bar in the host's frame, beside a slider that moves frame after frame: the
+// frames are drawn in parts, and the sheet's blur is put down again where they meet it.
+struct SheetBesideSlider {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4},
+                      {ZStack(Alignment::leading(),
+                              {Rectangle().fill(Color::rgb(0.9, 0.2, 0.1)).frame(150, 30),
+                               View(Representable(Sheet{})).frame(80, 40).padding(20)}),
+                       slider(m->one.get(), Color::rgb(0.2, 0.4, 1)).padding(Edge::leading, 30)})
+            .padding(10);
+    }
+};
+
+TEST(KeptFrame, AMaterialBesideAChangeKeepsItsBlurAndShowsTheSame) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(SheetBesideSlider{model});
+    Image last = keptFrame(host);
+    for (const double value : {0.1, 0.9, 0.45, 0.46}) {
+        model->one = value; // the slider's shadow reaches the sheet
+        const Image frame = host.renderImage(2);
+        EXPECT_GT(differingPixels(frame, last), 0) << value;
+        EXPECT_EQ(differingPixels(frame, freshFrame(SheetBesideSlider{model})), 0) << value;
+        last = frame;
+    }
+}
+
+// A sheet over a bar, both in a clip that changes its shape: what lies under the sheet
+// changes though neither the bar nor the sheet changed itself.
+struct SheetInChangingClip {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        const View content = ZStack(Alignment::topLeading(),
+                                    {Rectangle().fill(Color::rgb(0.9, 0.2, 0.1)).frame(200, 100),
+                                     View(Representable(Sheet{})).frame(80, 40).padding(10)});
+        return VStack({Rectangle().fill(Color::gray(0.7)).frame(400, 300),
+                       m->blue.get() ? content.clipShape(RoundedRectangle(40)) : content.clipped()})
+            .padding(10);
+    }
+};
+
+TEST(KeptFrame, AMaterialInAClipThatChangesBlursItAnew) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(SheetInChangingClip{model});
+    const Image before = keptFrame(host);
+    model->blue = true; // the corner under the sheet is cut away
+    const Image after = host.renderImage(2);
+    EXPECT_GT(differingPixels(after, before), 0);
+    EXPECT_EQ(differingPixels(after, freshFrame(SheetInChangingClip{model})), 0);
+}
+
+// Symbols beside a slider, as in the panel's rows: one takes a colour from the model, one is
+// scaled with the slider's value, and one stays as it is.
+struct SymbolsBesideSlider {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        const Color tint = m->blue.get() ? Color::rgb(0.2, 0.4, 1) : Color::rgb(1, 0.6, 0.2);
+        return HStack(HStackOptions{.spacing = 6},
+                      {View(ui::Image::system("gear")).foregroundColor(tint),
+                       slider(m->one.get(), tint),
+                       View(ui::Image::system("sun.max")).scaleEffect(0.5 + m->one.get()),
+                       View(ui::Image::system("sun.max.fill")).foregroundColor(Color::black())})
+            .padding(10);
+    }
+};
+
+TEST(KeptFrame, ASymbolIsDrawnAnewWhenItsColourOrPlaceChanges) {
+    auto model = std::make_shared<Model>();
+    ViewHost host(SymbolsBesideSlider{model});
+    Image last = keptFrame(host);
+    const auto change = [&model](int step) {
+        if (step % 2 == 0) {
+            model->blue = !model->blue.get();
+        } else {
+            model->one = 0.2 + 0.15 * step;
+        }
+    };
+    for (int step = 0; step < 4; ++step) {
+        change(step);
+        const Image frame = host.renderImage(2);
+        EXPECT_GT(differingPixels(frame, last), 0) << "step " << step;
+        EXPECT_EQ(differingPixels(frame, freshFrame(SymbolsBesideSlider{model})), 0)
+            << "step " << step;
+        last = frame;
+    }
+}
+
 // A draw-only platform view that cannot tell when its drawing changes: a swatch of a colour
 // its owner sets.
 class Swatch final : public PlatformView {
