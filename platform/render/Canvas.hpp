@@ -155,6 +155,7 @@ private:
     KeptLayer::Place placeOf(const PixelBox& box) const;
     void pushLayer(Layer layer, cairo_t* context);
     Layer popLayer();
+    std::optional<Layer> popKeptDrawing();
     cairo_t* contextFor(cairo_surface_t* surface, const PixelBox& box) const;
     void drawnInto();
     // Before anything is drawn into the current target: a plain layer's surface is cleared,

@@ -521,16 +521,27 @@ void Canvas::clipToChanges(const std::vector<graphics::Rect>& changed, const Pix
     clipped_ = true;
 }
 
-void Canvas::endKeptDrawing() {
+// The kept drawing being drawn, taken off the stack with the context its parts drew beside;
+// none when the innermost layer is another kind.
+std::optional<Canvas::Layer> Canvas::popKeptDrawing() {
     if (layers_.empty() || (layers_.back().kind != LayerKind::drawing &&
                             layers_.back().kind != LayerKind::drawingKept)) {
-        return;
+        return std::nullopt;
     }
-    const Layer layer = popLayer();
+    Layer layer = popLayer();
     if (unclipped_) {
         cairo_destroy(unclipped_);
         unclipped_ = nullptr;
     }
+    return layer;
+}
+
+void Canvas::endKeptDrawing() {
+    const auto popped = popKeptDrawing();
+    if (!popped) {
+        return;
+    }
+    const Layer& layer = *popped;
     cairo_surface_flush(layer.surface);
     if (layer.kind == LayerKind::drawing) {
         layer.kept->keep(layer.surface, layer.place, 0, {});
@@ -552,17 +563,12 @@ void Canvas::endKeptDrawing() {
 }
 
 void Canvas::dropKeptDrawing() {
-    if (layers_.empty() || (layers_.back().kind != LayerKind::drawing &&
-                            layers_.back().kind != LayerKind::drawingKept)) {
+    const auto layer = popKeptDrawing();
+    if (!layer) {
         return;
     }
-    const Layer layer = popLayer();
-    if (unclipped_) {
-        cairo_destroy(unclipped_);
-        unclipped_ = nullptr;
-    }
-    cairo_surface_destroy(layer.surface);
-    layer.kept->clear();
+    cairo_surface_destroy(layer->surface);
+    layer->kept->clear();
 }
 
 } // namespace platform::render
