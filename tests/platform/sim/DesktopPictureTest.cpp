@@ -56,6 +56,18 @@ protected:
         runtime::ExecutorDriver::shared().runUntilIdle();
     }
 
+    // A third display, 200 x 100 at the right of the two, lower than they are: the picture
+    // holds an area no screen covers beneath it.
+    displays::DisplayID plugSmallDisplayBesideThem() {
+        DisplaySetup small;
+        small.size = {200, 100};
+        small.serial = 3;
+        small.position = Point{800, 0};
+        const auto id = SimulatedDesktop::shared().plugDisplay(small);
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        return id;
+    }
+
     void scaleGamma(displays::DisplayID id, float factor) {
         auto& services = displays::DisplayServices::shared();
         std::vector<float> r(1024), g(1024), b(1024);
@@ -275,12 +287,7 @@ TEST_F(DesktopPictureTest, GeneratedWallpapersFillTheirScreensAsDrawnAndEveryPix
 }
 
 TEST_F(DesktopPictureTest, WhatNoScreenCoversIsBlack) {
-    DisplaySetup small;
-    small.size = {200, 100};
-    small.serial = 3;
-    small.position = Point{800, 0};
-    const auto third = SimulatedDesktop::shared().plugDisplay(small);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    const auto third = plugSmallDisplayBesideThem();
     const Image picture = DesktopPicture::render();
     ASSERT_EQ(picture.pixelWidth(), 1000);
     EXPECT_EQ(picture.pixel(900, 200), (Pixel{0, 0, 0, 255}));
@@ -411,12 +418,7 @@ TEST_F(DesktopPictureTest, EachDisplaysTableShowsOnItsWallpaperAndOnWhatLiesOver
 // whatever lies across the bands' edges, with black where no screen is, and with pictures
 // scaled onto the desktop itself (a wallpaper of the user's, another application's window).
 TEST_F(DesktopPictureTest, APictureWrittenBandByBandReadsBackAsTheOneInMemory) {
-    DisplaySetup small;
-    small.size = {200, 100};
-    small.serial = 3;
-    small.position = Point{800, 0};
-    const auto third = SimulatedDesktop::shared().plugDisplay(small);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    const auto third = plugSmallDisplayBesideThem();
     DesktopPicture::setWallpaper(left, std::nullopt);
     DesktopPicture::setWallpaper(right, std::nullopt);
     setLinearGamma(right, 0.7f);
