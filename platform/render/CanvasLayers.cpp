@@ -363,12 +363,21 @@ cairo_surface_t* Canvas::shadowMask(const Layer& layer, double sigma) {
     if (!kept || layer.kind == LayerKind::plain || kept->surface_ != layer.surface) {
         return ShadowMasks::shared().blurredAlpha(layer.surface, sigma);
     }
+    auto& masks = ShadowMasks::shared();
     if (kept->mask_ && kept->maskSigma_ == sigma) {
-        return cairo_surface_reference(kept->mask_);
+        if (kept->maskCurrent_) {
+            return cairo_surface_reference(kept->mask_);
+        }
+        // Drawn anew: the mask follows where the alpha changed.
+        if (cairo_surface_t* mask =
+                masks.blurredAgain(layer.surface, sigma, kept->mask_, kept->maskAlpha_)) {
+            kept->keepMask(mask, sigma, kept->maskAlpha_);
+            return mask;
+        }
     }
-    cairo_surface_t* mask = ShadowMasks::shared().blurredAlpha(layer.surface, sigma);
+    cairo_surface_t* mask = masks.blurredAlpha(layer.surface, sigma);
     if (mask) {
-        kept->keepMask(mask, sigma);
+        kept->keepMask(mask, sigma, masks.lastAlpha());
     }
     return mask;
 }

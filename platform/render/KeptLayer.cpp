@@ -30,7 +30,7 @@ KeptLayer::~KeptLayer() {
 }
 
 size_t KeptLayer::byteCount() const {
-    return bytesOf(surface_) + bytesOf(mask_);
+    return bytesOf(surface_) + bytesOf(mask_) + maskAlpha_.size();
 }
 
 size_t KeptLayer::totalByteCount() {
@@ -49,6 +49,8 @@ void KeptLayer::clear() {
     surface_ = nullptr;
     mask_ = nullptr;
     maskSigma_ = 0;
+    std::vector<uint8_t>().swap(maskAlpha_);
+    maskCurrent_ = false;
     sigma_ = 0;
     opaqueFound_ = false;
     readsItsTarget_ = false;
@@ -75,11 +77,8 @@ void KeptLayer::keep(cairo_surface_t* surface, const Place& place, uint64_t cont
         clear();
         surface_ = surface;
         registry().bytes += bytesOf(surface_);
-    } else if (mask_) {
-        registry().bytes -= bytesOf(mask_);
-        cairo_surface_destroy(mask_);
-        mask_ = nullptr;
-        maskSigma_ = 0;
+    } else {
+        maskCurrent_ = false; // kept, to blur again only where the new pixels' alpha differs
     }
     place_ = place;
     contentStamp_ = contentStamp;
@@ -88,15 +87,22 @@ void KeptLayer::keep(cairo_surface_t* surface, const Place& place, uint64_t cont
     touch();
 }
 
-void KeptLayer::keepMask(cairo_surface_t* mask, double sigma) {
-    if (!surface_ || mask == mask_) {
+void KeptLayer::keepMask(cairo_surface_t* mask, double sigma, const std::vector<uint8_t>& alpha) {
+    if (!surface_) {
         return;
     }
-    registry().bytes -= bytesOf(mask_);
-    cairo_surface_destroy(mask_);
-    mask_ = cairo_surface_reference(mask);
+    auto& kept = registry();
+    kept.bytes -= bytesOf(mask_) + maskAlpha_.size();
+    if (mask != mask_) {
+        cairo_surface_destroy(mask_);
+        mask_ = cairo_surface_reference(mask);
+    }
+    if (&alpha != &maskAlpha_) {
+        maskAlpha_.assign(alpha.begin(), alpha.end());
+    }
     maskSigma_ = sigma;
-    registry().bytes += bytesOf(mask_);
+    maskCurrent_ = true;
+    kept.bytes += bytesOf(mask_) + maskAlpha_.size();
     touch();
 }
 

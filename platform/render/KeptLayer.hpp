@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -54,13 +55,17 @@ private:
     // Takes over the pixels (and the shadow mask, if any: a reference each) drawn for `place`.
     void keep(cairo_surface_t* surface, const Place& place, uint64_t contentStamp,
               const ColorAdjustment& adjustment);
-    void keepMask(cairo_surface_t* mask, double sigma);
+    // The shadow mask made from the layer's pixels as they are now, and their alpha (rows
+    // packed): a later frame that draws the layer anew blurs only where the alpha changed.
+    void keepMask(cairo_surface_t* mask, double sigma, const std::vector<uint8_t>& alpha);
     // Marks the layer as the most recently used.
     void touch();
 
     cairo_surface_t* surface_ = nullptr;
     cairo_surface_t* mask_ = nullptr;
     double maskSigma_ = 0;
+    std::vector<uint8_t> maskAlpha_; // what the mask was blurred from
+    bool maskCurrent_ = false;       // made from the pixels kept now
     // For a kept blurred copy (see Canvas::blurBehind): the blur's deviation.
     double sigma_ = 0;
     // A box of the kept pixels where every one is opaque (found when first asked; see

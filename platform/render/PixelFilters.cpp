@@ -68,6 +68,7 @@ struct Plane {
 struct Scratch {
     std::vector<uint8_t> plane[3];
     std::vector<uint8_t> small;
+    std::vector<uint8_t> part;
     std::vector<uint8_t> zeros;
     std::vector<uint32_t> sums;
     std::vector<uint16_t> narrowSums;
@@ -336,9 +337,15 @@ void doubleInto(const Plane& half, int halfWidth, const Plane& p, int width) {
 // enough that the lost detail does not show, and it costs a quarter.
 constexpr double kHalfResolutionSigma = 6;
 
+// Whether a blur of a plane this large runs at half resolution.
+bool blursAtHalf(int width, int height, double sigma) {
+    return sigma > kHalfResolutionSigma && width >= 4 && height >= 4;
+}
+
+// `atHalf`: the whole image's choice, which a part of it follows.
 template <int C>
-void blurChannels(const Plane& p, int width, double sigma) {
-    if (sigma <= kHalfResolutionSigma || width < 4 || p.height < 4) {
+void blurChannels(const Plane& p, int width, double sigma, bool atHalf) {
+    if (!atHalf) {
         blurPlane<C>(p, width, boxesFor(sigma));
         return;
     }
@@ -466,12 +473,61 @@ void blur(cairo_surface_t* surface, double sigma) {
     const int channels = alphaOnly ? 1 : 4;
     const Plane plane{pixels.data, static_cast<size_t>(pixels.width) * channels, pixels.height,
                       pixels.stride};
+    const bool atHalf = blursAtHalf(pixels.width, pixels.height, sigma);
     if (alphaOnly) {
-        blurChannels<1>(plane, pixels.width, sigma);
+        blurChannels<1>(plane, pixels.width, sigma, atHalf);
     } else {
-        blurChannels<4>(plane, pixels.width, sigma);
+        blurChannels<4>(plane, pixels.width, sigma, atHalf);
     }
     cairo_surface_mark_dirty(surface);
+}
+
+int blurReach(double sigma) {
+    if (sigma <= 0.25) {
+        return 0;
+    }
+    const auto reach = [](const Boxes& boxes) {
+        return boxes.pass[0].radius + boxes.pass[1].radius + boxes.pass[2].radius;
+    };
+    if (sigma <= kHalfResolutionSigma) {
+        return reach(boxesFor(sigma));
+    }
+    // Halving pairs columns, the blur spreads at half resolution, and doubling reads the next
+    // half pixel: a little past twice the half blur's reach.
+    return 2 * reach(boxesFor(sigma / 2)) + 4;
+}
+
+void blurAlphaColumns(const uint8_t* source, cairo_surface_t* target, int x0, int x1,
+                      double sigma) {
+    const Pixels pixels(target);
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, pixels.width);
+    if (!pixels.data || x0 >= x1 || pixels.height <= 0) {
+        return;
+    }
+    // The columns the result there depends on, from an even one: halving pairs columns as
+    // the whole image's blur does. Past the part's own ends its blur sees nothing; that only
+    // reaches the columns read for them, not those written.
+    const int reach = blurReach(sigma);
+    const int from = std::max(0, x0 - reach) / 2 * 2;
+    const int to = std::min(pixels.width, x1 + reach);
+    const size_t partWidth = static_cast<size_t>(to - from);
+    std::vector<uint8_t>& part = scratch().part;
+    part.resize(partWidth * static_cast<size_t>(pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        std::memcpy(part.data() + y * partWidth,
+                    source + static_cast<size_t>(y) * pixels.width + from, partWidth);
+    }
+    if (sigma > 0.25) {
+        const Plane plane{part.data(), partWidth, pixels.height, static_cast<ptrdiff_t>(partWidth)};
+        blurChannels<1>(plane, static_cast<int>(partWidth), sigma,
+                        blursAtHalf(pixels.width, pixels.height, sigma));
+    }
+    for (int y = 0; y < pixels.height; ++y) {
+        std::memcpy(pixels.row(y) + x0, part.data() + y * partWidth + (x0 - from),
+                    static_cast<size_t>(x1 - x0));
+    }
+    cairo_surface_mark_dirty(target);
 }
 
 } // namespace platform::render

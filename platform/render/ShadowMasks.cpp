@@ -2,9 +2,11 @@
 
 #include "platform/render/PixelFilters.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace platform::render {
 
@@ -66,6 +68,30 @@ cairo_surface_t* maskFrom(const std::vector<uint8_t>& alpha, int width, int heig
     return mask;
 }
 
+// The columns [first, last) where two packed planes of alpha differ; empty when they do not.
+std::pair<int, int> changedColumns(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                   int width, int height) {
+    int first = width, last = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* p = a.data() + static_cast<size_t>(y) * width;
+        const uint8_t* q = b.data() + static_cast<size_t>(y) * width;
+        int x = 0;
+        while (x < first && p[x] == q[x]) {
+            ++x;
+        }
+        if (x == width) {
+            continue; // the same row, and no column found to differ yet
+        }
+        first = std::min(first, x);
+        int end = width;
+        while (end > std::max(last, first) && p[end - 1] == q[end - 1]) {
+            --end;
+        }
+        last = std::max(last, end);
+    }
+    return {first, std::max(first, last)};
+}
+
 } // namespace
 
 ShadowMasks& ShadowMasks::shared() {
@@ -96,6 +122,45 @@ cairo_surface_t* ShadowMasks::blurredAlpha(cairo_surface_t* layer, double sigma)
     cairo_surface_t* made = cairo_surface_reference(mask.get());
     const size_t bytes = 2 * alpha_.size(); // the alpha kept to compare and the mask
     masks_.insert(key, alpha_, std::move(mask), bytes);
+    return made;
+}
+
+cairo_surface_t* ShadowMasks::blurredAgain(cairo_surface_t* layer, double sigma,
+                                           cairo_surface_t* mask, std::vector<uint8_t>& alpha) {
+    if (cairo_surface_get_type(layer) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_surface_status(layer) != CAIRO_STATUS_SUCCESS || !mask ||
+        cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) {
+        return nullptr;
+    }
+    const int width = cairo_image_surface_get_width(layer);
+    const int height = cairo_image_surface_get_height(layer);
+    if (width <= 0 || height <= 0 || cairo_image_surface_get_width(mask) != width ||
+        cairo_image_surface_get_height(mask) != height ||
+        alpha.size() != static_cast<size_t>(width) * height) {
+        return nullptr;
+    }
+    readAlpha(layer, width, height, alpha_);
+    const auto [first, last] = changedColumns(alpha, alpha_, width, height);
+    cairo_surface_t* made = cairo_surface_reference(mask);
+    if (first < last && cairo_surface_get_reference_count(mask) > 2) {
+        // Others hold the mask as it is (the kept masks, a layer put down now): a copy.
+        cairo_surface_destroy(made);
+        made = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(made);
+            return nullptr;
+        }
+        cairo_surface_flush(mask);
+        std::memcpy(cairo_image_surface_get_data(made), cairo_image_surface_get_data(mask),
+                    static_cast<size_t>(cairo_image_surface_get_stride(made)) * height);
+        cairo_surface_mark_dirty(made);
+    }
+    if (first < last) {
+        const int reach = blurReach(sigma);
+        blurAlphaColumns(alpha_.data(), made, first - reach, last + reach, sigma);
+    }
+    alpha.swap(alpha_);
     return made;
 }
 

@@ -22,6 +22,16 @@ public:
     // The alpha of an ARGB32 image surface, blurred by `sigma` pixels, as an A8 surface of the
     // same size. The caller takes a reference; null when no surface can be made.
     cairo_surface_t* blurredAlpha(cairo_surface_t* layer, double sigma);
+    // A mask made earlier for a layer drawn again, brought up to its pixels now: `mask` was
+    // blurred by `sigma` from `alpha` (rows packed). Only the columns where the alpha changed,
+    // and those the blur carries the change to, are blurred again: in place when the caller
+    // holds the only reference to the mask, in a copy otherwise. Leaves the layer's alpha now
+    // in `alpha`; the caller takes a reference to the answer. Null when the earlier mask
+    // cannot serve (another size), and then nothing changes.
+    cairo_surface_t* blurredAgain(cairo_surface_t* layer, double sigma, cairo_surface_t* mask,
+                                  std::vector<uint8_t>& alpha);
+    // The alpha the last call read from its layer, rows packed.
+    const std::vector<uint8_t>& lastAlpha() const { return alpha_; }
 
     size_t entryCount() const { return masks_.entryCount(); }
     size_t byteCount() const { return masks_.byteCount(); }

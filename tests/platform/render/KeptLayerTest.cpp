@@ -139,5 +139,58 @@ TEST(KeptLayer, WhatAllKeepStaysWithinTheBudgetAndAnEvictedLayerIsDrawnAgain) {
     EXPECT_EQ(KeptLayer::totalByteCount(), 0u);
 }
 
+// A 60 x 20 point picture at 2x: a translucent track with an opaque fill of the given width
+// and a knob at its end, shadowed, in a kept layer (or, without one, a plain layer).
+Image sliderFrame(KeptLayer* kept, uint64_t stamp, double fill, double shadowRadius) {
+    Image picture(120, 40, 2);
+    cairo_t* cr = Canvas::createContext(picture);
+    {
+        Canvas canvas(cr, 2, true);
+        LayerEffects effects;
+        effects.shadow = Shadow{{0, 0, 0, 0.4}, shadowRadius, 0, 1};
+        const auto bounds = graphics::Rect::make(2, 2, 56, 16);
+        if (!kept) {
+            canvas.beginLayer(bounds);
+        }
+        if (!kept || canvas.beginKeptLayer(*kept, stamp, bounds, effects.adjustment)) {
+            graphics::Path track, bar, knob;
+            track.addRect(graphics::Rect::make(6, 7, 48, 6));
+            canvas.fill(track, {0.5, 0.5, 0.5, 0.3});
+            bar.addRect(graphics::Rect::make(6, 7, fill, 6));
+            canvas.fill(bar, {0.9, 0.6, 0.1, 1});
+            knob.addEllipse(graphics::Rect::make(2 + fill, 6, 8, 8));
+            canvas.fill(knob, {1, 1, 1, 1});
+        }
+        canvas.endLayer(effects);
+    }
+    cairo_destroy(cr);
+    return picture;
+}
+
+TEST(KeptLayer, AShadowFollowsItsLayerDrawnAnewAsAShadowMadeWholeDoes) {
+    struct Frame {
+        const char* what;
+        uint64_t stamp;
+        double fill;
+        double shadowRadius;
+    };
+    const Frame frames[] = {
+        {"the first frame", 1, 20.25, 3},
+        {"the fill grows", 2, 31.5, 3},
+        {"the fill shrinks to the left edge", 3, 0.75, 3},
+        {"only the shadow widens", 3, 0.75, 5},
+        {"the fill and the shadow change together", 4, 40.5, 4},
+        {"a wide shadow, blurred at half resolution", 5, 12.25, 14},
+        {"and its fill moves", 6, 47.75, 14},
+    };
+    KeptLayer kept;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        const Image shown = sliderFrame(&kept, frame.stamp, frame.fill, frame.shadowRadius);
+        const Image whole = sliderFrame(nullptr, 0, frame.fill, frame.shadowRadius);
+        EXPECT_TRUE(samePixels(shown.surface(), whole.surface()));
+    }
+}
+
 } // namespace
 } // namespace platform::render

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace platform::render {
 namespace {
@@ -56,6 +57,77 @@ TEST(ShadowMasks, TheSameLayerAndRadiusReuseTheMaskAndAnythingElseMakesANewOne) 
     for (auto* s :
          {layer, again, first, second, otherRadius, fainter, fainterMask, smaller, smallerMask})
         cairo_surface_destroy(s);
+}
+
+// A slider-like layer: a translucent track the width of the layer, a fill of the given width
+// over it and a round knob at the fill's end.
+cairo_surface_t* sliderLayer(int width, double fill) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 30);
+    cairo_t* cr = cairo_create(s);
+    cairo_rectangle(cr, 4, 8, width - 8, 14);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.3);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 4, 8, fill, 14);
+    cairo_set_source_rgba(cr, 0.9, 0.6, 0.1, 0.9);
+    cairo_fill(cr);
+    cairo_arc(cr, 4 + fill, 15, 7, 0, 6.3);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+// The layer's alpha blurred as a whole, without the masks.
+cairo_surface_t* blurredDirectly(cairo_surface_t* layer, double sigma) {
+    cairo_surface_t* expected =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, cairo_image_surface_get_width(layer),
+                                   cairo_image_surface_get_height(layer));
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_surface(cr, layer, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    blur(expected, sigma);
+    return expected;
+}
+
+TEST(ShadowMasks, AMaskBlurredAgainIsTheWholeBlurOfTheNewAlpha) {
+    struct Case {
+        const char* what;
+        int width;
+        double fillBefore, fillAfter, sigma;
+    };
+    const Case cases[] = {
+        {"a change in the middle", 160, 40.25, 90.5, 3},
+        {"a change at the left edge", 160, 0.5, 6, 3},
+        {"a change at the right edge", 161, 140, 152.75, 3},
+        {"a blur at half resolution, odd width", 161, 37.5, 101.25, 9},
+        {"half resolution, a change near the left", 162, 1.25, 9.5, 9},
+        {"half resolution, a change from an even column", 162, 90, 70, 9},
+        {"half resolution, a change from an odd column", 162, 91, 71, 9},
+        {"a change across nearly all", 160, 0.25, 150.5, 4.5},
+    };
+    auto& masks = ShadowMasks::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cairo_surface_t* before = sliderLayer(c.width, c.fillBefore);
+        cairo_surface_t* after = sliderLayer(c.width, c.fillAfter);
+        cairo_surface_t* expectedBefore = blurredDirectly(before, c.sigma);
+        cairo_surface_t* expected = blurredDirectly(after, c.sigma);
+        // A mask the kept masks hold too is left as it is: the answer is a new one.
+        cairo_surface_t* shared = masks.blurredAlpha(before, c.sigma);
+        std::vector<uint8_t> alpha = masks.lastAlpha();
+        cairo_surface_t* copied = masks.blurredAgain(after, c.sigma, shared, alpha);
+        ASSERT_NE(copied, nullptr);
+        EXPECT_NE(copied, shared);
+        EXPECT_TRUE(samePixels(copied, expected));
+        EXPECT_TRUE(samePixels(shared, expectedBefore)) << "the earlier mask is unchanged";
+        // A mask the caller alone holds is brought up to date in place, and back again.
+        cairo_surface_t* again = masks.blurredAgain(before, c.sigma, copied, alpha);
+        EXPECT_EQ(again, copied);
+        EXPECT_TRUE(samePixels(again, expectedBefore));
+        for (auto* s : {before, after, expectedBefore, expected, shared, copied, again})
+            cairo_surface_destroy(s);
+    }
 }
 
 TEST(ShadowMasks, MemoryStaysWithinItsBudget) {
