@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::render {
 
 namespace {
@@ -28,6 +32,62 @@ uint64_t digest(const std::vector<uint8_t>& bytes) {
     return h ^ (h >> 29);
 }
 
+// The alpha bytes of a row of ARGB32 pixels.
+void alphaOfPixels(const uint32_t* pixels, int width, uint8_t* out) {
+    int x = 0;
+#if defined(__SSE2__)
+    const auto alphas = [&](int at) {
+        return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)), 24);
+    };
+    for (; x + 16 <= width; x += 16) {
+        const __m128i low = _mm_packs_epi32(alphas(x), alphas(x + 4));
+        const __m128i high = _mm_packs_epi32(alphas(x + 8), alphas(x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < width; ++x) {
+        out[x] = static_cast<uint8_t>(pixels[x] >> 24);
+    }
+}
+
+// The first of the n bytes where a and b differ; n when none does.
+int firstDifference(const uint8_t* a, const uint8_t* b, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const int same = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x))));
+        if (same != 0xFFFF) {
+            return x + __builtin_ctz(~same & 0xFFFF);
+        }
+    }
+#endif
+    while (x < n && a[x] == b[x]) {
+        ++x;
+    }
+    return x;
+}
+
+// One past the last of the bytes from `from` to `n` where a and b differ; `from` when none does.
+int lastDifference(const uint8_t* a, const uint8_t* b, int from, int n) {
+    int end = n;
+#if defined(__SSE2__)
+    for (; end - 16 >= from; end -= 16) {
+        const int same = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + end - 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + end - 16))));
+        if (same != 0xFFFF) {
+            return end - __builtin_clz(~same & 0xFFFF) + 16;
+        }
+    }
+#endif
+    while (end > from && a[end - 1] == b[end - 1]) {
+        --end;
+    }
+    return end;
+}
+
 // The surface's alpha, one byte a pixel, rows packed.
 void readAlpha(cairo_surface_t* surface, int width, int height, std::vector<uint8_t>& alpha) {
     alpha.resize(static_cast<size_t>(width) * height);
@@ -41,10 +101,7 @@ void readAlpha(cairo_surface_t* surface, int width, int height, std::vector<uint
         if (format == CAIRO_FORMAT_A8) {
             std::memcpy(out, row, static_cast<size_t>(width));
         } else if (format == CAIRO_FORMAT_ARGB32) {
-            const auto* pixels = reinterpret_cast<const uint32_t*>(row);
-            for (int x = 0; x < width; ++x) {
-                out[x] = static_cast<uint8_t>(pixels[x] >> 24);
-            }
+            alphaOfPixels(reinterpret_cast<const uint32_t*>(row), width, out);
         } else {
             std::memset(out, 0xFF, static_cast<size_t>(width)); // formats without alpha
         }
@@ -75,19 +132,12 @@ std::pair<int, int> changedColumns(const std::vector<uint8_t>& a, const std::vec
     for (int y = 0; y < height; ++y) {
         const uint8_t* p = a.data() + static_cast<size_t>(y) * width;
         const uint8_t* q = b.data() + static_cast<size_t>(y) * width;
-        int x = 0;
-        while (x < first && p[x] == q[x]) {
-            ++x;
-        }
+        const int x = firstDifference(p, q, first);
         if (x == width) {
             continue; // the same row, and no column found to differ yet
         }
         first = std::min(first, x);
-        int end = width;
-        while (end > std::max(last, first) && p[end - 1] == q[end - 1]) {
-            --end;
-        }
-        last = std::max(last, end);
+        last = std::max(last, lastDifference(p, q, std::max(last, first), width));
     }
     return {first, std::max(first, last)};
 }
