@@ -12,9 +12,12 @@ struct PixelBox {
     bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
     int width() const { return x1 - x0; }
     int height() const { return y1 - y0; }
+    // The pixels in both; boxes that miss each other give the empty box, never one of a
+    // negative size.
     PixelBox intersection(const PixelBox& other) const {
-        return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1),
-                std::min(y1, other.y1)};
+        const PixelBox both{std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1),
+                            std::min(y1, other.y1)};
+        return both.isEmpty() ? PixelBox{} : both;
     }
     // The smallest box holding both; an empty box adds nothing.
     PixelBox unionWith(const PixelBox& other) const {

@@ -198,7 +198,7 @@ struct Scene {
     // rounding of the drawing's leaves a pixel out.
     PixelBox around(const graphics::Rect& r) const {
         const graphics::Rect p = inPixels(inPicture(r), scale);
-        return PixelBox::covering(
+        return pixelsCovering(
             graphics::Rect::make(p.minX() - 1, p.minY() - 1, p.width() + 2, p.height() + 2), width,
             height);
     }
@@ -292,7 +292,7 @@ void drawWallpaper(Canvas& canvas, const Band& band, const Scene& scene, size_t 
     }
     const graphics::Rect pixels = inPixels(place, scene.scale);
     const auto& column = wallpaperColumn(id, place.size, scene.scale);
-    const PixelBox box = PixelBox::covering(pixels, scene.width, scene.height);
+    const PixelBox box = pixelsCovering(pixels, scene.width, scene.height);
     const int top = static_cast<int>(std::lround(pixels.minY()));
     const GammaLookup* gamma = scene.gammaFirst[display] ? &*scene.gamma[display] : nullptr;
     cairo_surface_flush(band.image.surface());
@@ -339,7 +339,7 @@ void passThroughTables(const Band& band, const Scene& scene, Overdraw& over) {
         if (!scene.gamma[i]) {
             continue;
         }
-        const PixelBox box = PixelBox::covering(
+        const PixelBox box = pixelsCovering(
             inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale), scene.width,
             scene.height);
         for (int y = std::max(box.y0, band.top); y < std::min(box.y1, band.bottom()); ++y) {
@@ -501,7 +501,7 @@ void DesktopPicture::applyGamma(Image& picture, const graphics::Rect& region, co
         return;
     }
     const GammaLookup lookup(red, green, blue, samples);
-    const PixelBox box = PixelBox::covering(region, picture.pixelWidth(), picture.pixelHeight());
+    const PixelBox box = pixelsCovering(region, picture.pixelWidth(), picture.pixelHeight());
     cairo_surface_flush(picture.surface());
     for (int y = box.y0; y < box.y1; ++y) {
         lookup.apply(picture.row(y), box.x0, box.x1);

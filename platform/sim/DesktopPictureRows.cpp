@@ -39,7 +39,7 @@ render::Pixel straight(uint32_t v, uint32_t a) {
 
 } // namespace
 
-PixelBox PixelBox::covering(const graphics::Rect& r, int width, int height) {
+PixelBox pixelsCovering(const graphics::Rect& r, int width, int height) {
     return {clampTo(std::floor(r.minX()), width), clampTo(std::floor(r.minY()), height),
             clampTo(std::ceil(r.maxX()), width), clampTo(std::ceil(r.maxY()), height)};
 }

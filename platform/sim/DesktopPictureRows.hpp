@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Geometry.hpp"
 #include "platform/render/Image.hpp"
+#include "platform/render/PixelBox.hpp"
 
 #include <array>
 #include <cstdint>
@@ -14,14 +15,10 @@
 
 namespace platform::sim {
 
-// The whole pixels [x0, x1) x [y0, y1) of a picture.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+using render::PixelBox;
 
-    // The pixels a rectangle (in pixels) touches, within a picture of the given size.
-    static PixelBox covering(const graphics::Rect& pixels, int width, int height);
-    bool operator==(const PixelBox&) const = default;
-};
+// The pixels a rectangle (in pixels) touches, within a picture of the given size.
+PixelBox pixelsCovering(const graphics::Rect& pixels, int width, int height);
 
 // Writes one pixel value over [from, to), sixteen pixels a store where it can.
 void fillPixels(uint32_t* from, uint32_t* to, uint32_t value);

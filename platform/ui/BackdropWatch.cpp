@@ -20,10 +20,7 @@ render::PixelBox BackdropWatch::regionIn(const render::Image& backdrop, Point or
                                static_cast<int>(std::floor((area.minY() + origin.y) * s)),
                                static_cast<int>(std::ceil((area.maxX() + origin.x) * s)),
                                static_cast<int>(std::ceil((area.maxY() + origin.y) * s))};
-    // Readers wholly off the backdrop (a window on another display) read nothing of it.
-    const render::PixelBox within =
-        box.intersection({0, 0, backdrop.pixelWidth(), backdrop.pixelHeight()});
-    return within.isEmpty() ? render::PixelBox{} : within;
+    return box.intersection({0, 0, backdrop.pixelWidth(), backdrop.pixelHeight()});
 }
 
 bool BackdropWatch::holdsTheSame(const render::Image& backdrop, const render::PixelBox& box) const {
