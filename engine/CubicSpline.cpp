@@ -1,25 +1,29 @@
 #include "engine/CubicSpline.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace noctavo {
 
 namespace {
 
-// Slopes at the knots of a clamped cubic spline over distinct arguments, from the
-// tridiagonal system that makes the second derivative continuous at the inner knots.
-std::vector<double> clampedSlopes(const std::vector<CubicSpline::Knot>& k, double start,
-                                  double end) {
-    const size_t n = k.size();
-    std::vector<double> slopes(n, 0.0);
-    slopes.front() = start;
-    slopes.back() = end;
+// Slopes at the n knots of a clamped cubic spline over distinct arguments, from the
+// tridiagonal system that makes the second derivative continuous at the inner knots, written
+// to `slopes`. Works in place (a press builds a curve anew): no copies of the knots, one
+// scratch buffer for the system.
+void clampedSlopes(const CubicSpline::Knot* k, size_t n, double start, double end, double* slopes) {
+    std::fill(slopes, slopes + n, 0.0);
+    slopes[0] = start;
+    slopes[n - 1] = end;
     if (n < 3) {
-        return slopes;
+        return;
     }
     // Row i (inner knot): m[i-1]/h0 + 2 m[i] (1/h0 + 1/h1) + m[i+1]/h1
     //                     = 3 (d0/h0 + d1/h1), with d the secant slopes.
-    std::vector<double> diag(n), upper(n), rhs(n);
+    std::vector<double> system(3 * n);
+    double* diag = system.data();
+    double* upper = diag + n;
+    double* rhs = upper + n;
     for (size_t i = 1; i + 1 < n; ++i) {
         const double h0 = k[i].x - k[i - 1].x, h1 = k[i + 1].x - k[i].x;
         const double d0 = (k[i].y - k[i - 1].y) / h0, d1 = (k[i + 1].y - k[i].y) / h1;
@@ -40,7 +44,6 @@ std::vector<double> clampedSlopes(const std::vector<CubicSpline::Knot>& k, doubl
         const double next = i + 2 < n ? slopes[i + 1] : 0.0;
         slopes[i] = (rhs[i] - (i + 2 < n ? upper[i] * next : 0.0)) / diag[i];
     }
-    return slopes;
 }
 
 } // namespace
@@ -51,10 +54,9 @@ CubicSpline::CubicSpline(std::vector<Knot> knots, double startTangent, double en
     size_t first = 0;
     for (size_t i = 1; i <= knots_.size(); ++i) {
         if (i == knots_.size() || knots_[i].x == knots_[i - 1].x) {
-            std::vector<Knot> run(knots_.begin() + first, knots_.begin() + i);
-            if (run.size() >= 2) {
-                auto slopes = clampedSlopes(run, startTangent, endTangent);
-                std::copy(slopes.begin(), slopes.end(), slopes_.begin() + first);
+            if (i - first >= 2) {
+                clampedSlopes(knots_.data() + first, i - first, startTangent, endTangent,
+                              slopes_.data() + first);
             }
             first = i;
         }

@@ -16,6 +16,7 @@ void refreshGammaWindow(DisplayID id, const ScreenPtr& primaryMirrorScreen) {
         return;
     }
     WindowControllerPtr slot = windowController(id, WindowKind::gamma);
+    const auto* stored = slot.get();
     kelvara::createWindow("gammaWindowController", slot,
                           {.screen = screen,
                            .show = true,
@@ -23,7 +24,9 @@ void refreshGammaWindow(DisplayID id, const ScreenPtr& primaryMirrorScreen) {
                            .level = platform::appkit::WindowLevel::screenSaver,
                            .fillScreen = false,
                            .stationary = true});
-    setWindowController(id, WindowKind::gamma, slot);
+    if (slot.get() != stored) { // a controller made now is filed; one found there stays
+        setWindowController(id, WindowKind::gamma, slot);
+    }
     auto window = slot ? slot->window() : nullptr;
     auto gamma =
         window ? std::dynamic_pointer_cast<GammaViewController>(window->contentViewController())

@@ -1,19 +1,18 @@
 #include "engine/SplineMapping.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace noctavo {
 
 namespace {
 
-// The shortest text that reads back as the same 32-bit float.
-std::string shortest(float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
+char* append(char* at, std::string_view text) {
+    return std::copy(text.begin(), text.end(), at);
 }
 
 std::optional<float> unitMember(const nlohmann::json& object, const char* name) {
@@ -34,7 +33,16 @@ std::optional<std::string> SplineMapping::jsonText() const {
     if (!std::isfinite(average) || !std::isfinite(target)) {
         return std::nullopt;
     }
-    return "{\"average\":" + shortest(average) + ",\"target\":" + shortest(target) + "}";
+    // Made in one buffer, as a press records its point every time; each number is the
+    // shortest text that reads back as the same 32-bit float.
+    char text[64];
+    char* const end = text + sizeof text;
+    char* at = append(text, "{\"average\":");
+    at = std::to_chars(at, end, average).ptr;
+    at = append(at, ",\"target\":");
+    at = std::to_chars(at, end, target).ptr;
+    at = append(at, "}");
+    return std::string(text, at);
 }
 
 std::optional<SplineMapping> SplineMapping::fromJSONText(const std::string& text) {

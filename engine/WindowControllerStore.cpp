@@ -1,33 +1,58 @@
 #include "engine/WindowControllerStore.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <map>
+#include <string_view>
 
 namespace noctavo {
 
 namespace {
 
-std::map<std::string, WindowControllerPtr>& store() {
-    static auto* controllers = new std::map<std::string, WindowControllerPtr>();
+// Looked up by a key built on the stack: every brightness change finds its display's windows.
+using Store = std::map<std::string, WindowControllerPtr, std::less<>>;
+
+Store& store() {
+    static auto* controllers = new Store();
     return *controllers;
 }
 
-std::string key(platform::displays::DisplayID id, const char* kind) {
-    return std::string(kind) + "-" + std::to_string(id);
-}
+// "kind-ID", in a buffer long enough for any kind named here and any 32-bit ID.
+class Key {
+public:
+    Key(platform::displays::DisplayID id, const char* kind) {
+        const size_t length = std::min(std::strlen(kind), sizeof text_ - 12);
+        std::memcpy(text_, kind, length);
+        text_[length] = '-';
+        end_ = std::to_chars(text_ + length + 1, text_ + sizeof text_, id).ptr;
+    }
+    std::string_view view() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+
+private:
+    char text_[32];
+    char* end_;
+};
 
 } // namespace
 
 WindowControllerPtr windowController(platform::displays::DisplayID id, const char* kind) {
-    auto found = store().find(key(id, kind));
+    auto found = store().find(Key(id, kind).view());
     return found == store().end() ? nullptr : found->second;
 }
 
 void setWindowController(platform::displays::DisplayID id, const char* kind,
                          WindowControllerPtr controller) {
-    if (controller) {
-        store()[key(id, kind)] = std::move(controller);
+    const Key key(id, kind);
+    auto found = store().find(key.view());
+    if (!controller) {
+        if (found != store().end()) {
+            store().erase(found);
+        }
+    } else if (found != store().end()) {
+        found->second = std::move(controller);
     } else {
-        store().erase(key(id, kind));
+        store().emplace(std::string(key.view()), std::move(controller));
     }
 }
 

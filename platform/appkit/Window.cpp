@@ -188,21 +188,33 @@ std::shared_ptr<Screen> Window::screen() const {
 }
 
 void Window::setLevel(int level) {
+    if (level_ == level) {
+        return; // the window server has it already
+    }
     level_ = level;
     present();
 }
 
 void Window::setAlphaValue(double alpha) {
+    if (alpha_ == alpha) {
+        return; // the window server has it already
+    }
     alpha_ = alpha;
     present();
 }
 
 void Window::setSharingType(SharingType type) {
+    if (sharingType_ == type) {
+        return; // the window server has it already
+    }
     sharingType_ = type;
     present();
 }
 
 void Window::setIgnoresMouseEvents(bool ignores) {
+    if (ignoresMouse_ == ignores) {
+        return; // the window server has it already
+    }
     ignoresMouse_ = ignores;
     present();
 }

@@ -3,13 +3,30 @@
 #include "platform/defaults/DomainText.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::defaults {
+
+namespace {
+
+bool allASCII8(const unsigned char* bytes) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return (eight & 0x8080808080808080u) == 0;
+}
+
+} // namespace
 
 bool isValidUTF8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     for (size_t i = 0; i < n;) {
+        // Eight plain ASCII bytes at a time: settings text is mostly ASCII.
+        if (n - i >= 8 && allASCII8(s + i)) {
+            i += 8;
+            continue;
+        }
         const unsigned char c = s[i];
         size_t length;
         uint32_t low; // the smallest code point this length may spell (no overlong forms)

@@ -133,7 +133,7 @@ public:
         if (shape_.outline()) {
             render::LayerEffects effects;
             effects.maskPath = path;
-            effects.maskStroke = shape_.outline();
+            effects.maskStroke = *shape_.outline();
             drawInLayer(node, context, insetBy(node.drawnBounds(), -1, -1), effects, true,
                         [&] { node.drawChildren(context); });
             return;

@@ -40,9 +40,7 @@ public:
     }
     // Antialiased edges, and a stroke's half width (its miters further) beyond the outline.
     std::optional<double> paintedMargin(const Node&) const override {
-        const StrokeStyle* stroke = mode_ == Mode::stroke ? &stroke_
-                                    : shape_.outline()    ? &*shape_.outline()
-                                                          : nullptr;
+        const StrokeStyle* stroke = mode_ == Mode::stroke ? &stroke_ : shape_.outline();
         if (!stroke) {
             return 1;
         }
@@ -152,23 +150,38 @@ View makeShapeView(const Shape& shape, ShapeViewImpl::Mode mode, Color color = {
                                                       std::move(stroke), std::move(gradient)));
 }
 
+// Whether two shared values are equal: the same one, or equal ones.
+template <class T>
+bool sameValue(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+std::shared_ptr<const Path> sharedPath(std::optional<Path> path) {
+    return path ? std::make_shared<const Path>(std::move(*path)) : nullptr;
+}
+
 } // namespace
 
 Shape::Shape(std::string kind, PathFunction path, std::optional<Path> fixedPath)
-    : View(), kind_(std::move(kind)), path_(std::make_shared<const PathFunction>(std::move(path))),
-      fixedPath_(std::move(fixedPath)) {
+    : Shape(std::move(kind), std::make_shared<const PathFunction>(std::move(path)),
+            sharedPath(std::move(fixedPath))) {}
+
+Shape::Shape(std::string kind, std::shared_ptr<const PathFunction> path,
+             std::shared_ptr<const Path> fixedPath)
+    : View(), kind_(std::move(kind)), path_(std::move(path)), fixedPath_(std::move(fixedPath)) {
     static_cast<View&>(*this) = makeShapeView(*this, ShapeViewImpl::Mode::foreground);
 }
 
 Shape Shape::strokedPath(const StrokeStyle& style) const {
     Shape s = *this;
-    s.outline_ = style;
+    s.outline_ = std::make_shared<const StrokeStyle>(style);
     static_cast<View&>(s) = makeShapeView(s, ShapeViewImpl::Mode::foreground);
     return s;
 }
 
 bool Shape::sameShape(const Shape& other) const {
-    return kind_ == other.kind_ && fixedPath_ == other.fixedPath_ && outline_ == other.outline_;
+    return kind_ == other.kind_ && sameValue(fixedPath_, other.fixedPath_) &&
+           sameValue(outline_, other.outline_);
 }
 
 View Shape::fill(const Color& color, bool evenOdd) const {
@@ -233,10 +246,12 @@ Shape Ellipse() {
 }
 
 Shape PathShape(const Path& path) {
-    return Shape(
-        "path",
-        [path](const Rect& r) { return path.applying(Transform::translation(r.minX(), r.minY())); },
-        path);
+    // The path function shares the shape's own path rather than holding a copy of it.
+    auto fixed = std::make_shared<const Path>(path);
+    auto placed = std::make_shared<const Shape::PathFunction>([fixed](const Rect& r) {
+        return fixed->applying(Transform::translation(r.minX(), r.minY()));
+    });
+    return Shape("path", std::move(placed), std::move(fixed));
 }
 
 View fillView(const Color& color) {

@@ -30,8 +30,10 @@ public:
     Shape(std::string kind, PathFunction path, std::optional<Path> fixedPath = std::nullopt);
 
     Path path(const Rect& rect) const { return (*path_)(rect); }
-    const std::optional<StrokeStyle>& outline() const { return outline_; }
-    const std::optional<Path>& fixedPath() const { return fixedPath_; }
+    // The stroke whose area this shape is, if it is one.
+    const StrokeStyle* outline() const { return outline_.get(); }
+    // The path in the view's own coordinates, if the shape has one.
+    const Path* fixedPath() const { return fixedPath_.get(); }
     const std::string& kindName() const { return kind_; }
     Shape strokedPath(const StrokeStyle& style) const;
     // Whether two shapes draw the same outline (for skipping unchanged views).
@@ -43,10 +45,16 @@ public:
     View stroke(const Color& color, const StrokeStyle& style) const;
 
 private:
+    friend Shape PathShape(const Path& path);
+    Shape(std::string kind, std::shared_ptr<const PathFunction> path,
+          std::shared_ptr<const Path> fixedPath);
+
+    // Shared, as the path function is: a shape is copied into every view made of it, and
+    // a view re-evaluated on every change makes its shapes anew each time.
     std::string kind_;
     std::shared_ptr<const PathFunction> path_;
-    std::optional<Path> fixedPath_;
-    std::optional<StrokeStyle> outline_;
+    std::shared_ptr<const Path> fixedPath_;
+    std::shared_ptr<const StrokeStyle> outline_;
 };
 
 Shape Rectangle();

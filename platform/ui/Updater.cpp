@@ -52,9 +52,21 @@ void Updater::apply(Node& node, const View& value, const EnvironmentPtr& environ
 }
 
 void Updater::refresh(Node& node) {
-    if (node.dirty_ || node.dirtyBelow_) {
+    if (!node.dirty_ && !node.dirtyBelow_) {
+        return;
+    }
+    if (node.dirty_ || node.pendingTransaction_) {
         const View same(node.view_);
         apply(node, same, node.env_);
+    } else {
+        // Only something below changed: the node keeps its view and environment, so all
+        // applying them again would do is note the transaction and go on below.
+        node.updateTransaction =
+            transaction.isAnimated() ? std::optional<Transaction>(transaction) : std::nullopt;
+        node.dirtyBelow_ = false;
+        for (auto& child : node.children_) {
+            refresh(*child);
+        }
     }
 }
 

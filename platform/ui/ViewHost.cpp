@@ -153,18 +153,26 @@ void ViewHost::scheduleCleanup(double seconds) {
     if (!std::isfinite(seconds)) {
         return;
     }
+    auto& executor = runtime::MainExecutor::shared();
+    const uint64_t due = executor.now() + static_cast<uint64_t>(std::ceil(seconds * 1e9)) + 1;
+    // Values animated together end together: one cleanup at that moment does for all of them.
+    if (due == cleanupDue_) {
+        return;
+    }
+    cleanupDue_ = due;
     auto alive = alive_;
-    runtime::MainExecutor::shared().scheduleAfter(
-        std::chrono::nanoseconds(static_cast<int64_t>(std::ceil(seconds * 1e9)) + 1),
-        [this, alive] {
-            if (!*alive) {
-                return;
-            }
-            purgeLeaving();
-            if (needsDisplay_) {
-                needsDisplay_();
-            }
-        });
+    executor.schedule(due, [this, alive, due] {
+        if (!*alive) {
+            return;
+        }
+        if (cleanupDue_ == due) {
+            cleanupDue_ = 0;
+        }
+        purgeLeaving();
+        if (needsDisplay_) {
+            needsDisplay_();
+        }
+    });
 }
 
 void ViewHost::update() {

@@ -142,6 +142,7 @@ private:
     bool updatePosted_ = false;
     bool updating_ = false;
     bool leavingNodes_ = false; // some node may still be leaving
+    uint64_t cleanupDue_ = 0;   // the moment of the last cleanup scheduled, until it runs
     Updater* updater_ = nullptr;
     Transaction passTransaction_;
     std::vector<std::function<void()>> afterLayout_;

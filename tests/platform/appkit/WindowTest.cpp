@@ -136,6 +136,38 @@ TEST(Window, BorderlessWindowCannotBecomeKeyButOrdersFront) {
     EXPECT_FALSE(panel->isVisible());
 }
 
+// A shown window's settings reach the window server when they change, and a setting made
+// again leaves the server's state as it is.
+TEST(Window, AShownWindowsChangedSettingsReachTheWindowServer) {
+    struct Case {
+        const char* name;
+        void (*change)(Window&);
+        bool (*shows)(const WindowState&);
+    };
+    const std::vector<Case> cases = {
+        {"level", [](Window& w) { w.setLevel(WindowLevel::screenSaver); },
+         [](const WindowState& s) { return s.level == WindowLevel::screenSaver; }},
+        {"alpha", [](Window& w) { w.setAlphaValue(0.25); },
+         [](const WindowState& s) { return s.alpha == 0.25; }},
+        {"sharing", [](Window& w) { w.setSharingType(SharingType::none); },
+         [](const WindowState& s) { return s.sharingType == static_cast<int>(SharingType::none); }},
+        {"mouse", [](Window& w) { w.setIgnoresMouseEvents(true); },
+         [](const WindowState& s) { return s.ignoresMouseEvents; }},
+    };
+    auto& server = SimulatedDesktop::shared().windowServer();
+    for (const auto& c : cases) {
+        auto window = std::make_shared<Window>();
+        window->orderFrontRegardless();
+        ASSERT_TRUE(server.window(window->windowNumber())) << c.name;
+        EXPECT_FALSE(c.shows(*server.window(window->windowNumber()))) << c.name;
+        c.change(*window);
+        EXPECT_TRUE(c.shows(*server.window(window->windowNumber()))) << c.name;
+        c.change(*window);
+        EXPECT_TRUE(c.shows(*server.window(window->windowNumber()))) << c.name;
+        window->orderOut();
+    }
+}
+
 TEST(Window, WindowServerOrdersByLevelThenRecency) {
     auto low = std::make_shared<Window>();
     auto high = std::make_shared<Window>();

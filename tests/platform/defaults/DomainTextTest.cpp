@@ -109,6 +109,12 @@ TEST(StorableValue, ValuesThatCannotBeSavedAndReadBackAreNamed) {
         {"\xed\xa0\x80", "UTF-8"},     // a lone surrogate
         {"\xf4\x90\x80\x80", "UTF-8"}, // beyond U+10FFFF
         {"cut \xe2\x82", "UTF-8"},
+        // After long plain stretches, at each place in a group of eight bytes.
+        {"plain text \xff and more plain text", "UTF-8"},
+        {"0123456789abcdef\xff", "UTF-8"},
+        {"0123456789abcde\xc0\xaf0123456789", "UTF-8"},
+        {"0123456789abcdefg\xed\xa0\x80", "UTF-8"},
+        {PlistValue::Dictionary{{"a key long enough\xfe", 1}}, "key"},
         {PlistValue::Dictionary{{"k\xfe", 1}}, "key"},
         {std::numeric_limits<double>::quiet_NaN(), "finite"},
         {-std::numeric_limits<double>::infinity(), "finite"},
@@ -124,8 +130,9 @@ TEST(StorableValue, ValuesThatCannotBeSavedAndReadBackAreNamed) {
         ASSERT_TRUE(problem) << reason;
         EXPECT_NE(problem->find(reason), std::string::npos) << *problem;
     }
-    for (const PlistValue& good : {PlistValue("Écran ✓ 𝄞"), PlistValue(1e308), PlistValue(Date{-1}),
-                                   PlistValue(PlistValue::Dictionary{{"$data", "00"}, {"x", 1}})}) {
+    for (const PlistValue& good :
+         {PlistValue("Écran ✓ 𝄞"), PlistValue("a long plain text, Écran 𝄞 ✓"), PlistValue(1e308),
+          PlistValue(Date{-1}), PlistValue(PlistValue::Dictionary{{"$data", "00"}, {"x", 1}})}) {
         EXPECT_FALSE(whyNotStorable(good));
     }
 }

@@ -134,6 +134,54 @@ TEST(ImplicitAnimation, AnAnimationTiedToAValueAnimatesItsChangesOnly) {
     EXPECT_EQ(host.renderImage().pixelAt({75, 5}).red, 0);
 }
 
+// Two bars whose widths change together, each with its own linear animation.
+struct TwoBars {
+    double width;
+    double firstSeconds;
+    double secondSeconds;
+    View body(Context&) const {
+        return VStack(
+            {Rectangle().frame(width, 10).animation(Animation::linear(firstSeconds), width),
+             Rectangle().frame(width, 10).animation(Animation::linear(secondSeconds), width)});
+    }
+};
+
+// When the animations of one change end, the host asks to be drawn once more; animations that
+// end at the same moment share that request.
+TEST(ImplicitAnimation, TheHostAsksForADrawingWhenEachAnimationEnds) {
+    struct Case {
+        double first;
+        double second;
+        size_t timers;
+        std::vector<uint64_t> endsMs;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 1, {1000}},
+        {1, 2, 2, {1000, 2000}},
+        {2, 0.5, 2, {500, 2000}},
+    };
+    for (const auto& c : cases) {
+        auto& driver = ExecutorDriver::shared();
+        ViewHost host(TwoBars{20, c.first, c.second});
+        host.update();
+        std::vector<uint64_t> asked;
+        host.setNeedsDisplayHandler([&] { asked.push_back(MainExecutor::shared().now()); });
+        const size_t timersBefore = driver.pendingTimers();
+        const uint64_t start = MainExecutor::shared().now();
+        host.setRootView(TwoBars{80, c.first, c.second});
+        host.update();
+        EXPECT_EQ(driver.pendingTimers() - timersBefore, c.timers) << c.first << ", " << c.second;
+        asked.clear();
+        driver.advance(3s);
+        std::vector<uint64_t> endsMs;
+        for (const uint64_t at : asked) {
+            endsMs.push_back((at - start) / 1000000);
+        }
+        EXPECT_EQ(endsMs, c.endsMs) << c.first << ", " << c.second;
+        EXPECT_FALSE(host.hasRunningAnimations());
+    }
+}
+
 // A bar whose width changes with a one-second linear animation, or at once; every frame of
 // its width is recorded.
 struct Watched {
