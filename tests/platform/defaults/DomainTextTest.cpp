@@ -112,7 +112,9 @@ TEST(StorableValue, ValuesThatCannotBeSavedAndReadBackAreNamed) {
         // After long plain stretches, at each place in a group of eight bytes.
         {"plain text \xff and more plain text", "UTF-8"},
         {"0123456789abcdef\xff", "UTF-8"},
-        {"0123456789abcde\xc0\xaf0123456789", "UTF-8"},
+        {"0123456789abcde\xc0\xaf"
+         "0123456789",
+         "UTF-8"},
         {"0123456789abcdefg\xed\xa0\x80", "UTF-8"},
         {PlistValue::Dictionary{{"a key long enough\xfe", 1}}, "key"},
         {PlistValue::Dictionary{{"k\xfe", 1}}, "key"},
