@@ -43,16 +43,11 @@ WindowControllerPtr windowController(platform::displays::DisplayID id, const cha
 
 void setWindowController(platform::displays::DisplayID id, const char* kind,
                          WindowControllerPtr controller) {
-    const Key key(id, kind);
-    auto found = store().find(key.view());
-    if (!controller) {
-        if (found != store().end()) {
-            store().erase(found);
-        }
-    } else if (found != store().end()) {
-        found->second = std::move(controller);
+    std::string key(Key(id, kind).view());
+    if (controller) {
+        store()[std::move(key)] = std::move(controller);
     } else {
-        store().emplace(std::string(key.view()), std::move(controller));
+        store().erase(key);
     }
 }
 

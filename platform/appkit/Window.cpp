@@ -188,35 +188,19 @@ std::shared_ptr<Screen> Window::screen() const {
 }
 
 void Window::setLevel(int level) {
-    if (level_ == level) {
-        return; // the window server has it already
-    }
-    level_ = level;
-    present();
+    presentChange(level_, level);
 }
 
 void Window::setAlphaValue(double alpha) {
-    if (alpha_ == alpha) {
-        return; // the window server has it already
-    }
-    alpha_ = alpha;
-    present();
+    presentChange(alpha_, alpha);
 }
 
 void Window::setSharingType(SharingType type) {
-    if (sharingType_ == type) {
-        return; // the window server has it already
-    }
-    sharingType_ = type;
-    present();
+    presentChange(sharingType_, type);
 }
 
 void Window::setIgnoresMouseEvents(bool ignores) {
-    if (ignoresMouse_ == ignores) {
-        return; // the window server has it already
-    }
-    ignoresMouse_ = ignores;
-    present();
+    presentChange(ignoresMouse_, ignores);
 }
 
 bool Window::canBecomeKeyWindow() const {

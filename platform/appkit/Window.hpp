@@ -174,6 +174,14 @@ private:
         }
     }
     void present();
+    // Sets a presented value; the window server hears of it only when it changes.
+    template <class T>
+    void presentChange(T& field, T value) {
+        if (field != value) {
+            field = value;
+            present();
+        }
+    }
     void post(const char* name, void (WindowDelegate::*method)(const notify::Notification&));
     void registerWithApplication();
     void replaceAnimation(const std::string& property, std::shared_ptr<PropertyAnimation> next);

@@ -28,8 +28,7 @@ void Updater::apply(Node& node, const View& value, const EnvironmentPtr& environ
         }
         node.pendingTransaction_.reset();
     }
-    node.updateTransaction =
-        transaction.isAnimated() ? std::optional<Transaction>(transaction) : std::nullopt;
+    noteTransaction(node);
     if (environmentChanged || valueChanged || wasDirty) {
         node.dirty_ = false;
         node.dirtyBelow_ = false;
@@ -43,10 +42,7 @@ void Updater::apply(Node& node, const View& value, const EnvironmentPtr& environ
         }
         node.view_->update(node, *this);
     } else if (node.dirtyBelow_) {
-        node.dirtyBelow_ = false;
-        for (auto& child : node.children_) {
-            refresh(*child);
-        }
+        refreshChildren(node);
     }
     transaction = saved;
 }
@@ -61,12 +57,21 @@ void Updater::refresh(Node& node) {
     } else {
         // Only something below changed: the node keeps its view and environment, so all
         // applying them again would do is note the transaction and go on below.
-        node.updateTransaction =
-            transaction.isAnimated() ? std::optional<Transaction>(transaction) : std::nullopt;
-        node.dirtyBelow_ = false;
-        for (auto& child : node.children_) {
-            refresh(*child);
-        }
+        noteTransaction(node);
+        refreshChildren(node);
+    }
+}
+
+// The node's animatable values change under the pass's transaction when it animates.
+void Updater::noteTransaction(Node& node) const {
+    node.updateTransaction =
+        transaction.isAnimated() ? std::optional<Transaction>(transaction) : std::nullopt;
+}
+
+void Updater::refreshChildren(Node& node) {
+    node.dirtyBelow_ = false;
+    for (auto& child : node.children_) {
+        refresh(*child);
     }
 }
 

@@ -40,6 +40,9 @@ public:
 
 private:
     void remove(Node& parent, std::unique_ptr<Node> node);
+    void noteTransaction(Node& node) const;
+    // Refreshes the children of a node whose own view stays.
+    void refreshChildren(Node& node);
 
     ViewHost& host_;
     std::vector<std::function<void()>> appear_;
