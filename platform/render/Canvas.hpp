@@ -163,8 +163,10 @@ private:
     void beforeDrawing();
     void fillIn(Layer& layer);
     static void putDown(cairo_t* cr, cairo_surface_t* surface, const PixelBox& box);
+    static KeptLayer* keptHolding(const Layer& layer);
     cairo_surface_t* shadowMask(const Layer& layer, double sigma);
     PixelBox opaqueBox(const Layer& layer);
+    cairo_surface_t* fillMask(const Layer& layer, const graphics::Path& path, bool evenOdd);
     void composite(const Layer& layer, const LayerEffects& effects);
     bool inKeptDrawing() const;
     bool inKeptDrawingTarget() const;

@@ -356,11 +356,18 @@ void Canvas::endLayer(const LayerEffects& effects) {
     }
 }
 
+// The kept layer that holds the layer's pixels; none for a layer whose pixels are not kept.
+KeptLayer* Canvas::keptHolding(const Layer& layer) {
+    KeptLayer* kept = layer.kept;
+    return kept && layer.kind != LayerKind::plain && kept->surface_ == layer.surface ? kept
+                                                                                     : nullptr;
+}
+
 // The layer's alpha blurred: kept with a kept layer, so that a layer put down again does not
 // blur (or compare) its alpha again.
 cairo_surface_t* Canvas::shadowMask(const Layer& layer, double sigma) {
-    KeptLayer* kept = layer.kept;
-    if (!kept || layer.kind == LayerKind::plain || kept->surface_ != layer.surface) {
+    KeptLayer* kept = keptHolding(layer);
+    if (!kept) {
         return ShadowMasks::shared().blurredAlpha(layer.surface, sigma);
     }
     auto& masks = ShadowMasks::shared();
@@ -382,10 +389,37 @@ cairo_surface_t* Canvas::shadowMask(const Layer& layer, double sigma) {
     return mask;
 }
 
+// The coverage of the path over the layer's box, in the layer's device space: kept with a kept
+// layer while the path and the layer's place stay the same.
+cairo_surface_t* Canvas::fillMask(const Layer& layer, const graphics::Path& path, bool evenOdd) {
+    KeptLayer* kept = keptHolding(layer);
+    if (kept) {
+        if (cairo_surface_t* mask = kept->keptFillMask(path, evenOdd, layer.place)) {
+            return mask;
+        }
+    }
+    cairo_surface_t* mask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, layer.box.width(), layer.box.height());
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return nullptr;
+    }
+    cairo_t* cr = contextFor(mask, layer.box);
+    setPathOn(cr, path);
+    cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    if (kept) {
+        kept->keepFillMask(mask, path, evenOdd, layer.place);
+    }
+    return mask;
+}
+
 // Where the layer's pixels are all opaque: kept with a kept layer.
 PixelBox Canvas::opaqueBox(const Layer& layer) {
-    KeptLayer* kept = layer.kept;
-    if (!kept || layer.kind == LayerKind::plain || kept->surface_ != layer.surface) {
+    KeptLayer* kept = keptHolding(layer);
+    if (!kept) {
         return findOpaqueBox(layer.surface, layer.box);
     }
     if (!kept->opaqueFound_) {
@@ -440,7 +474,14 @@ void Canvas::composite(const Layer& layer, const LayerEffects& effects) {
     cairo_pattern_set_matrix(source, &m);
     cairo_set_source(cr_, source);
     cairo_set_operator(cr_, cairoOperator(effects.blendMode));
-    if (effects.maskPath) {
+    if (effects.maskPath && !effects.maskStroke && effects.opacity >= 1) {
+        // Through the path's coverage, rasterised once while the path and place stay.
+        if (cairo_surface_t* mask = fillMask(layer, *effects.maskPath, effects.maskEvenOdd)) {
+            cairo_identity_matrix(cr_);
+            cairo_mask_surface(cr_, mask, 0, 0);
+            cairo_surface_destroy(mask);
+        }
+    } else if (effects.maskPath) {
         cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
         setPath(*effects.maskPath);
         cairo_set_source_rgba(cr_, 0, 0, 0, effects.opacity);

@@ -30,7 +30,7 @@ KeptLayer::~KeptLayer() {
 }
 
 size_t KeptLayer::byteCount() const {
-    return bytesOf(surface_) + bytesOf(mask_) + maskAlpha_.size();
+    return bytesOf(surface_) + bytesOf(mask_) + maskAlpha_.size() + bytesOf(fillMask_);
 }
 
 size_t KeptLayer::totalByteCount() {
@@ -46,8 +46,11 @@ void KeptLayer::clear() {
     }
     cairo_surface_destroy(surface_);
     cairo_surface_destroy(mask_);
+    cairo_surface_destroy(fillMask_);
     surface_ = nullptr;
     mask_ = nullptr;
+    fillMask_ = nullptr;
+    fillMaskPath_ = {};
     maskSigma_ = 0;
     std::vector<uint8_t>().swap(maskAlpha_);
     maskCurrent_ = false;
@@ -103,6 +106,31 @@ void KeptLayer::keepMask(cairo_surface_t* mask, double sigma, const std::vector<
     maskSigma_ = sigma;
     maskCurrent_ = true;
     kept.bytes += bytesOf(mask_) + maskAlpha_.size();
+    touch();
+}
+
+cairo_surface_t* KeptLayer::keptFillMask(const graphics::Path& path, bool evenOdd,
+                                         const Place& place) const {
+    if (!fillMask_ || fillMaskEvenOdd_ != evenOdd || !(fillMaskPlace_ == place) ||
+        !(fillMaskPath_ == path)) {
+        return nullptr;
+    }
+    return cairo_surface_reference(fillMask_);
+}
+
+void KeptLayer::keepFillMask(cairo_surface_t* mask, const graphics::Path& path, bool evenOdd,
+                             const Place& place) {
+    if (!surface_) {
+        return;
+    }
+    auto& kept = registry();
+    kept.bytes -= bytesOf(fillMask_);
+    cairo_surface_destroy(fillMask_);
+    fillMask_ = cairo_surface_reference(mask);
+    fillMaskPath_ = path;
+    fillMaskEvenOdd_ = evenOdd;
+    fillMaskPlace_ = place;
+    kept.bytes += bytesOf(fillMask_);
     touch();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Path.hpp"
 #include "platform/render/PixelBox.hpp"
 #include "platform/render/PixelFilters.hpp"
 
@@ -58,11 +59,22 @@ private:
     // The shadow mask made from the layer's pixels as they are now, and their alpha (rows
     // packed): a later frame that draws the layer anew blurs only where the alpha changed.
     void keepMask(cairo_surface_t* mask, double sigma, const std::vector<uint8_t>& alpha);
+    // The coverage of the path the layer is put down through (a clip's shape), rasterised where
+    // the layer lands: kept while the path and the place stay, so that a layer drawn anew under
+    // an unchanged clip does not rasterise its shape again.
+    cairo_surface_t* keptFillMask(const graphics::Path& path, bool evenOdd,
+                                  const Place& place) const;
+    void keepFillMask(cairo_surface_t* mask, const graphics::Path& path, bool evenOdd,
+                      const Place& place);
     // Marks the layer as the most recently used.
     void touch();
 
     cairo_surface_t* surface_ = nullptr;
     cairo_surface_t* mask_ = nullptr;
+    cairo_surface_t* fillMask_ = nullptr;
+    graphics::Path fillMaskPath_;
+    bool fillMaskEvenOdd_ = false;
+    Place fillMaskPlace_;
     double maskSigma_ = 0;
     std::vector<uint8_t> maskAlpha_; // what the mask was blurred from
     bool maskCurrent_ = false;       // made from the pixels kept now

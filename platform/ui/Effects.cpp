@@ -73,6 +73,9 @@ public:
         const auto& other = static_cast<const LayerEffectImpl&>(previous);
         return kind_ == other.kind_ && blend_ == other.blend_;
     }
+    bool readsItsTarget(const Node&) const override {
+        return kind_ == Kind::blend && blend_ != BlendMode::normal;
+    }
     // The layer's margin, and a shadow's offset beyond it.
     double effectSpread(const Node& node) const override {
         if (kind_ != Kind::shadow) {
@@ -136,6 +139,19 @@ public:
             effects.maskStroke = *shape_.outline();
             drawInLayer(node, context, insetBy(node.drawnBounds(), -1, -1), effects, true,
                         [&] { node.drawChildren(context); });
+            return;
+        }
+        if (!context.changed && !node.readsItsTargetBelow()) {
+            // Drawn whole anyway: into a layer put down through the shape's coverage, which
+            // stays rasterised while the shape and its place do. Clipped instead, every fill
+            // inside would rasterise the shape again. A material or a blend inside reads what
+            // lies behind the clip, which a layer would not hold.
+            render::LayerEffects effects;
+            effects.maskPath = path;
+            effects.maskEvenOdd = evenOdd_;
+            const Rect bounds = graphics::intersectionOf(insetBy(path.boundingRect(), -1, -1),
+                                                         insetBy(node.drawnBounds(), -1, -1));
+            drawInLayer(node, context, bounds, effects, true, [&] { node.drawChildren(context); });
             return;
         }
         canvas.save();

@@ -78,10 +78,13 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     const double childSpread = spreadAbove + spread * growth(toHost);
     Rect children{};
     bool animatesBelow = animates;
+    const auto reads = view.readsBehind(node);
+    bool readsTarget = view.readsItsTarget(node);
     auto take = [&](Node& child) {
         const Rect r = scan(child, childToHost, childSpread, covered || changed);
         children = cover(children, own ? own->extentOf(r) : r);
         animatesBelow = animatesBelow || child.animatesBelow_;
+        readsTarget = readsTarget || child.readsItsTargetBelow_;
     };
     node.visitInDrawOrder([&take](const Node& child) { take(const_cast<Node&>(child)); });
     for (const auto& child : node.leaving_) {
@@ -101,9 +104,10 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     const Rect before = node.paintedArea_;
     node.paintedArea_ = host;
     node.animatesBelow_ = animatesBelow;
+    node.readsItsTargetBelow_ = readsTarget;
     node.animatedInLastFrame_ = animates;
     if (covered) {
-        if (view.readsBehind(node)) {
+        if (reads) {
             // What lies under a material may have changed with the change that covers it.
             node.noteDrawingChanged();
         }
@@ -111,7 +115,7 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     }
     if (changed) {
         add(insetBy(cover(before, host), -spreadAbove, -spreadAbove));
-    } else if (const auto reach = view.readsBehind(node)) {
+    } else if (const auto& reach = reads) {
         // A material blurs what was drawn before it: a change there changes it.
         const Rect read = insetBy(host, -*reach * growth(toHost), -*reach * growth(toHost));
         if (!host.isEmpty() && meetsChanges(read)) {

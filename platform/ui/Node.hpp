@@ -149,10 +149,12 @@ public:
     uint64_t drawingChangedAt() const { return changedAt_; }
     uint64_t changedBelowAt() const { return changedBelowAt_; }
     // As the last frame found them: what the node and everything below it cover when drawn
-    // (host coordinates, with the spread of their effects), and whether anything at or below
-    // it animated.
+    // (host coordinates, with the spread of their effects), whether anything at or below it
+    // animated, and whether anything at or below it reads what was drawn before it in its target
+    // (ViewImpl::readsItsTarget).
     const Rect& paintedArea() const { return paintedArea_; }
     bool animatesBelow() const { return animatesBelow_; }
+    bool readsItsTargetBelow() const { return readsItsTargetBelow_; }
 
     bool appeared = false;
     bool isLeaving() const { return leavingNow_; }
@@ -187,6 +189,7 @@ private:
     uint64_t drawingVersion_ = 0;
     Rect paintedArea_{};
     bool animatesBelow_ = false;
+    bool readsItsTargetBelow_ = false;
     bool animatedInLastFrame_ = false;
     // Layout kept between passes (see Node::place).
     void noteLayoutChanged();

@@ -106,6 +106,10 @@ public:
     // How far around its frame the view reads what was drawn behind it (a material blurring
     // it); none when it does not.
     virtual std::optional<double> readsBehind(const Node&) const { return std::nullopt; }
+    // Whether what the view puts down depends on what was drawn before it in the same target
+    // (a material's blur, a blend mode other than normal): drawn into a layer of its own, it
+    // would show something else.
+    virtual bool readsItsTarget(const Node& node) const { return readsBehind(node).has_value(); }
     // A count that changes whenever what the view paints changes outside the framework's
     // updates (a platform view's own state); none when the view cannot tell, and is then drawn
     // anew every frame.

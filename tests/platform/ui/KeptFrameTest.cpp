@@ -13,6 +13,7 @@
 
 #include <cairo.h>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -382,6 +383,63 @@ TEST(KeptFrame, AMaterialInAClipThatChangesBlursItAnew) {
     const Image after = host.renderImage(2);
     EXPECT_GT(differingPixels(after, before), 0);
     EXPECT_EQ(differingPixels(after, freshFrame(SheetInChangingClip{model})), 0);
+}
+
+// A bar in a clip whose corners follow one value of the model and whose place another, in a
+// shadowed layer: the clip's shape changes while it stays in place, and it moves by a fraction
+// of a pixel while its pixels keep their size.
+struct BarInChangingClip {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const auto m = context.observe(model);
+        return Rectangle()
+            .fill(Color::rgb(0.2, 0.4, 1))
+            .frame(160, 30)
+            .clipShape(RoundedRectangle(m->blue.get() ? 14 : 3, CornerStyle::continuous))
+            .offset(0.5 * m->one.get(), 0)
+            .shadow(Color::black().opacity(0.3), 3)
+            .padding(10);
+    }
+};
+
+TEST(KeptFrame, AClipThatChangesItsShapeOrPlaceCutsItsNewShape) {
+    auto model = std::make_shared<Model>();
+    model->one = 0.2;
+    ViewHost host(BarInChangingClip{model});
+    Image last = keptFrame(host);
+    const std::function<void()> steps[] = {
+        [&] { model->one = 0.6; },    // moved by 0.2 points: the same pixels, shifted within
+        [&] { model->blue = true; },  // rounder, in place
+        [&] { model->one = 0.2; },    // moved back
+        [&] { model->blue = false; }, // squarer again
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step]();
+        const Image frame = host.renderImage(2);
+        EXPECT_GT(differingPixels(frame, last), 0) << "step " << step;
+        EXPECT_EQ(differingPixels(frame, freshFrame(BarInChangingClip{model})), 0)
+            << "step " << step;
+        last = frame;
+    }
+}
+
+// A sheet over a bar drawn before it, clipped round or not.
+View sheetOverBar(bool clipped) {
+    View sheet = View(Representable(Sheet{})).frame(80, 40);
+    if (clipped) {
+        sheet = sheet.clipShape(RoundedRectangle(6, CornerStyle::continuous));
+    }
+    return ZStack(Alignment::topLeading(),
+                  {Rectangle().fill(Color::rgb(0.9, 0.2, 0.1)).frame(200, 100), sheet.padding(10)});
+}
+
+TEST(KeptFrame, AMaterialInAClipBlursWhatLiesBehindTheClip) {
+    const Image clipped = freshFrame(sheetOverBar(true));
+    const Image open = freshFrame(sheetOverBar(false));
+    // Along the sheet's middle row, away from the rounded corners, the clip cuts nothing.
+    for (int x = 24; x < 176; x += 8) {
+        EXPECT_EQ(clipped.pixel(x, 60), open.pixel(x, 60)) << "at x " << x;
+    }
 }
 
 // Symbols beside a slider, as in the panel's rows: one takes a colour from the model, one is
