@@ -27,7 +27,34 @@ FlatButton::FlatButton(const Options& o)
       pressed(o.pressed.value_or(Binding<bool>::constant(false))),
       horizontalPadding_(o.horizontalPadding), verticalPadding_(o.verticalPadding),
       shadowSize_(o.shadowSize), stretch_(o.stretch), hoverColorEffects_(o.hoverColorEffects),
-      hoverScaleEffects_(o.hoverScaleEffects) {}
+      hoverScaleEffects_(o.hoverScaleEffects), options_(o) {}
+
+namespace {
+
+template <class T>
+bool sameBinding(const std::optional<Binding<T>>& a, const std::optional<Binding<T>>& b) {
+    return a.has_value() == b.has_value() && (!a || a->sharesCallbacks(*b));
+}
+
+} // namespace
+
+bool FlatButton::sameAs(const platform::ui::ButtonStyle& other) const {
+    const auto* flat = dynamic_cast<const FlatButton*>(&other);
+    if (!flat) {
+        return false;
+    }
+    const Options& a = options_;
+    const Options& b = flat->options_;
+    return a.color == b.color && a.textColor == b.textColor && a.hoverColor == b.hoverColor &&
+           sameBinding(a.colorBinding, b.colorBinding) &&
+           sameBinding(a.textColorBinding, b.textColorBinding) &&
+           sameBinding(a.hoverColorBinding, b.hoverColorBinding) && a.width == b.width &&
+           a.height == b.height && a.circle == b.circle && a.radius == b.radius &&
+           sameBinding(a.pressed, b.pressed) && a.horizontalPadding == b.horizontalPadding &&
+           a.verticalPadding == b.verticalPadding && a.shadowSize == b.shadowSize &&
+           a.stretch == b.stretch && a.hoverColorEffects == b.hoverColorEffects &&
+           a.hoverScaleEffects == b.hoverScaleEffects;
+}
 
 Color FlatButton::pressedColorFor(const std::optional<Color>& hover, const Color& face) {
     const Color& base = hover ? *hover : face;

@@ -42,20 +42,23 @@ public:
 
     View makeBody(const platform::ui::ButtonConfiguration& configuration,
                   platform::ui::Context& context) const override;
+    // Made from the same options: equal plain values, and bindings that are one binding.
+    bool sameAs(const platform::ui::ButtonStyle& other) const override;
 
     // What a press multiplies into the face: the hover colour halfway to white, else the
     // face colour a fifth of the way to the accent; unblended when a colour has no device
     // components.
     static Color pressedColorFor(const std::optional<Color>& hoverColor, const Color& color);
 
-    Binding<Color> color;
-    Binding<std::optional<Color>> textColor;
-    Binding<std::optional<Color>> hoverColor;
-    Binding<std::optional<double>> width;
-    Binding<std::optional<double>> height;
-    Binding<bool> circle;
-    Binding<double> radius;
-    Binding<bool> pressed;
+    // Made from the options alone (sameAs compares those).
+    const Binding<Color> color;
+    const Binding<std::optional<Color>> textColor;
+    const Binding<std::optional<Color>> hoverColor;
+    const Binding<std::optional<double>> width;
+    const Binding<std::optional<double>> height;
+    const Binding<bool> circle;
+    const Binding<double> radius;
+    const Binding<bool> pressed;
 
 private:
     // Initial values of the style's state cells; kept from the button's first appearance.
@@ -65,6 +68,7 @@ private:
     bool stretch_;
     bool hoverColorEffects_;
     bool hoverScaleEffects_;
+    Options options_;
 };
 
 } // namespace kelvara

@@ -30,6 +30,14 @@ ToggleButton::ToggleButton(Binding<bool> isOn, const Options& o)
                          : 8),
       horizontalPadding_(o.horizontalPadding), verticalPadding_(o.verticalPadding), noFG_(o.noFG) {}
 
+bool ToggleButton::sameAs(const platform::ui::ButtonStyle& other) const {
+    const auto* toggle = dynamic_cast<const ToggleButton*>(&other);
+    return toggle && isOn.sharesCallbacks(toggle->isOn) && color_ == toggle->color_ &&
+           scale_ == toggle->scale_ && width_ == toggle->width_ && height_ == toggle->height_ &&
+           radius_ == toggle->radius_ && horizontalPadding_ == toggle->horizontalPadding_ &&
+           verticalPadding_ == toggle->verticalPadding_ && noFG_ == toggle->noFG_;
+}
+
 View ToggleButton::makeBody(const platform::ui::ButtonConfiguration& configuration,
                             platform::ui::Context& context) const {
     const Color color = context.state(color_);

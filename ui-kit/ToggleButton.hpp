@@ -33,8 +33,10 @@ public:
 
     View makeBody(const platform::ui::ButtonConfiguration& configuration,
                   platform::ui::Context& context) const override;
+    // The same flag binding and the same options (the unused label colour aside).
+    bool sameAs(const platform::ui::ButtonStyle& other) const override;
 
-    Binding<bool> isOn;
+    const Binding<bool> isOn;
     double radius() const { return radius_; }
 
 private:

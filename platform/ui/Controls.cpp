@@ -21,6 +21,8 @@ class ButtonImpl final : public ViewImpl, public GestureHandler {
 public:
     ButtonImpl(View label, std::function<void()> action)
         : label_(std::move(label)), action_(std::move(action)) {}
+    // It takes its styled body's size and place; the body is updated as its child.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     void update(Node& node, Updater& updater) const override {
         auto style = node.environment().buttonStyle;
@@ -62,6 +64,7 @@ private:
 class ToggleImpl final : public ViewImpl {
 public:
     ToggleImpl(Binding<bool> isOn, View label) : isOn_(std::move(isOn)), label_(std::move(label)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void update(Node& node, Updater& updater) const override {
         auto style = node.environment().toggleStyle;
         if (!style) {

@@ -21,6 +21,9 @@ class ButtonStyle {
 public:
     virtual ~ButtonStyle() = default;
     virtual View makeBody(const ButtonConfiguration& configuration, Context& context) const = 0;
+    // Whether `other` makes the same bodies as this style (see EnvironmentValues::operator==);
+    // only itself unless the style knows better.
+    virtual bool sameAs(const ButtonStyle& other) const { return &other == this; }
 };
 
 // The label alone, a little faded while pressed.
@@ -51,6 +54,8 @@ class ToggleStyle {
 public:
     virtual ~ToggleStyle() = default;
     virtual View makeBody(const ToggleConfiguration& configuration, Context& context) const = 0;
+    // As ButtonStyle::sameAs.
+    virtual bool sameAs(const ToggleStyle& other) const { return &other == this; }
 };
 
 // The platform's check box: a small box before the label; a click flips the value.

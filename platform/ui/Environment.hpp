@@ -42,7 +42,10 @@ struct EnvironmentValues {
     void setColorScheme(ColorScheme scheme) { appearance = std::string(appearanceNameOf(scheme)); }
     Color foreground() const { return foregroundColor.value_or(Color::system(SystemColor::label)); }
     Font fontOrBody() const { return font.value_or(Font::body()); }
-    bool operator==(const EnvironmentValues&) const = default;
+    // Styles count as equal when they say they are the same (a body evaluated again makes
+    // them anew): a subtree given an equal environment is kept as it was. A value added here
+    // belongs in drawsAlike or in this comparison.
+    bool operator==(const EnvironmentValues& other) const;
     // Whether views paint alike in both: the same appearance, font, colour and text settings.
     // Styles and environment objects do not count: views that use them make children of them.
     bool drawsAlike(const EnvironmentValues& other) const {

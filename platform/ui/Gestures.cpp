@@ -35,6 +35,7 @@ class HoverImpl final : public ModifierImpl, public HoverHandler {
 public:
     HoverImpl(View content, std::function<void(bool)> action)
         : ModifierImpl(std::move(content)), action_(std::move(action)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void hoverChanged(Node&, bool inside) const override { action_(inside); }
 
 private:
@@ -45,6 +46,7 @@ class DragImpl final : public ModifierImpl, public GestureHandler {
 public:
     DragImpl(View content, DragGesture gesture, Priority priority)
         : ModifierImpl(std::move(content)), gesture_(std::move(gesture)), priority_(priority) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     Priority gesturePriority() const override { return priority_; }
 
@@ -94,6 +96,7 @@ class TapImpl final : public ModifierImpl, public GestureHandler {
 public:
     TapImpl(View content, std::function<void()> action)
         : ModifierImpl(std::move(content)), action_(std::move(action)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void pointerDown(Node&, Point p, Track& track) const override { track.startHost = p; }
     void pointerDragged(Node&, Point, Track&) const override {}
     void pointerUp(Node& node, Point p, Track&) const override {
@@ -110,6 +113,7 @@ class HitTestingImpl final : public ModifierImpl {
 public:
     HitTestingImpl(View content, bool enabled)
         : ModifierImpl(std::move(content)), enabled_(enabled) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
         return enabled_ && ModifierImpl::hitTest(node, point, path);
     }
@@ -122,6 +126,7 @@ class ContentShapeImpl final : public ModifierImpl {
 public:
     ContentShapeImpl(View content, Shape shape)
         : ModifierImpl(std::move(content)), shape_(std::move(shape)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     bool hitTest(Node& node, Point point, std::vector<Node*>& path) const override {
         const Path outline = shape_.path(node.presentedFrame());
         const bool inside = shape_.outline()

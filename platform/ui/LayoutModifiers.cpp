@@ -21,6 +21,9 @@ class PaddingImpl final : public ModifierImpl {
 public:
     PaddingImpl(View content, EdgeInsets insets)
         : ModifierImpl(std::move(content)), insets_(insets) {}
+    bool laysOutLike(const ViewImpl& previous) const override {
+        return insets_ == static_cast<const PaddingImpl&>(previous).insets_;
+    }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         const double h = insets_.leading + insets_.trailing;
         const double v = insets_.top + insets_.bottom;
@@ -44,6 +47,10 @@ public:
     FixedFrameImpl(View content, std::optional<double> w, std::optional<double> h, Alignment a)
         : ModifierImpl(std::move(content)), width_(safeLength(w)), height_(safeLength(h)),
           alignment_(a) {}
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const FixedFrameImpl&>(previous);
+        return width_ == p.width_ && height_ == p.height_ && alignment_ == p.alignment_;
+    }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         if (width_ && height_) {
             return {*width_, *height_};
@@ -67,6 +74,7 @@ private:
 
 struct Bounds {
     std::optional<double> min, ideal, max;
+    bool operator==(const Bounds&) const = default;
 
     std::optional<double> proposal(std::optional<double> p) const {
         if (!p && ideal)
@@ -97,6 +105,10 @@ class FlexibleFrameImpl final : public ModifierImpl {
 public:
     FlexibleFrameImpl(View content, Bounds w, Bounds h, Alignment a)
         : ModifierImpl(std::move(content)), w_(w), h_(h), alignment_(a) {}
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const FlexibleFrameImpl&>(previous);
+        return w_ == p.w_ && h_ == p.h_ && alignment_ == p.alignment_;
+    }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         const auto pw = w_.proposal(p.width);
         const auto ph = h_.proposal(p.height);
@@ -118,6 +130,10 @@ private:
 class FixedSizeImpl final : public ModifierImpl {
 public:
     FixedSizeImpl(View content, bool h, bool v) : ModifierImpl(std::move(content)), h_(h), v_(v) {}
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const FixedSizeImpl&>(previous);
+        return h_ == p.h_ && v_ == p.v_;
+    }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         return node.child(0).sizeThatFits(proposal(p));
     }
@@ -138,6 +154,10 @@ class LayoutPriorityImpl final : public ModifierImpl {
 public:
     LayoutPriorityImpl(View content, double priority)
         : ModifierImpl(std::move(content)), priority_(priority) {}
+    // The stack around it shares its length out by the priority.
+    bool laysOutLike(const ViewImpl& previous) const override {
+        return priority_ == static_cast<const LayoutPriorityImpl&>(previous).priority_;
+    }
     double layoutPriority(const Node&) const override { return priority_; }
 
 private:
@@ -148,6 +168,10 @@ class AspectRatioImpl final : public ModifierImpl {
 public:
     AspectRatioImpl(View content, std::optional<double> ratio, bool fill)
         : ModifierImpl(std::move(content)), ratio_(ratio), fill_(fill) {}
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const AspectRatioImpl&>(previous);
+        return ratio_ == p.ratio_ && fill_ == p.fill_;
+    }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         return node.child(0).sizeThatFits(ProposedSize::of(target(node, p)));
     }
@@ -224,6 +248,11 @@ public:
     SecondaryImpl(View content, View secondary, Alignment alignment, bool behind)
         : content_(std::move(content)), secondary_(std::move(secondary)), alignment_(alignment),
           behind_(behind) {}
+    // The content's place is the view's; the other view's follows from the alignment.
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const SecondaryImpl&>(previous);
+        return alignment_ == p.alignment_ && behind_ == p.behind_;
+    }
 
     void update(Node& node, Updater& updater) const override {
         if (behind_) {
@@ -265,6 +294,8 @@ private:
 class ZIndexImpl final : public ModifierImpl {
 public:
     ZIndexImpl(View content, double z) : ModifierImpl(std::move(content)), z_(z) {}
+    // It orders the drawing, not the layout.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     double zIndex(const Node&) const override { return z_; }
     bool drawsLike(const ViewImpl& previous, bool) const override {
         return z_ == static_cast<const ZIndexImpl&>(previous).z_;
@@ -277,6 +308,8 @@ private:
 class IdImpl final : public ModifierImpl {
 public:
     IdImpl(View content, std::string id) : ModifierImpl(std::move(content)), id_(std::move(id)) {}
+    // Another id is another child to the parent, which notes the change itself.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     std::optional<std::string> explicitId() const override { return id_; }
     std::optional<std::string> ownId() const override { return id_; }
 
@@ -287,6 +320,7 @@ private:
 class HiddenImpl final : public ModifierImpl {
 public:
     using ModifierImpl::ModifierImpl;
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void draw(const Node&, DrawContext&) const override {}
     bool hitTest(Node&, Point, std::vector<Node*>&) const override { return false; }
 };

@@ -10,6 +10,7 @@ class AppearImpl final : public UpdateHookModifier {
 public:
     AppearImpl(View content, std::function<void()> action)
         : UpdateHookModifier(std::move(content)), action_(std::move(action)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
 protected:
     void beforeContent(Node& node, Updater& updater) const override {
@@ -37,6 +38,7 @@ class TransitionImpl final : public ModifierImpl {
 public:
     TransitionImpl(View content, Transition transition)
         : ModifierImpl(std::move(content)), transition_(std::move(transition)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     const Transition* transition() const override { return &transition_; }
 
 private:

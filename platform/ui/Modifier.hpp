@@ -39,6 +39,8 @@ class EnvironmentModifier final : public ModifierImpl {
 public:
     EnvironmentModifier(View content, std::function<void(EnvironmentValues&)> change)
         : ModifierImpl(std::move(content)), change_(std::move(change)) {}
+    // Its content compares the environment it is given with the one it had.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
 protected:
     EnvironmentPtr contentEnvironment(const Node& node) const override;

@@ -38,6 +38,8 @@ public:
     bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
         return !environmentChanged && equals(previous);
     }
+    // A shape takes the size it is offered, whatever it is and however it is painted.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     // Antialiased edges, and a stroke's half width (its miters further) beyond the outline.
     std::optional<double> paintedMargin(const Node&) const override {
         const StrokeStyle* stroke = mode_ == Mode::stroke ? &stroke_ : shape_.outline();

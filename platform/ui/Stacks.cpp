@@ -39,6 +39,11 @@ public:
     StackImpl(Axis axis, Alignment alignment, std::optional<double> spacing,
               std::vector<View> children)
         : axis_(axis), alignment_(alignment), spacing_(spacing), children_(std::move(children)) {}
+    // Children that come, go or move note the change as the stack updates them.
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const StackImpl&>(previous);
+        return axis_ == p.axis_ && alignment_ == p.alignment_ && spacing_ == p.spacing_;
+    }
 
     Axis axis() const { return axis_; }
 
@@ -195,6 +200,9 @@ class ZStackImpl final : public ViewImpl {
 public:
     ZStackImpl(Alignment alignment, std::vector<View> children)
         : alignment_(alignment), children_(std::move(children)) {}
+    bool laysOutLike(const ViewImpl& previous) const override {
+        return alignment_ == static_cast<const ZStackImpl&>(previous).alignment_;
+    }
 
     void update(Node& node, Updater& updater) const override {
         updater.reconcile(node, Updater::keyed(children_), node.environmentPtr());

@@ -16,6 +16,8 @@ public:
     StyledBodyImpl(std::shared_ptr<const Style> style, Configuration configuration)
         : style_(std::move(style)), configuration_(std::move(configuration)) {}
     std::type_index kind() const override { return typeid(*style_); }
+    // It takes its body's size and place; the body is updated as its child.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void update(Node& node, Updater& updater) const override {
         evaluateBody(node, updater, [this](Context& context) {
             return style_->makeBody(configuration_, context);

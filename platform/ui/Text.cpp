@@ -5,6 +5,7 @@
 #include "platform/ui/DrawContext.hpp"
 #include "platform/ui/Node.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 
@@ -68,6 +69,15 @@ public:
     }
     bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
         return !environmentChanged && equals(previous);
+    }
+    // The same characters in the same fonts take the same room, whatever their colours.
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const TextImpl&>(previous).pieces_;
+        return std::equal(pieces_.begin(), pieces_.end(), p.begin(), p.end(),
+                          [](const TextPiece& a, const TextPiece& b) {
+                              return a.text == b.text && a.font == b.font && a.weight == b.weight &&
+                                     a.design == b.design && a.italic == b.italic;
+                          });
     }
     // Drawn within a clip a point beyond the frame.
     std::optional<double> paintedMargin(const Node&) const override { return 1; }

@@ -25,6 +25,8 @@ class TextFieldStyle {
 public:
     virtual ~TextFieldStyle() = default;
     virtual View makeBody(const TextFieldConfiguration& configuration, Context& context) const = 0;
+    // As ButtonStyle::sameAs.
+    virtual bool sameAs(const TextFieldStyle& other) const { return &other == this; }
 };
 
 // The field alone: no border, no bezel.

@@ -48,6 +48,12 @@ class ConditionalImpl final : public ViewImpl {
 public:
     ConditionalImpl(bool condition, View shown) : condition_(condition), shown_(std::move(shown)) {}
     bool isFirstCase() const { return condition_; }
+    // Switching cases puts another child in place, which notes the change itself; a stack
+    // around it also reads whether the shown view is empty.
+    bool laysOutLike(const ViewImpl& previous) const override {
+        const auto& p = static_cast<const ConditionalImpl&>(previous);
+        return condition_ == p.condition_ && isEmpty() == p.isEmpty();
+    }
     void update(Node& node, Updater& updater) const override {
         updater.reconcile(node, {{condition_ ? "true" : "false", shown_}}, node.environmentPtr());
     }

@@ -19,6 +19,8 @@ class ComposedView final : public ViewImpl {
 public:
     explicit ComposedView(V value) : value_(std::move(value)) {}
     const V& value() const { return value_; }
+    // It takes its body's size and place; the body is updated as its child.
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
     bool equals(const ViewImpl& other) const override {
         if constexpr (std::equality_comparable<V>) {
@@ -55,6 +57,7 @@ public:
     OnChangeModifier(View content, T value, std::function<void(const T&)> action)
         : UpdateHookModifier(std::move(content)), value_(std::move(value)),
           action_(std::move(action)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
 
 protected:
     void beforeContent(Node& node, Updater& updater) const override {
@@ -120,6 +123,7 @@ class PreferenceModifier final : public ModifierImpl {
 public:
     PreferenceModifier(View content, typename Key::Value value)
         : ModifierImpl(std::move(content)), value_(std::move(value)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void preferencesGathered(Node& node) const override {
         node.preferences[std::type_index(typeid(Key))] =
             PreferenceValue{std::any(value_), &preferenceOps<Key>()};
@@ -145,6 +149,7 @@ public:
     using Action = std::function<void(const typename Key::Value&)>;
     PreferenceChangeModifier(View content, Action action)
         : ModifierImpl(std::move(content)), action_(std::move(action)) {}
+    bool laysOutLike(const ViewImpl&) const override { return true; }
     void preferencesGathered(Node& node) const override {
         auto action = action_;
         notePreferenceChange(node, std::type_index(typeid(Key)), preferenceOps<Key>(),
