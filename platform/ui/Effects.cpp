@@ -160,6 +160,13 @@ public:
         canvas.restore();
     }
 
+    std::optional<Rect> drawingClip(const Node& node) const override {
+        if (shape_.outline()) {
+            return std::nullopt; // the outline's stroke reaches past the shape
+        }
+        return currentPath(node).boundingRect();
+    }
+
     bool drawsLike(const ViewImpl& previous, bool) const override {
         const auto& other = static_cast<const ClipImpl&>(previous);
         return evenOdd_ == other.evenOdd_ && shape_.sameShape(other.shape_);

@@ -26,7 +26,7 @@ double growth(const Transform& t) {
 } // namespace
 
 FrameScan::FrameScan(Node& root, uint64_t since, uint64_t now) : since_(since), now_(now) {
-    scan(root, Transform{}, 0, false);
+    scan(root, Transform{}, 0, false, std::nullopt);
     rootArea_ = root.paintedArea_;
 }
 
@@ -60,8 +60,11 @@ bool FrameScan::meetsChanges(const Rect& area) const {
 
 // Answers the node's painted bounds in its own drawing space (its frame's); `toHost` takes
 // that space to the host's, `spreadAbove` is how far the effects of the nodes around it
-// spread its drawing (in host points), and `covered` says an ancestor's change covers it.
-Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bool covered) {
+// spread its drawing (in host points), `covered` says an ancestor's change covers it, and
+// `bound` is the host area outside which nothing it draws can show (its ancestors' clips,
+// spread by the effects around them).
+Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bool covered,
+                     const std::optional<Rect>& bound) {
     const ViewImpl& view = *node.view_;
     const auto version = view.drawingVersion(node);
     if (!version || *version != node.drawingVersion_) {
@@ -76,12 +79,20 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     const Transform childToHost = own ? own->then(toHost) : toHost;
     const double spread = view.effectSpread(node);
     const double childSpread = spreadAbove + spread * growth(toHost);
+    // Clipped here, the content shows only inside the clip, spread by the effects above it.
+    const auto clip = view.drawingClip(node);
+    std::optional<Rect> childBound = bound;
+    if (clip) {
+        const Rect shown =
+            insetBy(toHost.extentOf(insetBy(*clip, -1, -1)), -spreadAbove, -spreadAbove);
+        childBound = bound ? graphics::intersectionOf(*bound, shown) : shown;
+    }
     Rect children{};
     bool animatesBelow = animates;
     const auto reads = view.readsBehind(node);
     bool readsTarget = view.readsItsTarget(node);
     auto take = [&](Node& child) {
-        const Rect r = scan(child, childToHost, childSpread, covered || changed);
+        const Rect r = scan(child, childToHost, childSpread, covered || changed, childBound);
         children = cover(children, own ? own->extentOf(r) : r);
         animatesBelow = animatesBelow || child.animatesBelow_;
         readsTarget = readsTarget || child.readsItsTargetBelow_;
@@ -90,8 +101,8 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     for (const auto& child : node.leaving_) {
         take(*child);
     }
-    if (view.clipsContent() && !children.isEmpty()) {
-        children = graphics::intersectionOf(children, insetBy(frame, -1, -1));
+    if (clip && !children.isEmpty()) {
+        children = graphics::intersectionOf(children, insetBy(*clip, -1, -1));
     }
     Rect local = children;
     if (const auto margin = view.paintedMargin(node)) {
@@ -113,14 +124,17 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
         }
         return local;
     }
+    const auto within = [&bound](const Rect& area) {
+        return bound ? graphics::intersectionOf(area, *bound) : area;
+    };
     if (changed) {
-        add(insetBy(cover(before, host), -spreadAbove, -spreadAbove));
+        add(within(insetBy(cover(before, host), -spreadAbove, -spreadAbove)));
     } else if (const auto& reach = reads) {
         // A material blurs what was drawn before it: a change there changes it.
         const Rect read = insetBy(host, -*reach * growth(toHost), -*reach * growth(toHost));
         if (!host.isEmpty() && meetsChanges(read)) {
             node.noteDrawingChanged();
-            add(insetBy(host, -spreadAbove, -spreadAbove));
+            add(within(insetBy(host, -spreadAbove, -spreadAbove)));
         }
     }
     return local;

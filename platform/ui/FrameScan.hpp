@@ -3,6 +3,7 @@
 #include "platform/ui/Node.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -24,7 +25,8 @@ public:
     double changedShare() const;
 
 private:
-    Rect scan(Node& node, const Transform& toHost, double spreadAbove, bool covered);
+    Rect scan(Node& node, const Transform& toHost, double spreadAbove, bool covered,
+              const std::optional<Rect>& bound);
     bool ownAnimationsRun(const Node& node) const;
     void add(const Rect& area);
     bool meetsChanges(const Rect& area) const;

@@ -106,6 +106,10 @@ public:
     // How far around its frame the view reads what was drawn behind it (a material blurring
     // it); none when it does not.
     virtual std::optional<double> readsBehind(const Node&) const { return std::nullopt; }
+    // The area (in the node's own drawing space) outside which nothing its content draws
+    // shows: its frame when it clips its content, a clip's shape's bounds; none when the
+    // content is not clipped.
+    virtual std::optional<Rect> drawingClip(const Node& node) const;
     // Whether what the view puts down depends on what was drawn before it in the same target
     // (a material's blur, a blend mode other than normal): drawn into a layer of its own, it
     // would show something else.

@@ -13,6 +13,10 @@ Size ViewImpl::sizeThatFits(Node& node, ProposedSize proposal) const {
     return node.childCount() > 0 ? node.child(0).sizeThatFits(proposal) : Size{};
 }
 
+std::optional<Rect> ViewImpl::drawingClip(const Node& node) const {
+    return clipsContent() ? std::optional<Rect>(node.presentedFrame()) : std::nullopt;
+}
+
 void ViewImpl::place(Node& node, Rect frame) const {
     node.setFrame(frame);
     for (const auto& child : node.children()) {
