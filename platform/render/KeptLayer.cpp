@@ -111,8 +111,8 @@ void KeptLayer::keepMask(cairo_surface_t* mask, double sigma, const std::vector<
 
 cairo_surface_t* KeptLayer::keptFillMask(const graphics::Path& path, bool evenOdd,
                                          const Place& place) const {
-    if (!fillMask_ || fillMaskEvenOdd_ != evenOdd || !(fillMaskPlace_ == place) ||
-        !(fillMaskPath_ == path)) {
+    if (!fillMask_ || fillMaskEvenOdd_ != evenOdd || fillMaskPlace_ != place ||
+        fillMaskPath_ != path) {
         return nullptr;
     }
     return cairo_surface_reference(fillMask_);

@@ -73,7 +73,7 @@ public:
         const auto& other = static_cast<const LayerEffectImpl&>(previous);
         return kind_ == other.kind_ && blend_ == other.blend_;
     }
-    bool readsItsTarget(const Node&) const override {
+    bool blendsWithWhatIsBelow(const Node&) const override {
         return kind_ == Kind::blend && blend_ != BlendMode::normal;
     }
     // The layer's margin, and a shadow's offset beyond it.
@@ -132,28 +132,16 @@ public:
 
     void draw(const Node& node, DrawContext& context) const override {
         const Path path = currentPath(node);
+        // An outline is a stroke's coverage; a clip drawn whole is a layer put down through the
+        // shape's coverage, which stays rasterised while the shape and its place do (clipped
+        // instead, every fill inside would rasterise the shape again). Drawn in parts, or over
+        // a material or a blend that reads what lies behind the clip, which a layer would not
+        // hold, it clips.
+        if (shape_.outline() || (!context.changed && !node.readsItsTargetBelow())) {
+            drawThroughCoverage(node, context, path);
+            return;
+        }
         auto& canvas = context.canvas;
-        if (shape_.outline()) {
-            render::LayerEffects effects;
-            effects.maskPath = path;
-            effects.maskStroke = *shape_.outline();
-            drawInLayer(node, context, insetBy(node.drawnBounds(), -1, -1), effects, true,
-                        [&] { node.drawChildren(context); });
-            return;
-        }
-        if (!context.changed && !node.readsItsTargetBelow()) {
-            // Drawn whole anyway: into a layer put down through the shape's coverage, which
-            // stays rasterised while the shape and its place do. Clipped instead, every fill
-            // inside would rasterise the shape again. A material or a blend inside reads what
-            // lies behind the clip, which a layer would not hold.
-            render::LayerEffects effects;
-            effects.maskPath = path;
-            effects.maskEvenOdd = evenOdd_;
-            const Rect bounds = graphics::intersectionOf(insetBy(path.boundingRect(), -1, -1),
-                                                         insetBy(node.drawnBounds(), -1, -1));
-            drawInLayer(node, context, bounds, effects, true, [&] { node.drawChildren(context); });
-            return;
-        }
         canvas.save();
         canvas.clip(path, evenOdd_);
         node.drawChildren(context);
@@ -173,6 +161,19 @@ public:
     }
 
 private:
+    void drawThroughCoverage(const Node& node, DrawContext& context, const Path& path) const {
+        render::LayerEffects effects;
+        effects.maskPath = path;
+        effects.maskEvenOdd = evenOdd_;
+        Rect bounds = insetBy(node.drawnBounds(), -1, -1);
+        if (const StrokeStyle* outline = shape_.outline()) {
+            effects.maskStroke = *outline;
+        } else {
+            bounds = graphics::intersectionOf(insetBy(path.boundingRect(), -1, -1), bounds);
+        }
+        drawInLayer(node, context, bounds, effects, true, [&] { node.drawChildren(context); });
+    }
+
     Path currentPath(const Node& node) const {
         const Rect frame = node.presentedFrame();
         if (!shape_.fixedPath()) {

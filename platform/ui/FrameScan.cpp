@@ -90,7 +90,7 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     Rect children{};
     bool animatesBelow = animates;
     const auto reads = view.readsBehind(node);
-    bool readsTarget = view.readsItsTarget(node);
+    bool readsTarget = reads || view.blendsWithWhatIsBelow(node);
     auto take = [&](Node& child) {
         const Rect r = scan(child, childToHost, childSpread, covered || changed, childBound);
         children = cover(children, own ? own->extentOf(r) : r);

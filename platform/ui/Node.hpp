@@ -151,7 +151,7 @@ public:
     // As the last frame found them: what the node and everything below it cover when drawn
     // (host coordinates, with the spread of their effects), whether anything at or below it
     // animated, and whether anything at or below it reads what was drawn before it in its target
-    // (ViewImpl::readsItsTarget).
+    // (ViewImpl::readsBehind, ViewImpl::blendsWithWhatIsBelow).
     const Rect& paintedArea() const { return paintedArea_; }
     bool animatesBelow() const { return animatesBelow_; }
     bool readsItsTargetBelow() const { return readsItsTargetBelow_; }

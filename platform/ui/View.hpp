@@ -110,10 +110,10 @@ public:
     // shows: its frame when it clips its content, a clip's shape's bounds; none when the
     // content is not clipped.
     virtual std::optional<Rect> drawingClip(const Node& node) const;
-    // Whether what the view puts down depends on what was drawn before it in the same target
-    // (a material's blur, a blend mode other than normal): drawn into a layer of its own, it
-    // would show something else.
-    virtual bool readsItsTarget(const Node& node) const { return readsBehind(node).has_value(); }
+    // Whether the view blends what it puts down with what was drawn before it in the same
+    // target (a blend mode other than normal). Such a view, like one that reads behind it,
+    // would show something else drawn into a layer of its own.
+    virtual bool blendsWithWhatIsBelow(const Node&) const { return false; }
     // A count that changes whenever what the view paints changes outside the framework's
     // updates (a platform view's own state); none when the view cannot tell, and is then drawn
     // anew every frame.
