@@ -6,7 +6,9 @@
 #include "platform/input/InputEvent.hpp"
 #include "platform/render/Canvas.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::appkit {
@@ -29,6 +31,17 @@ public:
     // The plain view draws nothing. Main thread only.
     virtual void draw(render::Canvas& /*canvas*/, const render::Image* /*backdrop*/,
                       Point /*backdropOrigin*/) {}
+    // The number of the view's last draw (they count up by one) and what it changed of what
+    // it drew the time before, in its own points (none when all of it may have). Nothing for
+    // a view that does not count its draws, which the plain view is.
+    struct DrawnChange {
+        uint64_t draw = 0;
+        std::optional<std::vector<Rect>> areas;
+    };
+    virtual std::optional<DrawnChange> lastDrawnChange() const { return std::nullopt; }
+    // The backdrop of the next draw holds the pixels the last draw's held (its caller knows
+    // it did not change them), at the same place. The plain view has no use for it.
+    virtual void backdropUnchanged() {}
 
     // The size the view's content wants, with kNoIntrinsicMetric in a direction in which it
     // has none. The plain view has none in either.

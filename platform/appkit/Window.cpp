@@ -88,13 +88,53 @@ void Window::present() {
     }
 }
 
-void Window::drawContent(render::Canvas& canvas, const render::Image& behind,
-                         Point originInBehind) const {
+Window::Drawn Window::drawnNow(double opacity) const {
+    Drawn now{opacity,     rgba(background_), std::nullopt, contentView_.get(),
+              frame_.size, std::nullopt};
+    if (contentView_ && contentView_->layer() && contentView_->layer()->backgroundColor) {
+        now.layerBackground = rgba(*contentView_->layer()->backgroundColor);
+    }
+    if (const auto drawn = contentView_ ? contentView_->lastDrawnChange() : std::nullopt) {
+        now.contentDrawing = drawn->draw;
+    }
+    return now;
+}
+
+// What the drawing just made changed over the last one: what its content view changed, when
+// the content's drawing follows the one drawn with it last and all else stayed.
+WindowChange Window::changeOver(const Drawn& now) const {
+    WindowChange change{drawings_, std::nullopt};
+    if (!lastDrawn_ || !now.contentDrawing || !lastDrawn_->contentDrawing) {
+        return change;
+    }
+    Drawn before = *lastDrawn_;
+    before.contentDrawing = *before.contentDrawing + 1;
+    if (before == now) {
+        change.areas = contentView_->lastDrawnChange()->areas;
+    }
+    return change;
+}
+
+// Whether the caller's behind is the one the last drawing drew with, and the content view's
+// last drawing was that one too.
+bool Window::drewLastWith(const Recomposition& again) const {
+    if (again.behindUnchangedSince != drawings_ || !lastDrawn_ || !contentView_) {
+        return false;
+    }
+    const auto drawn = contentView_->lastDrawnChange();
+    return drawn && lastDrawn_->contentDrawing == drawn->draw;
+}
+
+void Window::drawContent(render::Canvas& canvas, const render::Image& behind, Point originInBehind,
+                         const Recomposition& again) const {
+    const bool behindUnchanged = drewLastWith(again);
+    ++drawings_;
     double opacity = alpha_ * frameView_->alphaValue();
     if (contentView_) {
         opacity *= contentView_->alphaValue();
     }
     if (opacity <= 0) {
+        lastDrawn_.reset();
         return;
     }
     // Nothing a window draws shows outside its frame: its layer is no larger.
@@ -107,10 +147,18 @@ void Window::drawContent(render::Canvas& canvas, const render::Image& behind,
         canvas.fill(area, rgba(*contentView_->layer()->backgroundColor));
     }
     if (contentView_) {
+        if (behindUnchanged) {
+            contentView_->backdropUnchanged();
+        }
         contentView_->draw(canvas, &behind, originInBehind);
     }
     render::LayerEffects effects;
     effects.opacity = opacity;
+    const Drawn now = drawnNow(opacity);
+    if (again.limit) {
+        effects.putDownWithin = again.limit(changeOver(now));
+    }
+    lastDrawn_ = now;
     canvas.endLayer(effects);
 }
 

@@ -157,8 +157,14 @@ public:
 
     // Background, content view's layer background and content view, at the window's opacity
     // (times its frame view's and content view's), cut to the window's frame.
+    // A drawing is told what it changed of the one before it where its content view can tell
+    // and nothing else the window draws changed.
+    void drawContent(render::Canvas& canvas, const render::Image& behind, Point originInBehind,
+                     const Recomposition& again) const override;
     void drawContent(render::Canvas& canvas, const render::Image& behind,
-                     Point originInBehind) const override;
+                     Point originInBehind) const {
+        drawContent(canvas, behind, originInBehind, {});
+    }
 
     // The window server let go of the window (the client session ended): it is off screen,
     // neither key nor main, and nobody is told.
@@ -166,6 +172,20 @@ public:
 
 private:
     friend class WindowAnimator;
+    // What a drawing of the window drew with, beside its content's pixels.
+    struct Drawn {
+        double opacity = 1;
+        graphics::RGBA background;
+        std::optional<graphics::RGBA> layerBackground;
+        const View* content = nullptr;
+        Size size;
+        std::optional<uint64_t> contentDrawing; // the content view's drawing, when it counts
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawnNow(double opacity) const;
+    WindowChange changeOver(const Drawn& now) const;
+    bool drewLastWith(const Recomposition& again) const;
+
     void toContent(const Event& event) {
         if (!ignoresMouse_) {
             // Held for the call: what the view does with the event may replace it.
@@ -187,6 +207,8 @@ private:
     void replaceAnimation(const std::string& property, std::shared_ptr<PropertyAnimation> next);
 
     int number_;
+    mutable uint64_t drawings_ = 0;
+    mutable std::optional<Drawn> lastDrawn_;
     std::weak_ptr<View> firstResponder_;
     Rect frame_;
     int level_ = WindowLevel::normal;

@@ -6,11 +6,30 @@
 #include "platform/render/Canvas.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform::appkit {
+
+// What one drawing of a window changed of the drawing before it: the areas, in the window's
+// own points (none when all of it may have), and the drawing's number (a window's drawings
+// count up by one).
+struct WindowChange {
+    uint64_t drawing = 0;
+    std::optional<std::vector<Rect>> areas;
+};
+
+// What a compositor that keeps its last picture tells a window it draws again, and asks of it.
+struct Recomposition {
+    // The number of the window's drawing at which `behind` held the same pixels, when known.
+    std::optional<uint64_t> behindUnchangedSince;
+    // Asked once the window's drawing is made and before it is put down, with what it
+    // changed: answers the device pixels to put it down within (everywhere when none).
+    std::function<std::optional<std::vector<render::PixelBox>>(const WindowChange&)> limit;
+};
 
 // The pixels of one window as the application draws them for the window server.
 class WindowContent {
@@ -19,9 +38,10 @@ public:
     // Draws the window (background and content, at its opacity) into the canvas, in the
     // window's own top-left points, touching no pixel that the window's frame does not cover
     // (the compositor relies on it). `behind` is what the desktop shows under the window so
-    // far, with the window's top-left corner at `originInBehind`. Main thread only.
+    // far, with the window's top-left corner at `originInBehind`. A compositor that keeps its
+    // last picture says so through `again`. Main thread only.
     virtual void drawContent(render::Canvas& canvas, const render::Image& behind,
-                             Point originInBehind) const = 0;
+                             Point originInBehind, const Recomposition& again) const = 0;
 };
 
 // What the window server knows of one window of this application while it is on screen.
@@ -44,6 +64,7 @@ struct ScreenLayout {
     double dockHeight = 0;
     std::string name;
     bool describesScreenNumber = true;
+    bool operator==(const ScreenLayout&) const = default;
 };
 
 // Window presentation, a seam: the window server's side of this application's windows,

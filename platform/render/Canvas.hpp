@@ -34,6 +34,9 @@ struct LayerEffects {
     std::optional<graphics::Path> maskPath;
     std::optional<graphics::StrokeStyle> maskStroke;
     bool maskEvenOdd = false;
+    // The device pixels the layer is put down within (nowhere when empty); everywhere when
+    // not given.
+    std::optional<std::vector<PixelBox>> putDownWithin;
 };
 
 // How much of a kept drawing a frame draws (see Canvas::beginKeptDrawing).

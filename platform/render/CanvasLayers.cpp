@@ -432,6 +432,17 @@ PixelBox Canvas::opaqueBox(const Layer& layer) {
 void Canvas::composite(const Layer& layer, const LayerEffects& effects) {
     cairo_surface_t* surface = layer.surface;
     cairo_save(cr_);
+    if (const auto& within = effects.putDownWithin) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        cairo_identity_matrix(cr_);
+        cairo_new_path(cr_);
+        for (const auto& box : *within) {
+            cairo_rectangle(cr_, box.x0, box.y0, box.width(), box.height());
+        }
+        cairo_clip(cr_);
+        cairo_set_matrix(cr_, &m);
+    }
     if (effects.shadow && effects.shadow->color.alpha > 0) {
         // The layer's alpha, blurred, filled with the shadow colour at the offset. Offset and
         // radius scale with the drawing, like the content that casts the shadow.

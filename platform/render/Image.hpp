@@ -62,6 +62,8 @@ public:
     Image copy() const;
 
     cairo_surface_t* surface() const { return surface_.get(); }
+    // Whether another image shares these pixels.
+    bool sharesPixels() const { return surface_.use_count() > 1; }
     // The stored (premultiplied) pixels of a row, for loops over whole rows; the caller
     // flushes the surface before and marks it dirty after.
     uint32_t* row(int y) const;

@@ -49,14 +49,15 @@ std::vector<appkit::WindowState> windowsBackToFront(SimulatedWindowServer& serve
 
 // One window at its place, as its application draws it.
 void drawWindow(Canvas& canvas, const appkit::WindowState& window, graphics::Rect frame,
-                const Image& behind, graphics::Point origin) {
+                const Image& behind, graphics::Point origin,
+                const appkit::Recomposition& again = {}) {
     const auto content = window.content.lock();
     if (!content) {
         return;
     }
     canvas.save();
     canvas.concat(graphics::Transform::translation(frame.minX(), frame.minY()));
-    content->drawContent(canvas, behind, {frame.minX() - origin.x, frame.minY() - origin.y});
+    content->drawContent(canvas, behind, {frame.minX() - origin.x, frame.minY() - origin.y}, again);
     canvas.restore();
 }
 
@@ -183,6 +184,8 @@ struct Scene {
     // wallpaper's colours go through the table as they are filled.
     std::vector<std::optional<GammaLookup>> gamma;
     std::vector<bool> gammaFirst;
+    std::vector<cairo_surface_t*> customWallpapers; // per display, null for a generated one
+    std::vector<OtherWindows::Window> otherWindows;
     bool wallpapersCoverAll = false;
     // Whether a picture is scaled onto the desktop itself (a wallpaper not written row by row,
     // another application's picture): such a drawing comes out a little different at each
@@ -225,7 +228,8 @@ void gatherWhatLiesOver(Scene& scene, bool forCapture) {
     if (const auto bar = menuBarArea(scene.layouts.front())) {
         scene.drawnOver.push_back(scene.around(*bar));
     }
-    for (const auto& window : OtherWindows::shared().windows()) {
+    scene.otherWindows = OtherWindows::shared().windows();
+    for (const auto& window : scene.otherWindows) {
         scene.drawnOver.push_back(scene.around(flipped(window.frame, scene.primaryHeight())));
         scene.scalesPictures =
             scene.scalesPictures || std::holds_alternative<Image>(window.content);
@@ -261,6 +265,8 @@ Scene gather(std::vector<appkit::ScreenLayout> layouts, const graphics::Rect& bo
         scene.gamma.push_back(forCapture ? std::nullopt : gammaOf(l.displayID));
         scene.gammaFirst.push_back(scene.gamma.back() && written &&
                                    !overlapsAnother(scene.layouts, i));
+        const auto custom = DesktopPicture::customWallpaper(l.displayID);
+        scene.customWallpapers.push_back(custom ? custom->surface() : nullptr);
     }
     scene.wallpapersCoverAll = wholePixels && coverAll(bounds, screens);
     return scene;
@@ -332,18 +338,20 @@ void drawOtherWindows(Canvas& canvas, double primaryHeight) {
 }
 
 // Passes each display's part of the band through its table: all of it, or when the
-// wallpaper's colours went through it already, what was drawn over them.
-void passThroughTables(const Band& band, const Scene& scene, Overdraw& over) {
+// wallpaper's colours went through it already, what was drawn over them (`over`; with
+// `onlyOver`, only that on every display).
+void passThroughTables(const Band& band, const Scene& scene, Overdraw& over,
+                       bool onlyOver = false) {
     cairo_surface_flush(band.image.surface());
     for (size_t i = 0; i < scene.layouts.size(); ++i) {
         if (!scene.gamma[i]) {
             continue;
         }
-        const PixelBox box = pixelsCovering(
-            inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale), scene.width,
-            scene.height);
+        const PixelBox box =
+            pixelsCovering(inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale),
+                           scene.width, scene.height);
         for (int y = std::max(box.y0, band.top); y < std::min(box.y1, band.bottom()); ++y) {
-            if (!scene.gammaFirst[i]) {
+            if (!scene.gammaFirst[i] && !onlyOver) {
                 scene.gamma[i]->apply(band.row(y), box.x0, box.x1);
                 continue;
             }
@@ -355,9 +363,18 @@ void passThroughTables(const Band& band, const Scene& scene, Overdraw& over) {
     cairo_surface_mark_dirty(band.image.surface());
 }
 
+// One of this application's windows in a picture that is kept: what lay under it before it
+// was drawn, and the number of the window's drawing the picture shows.
+struct KeptWindow {
+    size_t index = 0;
+    Image below;
+    uint64_t drawing = 0;
+};
+
 // Draws the band's rows of the picture: wallpapers, the menu bar, other applications'
-// windows, this application's windows, then the displays' tables.
-void drawBand(const Scene& scene, const Band& band) {
+// windows, this application's windows, then the displays' tables. With `keep`, notes what
+// lies under its window and which drawing of the window is drawn.
+void drawBand(const Scene& scene, const Band& band, KeptWindow* keep = nullptr) {
     cairo_t* cr = cairo_create(band.image.surface());
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
@@ -382,25 +399,211 @@ void drawBand(const Scene& scene, const Band& band) {
     drawOtherWindows(canvas, scene.primaryHeight());
     const graphics::Point origin{scene.bounds.minX(), scene.bounds.minY() + band.top / scene.scale};
     for (size_t i = 0; i < scene.windows.size(); ++i) {
-        if (band.holdsRowsOf(scene.windowBoxes[i])) {
-            cairo_surface_flush(band.image.surface());
-            drawWindow(canvas, scene.windows[i],
-                       flipped(scene.windows[i].frame, scene.primaryHeight()), band.image, origin);
+        if (!band.holdsRowsOf(scene.windowBoxes[i])) {
+            continue;
         }
+        cairo_surface_flush(band.image.surface());
+        appkit::Recomposition noting;
+        if (keep && keep->index == i) {
+            keep->below = band.image.copy();
+            noting.limit = [keep](const appkit::WindowChange& change) {
+                keep->drawing = change.drawing;
+                return std::nullopt;
+            };
+        }
+        drawWindow(canvas, scene.windows[i], flipped(scene.windows[i].frame, scene.primaryHeight()),
+                   band.image, origin, noting);
     }
     cairo_destroy(cr);
     passThroughTables(band, scene, over);
 }
 
 // The whole picture in one image.
-Image drawWhole(const Scene& scene) {
+Image drawWhole(const Scene& scene, KeptWindow* keep = nullptr) {
     Band band{scene.wallpapersCoverAll ? Image::ofSizeUncleared(scene.bounds.size, scene.scale)
                                        : Image::ofSize(scene.bounds.size, scene.scale),
               0};
     if (band.image.isValid()) {
-        drawBand(scene, band);
+        drawBand(scene, band, keep);
     }
     return band.image;
+}
+
+// The last picture of a region, kept while it shows one window of this application: as long
+// as nothing else in it changes but the displays' tables, the next picture puts down anew only
+// what the window's drawing changed, over what lay under it, and passes the whole through the
+// tables. What is kept is drawn before the tables.
+struct KeptRegion {
+    Scene scene;
+    KeptWindow window;
+    Image drawn;   // before the tables
+    Image picture; // the last picture handed out
+};
+
+std::optional<KeptRegion>& keptRegion() {
+    static auto* kept = new std::optional<KeptRegion>();
+    return *kept;
+}
+
+bool sameWindow(const appkit::WindowState& a, const appkit::WindowState& b) {
+    return a.number == b.number && a.level == b.level && a.frame == b.frame && a.alpha == b.alpha &&
+           a.sharingType == b.sharingType && a.orderStamp == b.orderStamp &&
+           !a.content.owner_before(b.content) && !b.content.owner_before(a.content);
+}
+
+bool sameOtherWindow(const OtherWindows::Window& a, const OtherWindows::Window& b) {
+    const auto* colourA = std::get_if<graphics::RGBA>(&a.content);
+    const auto* colourB = std::get_if<graphics::RGBA>(&b.content);
+    const bool sameContent = colourA && colourB ? *colourA == *colourB
+                                                : !colourA && !colourB &&
+                                                      std::get<Image>(a.content).surface() ==
+                                                          std::get<Image>(b.content).surface();
+    return a.number == b.number && a.frame == b.frame && sameContent;
+}
+
+// This application's windows that show in the picture.
+std::vector<size_t> windowsIn(const Scene& scene) {
+    const PixelBox picture{0, 0, scene.width, scene.height};
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < scene.windowBoxes.size(); ++i) {
+        if (!scene.windowBoxes[i].intersection(picture).isEmpty()) {
+            shown.push_back(i);
+        }
+    }
+    return shown;
+}
+
+// Whether the scenes show the same before the displays' tables, but for what this
+// application's windows draw.
+bool showsTheSame(const Scene& a, const Scene& b) {
+    const auto shownA = windowsIn(a), shownB = windowsIn(b);
+    return a.bounds == b.bounds && a.scale == b.scale && a.layouts == b.layouts &&
+           a.appearance == b.appearance && a.customWallpapers == b.customWallpapers &&
+           std::equal(shownA.begin(), shownA.end(), shownB.begin(), shownB.end(),
+                      [&](size_t i, size_t j) { return sameWindow(a.windows[i], b.windows[j]); }) &&
+           std::equal(a.otherWindows.begin(), a.otherWindows.end(), b.otherWindows.begin(),
+                      b.otherWindows.end(), sameOtherWindow);
+}
+
+// The pixels of the picture that the window's changed areas (its own points) touch.
+std::vector<PixelBox> pixelsOf(const Scene& scene, const graphics::Rect& frame,
+                               const std::vector<graphics::Rect>& areas, const PixelBox& window) {
+    std::vector<PixelBox> boxes;
+    for (const auto& area : areas) {
+        const PixelBox box =
+            scene.around(graphics::offsetBy(area, frame.minX(), frame.minY())).intersection(window);
+        if (!box.isEmpty()) {
+            boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
+// Puts back, within the boxes, what lay under the window.
+void putBack(const Image& drawn, const Image& below, const std::vector<PixelBox>& boxes) {
+    cairo_surface_flush(drawn.surface());
+    cairo_surface_flush(below.surface());
+    Overdraw over(boxes);
+    for (int y = 0; y < drawn.pixelHeight(); ++y) {
+        for (const auto& [from, to] : over.runs(y)) {
+            std::copy(below.row(y) + from, below.row(y) + to, drawn.row(y) + from);
+        }
+    }
+    cairo_surface_mark_dirty(drawn.surface());
+}
+
+// The picture: what was drawn, through each display's table where it has one.
+Image throughTables(const Scene& scene, const Image& drawn, Image picture) {
+    if (!picture.isValid() || picture.sharesPixels()) {
+        picture = Image::ofSizeUncleared(scene.bounds.size, scene.scale);
+    }
+    std::vector<PixelBox> tabled;
+    for (size_t i = 0; i < scene.layouts.size(); ++i) {
+        tabled.push_back(
+            scene.gamma[i] ? pixelsCovering(inPixels(scene.inPicture(scene.layouts[i].frameTopLeft),
+                                                     scene.scale),
+                                            scene.width, scene.height)
+                           : PixelBox{});
+    }
+    cairo_surface_flush(drawn.surface());
+    for (int y = 0; y < scene.height; ++y) {
+        const uint32_t* from = drawn.row(y);
+        uint32_t* to = picture.row(y);
+        int x = 0;
+        for (size_t i = 0; i < tabled.size(); ++i) {
+            const PixelBox& box = tabled[i];
+            if (y < box.y0 || y >= box.y1 || box.isEmpty()) {
+                continue;
+            }
+            std::copy(from + x, from + box.x0, to + x);
+            scene.gamma[i]->applyInto(from, to, box.x0, box.x1);
+            x = box.x1;
+        }
+        std::copy(from + x, from + scene.width, to + x);
+    }
+    cairo_surface_mark_dirty(picture.surface());
+    return picture;
+}
+
+// The kept drawing with the window drawn anew where it changed, through the tables; none
+// when anything else in the scene changed.
+std::optional<Image> redrawKept(const Scene& scene) {
+    auto& kept = keptRegion();
+    if (!kept || !showsTheSame(kept->scene, scene)) {
+        return std::nullopt;
+    }
+    const Image& drawn = kept->drawn;
+    KeptWindow& window = kept->window;
+    const auto& state = scene.windows[window.index];
+    const PixelBox box = scene.windowBoxes[window.index];
+    const graphics::Rect frame = flipped(state.frame, scene.primaryHeight());
+    std::optional<std::vector<PixelBox>> redrawn;
+    appkit::Recomposition again{window.drawing, {}};
+    again.limit = [&](const appkit::WindowChange& change) {
+        redrawn = change.areas && change.drawing == window.drawing + 1
+                      ? pixelsOf(scene, frame, *change.areas, box)
+                      : std::vector<PixelBox>{box};
+        window.drawing = change.drawing;
+        putBack(drawn, window.below, *redrawn);
+        return redrawn;
+    };
+    cairo_t* cr = cairo_create(drawn.surface());
+    cairo_scale(cr, scene.scale, scene.scale);
+    {
+        Canvas canvas(cr, scene.scale);
+        canvas.concat(graphics::Transform::translation(-scene.bounds.minX(), -scene.bounds.minY()));
+        drawWindow(canvas, state, frame, window.below, scene.bounds.origin, again);
+    }
+    cairo_destroy(cr);
+    if (!redrawn) { // the window drew nothing: what lay under it shows
+        putBack(drawn, window.below, {box});
+    }
+    kept->picture = throughTables(scene, drawn, std::move(kept->picture));
+    return kept->picture;
+}
+
+// The picture drawn whole; kept, drawn before the tables, where it shows only one window of
+// this application on displays that do not overlap.
+Image drawKept(Scene scene) {
+    auto& kept = keptRegion();
+    kept.reset();
+    const auto shown = windowsIn(scene);
+    for (size_t i = 0; i < scene.layouts.size(); ++i) {
+        if (shown.size() != 1 || overlapsAnother(scene.layouts, i)) {
+            return drawWhole(scene);
+        }
+    }
+    Scene untabled = scene;
+    std::fill(untabled.gamma.begin(), untabled.gamma.end(), std::nullopt);
+    std::fill(untabled.gammaFirst.begin(), untabled.gammaFirst.end(), false);
+    KeptWindow window{shown.front(), Image(), 0};
+    Image drawn = drawWhole(untabled, &window);
+    if (!drawn.isValid() || !window.below.isValid()) {
+        return drawWhole(scene);
+    }
+    Image picture = throughTables(scene, drawn, Image());
+    kept = KeptRegion{std::move(scene), std::move(window), std::move(drawn), picture};
+    return picture;
 }
 
 graphics::Rect boundsOf(const std::vector<appkit::ScreenLayout>& layouts) {
@@ -523,7 +726,11 @@ Image DesktopPicture::renderRegion(const graphics::Rect& bounds, double scale) {
     if (layouts.empty()) {
         return Image::ofSize(bounds.size, scale);
     }
-    return drawWhole(gather(layouts, bounds, scale, false));
+    Scene scene = gather(layouts, bounds, scale, false);
+    if (auto picture = redrawKept(scene)) {
+        return *picture;
+    }
+    return drawKept(std::move(scene));
 }
 
 Image DesktopPicture::captureDisplay(displays::DisplayID id, double scale) {

@@ -51,6 +51,7 @@ GammaLookup::GammaLookup(const float* r, const float* g, const float* b, uint32_
         green_[v] = throughTable(value, g, samples);
         blue_[v] = throughTable(value, b, samples);
     }
+    sameForAll_ = red_ == green_ && green_ == blue_;
 }
 
 uint32_t GammaLookup::operator()(uint32_t v) const {
@@ -62,16 +63,18 @@ uint32_t GammaLookup::operator()(uint32_t v) const {
     return opaque(v);
 }
 
-void GammaLookup::apply(uint32_t* row, int from, int to) const {
+void GammaLookup::applyInto(const uint32_t* source, uint32_t* target, int from, int to) const {
     static const bool wide = WideLookup::available();
     for (int x = from; x < to;) {
         if (wide) {
-            x += WideLookup::applyToOpaque(red_.data(), green_.data(), blue_.data(), row + x,
-                                           to - x);
+            // One table for all three channels when they are the same: a third of the work.
+            x += WideLookup::applyToOpaque(red_.data(), sameForAll_ ? red_.data() : green_.data(),
+                                           sameForAll_ ? red_.data() : blue_.data(), source + x,
+                                           target + x, to - x);
         }
         // What the wide pass left: a block with a translucent pixel, or the row's last few.
         for (const int end = std::min(to, x + 16); x < end; ++x) {
-            row[x] = (*this)(row[x]);
+            target[x] = (*this)(source[x]);
         }
     }
 }

@@ -33,7 +33,11 @@ public:
     // A stored (premultiplied) pixel through the tables, made opaque.
     uint32_t operator()(uint32_t stored) const;
     // The pixels [from, to) of a row through the tables.
-    void apply(uint32_t* row, int from, int to) const;
+    void apply(uint32_t* row, int from, int to) const { applyInto(row, row, from, to); }
+    // The pixels [from, to) of `source` through the tables into the same pixels of `target`.
+    void applyInto(const uint32_t* source, uint32_t* target, int from, int to) const;
+
+    bool operator==(const GammaLookup&) const = default;
 
 private:
     uint32_t opaque(uint32_t v) const {
@@ -42,6 +46,7 @@ private:
     }
 
     std::array<uint8_t, 256> red_, green_, blue_;
+    bool sameForAll_ = false;
 };
 
 // The runs [x0, x1) of each row that boxes cover, sorted and apart; worked out again only

@@ -23,10 +23,14 @@ render::PixelBox BackdropWatch::regionIn(const render::Image& backdrop, Point or
     return box.intersection({0, 0, backdrop.pixelWidth(), backdrop.pixelHeight()});
 }
 
-bool BackdropWatch::holdsTheSame(const render::Image& backdrop, const render::PixelBox& box) const {
+bool BackdropWatch::holdsTheSame(const render::Image& backdrop, const render::PixelBox& box,
+                                 bool unchanged) const {
     const size_t rowBytes = static_cast<size_t>(box.width()) * 4;
     if (box != box_ || pixels_.size() != rowBytes * static_cast<size_t>(box.height())) {
         return false;
+    }
+    if (unchanged) {
+        return true;
     }
     cairo_surface_flush(backdrop.surface());
     for (int y = box.y0; y < box.y1; ++y) {
@@ -38,7 +42,7 @@ bool BackdropWatch::holdsTheSame(const render::Image& backdrop, const render::Pi
     return true;
 }
 
-void BackdropWatch::check(const render::Image* backdrop, Point origin) {
+void BackdropWatch::check(const render::Image* backdrop, Point origin, bool unchanged) {
     std::erase_if(readers_, [](const auto& reader) {
         const auto cell = reader.lock();
         return !cell || !*cell;
@@ -47,7 +51,8 @@ void BackdropWatch::check(const render::Image* backdrop, Point origin) {
         return;
     }
     changed_ = !backdrop || !backdrop->isValid() || backdrop->scale() != scale_ ||
-               origin != origin_ || !holdsTheSame(*backdrop, regionIn(*backdrop, origin));
+               origin != origin_ ||
+               !holdsTheSame(*backdrop, regionIn(*backdrop, origin), unchanged);
     if (changed_) {
         for (const auto& reader : readers_) {
             (*reader.lock())->noteDrawingChanged();

@@ -16,8 +16,9 @@ namespace platform::ui {
 class BackdropWatch {
 public:
     // Before a frame: notes the readers as changed when what lies under them is not what they
-    // read (another backdrop, another place, other pixels).
-    void check(const render::Image* backdrop, Point origin);
+    // read (another backdrop, another place, other pixels). `unchanged`: the caller knows the
+    // backdrop's pixels are those of the last frame's, which are then not compared.
+    void check(const render::Image* backdrop, Point origin, bool unchanged = false);
     // After a frame: `readers` read the backdrop in it. They join the readers of earlier
     // frames, which a frame need not draw anew (a layer kept around them stands for them),
     // unless the check noted those as changed: then all were drawn anew.
@@ -27,7 +28,8 @@ public:
 private:
     // The backdrop's pixels under the readers' painted areas.
     render::PixelBox regionIn(const render::Image& backdrop, Point origin) const;
-    bool holdsTheSame(const render::Image& backdrop, const render::PixelBox& box) const;
+    bool holdsTheSame(const render::Image& backdrop, const render::PixelBox& box,
+                      bool unchanged) const;
 
     std::vector<std::weak_ptr<Node*>> readers_;
     bool changed_ = true; // the readers were noted as changed by the last check

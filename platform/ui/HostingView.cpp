@@ -171,6 +171,14 @@ void HostingView::draw(render::Canvas& canvas, const render::Image* backdrop, Po
     host_->draw(canvas, backdrop, origin);
 }
 
+std::optional<appkit::View::DrawnChange> HostingView::lastDrawnChange() const {
+    return DrawnChange{host_->framesDrawn(), host_->lastDrawnChange()};
+}
+
+void HostingView::backdropUnchanged() {
+    host_->backdropUnchanged();
+}
+
 std::shared_ptr<HostingView> HostingController::hostingView() {
     return std::static_pointer_cast<HostingView>(view());
 }

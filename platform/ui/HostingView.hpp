@@ -62,6 +62,8 @@ public:
     render::Image renderImage(double scale);
     void draw(render::Canvas& canvas, const render::Image* backdrop,
               ui::Point backdropOrigin) override;
+    std::optional<DrawnChange> lastDrawnChange() const override;
+    void backdropUnchanged() override;
 
 private:
     ui::Point toHost(ui::Point inWindow) const;

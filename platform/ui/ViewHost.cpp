@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 
 namespace platform::ui {
 
@@ -331,7 +332,7 @@ constexpr double kChangedShareForWhole = 0.6;
 
 void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point origin) {
     update();
-    backdrop_.check(backdrop, origin);
+    backdrop_.check(backdrop, origin, std::exchange(backdropUnchanged_, false));
     const FrameScan scan(*root_, scannedUpTo_, now());
     scannedUpTo_ = changeCount();
     std::vector<std::weak_ptr<Node*>> readers;
@@ -360,6 +361,13 @@ void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point
     }
     if (drawing != render::KeptDrawing::direct) {
         canvas.endKeptDrawing();
+    }
+    if (drawing == render::KeptDrawing::kept) {
+        lastDrawnChange_.emplace();
+    } else if (drawing == render::KeptDrawing::changed) {
+        lastDrawnChange_ = scan.changed();
+    } else {
+        lastDrawnChange_.reset();
     }
     backdrop_.remember(readers, backdrop, origin);
     ++frames_;

@@ -65,6 +65,13 @@ public:
     void draw(render::Canvas& canvas, const render::Image* backdrop = nullptr,
               Point backdropOrigin = {});
     render::Image renderImage(double scale = 1);
+    // How many frames were drawn, and what the last one drew anew over the one before it
+    // (host coordinates): nothing when it drew everything.
+    uint64_t framesDrawn() const { return frames_; }
+    // The next frame's backdrop holds the pixels the last frame's held: what the materials
+    // read of it is not compared again.
+    void backdropUnchanged() { backdropUnchanged_ = true; }
+    const std::optional<std::vector<Rect>>& lastDrawnChange() const { return lastDrawnChange_; }
     // The count a change of what the tree draws gets now (see Node::noteDrawingChanged):
     // changes made after the n-th frame count n + 1.
     uint64_t changeCount() const { return frames_ + 1; }
@@ -167,6 +174,8 @@ private:
     std::vector<ShortcutEntry> shortcuts_;
     // Frames kept between draws.
     uint64_t frames_ = 0;
+    std::optional<std::vector<Rect>> lastDrawnChange_;
+    bool backdropUnchanged_ = false;
     uint64_t scannedUpTo_ = 0; // the changes the last frame's scan took in
     render::KeptLayer keptFrame_;
     BackdropWatch backdrop_;

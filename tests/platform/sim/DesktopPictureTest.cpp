@@ -208,46 +208,53 @@ TEST(DesktopPictureGamma, EachChannelGoesThroughItsOwnInterpolatedTable) {
 }
 
 // Every value of each channel, at every place within a block of sixteen pixels, in rows
-// whose region starts and ends off a block's edge; a translucent pixel in some blocks.
+// whose region starts and ends off a block's edge; a translucent pixel in some blocks. Each
+// channel through a table of its own, and all through one table.
 TEST(DesktopPictureGamma, EveryValueAtEveryPlaceGoesThroughItsChannelsTable) {
-    std::vector<float> red(256), green(256), blue(256);
-    for (size_t i = 0; i < red.size(); ++i) {
+    std::vector<float> falling(256), cubic(256), low(256);
+    for (size_t i = 0; i < falling.size(); ++i) {
         const float x = static_cast<float>(i) / 255.0f;
-        red[i] = 1 - x;
-        green[i] = x * x * x;
-        blue[i] = 0.1f + 0.3f * x;
+        falling[i] = 1 - x;
+        cubic[i] = x * x * x;
+        low[i] = 0.1f + 0.3f * x;
     }
+    const struct {
+        const char* name;
+        const std::vector<float>&red, &green, &blue;
+    } cases[] = {{"a table per channel", falling, cubic, low}, {"one table", low, low, low}};
     constexpr int width = 16 * 5 + 3, height = 8;
-    Image picture(width, height);
-    std::vector<Pixel> before;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int i = y * width + x;
-            const bool translucent = x == 40 && y % 3 == 0;
-            picture.setPixel(x, y,
-                             {static_cast<uint8_t>(i % 256), static_cast<uint8_t>(i * 7 % 256),
-                              static_cast<uint8_t>(i * 13 % 256),
-                              static_cast<uint8_t>(translucent ? 100 : 255)});
-            before.push_back(picture.pixel(x, y));
-        }
-    }
-    DesktopPicture::applyGamma(picture, Rect::make(1, 0, width - 2, height), red.data(),
-                               green.data(), blue.data(), 256);
-    int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Pixel in = before[static_cast<size_t>(y * width + x)];
-            const bool inside = x >= 1 && x < width - 1;
-            const Pixel expected =
-                inside ? Pixel{throughTable(in.red, red), throughTable(in.green, green),
-                               throughTable(in.blue, blue), 255}
-                       : in;
-            if (picture.pixel(x, y) != expected && ++wrong <= 3) {
-                ADD_FAILURE() << "pixel " << x << ", " << y;
+    for (const auto& c : cases) {
+        Image picture(width, height);
+        std::vector<Pixel> before;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int i = y * width + x;
+                const bool translucent = x == 40 && y % 3 == 0;
+                picture.setPixel(x, y,
+                                 {static_cast<uint8_t>(i % 256), static_cast<uint8_t>(i * 7 % 256),
+                                  static_cast<uint8_t>(i * 13 % 256),
+                                  static_cast<uint8_t>(translucent ? 100 : 255)});
+                before.push_back(picture.pixel(x, y));
             }
         }
+        DesktopPicture::applyGamma(picture, Rect::make(1, 0, width - 2, height), c.red.data(),
+                                   c.green.data(), c.blue.data(), 256);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel in = before[static_cast<size_t>(y * width + x)];
+                const bool inside = x >= 1 && x < width - 1;
+                const Pixel expected =
+                    inside ? Pixel{throughTable(in.red, c.red), throughTable(in.green, c.green),
+                                   throughTable(in.blue, c.blue), 255}
+                           : in;
+                if (picture.pixel(x, y) != expected && ++wrong <= 3) {
+                    ADD_FAILURE() << c.name << ": pixel " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST(DesktopPictureGamma, RegionsBeyondThePictureAreCutToIt) {

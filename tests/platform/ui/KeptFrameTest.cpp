@@ -1,4 +1,6 @@
 #include "platform/appkit/Window.hpp"
+#include "platform/appkit/WindowServer.hpp"
+#include "platform/displays/DisplayServices.hpp"
 #include "platform/reactive/Published.hpp"
 #include "platform/render/Canvas.hpp"
 #include "platform/render/Image.hpp"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A host keeps its frame between draws and draws anew only what changed over it. Each test
 // changes a tree drawn frame after frame, and compares the last frame with the frame of a new
@@ -569,6 +572,136 @@ TEST(KeptFrame, AWindowOverTheDesktopShowsWhatANewWindowWould) {
     EXPECT_EQ(differingPixels(covered, freshWindowRegion(model, region)), 0);
     sim::OtherWindows::shared().close(other);
     EXPECT_EQ(differingPixels(moved, freshWindowRegion(model, region)), 0);
+}
+
+// The desktop's bounds, top-left points: what a picture of the whole desktop covers.
+Rect desktopBounds() {
+    const auto layouts = appkit::WindowServer::shared().screenLayouts();
+    Rect bounds = layouts.front().frameTopLeft;
+    for (const auto& layout : layouts) {
+        bounds = unionOf(bounds, layout.frameTopLeft);
+    }
+    return bounds;
+}
+
+// How many pixels of a picture of the region at 2x differ from a picture of the whole
+// desktop there.
+int differingFromDesktop(const Image& picture, const Rect& region) {
+    const Image whole = sim::DesktopPicture::render(2);
+    const Rect bounds = desktopBounds();
+    const int x0 = static_cast<int>(2 * (region.minX() - bounds.minX()));
+    const int y0 = static_cast<int>(2 * (region.minY() - bounds.minY()));
+    int differing = 0;
+    for (int y = 0; y < picture.pixelHeight(); ++y)
+        for (int x = 0; x < picture.pixelWidth(); ++x)
+            differing += picture.pixel(x, y) == whole.pixel(x0 + x, y0 + y) ? 0 : 1;
+    return differing;
+}
+
+// The picture of a window's region is kept and drawn again only where the window changed, but
+// each picture shows what the whole desktop shows there, whatever changed.
+TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
+    sim::DisplaySetup display;
+    display.size = {400, 400};
+    const auto id = sim::SimulatedDesktop::shared().plugDisplay(display);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Rect region = Rect::make(30, 40, 340, 350); // around the window, top-left, on it
+    auto model = std::make_shared<Model>();
+    auto window = panelWindow(model);
+    std::vector<float> dim(256);
+    for (size_t i = 0; i < dim.size(); ++i) {
+        dim[i] = 0.6f * static_cast<float>(i) / 255;
+    }
+    int other = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"a slider moves", [&] { model->one = 0.9; }},
+        {"a label changes", [&] { model->label = "Dimmed"; }},
+        {"the display's table dims it",
+         [&] {
+             displays::DisplayServices::shared().setTransferTable(id, 256, dim.data(), dim.data(),
+                                                                  dim.data());
+         }},
+        {"both sliders move under the dimmed table",
+         [&] {
+             model->all = 0.7;
+             model->one = 0.2;
+         }},
+        {"the content fades out", [&] { window->contentView()->setAlphaValue(0); }},
+        {"half back in", [&] { window->contentView()->setAlphaValue(0.5); }},
+        {"and whole", [&] { window->contentView()->setAlphaValue(1); }},
+        {"the window takes a background",
+         [&] { window->setBackgroundColor(appkit::Color::white()); }},
+        {"another window lies under it",
+         [&] {
+             other = sim::OtherWindows::shared().open(Rect::make(20, 150, 120, 120),
+                                                      graphics::RGBA{0.1, 0.7, 0.3, 1});
+         }},
+        {"a slider moves over it", [&] { model->one = 0.5; }},
+    };
+    for (const auto& step : steps) {
+        // Pictures of the region draw the window (the whole desktop's put it elsewhere), and
+        // the frame it keeps shows what lies behind it there now.
+        sim::DesktopPicture::renderRegion(region, 2);
+        sim::DesktopPicture::renderRegion(region, 2);
+        step.change();
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        const Image picture = sim::DesktopPicture::renderRegion(region, 2);
+        EXPECT_EQ(differingFromDesktop(picture, region), 0) << "after " << step.what;
+    }
+    sim::OtherWindows::shared().close(other);
+    window->orderOut();
+}
+
+// A picture of the whole desktop drawn between two of a region draws the window at the same
+// place: what changed before it, and what it blurred, leave the region's next picture as the
+// desktop shows it.
+TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
+    sim::DisplaySetup display;
+    display.size = {400, 400};
+    sim::SimulatedDesktop::shared().plugDisplay(display);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Rect desktop = desktopBounds();
+    auto model = std::make_shared<Model>();
+    auto window = panelWindow(model);
+    sim::DesktopPicture::renderRegion(desktop, 2);
+    sim::DesktopPicture::renderRegion(desktop, 2);
+    model->one = 0.9;
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    sim::DesktopPicture::render(2);
+    EXPECT_EQ(differingFromDesktop(sim::DesktopPicture::renderRegion(desktop, 2), desktop), 0)
+        << "a slider moved";
+    // The other picture's material blurred a window that is gone by the region's next picture.
+    const int other = sim::OtherWindows::shared().open(Rect::make(20, 150, 120, 120),
+                                                       graphics::RGBA{0.1, 0.7, 0.3, 1});
+    sim::DesktopPicture::render(2);
+    sim::OtherWindows::shared().close(other);
+    EXPECT_EQ(differingFromDesktop(sim::DesktopPicture::renderRegion(desktop, 2), desktop), 0)
+        << "another window came and went";
+    window->orderOut();
+}
+
+// The compositor draws its next picture over the last one only when nobody holds that one.
+TEST(KeptFrame, ARegionPictureHandedOutKeepsItsPixels) {
+    sim::DisplaySetup display;
+    display.size = {400, 400};
+    sim::SimulatedDesktop::shared().plugDisplay(display);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Rect region = Rect::make(40, 50, 320, 330);
+    auto model = std::make_shared<Model>();
+    auto window = panelWindow(model);
+    sim::DesktopPicture::renderRegion(region, 2);
+    const Image held = sim::DesktopPicture::renderRegion(region, 2);
+    const Image asItWas = held.copy();
+    model->one = 0.9;
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Image next = sim::DesktopPicture::renderRegion(region, 2);
+    EXPECT_GT(differingPixels(next, held), 0);
+    EXPECT_EQ(differingPixels(held, asItWas), 0);
+    window->orderOut();
 }
 
 } // namespace
