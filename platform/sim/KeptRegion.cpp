@@ -29,6 +29,12 @@ std::optional<Kept>& keptRegion() {
     return *kept;
 }
 
+// The scene of the last picture drawn whole.
+std::optional<Scene>& lastDrawnWhole() {
+    static auto* scene = new std::optional<Scene>();
+    return *scene;
+}
+
 bool sameWindow(const appkit::WindowState& a, const appkit::WindowState& b) {
     return a.number == b.number && a.level == b.level && a.frame == b.frame && a.alpha == b.alpha &&
            a.sharingType == b.sharingType && a.orderStamp == b.orderStamp &&
@@ -166,16 +172,32 @@ std::optional<Image> redrawKept(const Scene& scene) {
     return kept->picture;
 }
 
-// The picture drawn whole; kept, drawn before the tables, where it shows only one window of
-// this application on displays that do not overlap.
+// Whether a picture of the scene drawn whole is worth keeping: it shows only one window of
+// this application, on displays that do not overlap, and the scene stayed since the last
+// picture (one that changes from picture to picture would not use what is kept, which costs
+// two copies of the picture).
+bool worthKeeping(const Scene& scene, const std::vector<size_t>& shown) {
+    const auto& last = lastDrawnWhole();
+    if (shown.size() != 1 || !last || !showsTheSame(*last, scene)) {
+        return false;
+    }
+    for (size_t i = 0; i < scene.layouts.size(); ++i) {
+        if (overlapsAnother(scene.layouts, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture drawn whole; kept, drawn before the tables, when that is worth it.
 Image drawKept(Scene scene) {
     auto& kept = keptRegion();
     kept.reset();
     const auto shown = windowsIn(scene);
-    for (size_t i = 0; i < scene.layouts.size(); ++i) {
-        if (shown.size() != 1 || overlapsAnother(scene.layouts, i)) {
-            return drawWhole(scene);
-        }
+    const bool keep = worthKeeping(scene, shown);
+    lastDrawnWhole() = scene;
+    if (!keep) {
+        return drawWhole(scene);
     }
     Scene untabled = scene;
     std::fill(untabled.gamma.begin(), untabled.gamma.end(), std::nullopt);
