@@ -107,27 +107,29 @@ Image throughTables(const Scene& scene, const Image& drawn, Image picture) {
     if (!picture.isValid() || picture.sharesPixels()) {
         picture = Image::ofSizeUncleared(scene.bounds.size, scene.scale);
     }
-    std::vector<PixelBox> tabled;
+    // The displays with a table, left to right (they do not overlap).
+    std::vector<std::pair<PixelBox, const GammaLookup*>> tabled;
     for (size_t i = 0; i < scene.layouts.size(); ++i) {
-        tabled.push_back(
-            scene.gamma[i] ? pixelsCovering(inPixels(scene.inPicture(scene.layouts[i].frameTopLeft),
-                                                     scene.scale),
-                                            scene.width, scene.height)
-                           : PixelBox{});
+        const PixelBox box =
+            pixelsCovering(inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale),
+                           scene.width, scene.height);
+        if (scene.gamma[i] && !box.isEmpty()) {
+            tabled.emplace_back(box, &*scene.gamma[i]);
+        }
     }
+    std::sort(tabled.begin(), tabled.end(),
+              [](const auto& a, const auto& b) { return a.first.x0 < b.first.x0; });
     cairo_surface_flush(drawn.surface());
     for (int y = 0; y < scene.height; ++y) {
         const uint32_t* from = drawn.row(y);
         uint32_t* to = picture.row(y);
         int x = 0;
-        for (size_t i = 0; i < tabled.size(); ++i) {
-            const PixelBox& box = tabled[i];
-            if (y < box.y0 || y >= box.y1 || box.isEmpty()) {
-                continue;
+        for (const auto& [box, table] : tabled) {
+            if (y >= box.y0 && y < box.y1) {
+                std::copy(from + x, from + box.x0, to + x);
+                table->applyInto(from, to, box.x0, box.x1);
+                x = box.x1;
             }
-            std::copy(from + x, from + box.x0, to + x);
-            scene.gamma[i]->applyInto(from, to, box.x0, box.x1);
-            x = box.x1;
         }
         std::copy(from + x, from + scene.width, to + x);
     }
@@ -158,6 +160,11 @@ std::optional<Image> redrawKept(const Scene& scene) {
         return redrawn;
     };
     cairo_t* cr = cairo_create(drawn.surface());
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        kept.reset();
+        return std::nullopt;
+    }
     cairo_scale(cr, scene.scale, scene.scale);
     {
         Canvas canvas(cr, scene.scale);

@@ -684,6 +684,38 @@ TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
     window->orderOut();
 }
 
+// A region across two displays, the one on the left listed second: each passes its part
+// through its own table.
+TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
+    sim::DisplaySetup primary;
+    primary.size = {400, 400};
+    primary.serial = 1;
+    sim::SimulatedDesktop::shared().plugDisplay(primary);
+    sim::DisplaySetup left = primary;
+    left.serial = 2;
+    left.position = Point{-400, 0};
+    const auto id = sim::SimulatedDesktop::shared().plugDisplay(left);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    std::vector<float> dim(256);
+    for (size_t i = 0; i < dim.size(); ++i) {
+        dim[i] = 0.5f * static_cast<float>(i) / 255;
+    }
+    displays::DisplayServices::shared().setTransferTable(id, 256, dim.data(), dim.data(),
+                                                         dim.data());
+    const Rect region = Rect::make(-100, 30, 480, 370);
+    auto model = std::make_shared<Model>();
+    auto window = panelWindow(model);
+    sim::DesktopPicture::renderRegion(region, 2);
+    sim::DesktopPicture::renderRegion(region, 2);
+    model->one = 0.9;
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Image picture = sim::DesktopPicture::renderRegion(region, 2);
+    EXPECT_EQ(differingFromDesktop(picture, region), 0);
+    EXPECT_LT(picture.pixelAt({50, 300}).red, picture.pixelAt({150, 300}).red)
+        << "the left display's half table";
+    window->orderOut();
+}
+
 // The compositor draws its next picture over the last one only when nobody holds that one.
 TEST(KeptFrame, ARegionPictureHandedOutKeepsItsPixels) {
     sim::DisplaySetup display;
