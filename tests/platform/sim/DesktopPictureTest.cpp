@@ -12,6 +12,7 @@
 #include "platform/ui/VisualEffectView.hpp"
 #include "tests/platform/render/SamePixels.hpp"
 #include "tests/platform/render/SolidImage.hpp"
+#include "tests/platform/sim/LinearGamma.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -80,16 +81,6 @@ protected:
             b[i] *= factor;
         }
         services.setTransferTable(id, n, r.data(), g.data(), b.data());
-    }
-
-    // A straight table scaled by the factor.
-    void setLinearGamma(displays::DisplayID id, float factor) {
-        std::vector<float> table(256);
-        for (size_t i = 0; i < table.size(); ++i) {
-            table[i] = factor * static_cast<float>(i) / 255.0f;
-        }
-        displays::DisplayServices::shared().setTransferTable(id, 256, table.data(), table.data(),
-                                                             table.data());
     }
 
     displays::DisplayID left = 0, right = 0;

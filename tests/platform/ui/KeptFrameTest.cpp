@@ -1,6 +1,5 @@
 #include "platform/appkit/Window.hpp"
 #include "platform/appkit/WindowServer.hpp"
-#include "platform/displays/DisplayServices.hpp"
 #include "platform/reactive/Published.hpp"
 #include "platform/render/Canvas.hpp"
 #include "platform/render/Image.hpp"
@@ -12,6 +11,7 @@
 #include "platform/ui/PlatformView.hpp"
 #include "platform/ui/UI.hpp"
 #include "platform/ui/VisualEffectView.hpp"
+#include "tests/platform/sim/LinearGamma.hpp"
 
 #include <cairo.h>
 #include <chrono>
@@ -598,6 +598,13 @@ int differingFromDesktop(const Image& picture, const Rect& region) {
     return differing;
 }
 
+// Pictures of the region until the compositor keeps one: its scene held still, and the window
+// drew its last frame there.
+void keepRegion(const Rect& region) {
+    sim::DesktopPicture::renderRegion(region, 2);
+    sim::DesktopPicture::renderRegion(region, 2);
+}
+
 // The picture of a window's region is kept and drawn again only where the window changed, but
 // each picture shows what the whole desktop shows there, whatever changed.
 TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
@@ -608,10 +615,6 @@ TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
     const Rect region = Rect::make(30, 40, 340, 350); // around the window, top-left, on it
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
-    std::vector<float> dim(256);
-    for (size_t i = 0; i < dim.size(); ++i) {
-        dim[i] = 0.6f * static_cast<float>(i) / 255;
-    }
     int other = 0;
     const struct {
         const char* what;
@@ -620,11 +623,7 @@ TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
         {"nothing", [] {}},
         {"a slider moves", [&] { model->one = 0.9; }},
         {"a label changes", [&] { model->label = "Dimmed"; }},
-        {"the display's table dims it",
-         [&] {
-             displays::DisplayServices::shared().setTransferTable(id, 256, dim.data(), dim.data(),
-                                                                  dim.data());
-         }},
+        {"the display's table dims it", [&] { sim::setLinearGamma(id, 0.6f); }},
         {"both sliders move under the dimmed table",
          [&] {
              model->all = 0.7;
@@ -643,10 +642,7 @@ TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
         {"a slider moves over it", [&] { model->one = 0.5; }},
     };
     for (const auto& step : steps) {
-        // Pictures of the region draw the window (the whole desktop's put it elsewhere), and
-        // the frame it keeps shows what lies behind it there now.
-        sim::DesktopPicture::renderRegion(region, 2);
-        sim::DesktopPicture::renderRegion(region, 2);
+        keepRegion(region); // the whole desktop's picture drew the window elsewhere
         step.change();
         runtime::ExecutorDriver::shared().runUntilIdle();
         const Image picture = sim::DesktopPicture::renderRegion(region, 2);
@@ -667,8 +663,7 @@ TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
     const Rect desktop = desktopBounds();
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
-    sim::DesktopPicture::renderRegion(desktop, 2);
-    sim::DesktopPicture::renderRegion(desktop, 2);
+    keepRegion(desktop);
     model->one = 0.9;
     runtime::ExecutorDriver::shared().runUntilIdle();
     sim::DesktopPicture::render(2);
@@ -696,17 +691,11 @@ TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
     left.position = Point{-400, 0};
     const auto id = sim::SimulatedDesktop::shared().plugDisplay(left);
     runtime::ExecutorDriver::shared().runUntilIdle();
-    std::vector<float> dim(256);
-    for (size_t i = 0; i < dim.size(); ++i) {
-        dim[i] = 0.5f * static_cast<float>(i) / 255;
-    }
-    displays::DisplayServices::shared().setTransferTable(id, 256, dim.data(), dim.data(),
-                                                         dim.data());
+    sim::setLinearGamma(id, 0.5f);
     const Rect region = Rect::make(-100, 30, 480, 370);
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
-    sim::DesktopPicture::renderRegion(region, 2);
-    sim::DesktopPicture::renderRegion(region, 2);
+    keepRegion(region);
     model->one = 0.9;
     runtime::ExecutorDriver::shared().runUntilIdle();
     const Image picture = sim::DesktopPicture::renderRegion(region, 2);
@@ -725,7 +714,7 @@ TEST(KeptFrame, ARegionPictureHandedOutKeepsItsPixels) {
     const Rect region = Rect::make(40, 50, 320, 330);
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
-    sim::DesktopPicture::renderRegion(region, 2);
+    keepRegion(region);
     const Image held = sim::DesktopPicture::renderRegion(region, 2);
     const Image asItWas = held.copy();
     model->one = 0.9;
