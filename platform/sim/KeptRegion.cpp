@@ -146,8 +146,10 @@ std::optional<Image> redrawKept(const Scene& scene) {
     }
     const Image& drawn = kept->drawn;
     KeptWindow& window = kept->window;
-    const auto& state = scene.windows[window.index];
-    const PixelBox box = scene.windowBoxes[window.index];
+    // The one window shown, as it is in this scene: other windows may come and go before it.
+    const size_t index = windowsIn(scene).front();
+    const auto& state = scene.windows[index];
+    const PixelBox box = scene.windowBoxes[index];
     const graphics::Rect frame = flipped(state.frame, scene.primaryHeight());
     std::optional<std::vector<PixelBox>> redrawn;
     appkit::Recomposition again{window.drawing, {}};

@@ -705,6 +705,28 @@ TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
     window->orderOut();
 }
 
+// Another window of the application, behind the panel and outside the region, comes before
+// it among the windows back to front: the region goes on drawing the panel.
+TEST(KeptFrame, ARegionKeepsDrawingItsWindowWhenAnotherOpensBehindIt) {
+    sim::DisplaySetup display;
+    display.size = {400, 400};
+    sim::SimulatedDesktop::shared().plugDisplay(display);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    const Rect region = Rect::make(30, 40, 340, 340);
+    auto model = std::make_shared<Model>();
+    auto window = panelWindow(model);
+    window->setLevel(appkit::WindowLevel::floating);
+    keepRegion(region);
+    auto other =
+        std::make_shared<appkit::Window>(Rect::make(390, 0, 8, 8), appkit::StyleMask::borderless);
+    other->orderFrontRegardless();
+    model->one = 0.9;
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    EXPECT_EQ(differingFromDesktop(sim::DesktopPicture::renderRegion(region, 2), region), 0);
+    other->orderOut();
+    window->orderOut();
+}
+
 // The compositor draws its next picture over the last one only when nobody holds that one.
 TEST(KeptFrame, ARegionPictureHandedOutKeepsItsPixels) {
     sim::DisplaySetup display;
