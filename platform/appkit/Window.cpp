@@ -88,29 +88,31 @@ void Window::present() {
     }
 }
 
-Window::Drawn Window::drawnNow(double opacity) const {
+Window::Drawn Window::drawnNow(double opacity,
+                               const std::optional<View::DrawnChange>& content) const {
     Drawn now{opacity,     rgba(background_), std::nullopt, contentView_.get(),
               frame_.size, std::nullopt};
     if (contentView_ && contentView_->layer() && contentView_->layer()->backgroundColor) {
         now.layerBackground = rgba(*contentView_->layer()->backgroundColor);
     }
-    if (const auto drawn = contentView_ ? contentView_->lastDrawnChange() : std::nullopt) {
-        now.contentDrawing = drawn->draw;
+    if (content) {
+        now.contentDrawing = content->draw;
     }
     return now;
 }
 
 // What the drawing just made changed over the last one: what its content view changed, when
 // the content's drawing follows the one drawn with it last and all else stayed.
-WindowChange Window::changeOver(const Drawn& now) const {
+WindowChange Window::changeOver(const Drawn& now,
+                                const std::optional<View::DrawnChange>& content) const {
     WindowChange change{drawings_, std::nullopt};
-    if (!lastDrawn_ || !now.contentDrawing || !lastDrawn_->contentDrawing) {
+    if (!lastDrawn_ || !content || !lastDrawn_->contentDrawing) {
         return change;
     }
     Drawn before = *lastDrawn_;
     before.contentDrawing = *before.contentDrawing + 1;
     if (before == now) {
-        change.areas = contentView_->lastDrawnChange()->areas;
+        change.areas = content->areas;
     }
     return change;
 }
@@ -154,9 +156,10 @@ void Window::drawContent(render::Canvas& canvas, const render::Image& behind, Po
     }
     render::LayerEffects effects;
     effects.opacity = opacity;
-    const Drawn now = drawnNow(opacity);
+    const auto content = contentView_ ? contentView_->lastDrawnChange() : std::nullopt;
+    const Drawn now = drawnNow(opacity, content);
     if (again.limit) {
-        effects.putDownWithin = again.limit(changeOver(now));
+        effects.putDownWithin = again.limit(changeOver(now, content));
     }
     lastDrawn_ = now;
     canvas.endLayer(effects);

@@ -182,8 +182,9 @@ private:
         std::optional<uint64_t> contentDrawing; // the content view's drawing, when it counts
         bool operator==(const Drawn&) const = default;
     };
-    Drawn drawnNow(double opacity) const;
-    WindowChange changeOver(const Drawn& now) const;
+    Drawn drawnNow(double opacity, const std::optional<View::DrawnChange>& content) const;
+    WindowChange changeOver(const Drawn& now,
+                            const std::optional<View::DrawnChange>& content) const;
     bool drewLastWith(const Recomposition& again) const;
 
     void toContent(const Event& event) {

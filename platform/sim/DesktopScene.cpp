@@ -202,9 +202,9 @@ void drawWallpaper(Canvas& canvas, const Band& band, const Scene& scene, size_t 
     cairo_surface_mark_dirty(band.image.surface());
 }
 
-void drawOtherWindows(Canvas& canvas, double primaryHeight) {
-    for (const auto& window : OtherWindows::shared().windows()) {
-        const graphics::Rect frame = flipped(window.frame, primaryHeight);
+void drawOtherWindows(Canvas& canvas, const Scene& scene) {
+    for (const auto& window : scene.otherWindows) {
+        const graphics::Rect frame = flipped(window.frame, scene.primaryHeight());
         if (const auto* color = std::get_if<graphics::RGBA>(&window.content)) {
             graphics::Path area;
             area.addRect(frame);
@@ -216,20 +216,16 @@ void drawOtherWindows(Canvas& canvas, double primaryHeight) {
 }
 
 // Passes each display's part of the band through its table: all of it, or when the
-// wallpaper's colours went through it already, what was drawn over them (`over`; with
-// `onlyOver`, only that on every display).
-void passThroughTables(const Band& band, const Scene& scene, Overdraw& over,
-                       bool onlyOver = false) {
+// wallpaper's colours went through it already, what was drawn over them.
+void passThroughTables(const Band& band, const Scene& scene, Overdraw& over) {
     cairo_surface_flush(band.image.surface());
     for (size_t i = 0; i < scene.layouts.size(); ++i) {
         if (!scene.gamma[i]) {
             continue;
         }
-        const PixelBox box =
-            pixelsCovering(inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale),
-                           scene.width, scene.height);
+        const PixelBox box = scene.displayPixels(i);
         for (int y = std::max(box.y0, band.top); y < std::min(box.y1, band.bottom()); ++y) {
-            if (!scene.gammaFirst[i] && !onlyOver) {
+            if (!scene.gammaFirst[i]) {
                 scene.gamma[i]->apply(band.row(y), box.x0, box.x1);
                 continue;
             }
@@ -326,7 +322,7 @@ void drawBand(const Scene& scene, const Band& band, KeptWindow* keep) {
     }
     canvas.concat(graphics::Transform::translation(-scene.bounds.minX(), -scene.bounds.minY()));
     drawMenuBar(canvas, scene.layouts.front(), scene.appearance);
-    drawOtherWindows(canvas, scene.primaryHeight());
+    drawOtherWindows(canvas, scene);
     const graphics::Point origin{scene.bounds.minX(), scene.bounds.minY() + band.top / scene.scale};
     for (size_t i = 0; i < scene.windows.size(); ++i) {
         if (!band.holdsRowsOf(scene.windowBoxes[i])) {

@@ -19,10 +19,13 @@
 
 namespace platform::sim {
 
+// Whether the value is a whole number, as far as pixels go.
 bool isWhole(double v);
 
+// The rectangle in pixels at the scale.
 graphics::Rect inPixels(const graphics::Rect& r, double scale);
 
+// Whether the i-th screen shares any area with another.
 bool overlapsAnother(const std::vector<appkit::ScreenLayout>& layouts, size_t i);
 
 // What one picture of the desktop shows and where, gathered once for all of its rows.
@@ -51,6 +54,10 @@ struct Scene {
     // A place on the desktop (global top-left points) within the picture.
     graphics::Rect inPicture(const graphics::Rect& r) const {
         return graphics::offsetBy(r, -bounds.minX(), -bounds.minY());
+    }
+    // The pixels of the picture the i-th display covers.
+    PixelBox displayPixels(size_t i) const {
+        return pixelsCovering(inPixels(inPicture(layouts[i].frameTopLeft), scale), width, height);
     }
     // The whole pixels around a place on the desktop, one more on each side so that no
     // rounding of the drawing's leaves a pixel out.

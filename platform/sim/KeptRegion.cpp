@@ -16,9 +16,8 @@ using render::Image;
 
 namespace {
 
-// What is kept of the last region drawn.
+// What is kept of the last region drawn, whose scene is the last one drawn.
 struct Kept {
-    Scene scene;
     KeptWindow window;
     Image drawn;   // before the tables
     Image picture; // the last picture handed out
@@ -29,8 +28,8 @@ std::optional<Kept>& keptRegion() {
     return *kept;
 }
 
-// The scene of the last picture drawn whole.
-std::optional<Scene>& lastDrawnWhole() {
+// The scene of the last picture of a region.
+std::optional<Scene>& lastScene() {
     static auto* scene = new std::optional<Scene>();
     return *scene;
 }
@@ -110,9 +109,7 @@ Image throughTables(const Scene& scene, const Image& drawn, Image picture) {
     // The displays with a table, left to right (they do not overlap).
     std::vector<std::pair<PixelBox, const GammaLookup*>> tabled;
     for (size_t i = 0; i < scene.layouts.size(); ++i) {
-        const PixelBox box =
-            pixelsCovering(inPixels(scene.inPicture(scene.layouts[i].frameTopLeft), scene.scale),
-                           scene.width, scene.height);
+        const PixelBox box = scene.displayPixels(i);
         if (scene.gamma[i] && !box.isEmpty()) {
             tabled.emplace_back(box, &*scene.gamma[i]);
         }
@@ -141,7 +138,8 @@ Image throughTables(const Scene& scene, const Image& drawn, Image picture) {
 // when anything else in the scene changed.
 std::optional<Image> redrawKept(const Scene& scene) {
     auto& kept = keptRegion();
-    if (!kept || !showsTheSame(kept->scene, scene)) {
+    const auto& last = lastScene();
+    if (!kept || !last || !showsTheSame(*last, scene)) {
         return std::nullopt;
     }
     const Image& drawn = kept->drawn;
@@ -186,7 +184,7 @@ std::optional<Image> redrawKept(const Scene& scene) {
 // picture (one that changes from picture to picture would not use what is kept, which costs
 // two copies of the picture).
 bool worthKeeping(const Scene& scene, const std::vector<size_t>& shown) {
-    const auto& last = lastDrawnWhole();
+    const auto& last = lastScene();
     if (shown.size() != 1 || !last || !showsTheSame(*last, scene)) {
         return false;
     }
@@ -199,12 +197,12 @@ bool worthKeeping(const Scene& scene, const std::vector<size_t>& shown) {
 }
 
 // The picture drawn whole; kept, drawn before the tables, when that is worth it.
-Image drawKept(Scene scene) {
+Image drawKept(const Scene& scene) {
     auto& kept = keptRegion();
     kept.reset();
     const auto shown = windowsIn(scene);
     const bool keep = worthKeeping(scene, shown);
-    lastDrawnWhole() = scene;
+    lastScene() = scene;
     if (!keep) {
         return drawWhole(scene);
     }
@@ -217,17 +215,17 @@ Image drawKept(Scene scene) {
         return drawWhole(scene);
     }
     Image picture = throughTables(scene, drawn, Image());
-    kept = Kept{std::move(scene), std::move(window), std::move(drawn), picture};
+    kept = Kept{std::move(window), std::move(drawn), picture};
     return picture;
 }
 
 } // namespace
 
-Image KeptRegion::draw(Scene scene) {
+Image KeptRegion::draw(const Scene& scene) {
     if (auto picture = redrawKept(scene)) {
         return *picture;
     }
-    return drawKept(std::move(scene));
+    return drawKept(scene);
 }
 
 } // namespace platform::sim

@@ -13,7 +13,7 @@ class KeptRegion {
 public:
     // The picture of the scene (a region of the desktop). A picture handed out is drawn over
     // again only once its holders let it go.
-    static render::Image draw(Scene scene);
+    static render::Image draw(const Scene& scene);
 };
 
 } // namespace platform::sim

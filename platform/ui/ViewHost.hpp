@@ -68,10 +68,10 @@ public:
     // How many frames were drawn, and what the last one drew anew over the one before it
     // (host coordinates): nothing when it drew everything.
     uint64_t framesDrawn() const { return frames_; }
+    const std::optional<std::vector<Rect>>& lastDrawnChange() const { return lastDrawnChange_; }
     // The next frame's backdrop holds the pixels the last frame's held: what the materials
     // read of it is not compared again.
     void backdropUnchanged() { backdropUnchanged_ = true; }
-    const std::optional<std::vector<Rect>>& lastDrawnChange() const { return lastDrawnChange_; }
     // The count a change of what the tree draws gets now (see Node::noteDrawingChanged):
     // changes made after the n-th frame count n + 1.
     uint64_t changeCount() const { return frames_ + 1; }

@@ -520,6 +520,18 @@ TEST(KeptFrame, APlatformViewThatCannotTellIsDrawnEveryFrame) {
               0);
 }
 
+// A display 400 points square, plugged and settled; right of the others unless placed.
+displays::DisplayID plugSquareDisplay(uint32_t serial = 0,
+                                      std::optional<Point> position = std::nullopt) {
+    sim::DisplaySetup display;
+    display.size = {400, 400};
+    display.serial = serial;
+    display.position = position;
+    const auto id = sim::SimulatedDesktop::shared().plugDisplay(display);
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    return id;
+}
+
 // A clear window of a panel on a shadowed card of material, as the application shows its own,
 // at the same place on a display.
 std::shared_ptr<appkit::Window> panelWindow(const std::shared_ptr<Model>& model) {
@@ -548,10 +560,7 @@ Image freshWindowRegion(const std::shared_ptr<Model>& model, const Rect& region)
 }
 
 TEST(KeptFrame, AWindowOverTheDesktopShowsWhatANewWindowWould) {
-    sim::DisplaySetup display;
-    display.size = {400, 400};
-    sim::SimulatedDesktop::shared().plugDisplay(display);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    plugSquareDisplay();
     const Rect region = Rect::make(40, 50, 320, 330); // the window, top-left
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
@@ -608,10 +617,7 @@ void keepRegion(const Rect& region) {
 // The picture of a window's region is kept and drawn again only where the window changed, but
 // each picture shows what the whole desktop shows there, whatever changed.
 TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
-    sim::DisplaySetup display;
-    display.size = {400, 400};
-    const auto id = sim::SimulatedDesktop::shared().plugDisplay(display);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    const auto id = plugSquareDisplay();
     const Rect region = Rect::make(30, 40, 340, 350); // around the window, top-left, on it
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
@@ -656,10 +662,7 @@ TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
 // place: what changed before it, and what it blurred, leave the region's next picture as the
 // desktop shows it.
 TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
-    sim::DisplaySetup display;
-    display.size = {400, 400};
-    sim::SimulatedDesktop::shared().plugDisplay(display);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    plugSquareDisplay();
     const Rect desktop = desktopBounds();
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
@@ -682,15 +685,8 @@ TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
 // A region across two displays, the one on the left listed second: each passes its part
 // through its own table.
 TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
-    sim::DisplaySetup primary;
-    primary.size = {400, 400};
-    primary.serial = 1;
-    sim::SimulatedDesktop::shared().plugDisplay(primary);
-    sim::DisplaySetup left = primary;
-    left.serial = 2;
-    left.position = Point{-400, 0};
-    const auto id = sim::SimulatedDesktop::shared().plugDisplay(left);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    plugSquareDisplay(1);
+    const auto id = plugSquareDisplay(2, Point{-400, 0});
     sim::setLinearGamma(id, 0.5f);
     const Rect region = Rect::make(-100, 30, 480, 370);
     auto model = std::make_shared<Model>();
@@ -708,10 +704,7 @@ TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
 // Another window of the application, behind the panel and outside the region, comes before
 // it among the windows back to front: the region goes on drawing the panel.
 TEST(KeptFrame, ARegionKeepsDrawingItsWindowWhenAnotherOpensBehindIt) {
-    sim::DisplaySetup display;
-    display.size = {400, 400};
-    sim::SimulatedDesktop::shared().plugDisplay(display);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    plugSquareDisplay();
     const Rect region = Rect::make(30, 40, 340, 340);
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
@@ -729,10 +722,7 @@ TEST(KeptFrame, ARegionKeepsDrawingItsWindowWhenAnotherOpensBehindIt) {
 
 // The compositor draws its next picture over the last one only when nobody holds that one.
 TEST(KeptFrame, ARegionPictureHandedOutKeepsItsPixels) {
-    sim::DisplaySetup display;
-    display.size = {400, 400};
-    sim::SimulatedDesktop::shared().plugDisplay(display);
-    runtime::ExecutorDriver::shared().runUntilIdle();
+    plugSquareDisplay();
     const Rect region = Rect::make(40, 50, 320, 330);
     auto model = std::make_shared<Model>();
     auto window = panelWindow(model);
