@@ -73,6 +73,8 @@ struct Scratch {
     std::vector<uint32_t> sums;
     std::vector<uint16_t> narrowSums;
     std::vector<uint16_t> mixed;
+    std::vector<uint8_t> differs;
+    std::vector<uint8_t> narrowed;
 };
 
 Scratch& scratch() {
@@ -355,6 +357,131 @@ void blurChannels(const Plane& p, int width, double sigma, bool atHalf) {
     doubleInto<C>(half, halfWidth, p, width);
 }
 
+// A plane of alpha whose columns repeat in long runs (a bar, a rounded rectangle), narrowed for
+// blurring. The blur reads `reach` columns each way, and inside a run it reads only the run's
+// column, whatever the run's length: a run is cut to that column's `reach` neighbours on each
+// side and one middle column, the narrowed plane blurred, and the middle column's blur spread
+// over the run's middle again. Only where the blur reads nothing else, so the result is the
+// same as the whole plane's, byte for byte.
+class NarrowedRuns {
+public:
+    NarrowedRuns(const Plane& p, int width, int reach) : width_(width) {
+        std::vector<uint8_t>& differs = scratch().differs;
+        markDifferingColumns(p, width, differs);
+        // A column lies inside a run when the 2 reach + 1 columns around it are all its own.
+        // The last column up to x + reach that differs from its left (the first differs from
+        // the nothing past the plane's edge)
+        int lastDiffering = 0;
+        for (int k = 1; k < reach && k < width; ++k) {
+            lastDiffering = differs[static_cast<size_t>(k)] ? k : lastDiffering;
+        }
+        for (int x = 0; x < width; ++x) {
+            const int ahead = x + reach;
+            if (ahead < width && differs[static_cast<size_t>(ahead)]) {
+                lastDiffering = ahead;
+            }
+            const bool inside = ahead < width && lastDiffering <= x - reach;
+            Segment* last = segments_.empty() ? nullptr : &segments_.back();
+            if (last && last->end == x && last->middle == inside) {
+                ++last->end; // a middle spreads one narrowed column; others copy theirs
+                narrowWidth_ += inside ? 0 : 1;
+            } else {
+                segments_.push_back({x, x + 1, narrowWidth_, inside});
+                ++narrowWidth_;
+            }
+        }
+    }
+
+    int narrowWidth() const { return narrowWidth_; }
+    // Whether narrowing saves more than the copies it costs.
+    bool worthIt() const { return 3 * narrowWidth_ < 2 * width_; }
+
+    // The plane's kept columns, packed into `out` (narrowWidth() bytes a row).
+    void narrow(const Plane& p, uint8_t* out) const {
+        for (int y = 0; y < p.height; ++y) {
+            const uint8_t* row = p.row(y);
+            uint8_t* to = out + static_cast<size_t>(y) * narrowWidth_;
+            for (const Segment& s : segments_) {
+                const size_t n = s.middle ? 1 : static_cast<size_t>(s.end - s.first);
+                std::memcpy(to + s.narrowed, row + s.first, n);
+            }
+        }
+    }
+
+    // Row y of the whole plane's blur in columns [x0, x1), from the narrowed plane's blur.
+    void widen(const uint8_t* narrowed, int y, int x0, int x1, uint8_t* out) const {
+        const uint8_t* row = narrowed + static_cast<size_t>(y) * narrowWidth_;
+        for (const Segment& s : segments_) {
+            const int from = std::max(s.first, x0), to = std::min(s.end, x1);
+            if (from >= to) {
+                continue;
+            }
+            const size_t n = static_cast<size_t>(to - from);
+            if (s.middle) {
+                std::memset(out + (from - x0), row[s.narrowed], n);
+            } else {
+                std::memcpy(out + (from - x0), row + s.narrowed + (from - s.first), n);
+            }
+        }
+    }
+
+private:
+    // Columns [first, end) of the plane, at `narrowed` in the narrowed plane: each its own
+    // column there, or all the one column of a run's middle.
+    struct Segment {
+        int first;
+        int end;
+        int narrowed;
+        bool middle;
+    };
+
+    // differs[x]: nonzero where column x is not column x - 1.
+    static void markDifferingColumns(const Plane& p, int width, std::vector<uint8_t>& differs) {
+        differs.assign(static_cast<size_t>(width), 0);
+        for (int y = 0; y < p.height; ++y) {
+            const uint8_t* row = p.row(y);
+            int x = 1;
+#if defined(__SSE2__)
+            for (; x + 16 <= width; x += 16) {
+                auto* at = reinterpret_cast<__m128i*>(differs.data() + x);
+                const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 1));
+                _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), _mm_xor_si128(here, left)));
+            }
+#endif
+            for (; x < width; ++x) {
+                differs[static_cast<size_t>(x)] |= row[x] ^ row[x - 1];
+            }
+        }
+    }
+
+    int width_;
+    int narrowWidth_ = 0;
+    std::vector<Segment> segments_;
+};
+
+// Blurs a plane of alpha (not at half resolution) through its narrowed columns, writing the
+// result's columns [x0, x1) into the rows of `out` from their first byte; false, with nothing
+// written, when its columns do not run long enough to pay for it.
+bool blurNarrowed(const Plane& p, int width, double sigma, const Plane& out, int x0, int x1) {
+    const Boxes boxes = boxesFor(sigma);
+    const NarrowedRuns runs(p, width,
+                            boxes.pass[0].radius + boxes.pass[1].radius + boxes.pass[2].radius);
+    if (!runs.worthIt()) {
+        return false;
+    }
+    std::vector<uint8_t>& narrowed = scratch().narrowed;
+    const int narrowWidth = runs.narrowWidth();
+    narrowed.resize(static_cast<size_t>(narrowWidth) * p.height);
+    runs.narrow(p, narrowed.data());
+    blurPlane<1>(Plane{narrowed.data(), static_cast<size_t>(narrowWidth), p.height, narrowWidth},
+                 narrowWidth, boxes);
+    for (int y = 0; y < p.height; ++y) {
+        runs.widen(narrowed.data(), y, x0, x1, out.row(y));
+    }
+    return true;
+}
+
 // The pixels of an image surface, flushed for reading and writing.
 struct Pixels {
     unsigned char* data;
@@ -475,7 +602,9 @@ void blur(cairo_surface_t* surface, double sigma) {
                       pixels.stride};
     const bool atHalf = blursAtHalf(pixels.width, pixels.height, sigma);
     if (alphaOnly) {
-        blurChannels<1>(plane, pixels.width, sigma, atHalf);
+        if (atHalf || !blurNarrowed(plane, pixels.width, sigma, plane, 0, pixels.width)) {
+            blurChannels<1>(plane, pixels.width, sigma, atHalf);
+        }
     } else {
         blurChannels<4>(plane, pixels.width, sigma, atHalf);
     }
@@ -518,10 +647,17 @@ void blurAlphaColumns(const uint8_t* source, cairo_surface_t* target, int x0, in
         std::memcpy(part.data() + y * partWidth,
                     source + static_cast<size_t>(y) * pixels.width + from, partWidth);
     }
+    const Plane plane{part.data(), partWidth, pixels.height, static_cast<ptrdiff_t>(partWidth)};
+    const bool atHalf = blursAtHalf(pixels.width, pixels.height, sigma);
+    const Plane written{pixels.data + x0, static_cast<size_t>(x1 - x0), pixels.height,
+                        pixels.stride};
+    if (sigma > 0.25 && !atHalf &&
+        blurNarrowed(plane, static_cast<int>(partWidth), sigma, written, x0 - from, x1 - from)) {
+        cairo_surface_mark_dirty(target);
+        return;
+    }
     if (sigma > 0.25) {
-        const Plane plane{part.data(), partWidth, pixels.height, static_cast<ptrdiff_t>(partWidth)};
-        blurChannels<1>(plane, static_cast<int>(partWidth), sigma,
-                        blursAtHalf(pixels.width, pixels.height, sigma));
+        blurChannels<1>(plane, static_cast<int>(partWidth), sigma, atHalf);
     }
     for (int y = 0; y < pixels.height; ++y) {
         std::memcpy(pixels.row(y) + x0, part.data() + y * partWidth + (x0 - from),

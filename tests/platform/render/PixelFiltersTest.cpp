@@ -104,6 +104,113 @@ INSTANTIATE_TEST_SUITE_P(
                       BlurCase{"ColourLargeAtHalfResolution", CAIRO_FORMAT_ARGB32, 61, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A plane of alpha whose columns repeat in runs: columns [x, x + width) of each stripe hold
+// its profile down the rows (one value from row y0 to y1, nothing elsewhere), antialiased at
+// the ends with a rounded bar's curve where `rounded`.
+struct Stripe {
+    int x;
+    int width;
+    int y0;
+    int y1;
+    uint8_t value;
+};
+
+struct RunsCase {
+    const char* name;
+    int width;
+    int height;
+    double sigma;
+    std::vector<Stripe> stripes;
+    bool rounded; // a rounded bar drawn over the stripes, antialiased
+};
+
+// The case's alpha, as an A8 surface and as the alpha of an ARGB32 surface.
+cairo_surface_t* runsSurface(const RunsCase& c, cairo_format_t format) {
+    cairo_surface_t* s = cairo_image_surface_create(format, c.width, c.height);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int bytes = format == CAIRO_FORMAT_A8 ? 1 : 4;
+    for (const Stripe& stripe : c.stripes)
+        for (int y = stripe.y0; y < stripe.y1; ++y)
+            for (int x = stripe.x; x < stripe.x + stripe.width; ++x)
+                for (int b = 0; b < bytes; ++b)
+                    data[y * stride + x * bytes + b] = stripe.value;
+    cairo_surface_mark_dirty(s);
+    if (c.rounded) {
+        cairo_t* cr = cairo_create(s);
+        const double r = c.height * 0.3;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 10.3 + r, c.height / 2.0, r, M_PI / 2, 3 * M_PI / 2);
+        cairo_arc(cr, c.width - 12.6 - r, c.height / 2.0, r, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(s);
+    return s;
+}
+
+// The alpha of every pixel.
+std::vector<uint8_t> alphaOf(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const bool a8 = cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<uint8_t> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            v.push_back(a8 ? data[y * stride + x] : data[y * stride + x * 4 + 3]);
+    return v;
+}
+
+class AlphaRunsTest : public ::testing::TestWithParam<RunsCase> {};
+
+// Planes of alpha with long runs of equal columns blur exactly as the alpha of a colour image
+// does (blurred channel by channel, column by column), in whole and in parts.
+TEST_P(AlphaRunsTest, BlurExactlyAsTheAlphaOfAColourImage) {
+    const RunsCase& c = GetParam();
+    cairo_surface_t* colour = runsSurface(c, CAIRO_FORMAT_ARGB32);
+    const std::vector<uint8_t> source = alphaOf(colour);
+    blur(colour, c.sigma);
+    const std::vector<uint8_t> expected = alphaOf(colour);
+    cairo_surface_t* alpha = runsSurface(c, CAIRO_FORMAT_A8);
+    ASSERT_EQ(alphaOf(alpha), source);
+    blur(alpha, c.sigma);
+    EXPECT_EQ(alphaOf(alpha), expected) << "the whole plane";
+    for (const auto& [x0, x1] : {std::pair{0, c.width}, std::pair{c.width / 3, c.width - 7}}) {
+        cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_A8, c.width, c.height);
+        blurAlphaColumns(source.data(), part, x0, x1, c.sigma);
+        const std::vector<uint8_t> got = alphaOf(part);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(got[y * c.width + x], x >= x0 && x < x1 ? expected[y * c.width + x] : 0)
+                    << "columns " << x0 << " to " << x1 << ", at " << x << ", " << y;
+        cairo_surface_destroy(part);
+    }
+    cairo_surface_destroy(alpha);
+    cairo_surface_destroy(colour);
+}
+
+// Sigma 4 blurs three boxes reaching 10 columns in all: runs of 20, 21 and 22 columns stand
+// around the length past which a run has a middle.
+INSTANTIATE_TEST_SUITE_P(
+    Render, AlphaRunsTest,
+    ::testing::Values(
+        RunsCase{"RoundedBar", 240, 50, 4, {{30, 150, 14, 36, 26}, {180, 60, 10, 40, 255}}, true},
+        RunsCase{"RunsToTheEdges", 200, 30, 4, {{0, 120, 5, 25, 255}, {120, 80, 8, 20, 90}}, false},
+        RunsCase{
+            "RunsAroundTheReach",
+            160,
+            24,
+            4,
+            {{5, 20, 4, 20, 200}, {25, 21, 2, 22, 60}, {46, 22, 6, 18, 255}, {68, 80, 3, 9, 9}},
+            false},
+        RunsCase{"WiderBoxes", 300, 70, 6, {{40, 200, 20, 50, 180}}, true},
+        RunsCase{"NoRuns", 64, 20, 2, {{10, 1, 0, 20, 255}, {12, 1, 0, 20, 255}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The adjustment of one stored pixel as a straight formula in double precision: undo the
 // premultiplication, multiply, add the brightness, scale around the middle grey, mix with the
 // luminance, clamp, and premultiply by the new alpha.
