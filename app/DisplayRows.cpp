@@ -48,6 +48,28 @@ kelvara::BigSurSlider::Options sliderOptions(const Color& color, const Color& kn
     return slider;
 }
 
+// The exclude toggle's style, made once for each display the row shows: a style made anew at
+// each evaluation holds a new binding, differs from the last one, and has the button's whole
+// subtree updated and laid out again whenever anything in the panel changes.
+struct ExcludeStyle {
+    std::weak_ptr<Display> display;
+    std::shared_ptr<const kelvara::ToggleButton> style;
+
+    const std::shared_ptr<const kelvara::ToggleButton>& of(const DisplayPtr& shown) {
+        if (!style || display.lock() != shown) {
+            kelvara::ToggleButton::Options toggle;
+            toggle.color = Color::primary();
+            toggle.textColor = Color::primary();
+            toggle.scale = 1;
+            toggle.horizontalPadding = 6;
+            toggle.verticalPadding = 3;
+            display = shown;
+            style = std::make_shared<const kelvara::ToggleButton>(excludedBinding(shown), toggle);
+        }
+        return style;
+    }
+};
+
 // A view shown only while `visible` keeps its place; hidden, it takes no clicks either.
 View shownWhile(View view, bool visible) {
     return view.opacity(visible ? 1 : 0).allowsHitTesting(visible);
@@ -133,17 +155,11 @@ View DisplayRowView::body(Context& context) const {
                                    .id("slider-" + id)};
 
     if (showsExclude(*dm)) {
-        kelvara::ToggleButton::Options toggle;
-        toggle.color = Color::primary();
-        toggle.textColor = Color::primary();
-        toggle.scale = 1;
-        toggle.horizontalPadding = 6;
-        toggle.verticalPadding = 3;
         const DisplayRowView self = *this;
+        const auto excludeStyle = context.state(std::make_shared<ExcludeStyle>()).get();
         children.push_back(shownWhile(
             Button(Text("Exclude from \"All displays\""), [self] { self.toggleExcluded(); })
-                .buttonStyle(
-                    std::make_shared<const kelvara::ToggleButton>(excludedBinding(display), toggle))
+                .buttonStyle(excludeStyle->of(display))
                 .font(smallRounded(10))
                 .transition(Transition::scaleEffect())
                 .id("exclude-" + id),
