@@ -8,6 +8,7 @@
 #include "platform/render/PixelBox.hpp"
 #include "platform/render/PixelFilters.hpp"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -104,6 +105,10 @@ public:
     // `changed`: what changed since the kept drawing (null: anything may have). Answers what
     // to draw; unless `direct`, endKeptDrawing puts the pixels down.
     KeptDrawing beginKeptDrawing(KeptLayer& kept, const std::vector<graphics::Rect>* changed);
+    // Draws a kept drawing's changed parts (begun `changed`) anew, one part at a time: each is
+    // cleared, clipped to, and handed to `draw` as the area its pixels cover (in the drawing's
+    // coordinates), which what is drawn there must meet.
+    void drawKeptParts(const std::function<void(const graphics::Rect& part)>& draw);
     void endKeptDrawing();
     // Ends the kept drawing without putting it down, and forgets the kept pixels (a drawing in
     // parts that read its own target: see KeptLayer::readsItsTarget).
@@ -175,7 +180,8 @@ private:
     bool inKeptDrawingTarget() const;
     cairo_surface_t* blurredCopy(cairo_surface_t* target, const PixelBox& around, double sigma);
     void putDownBlurred(cairo_surface_t* copy, const PixelBox& box);
-    void clipToChanges(const std::vector<graphics::Rect>& changed, const PixelBox& box);
+    std::vector<PixelBox> partsOf(const std::vector<graphics::Rect>& changed,
+                                  const PixelBox& box) const;
 
     cairo_t* cr_;
     double scale_;
@@ -191,6 +197,7 @@ private:
     // in it get the boxes a whole drawing gives them (their shadows and blurs read all of
     // their content).
     cairo_t* unclipped_ = nullptr;
+    std::vector<PixelBox> keptParts_; // of the kept drawing begun in parts
 };
 
 } // namespace platform::render

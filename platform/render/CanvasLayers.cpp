@@ -543,7 +543,9 @@ KeptDrawing Canvas::beginKeptDrawing(KeptLayer& kept, const std::vector<graphics
         cairo_get_matrix(cr_, &m);
         cairo_set_matrix(unclipped_, &m);
         pushLayer({cr_, surface, box, LayerKind::drawing, &kept, std::nullopt, place}, context);
-        clipToChanges(*changed, box);
+        keptParts_ = partsOf(*changed, box);
+        targetUntouched_ = false;
+        clipped_ = true;
         return KeptDrawing::changed;
     }
     cairo_surface_t* surface = clearSurface(kept.surface_, box);
@@ -556,30 +558,52 @@ KeptDrawing Canvas::beginKeptDrawing(KeptLayer& kept, const std::vector<graphics
     return KeptDrawing::whole;
 }
 
-// Clips the kept drawing's context to the changed rectangles, in whole pixels, and clears
-// what lies there: the parts are drawn anew over nothing, as the whole was.
-void Canvas::clipToChanges(const std::vector<graphics::Rect>& changed, const PixelBox& box) {
+// The changed rectangles in whole pixels of the box, those that overlap joined into the box
+// around them: parts that do not overlap, so that each pixel is drawn once.
+std::vector<PixelBox> Canvas::partsOf(const std::vector<graphics::Rect>& changed,
+                                      const PixelBox& box) const {
     std::vector<PixelBox> parts;
     for (const auto& r : changed) {
-        const PixelBox part = deviceBox(r.minX(), r.minY(), r.maxX(), r.maxY()).intersection(box);
+        PixelBox part = deviceBox(r.minX(), r.minY(), r.maxX(), r.maxY()).intersection(box);
+        for (auto it = parts.begin(); !part.isEmpty() && it != parts.end();) {
+            if (part.intersection(*it).isEmpty()) {
+                ++it;
+                continue;
+            }
+            part = {std::min(part.x0, it->x0), std::min(part.y0, it->y0), std::max(part.x1, it->x1),
+                    std::max(part.y1, it->y1)};
+            parts.erase(it);
+            it = parts.begin(); // the larger part may meet one passed over
+        }
         if (!part.isEmpty()) {
             parts.push_back(part);
         }
     }
-    cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);
-    cairo_identity_matrix(cr_);
-    cairo_new_path(cr_);
-    for (const auto& part : parts) {
+    return parts;
+}
+
+void Canvas::drawKeptParts(const std::function<void(const graphics::Rect&)>& draw) {
+    for (const PixelBox& part : std::exchange(keptParts_, {})) {
+        // One rectangle at a time: under a clip of several, cairo rasterises a rectangle's
+        // edges coarser than it does unclipped, and the parts would not match the whole.
+        cairo_save(cr_);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        cairo_identity_matrix(cr_);
+        cairo_new_path(cr_);
         cairo_rectangle(cr_, part.x0, part.y0, part.width(), part.height());
+        cairo_clip(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        cairo_set_matrix(cr_, &m);
+        double x0 = part.x0, y0 = part.y0, x1 = part.x1, y1 = part.y1;
+        cairo_device_to_user(cr_, &x0, &y0);
+        cairo_device_to_user(cr_, &x1, &y1);
+        draw(graphics::Rect::make(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0),
+                                  std::abs(y1 - y0)));
+        cairo_restore(cr_);
     }
-    cairo_clip(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    cairo_set_matrix(cr_, &m);
-    targetUntouched_ = false;
-    clipped_ = true;
 }
 
 // The kept drawing being drawn, taken off the stack with the context its parts drew beside;

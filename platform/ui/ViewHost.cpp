@@ -345,8 +345,11 @@ void ViewHost::draw(render::Canvas& canvas, const render::Image* backdrop, Point
         keptFrame_.clear(); // most of it changes: kept, it would only cost a copy
     }
     if (drawing == render::KeptDrawing::changed) {
-        context.changed = &scan.changed();
-        root_->draw(context);
+        canvas.drawKeptParts([&](const Rect& part) {
+            const std::vector<Rect> only{part};
+            context.changed = &only;
+            root_->draw(context);
+        });
         context.changed = nullptr;
         if (keptFrame_.readsItsTarget()) {
             // Something blurred what was drawn before it straight into the frame: around each

@@ -130,6 +130,39 @@ TEST(KeptFrame, AFrameWhereLittleChangedEqualsAWholeFrame) {
     EXPECT_EQ(differingPixels(unchanged, last), 0) << "nothing changed, nothing moves";
 }
 
+// Two bars, far apart, that grow and shrink by fractions of a pixel under a large area that
+// does not change: frames drawn in parts, in two parts.
+struct TwoBars {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const double v = context.observe(model)->one.get();
+        return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                      {Rectangle().fill(Color::gray(0.85)).frame(260, 220),
+                       Rectangle().fill(Color::rgb(0.2, 0.4, 1)).frame(20 + v * 137.37, 9.3),
+                       Rectangle().fill(Color::gray(0.6)).frame(260, 40),
+                       Rectangle().fill(Color::rgb(0.9, 0.1, 0.1)).frame(30 + v * 91.3, 7.7)})
+            .padding(7.3)
+            .background(Color::white());
+    }
+};
+
+TEST(KeptFrame, BarsThatChangeInSeveralPlacesShowTheirEdgesAsAWholeFrameDoes) {
+    for (const double scale : {1.0, 2.0, 1.5}) {
+        auto model = std::make_shared<Model>();
+        ViewHost host(TwoBars{model});
+        host.renderImage(scale);
+        host.renderImage(scale);
+        for (const double value : {0.61, 0.613, 0.1, 0.95, 0.4993}) {
+            model->one = value;
+            const Image frame = host.renderImage(scale);
+            ASSERT_TRUE(host.lastDrawnChange() && host.lastDrawnChange()->size() >= 2)
+                << "drawn in two parts or more";
+            EXPECT_EQ(differingPixels(frame, ViewHost(TwoBars{model}).renderImage(scale)), 0)
+                << "at " << scale << "x, value " << value;
+        }
+    }
+}
+
 TEST(KeptFrame, ALayerWhoseContentChangesInPlaceIsDrawnAnew) {
     auto model = std::make_shared<Model>();
     ViewHost host(Panel{model});
