@@ -76,6 +76,13 @@ public:
     bool blendsWithWhatIsBelow(const Node&) const override {
         return kind_ == Kind::blend && blend_ != BlendMode::normal;
     }
+    // Colour, opacity and blending act on each pixel of the content alone, wherever its layer
+    // lies: a change of the frame changes nothing by itself. A shadow's blur at half
+    // resolution follows where its layer begins.
+    std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect&,
+                                                     const Rect&) const override {
+        return kind_ == Kind::shadow ? std::nullopt : onlyContentDrawn();
+    }
     // The layer's margin, and a shadow's offset beyond it.
     double effectSpread(const Node& node) const override {
         if (kind_ != Kind::shadow) {

@@ -1,6 +1,7 @@
 #include "platform/ui/FrameScan.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -72,9 +73,16 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
         node.noteDrawingChanged();
     }
     const bool animates = !node.leaving_.empty() || ownAnimationsRun(node);
-    const bool changed = node.changedAt_ > since_ || animates || node.animatedInLastFrame_;
+    bool changed = node.changedAt_ > since_ || animates || node.animatedInLastFrame_;
 
     const Rect frame = node.presentedFrame();
+    const Rect frameBefore = std::exchange(node.scannedFrame_, frame);
+    // Only the frame changed: the view may tell what of its own drawing that changed.
+    std::optional<std::vector<Rect>> frameChange;
+    if (!changed && node.frameChangedAt_ > since_) {
+        frameChange = view.frameChangeArea(node, frameBefore, frame);
+        changed = !frameChange;
+    }
     const auto own = view.contentTransform(node);
     const Transform childToHost = own ? own->then(toHost) : toHost;
     const double spread = view.effectSpread(node);
@@ -129,6 +137,11 @@ Rect FrameScan::scan(Node& node, const Transform& toHost, double spreadAbove, bo
     };
     if (changed) {
         add(within(insetBy(cover(before, host), -spreadAbove, -spreadAbove)));
+    } else if (frameChange) {
+        for (const Rect& area : *frameChange) {
+            const Rect spreadHere = insetBy(area, -spread, -spread);
+            add(within(insetBy(toHost.extentOf(spreadHere), -spreadAbove, -spreadAbove)));
+        }
     } else if (const auto& reach = reads) {
         // A material blurs what was drawn before it: a change there changes it.
         const Rect read = insetBy(host, -*reach * growth(toHost), -*reach * growth(toHost));

@@ -24,6 +24,10 @@ public:
     bool laysOutLike(const ViewImpl& previous) const override {
         return insets_ == static_cast<const PaddingImpl&>(previous).insets_;
     }
+    std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect&,
+                                                     const Rect&) const override {
+        return onlyContentDrawn();
+    }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         const double h = insets_.leading + insets_.trailing;
         const double v = insets_.top + insets_.bottom;
@@ -50,6 +54,10 @@ public:
     bool laysOutLike(const ViewImpl& previous) const override {
         const auto& p = static_cast<const FixedFrameImpl&>(previous);
         return width_ == p.width_ && height_ == p.height_ && alignment_ == p.alignment_;
+    }
+    std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect&,
+                                                     const Rect&) const override {
+        return onlyContentDrawn();
     }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         if (width_ && height_) {
@@ -108,6 +116,10 @@ public:
     bool laysOutLike(const ViewImpl& previous) const override {
         const auto& p = static_cast<const FlexibleFrameImpl&>(previous);
         return w_ == p.w_ && h_ == p.h_ && alignment_ == p.alignment_;
+    }
+    std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect&,
+                                                     const Rect&) const override {
+        return onlyContentDrawn();
     }
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         const auto pw = w_.proposal(p.width);

@@ -187,10 +187,16 @@ void Node::markDirty() {
 }
 
 void Node::noteDrawingChanged() {
-    const uint64_t count = host_.changeCount();
-    changedAt_ = count;
-    for (Node* n = this; n && n->changedBelowAt_ != count; n = n->parent_) {
-        n->changedBelowAt_ = count;
+    changedAt_ = host_.changeCount();
+    for (Node* n = this; n && n->changedBelowAt_ != changedAt_; n = n->parent_) {
+        n->changedBelowAt_ = changedAt_;
+    }
+}
+
+void Node::noteFrameChanged() {
+    frameChangedAt_ = host_.changeCount();
+    for (Node* n = this; n && n->changedBelowAt_ != frameChangedAt_; n = n->parent_) {
+        n->changedBelowAt_ = frameChangedAt_;
     }
 }
 
@@ -205,7 +211,11 @@ void Node::setAnimatable(int id, std::vector<double> target, const Transaction& 
     if (value.to == target) {
         return;
     }
-    noteDrawingChanged();
+    if (id == AnimatableId::frame) {
+        noteFrameChanged();
+    } else {
+        noteDrawingChanged();
+    }
     const uint64_t now = host_.now();
     if (transaction.isAnimated() && !animationsCompleteImmediately()) {
         value.from = value.at(now);

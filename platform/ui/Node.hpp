@@ -5,6 +5,7 @@
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/View.hpp"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <map>
@@ -145,8 +146,8 @@ public:
     // around it are drawn again. Updates note the changes they make themselves.
     void noteDrawingChanged();
     // The change count (ViewHost::changeCount) of the last change of what the node draws
-    // itself, and of the last change at or below it.
-    uint64_t drawingChangedAt() const { return changedAt_; }
+    // itself (its frame's changes too), and of the last change at or below it.
+    uint64_t drawingChangedAt() const { return std::max(changedAt_, frameChangedAt_); }
     uint64_t changedBelowAt() const { return changedBelowAt_; }
     // As the last frame found them: what the node and everything below it cover when drawn
     // (host coordinates, with the spread of their effects), whether anything at or below it
@@ -184,8 +185,13 @@ private:
     uint64_t cacheGeneration_ = 0;
     std::shared_ptr<Node*> handle_;
     bool childrenInOrder() const;
+    // A change of the node's frame alone, which the next frame may draw anew only in part
+    // (ViewImpl::frameChangeArea).
+    void noteFrameChanged();
     uint64_t changedAt_ = 0;
+    uint64_t frameChangedAt_ = 0;
     uint64_t changedBelowAt_ = 0;
+    Rect scannedFrame_{}; // the frame the last frame's walk found
     uint64_t drawingVersion_ = 0;
     Rect paintedArea_{};
     bool animatesBelow_ = false;

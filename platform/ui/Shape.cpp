@@ -19,6 +19,28 @@ RGBA rgba(const std::vector<double>& v) {
     return {v[0], v[1], v[2], v[3]};
 }
 
+// Where two rectangles that differ in one edge differ, grown by `margin`: none when they
+// differ in more than one.
+std::optional<std::vector<Rect>> betweenEdges(const Rect& a, const Rect& b, double margin) {
+    const auto strip = [margin](double x0, double y0, double x1, double y1) {
+        return std::vector<Rect>{
+            Rect::make(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin)};
+    };
+    const bool sameRows = a.minY() == b.minY() && a.maxY() == b.maxY();
+    const bool sameColumns = a.minX() == b.minX() && a.maxX() == b.maxX();
+    if (sameRows && (a.minX() == b.minX() || a.maxX() == b.maxX())) {
+        const double from = a.minX() == b.minX() ? a.maxX() : a.minX();
+        const double to = a.minX() == b.minX() ? b.maxX() : b.minX();
+        return strip(std::min(from, to), a.minY(), std::max(from, to), a.maxY());
+    }
+    if (sameColumns && (a.minY() == b.minY() || a.maxY() == b.maxY())) {
+        const double from = a.minY() == b.minY() ? a.maxY() : a.minY();
+        const double to = a.minY() == b.minY() ? b.maxY() : b.minY();
+        return strip(a.minX(), std::min(from, to), a.maxX(), std::max(from, to));
+    }
+    return std::nullopt;
+}
+
 class ShapeViewImpl final : public ViewImpl {
 public:
     enum class Mode { foreground, color, gradient, stroke };
@@ -37,6 +59,16 @@ public:
 
     bool drawsLike(const ViewImpl& previous, bool environmentChanged) const override {
         return !environmentChanged && equals(previous);
+    }
+    // A rectangle filled with one colour whose frame moves one edge changes only between that
+    // edge's two places, with the antialiased pixels around them.
+    std::optional<std::vector<Rect>> frameChangeArea(const Node& node, const Rect& before,
+                                                     const Rect& now) const override {
+        if (shape_.kindName() != "rectangle" || shape_.outline() ||
+            (mode_ != Mode::color && mode_ != Mode::foreground)) {
+            return std::nullopt;
+        }
+        return betweenEdges(before, now, *paintedMargin(node));
     }
     // A shape takes the size it is offered, whatever it is and however it is painted.
     bool laysOutLike(const ViewImpl&) const override { return true; }

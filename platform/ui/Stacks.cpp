@@ -44,6 +44,10 @@ public:
         const auto& p = static_cast<const StackImpl&>(previous);
         return axis_ == p.axis_ && alignment_ == p.alignment_ && spacing_ == p.spacing_;
     }
+    std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect&,
+                                                     const Rect&) const override {
+        return onlyContentDrawn();
+    }
 
     Axis axis() const { return axis_; }
 
@@ -202,6 +206,10 @@ public:
         : alignment_(alignment), children_(std::move(children)) {}
     bool laysOutLike(const ViewImpl& previous) const override {
         return alignment_ == static_cast<const ZStackImpl&>(previous).alignment_;
+    }
+    std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect&,
+                                                     const Rect&) const override {
+        return onlyContentDrawn();
     }
 
     void update(Node& node, Updater& updater) const override {

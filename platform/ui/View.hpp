@@ -100,6 +100,17 @@ public:
     // How far beyond its frame (in points) what the view paints itself may reach; none when
     // it paints nothing of its own.
     virtual std::optional<double> paintedMargin(const Node&) const { return std::nullopt; }
+    // What of the node's own drawing a change of its frame alone changes, given its frame
+    // before and now: areas in its own drawing space, or none when the view cannot tell (and
+    // its whole painted area, before and after, is drawn anew, its content with it). A view
+    // that draws only its content answers nothing: its content's frames change with its own,
+    // and answer for themselves.
+    virtual std::optional<std::vector<Rect>> frameChangeArea(const Node&, const Rect& /*before*/,
+                                                             const Rect& /*now*/) const {
+        return std::nullopt;
+    }
+    // The answer of a view that draws only its content.
+    static std::optional<std::vector<Rect>> onlyContentDrawn() { return std::vector<Rect>{}; }
     // How far an effect the view puts on its content's drawing spreads it (a shadow's blur
     // and offset), in points.
     virtual double effectSpread(const Node&) const { return 0; }

@@ -146,21 +146,65 @@ struct TwoBars {
     }
 };
 
-TEST(KeptFrame, BarsThatChangeInSeveralPlacesShowTheirEdgesAsAWholeFrameDoes) {
+// The value steps through fractions of a pixel; at each scale and step, the host draws its
+// frame in `parts` parts or more, and shows what a new host shows.
+template <class Body>
+void expectFramesInPartsAsWhole(size_t parts) {
     for (const double scale : {1.0, 2.0, 1.5}) {
         auto model = std::make_shared<Model>();
-        ViewHost host(TwoBars{model});
+        ViewHost host(Body{model});
         host.renderImage(scale);
         host.renderImage(scale);
-        for (const double value : {0.61, 0.613, 0.1, 0.95, 0.4993}) {
+        for (const double value : {0.61, 0.613, 0.1, 0.95, 0.5, 0.4993}) {
             model->one = value;
             const Image frame = host.renderImage(scale);
-            ASSERT_TRUE(host.lastDrawnChange() && host.lastDrawnChange()->size() >= 2)
-                << "drawn in two parts or more";
-            EXPECT_EQ(differingPixels(frame, ViewHost(TwoBars{model}).renderImage(scale)), 0)
+            ASSERT_TRUE(host.lastDrawnChange() && host.lastDrawnChange()->size() >= parts)
+                << "drawn in parts, at " << scale << "x, value " << value;
+            EXPECT_EQ(differingPixels(frame, ViewHost(Body{model}).renderImage(scale)), 0)
                 << "at " << scale << "x, value " << value;
         }
     }
+}
+
+TEST(KeptFrame, BarsThatChangeInSeveralPlacesShowTheirEdgesAsAWholeFrameDoes) {
+    expectFramesInPartsAsWhole<TwoBars>(2);
+}
+
+// Bars that grow, shrink and move by fractions of a pixel beside bars that stay, under a large
+// area that does not change (so frames are drawn in parts): a fill growing along a track in a
+// brightened layer, a bar that pushes its neighbour along, a bar that grows downwards and
+// moves what is below it, and a bar in a padded frame that moves whole.
+struct Bars {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const double v = context.observe(model)->one.get();
+        return VStack(
+                   {.alignment = HorizontalAlignment::leading, .spacing = 0},
+                   {
+                       Rectangle().fill(Color::gray(0.85)).frame(260, 220),
+                       ZStack(Alignment::leading(), {Rectangle().fill(Color::black().opacity(0.1)),
+                                                     Rectangle()
+                                                         .fill(Color::rgb(1, 0.6, 0.2))
+                                                         .frame({.width = 10 + v * 137.37})})
+                           .frame(180, 13.3)
+                           .brightness(-0.15),
+                       HStack({.spacing = 0},
+                              {Rectangle().fill(Color::rgb(0.2, 0.4, 1)).frame(20 + v * 50.13, 9.7),
+                               Rectangle().fill(Color::rgb(0.2, 0.8, 0.3)).frame(31.1, 9.7)}),
+                       Rectangle().fill(Color::rgb(0.9, 0.1, 0.1)).frame(40, 3 + v * 17.9),
+                       Rectangle()
+                           .fill(Color::gray(0.3))
+                           .frame(25.3, 7.1)
+                           .padding(Edge::leading, 3.3 + v * 41.7),
+                   })
+            .padding(7.3)
+            .frame(280, 300, Alignment::topLeading())
+            .background(Color::white());
+    }
+};
+
+TEST(KeptFrame, BarsThatGrowOrMoveByFractionsOfAPixelShowWhereTheyAreNow) {
+    expectFramesInPartsAsWhole<Bars>(1);
 }
 
 TEST(KeptFrame, ALayerWhoseContentChangesInPlaceIsDrawnAnew) {
