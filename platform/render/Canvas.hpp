@@ -182,6 +182,7 @@ private:
     void putDownBlurred(cairo_surface_t* copy, const PixelBox& box);
     std::vector<PixelBox> partsOf(const std::vector<graphics::Rect>& changed,
                                   const PixelBox& box) const;
+    void clipToPixels(const std::vector<PixelBox>& boxes);
 
     cairo_t* cr_;
     double scale_;

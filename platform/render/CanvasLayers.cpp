@@ -433,15 +433,7 @@ void Canvas::composite(const Layer& layer, const LayerEffects& effects) {
     cairo_surface_t* surface = layer.surface;
     cairo_save(cr_);
     if (const auto& within = effects.putDownWithin) {
-        cairo_matrix_t m;
-        cairo_get_matrix(cr_, &m);
-        cairo_identity_matrix(cr_);
-        cairo_new_path(cr_);
-        for (const auto& box : *within) {
-            cairo_rectangle(cr_, box.x0, box.y0, box.width(), box.height());
-        }
-        cairo_clip(cr_);
-        cairo_set_matrix(cr_, &m);
+        clipToPixels(*within);
     }
     if (effects.shadow && effects.shadow->color.alpha > 0) {
         // The layer's alpha, blurred, filled with the shadow colour at the offset. Offset and
@@ -582,21 +574,28 @@ std::vector<PixelBox> Canvas::partsOf(const std::vector<graphics::Rect>& changed
     return parts;
 }
 
+// Clips to the device pixels of the boxes, whatever the drawing's transform.
+void Canvas::clipToPixels(const std::vector<PixelBox>& boxes) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    for (const auto& box : boxes) {
+        cairo_rectangle(cr_, box.x0, box.y0, box.width(), box.height());
+    }
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &m);
+}
+
 void Canvas::drawKeptParts(const std::function<void(const graphics::Rect&)>& draw) {
     for (const PixelBox& part : std::exchange(keptParts_, {})) {
         // One rectangle at a time: under a clip of several, cairo rasterises a rectangle's
         // edges coarser than it does unclipped, and the parts would not match the whole.
         cairo_save(cr_);
-        cairo_matrix_t m;
-        cairo_get_matrix(cr_, &m);
-        cairo_identity_matrix(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, part.x0, part.y0, part.width(), part.height());
-        cairo_clip(cr_);
+        clipToPixels({part});
         cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr_);
         cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-        cairo_set_matrix(cr_, &m);
         double x0 = part.x0, y0 = part.y0, x1 = part.x1, y1 = part.y1;
         cairo_device_to_user(cr_, &x0, &y0);
         cairo_device_to_user(cr_, &x1, &y1);

@@ -39,6 +39,11 @@ struct Boxes {
     Box pass[3];
 };
 
+// How far the three passes together carry a pixel, each way.
+int reachOf(const Boxes& boxes) {
+    return boxes.pass[0].radius + boxes.pass[1].radius + boxes.pass[2].radius;
+}
+
 Boxes boxesFor(double sigma) {
     const double target = sigma * sigma;
     const int r = std::max(1, static_cast<int>(std::floor((std::sqrt(1 + 4 * target) - 1) / 2)));
@@ -465,8 +470,7 @@ private:
 // written, when its columns do not run long enough to pay for it.
 bool blurNarrowed(const Plane& p, int width, double sigma, const Plane& out, int x0, int x1) {
     const Boxes boxes = boxesFor(sigma);
-    const NarrowedRuns runs(p, width,
-                            boxes.pass[0].radius + boxes.pass[1].radius + boxes.pass[2].radius);
+    const NarrowedRuns runs(p, width, reachOf(boxes));
     if (!runs.worthIt()) {
         return false;
     }
@@ -615,15 +619,12 @@ int blurReach(double sigma) {
     if (sigma <= 0.25) {
         return 0;
     }
-    const auto reach = [](const Boxes& boxes) {
-        return boxes.pass[0].radius + boxes.pass[1].radius + boxes.pass[2].radius;
-    };
     if (sigma <= kHalfResolutionSigma) {
-        return reach(boxesFor(sigma));
+        return reachOf(boxesFor(sigma));
     }
     // Halving pairs columns, the blur spreads at half resolution, and doubling reads the next
     // half pixel: a little past twice the half blur's reach.
-    return 2 * reach(boxesFor(sigma / 2)) + 4;
+    return 2 * reachOf(boxesFor(sigma / 2)) + 4;
 }
 
 void blurAlphaColumns(const uint8_t* source, cairo_surface_t* target, int x0, int x1,

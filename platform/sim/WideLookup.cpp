@@ -33,39 +33,38 @@ struct Table {
     }
 };
 
-} // namespace
-
-int WideLookup::applyToOpaque(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-                              const uint32_t* from, uint32_t* to, int count) {
+// Takes whole blocks of sixteen opaque pixels through `lookUp`, until a block holds a
+// translucent one or fewer than sixteen remain.
+template <class LookUp>
+int opaqueBlocks(const uint32_t* from, uint32_t* to, int count, const LookUp& lookUp) {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    if (red == green && green == blue) {
-        const Table all(red);
-        int done = 0;
-        for (; count - done >= 16; done += 16) {
-            const __m512i pixels = _mm512_loadu_si512(from + done);
-            if (_mm512_cmpge_epu32_mask(pixels, opaque) != 0xFFFF) {
-                break;
-            }
-            _mm512_storeu_si512(to + done, _mm512_or_si512(all(pixels), opaque));
-        }
-        return done;
-    }
-    const Table r(red), g(green), b(blue);
-    // A stored pixel's bytes in memory: blue, green, red, alpha.
-    constexpr __mmask64 greenBytes = 0x2222222222222222ull;
-    constexpr __mmask64 redBytes = 0x4444444444444444ull;
     int done = 0;
     for (; count - done >= 16; done += 16) {
         const __m512i pixels = _mm512_loadu_si512(from + done);
         if (_mm512_cmpge_epu32_mask(pixels, opaque) != 0xFFFF) {
             break;
         }
-        __m512i out = b(pixels);
-        out = _mm512_mask_blend_epi8(greenBytes, out, g(pixels));
-        out = _mm512_mask_blend_epi8(redBytes, out, r(pixels));
-        _mm512_storeu_si512(to + done, _mm512_or_si512(out, opaque));
+        _mm512_storeu_si512(to + done, _mm512_or_si512(lookUp(pixels), opaque));
     }
     return done;
+}
+
+} // namespace
+
+int WideLookup::applyToOpaque(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                              const uint32_t* from, uint32_t* to, int count) {
+    if (red == green && green == blue) {
+        const Table all(red);
+        return opaqueBlocks(from, to, count, all);
+    }
+    const Table r(red), g(green), b(blue);
+    // A stored pixel's bytes in memory: blue, green, red, alpha.
+    constexpr __mmask64 greenBytes = 0x2222222222222222ull;
+    constexpr __mmask64 redBytes = 0x4444444444444444ull;
+    return opaqueBlocks(from, to, count, [&](__m512i pixels) {
+        const __m512i blueAndGreen = _mm512_mask_blend_epi8(greenBytes, b(pixels), g(pixels));
+        return _mm512_mask_blend_epi8(redBytes, blueAndGreen, r(pixels));
+    });
 }
 
 #pragma GCC pop_options

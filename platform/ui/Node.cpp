@@ -187,17 +187,19 @@ void Node::markDirty() {
 }
 
 void Node::noteDrawingChanged() {
-    changedAt_ = host_.changeCount();
-    for (Node* n = this; n && n->changedBelowAt_ != changedAt_; n = n->parent_) {
-        n->changedBelowAt_ = changedAt_;
-    }
+    changedAt_ = noteChangedBelow();
 }
 
 void Node::noteFrameChanged() {
-    frameChangedAt_ = host_.changeCount();
-    for (Node* n = this; n && n->changedBelowAt_ != frameChangedAt_; n = n->parent_) {
-        n->changedBelowAt_ = frameChangedAt_;
+    frameChangedAt_ = noteChangedBelow();
+}
+
+uint64_t Node::noteChangedBelow() {
+    const uint64_t count = host_.changeCount();
+    for (Node* n = this; n && n->changedBelowAt_ != count; n = n->parent_) {
+        n->changedBelowAt_ = count;
     }
+    return count;
 }
 
 void Node::setAnimatable(int id, std::vector<double> target, const Transaction& transaction) {

@@ -188,6 +188,8 @@ private:
     // A change of the node's frame alone, which the next frame may draw anew only in part
     // (ViewImpl::frameChangeArea).
     void noteFrameChanged();
+    // Marks this node and its ancestors as changed at or below; answers the change count.
+    uint64_t noteChangedBelow();
     uint64_t changedAt_ = 0;
     uint64_t frameChangedAt_ = 0;
     uint64_t changedBelowAt_ = 0;
