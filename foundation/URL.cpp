@@ -87,8 +87,14 @@ URL URL::fileURLWithPath(const std::filesystem::path& path, DirectoryHint direct
     auto absolute = path.is_absolute() ? path : std::filesystem::current_path(error) / path;
     std::string text = absolute.string();
     const bool directory = directoryHint == DirectoryHint::isDirectory ||
+                           (directoryHint == DirectoryHint::inferFromPath && text.ends_with('/')) ||
                            (directoryHint == DirectoryHint::checkFileSystem &&
                             std::filesystem::is_directory(absolute, error));
+    // The hint alone decides: the text's own trailing "/" goes, and comes back for a folder.
+    // The root keeps its "/", having no name to end in.
+    while (text.size() > 1 && text.ends_with('/')) {
+        text.pop_back();
+    }
     if (directory && !text.ends_with('/')) {
         text += '/';
     }

@@ -21,8 +21,8 @@ public:
     enum class DirectoryHint { isDirectory, notDirectory, checkFileSystem, inferFromPath };
 
     // A "file://" URL for the path, made absolute against the current folder and
-    // percent-encoded where a URL needs it (any bytes), with a trailing "/" when the hint
-    // makes it a folder.
+    // percent-encoded where a URL needs it (any bytes), ending in "/" when the hint makes it a
+    // folder and only then (the root is always "/").
     static URL fileURLWithPath(const std::filesystem::path& path,
                                DirectoryHint directoryHint = DirectoryHint::checkFileSystem);
     // The same for a path whose bytes are text (a `FilePath` gives its `string()`); nothing

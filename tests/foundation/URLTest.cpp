@@ -12,28 +12,35 @@ using Hint = URL::DirectoryHint;
 
 TEST(URL, FromAFilePathTakesTheDirectoryHint) {
     testing::TemporaryFolder folder;
-    const FilePath existingFolder(folder.path());
     const auto base = "file://" + folder.path();
+    // The hint alone says whether the URL names a folder, whatever the text ends in.
     struct Case {
-        FilePath path;
+        std::string path;
         Hint hint;
         std::string text;
     } cases[] = {
-        {existingFolder, Hint::isDirectory, base + "/"},
-        {existingFolder, Hint::notDirectory, base},
-        {existingFolder, Hint::checkFileSystem, base + "/"},
-        {existingFolder, Hint::inferFromPath, base}, // no trailing "/" in the path's text
-        {existingFolder / "missing", Hint::isDirectory, base + "/missing/"},
-        {existingFolder / "missing", Hint::checkFileSystem, base + "/missing"},
-        {FilePath("/"), Hint::inferFromPath, "file:///"},
-        {FilePath("/a b/50%.txt"), Hint::notDirectory, "file:///a%20b/50%25.txt"},
+        {folder.path(), Hint::isDirectory, base + "/"},
+        {folder.path(), Hint::notDirectory, base},
+        {folder.path() + "/", Hint::notDirectory, base},
+        {folder.path() + "//", Hint::notDirectory, base},
+        {folder.path(), Hint::checkFileSystem, base + "/"},
+        {folder.path(), Hint::inferFromPath, base}, // no trailing "/" in the path's text
+        {folder.path() + "/", Hint::inferFromPath, base + "/"},
+        {folder / "missing", Hint::isDirectory, base + "/missing/"},
+        {folder / "missing", Hint::checkFileSystem, base + "/missing"},
+        {folder / "missing/", Hint::checkFileSystem, base + "/missing"},
+        {"/data/reports/", Hint::notDirectory, "file:///data/reports"},
+        {"/data/reports/", Hint::inferFromPath, "file:///data/reports/"},
+        {"/", Hint::inferFromPath, "file:///"},
+        {"/", Hint::notDirectory, "file:///"}, // the root has no name to end in
+        {"/a b/50%.txt", Hint::notDirectory, "file:///a%20b/50%25.txt"},
     };
     for (const auto& c : cases) {
-        const auto url = URL::from(c.path.string(), c.hint);
-        ASSERT_TRUE(url) << c.path.string();
-        EXPECT_EQ(url->absoluteString(), c.text) << c.path.string();
+        const auto url = URL::from(c.path, c.hint);
+        ASSERT_TRUE(url) << c.path;
+        EXPECT_EQ(url->absoluteString(), c.text) << c.path << " " << static_cast<int>(c.hint);
         EXPECT_TRUE(url->isFileURL());
-        EXPECT_EQ(FilePath::fromURL(*url), c.path) << c.path.string();
+        EXPECT_EQ(FilePath::fromURL(*url), FilePath(c.path)) << c.path;
     }
 }
 
