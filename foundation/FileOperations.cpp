@@ -20,17 +20,21 @@ namespace fs = std::filesystem;
                                std::error_code(error, std::generic_category()));
 }
 
-std::optional<std::pair<dev_t, ino_t>> identity(const FilePath& path) {
+using Identity = std::pair<dev_t, ino_t>;
+
+// The item a path names as copies, moves and removals take it: a link is the link itself, not
+// what it points to.
+std::optional<Identity> itemIdentity(const FilePath& path) {
     struct stat info {};
-    if (stat(path.string().c_str(), &info) != 0) {
+    if (lstat(path.string().c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return std::pair(info.st_dev, info.st_ino);
+    return Identity(info.st_dev, info.st_ino);
 }
 
 bool isSameItem(const FilePath& source, const FilePath& target) {
-    const auto sourceIdentity = identity(source);
-    const auto targetIdentity = identity(target);
+    const auto sourceIdentity = itemIdentity(source);
+    const auto targetIdentity = itemIdentity(target);
     if (sourceIdentity && targetIdentity) {
         return *sourceIdentity == *targetIdentity;
     }
@@ -39,26 +43,39 @@ bool isSameItem(const FilePath& source, const FilePath& target) {
            fs::weakly_canonical(target.string(), ignored);
 }
 
-// True when the item lies somewhere below the folder, compared by identity so that another
-// spelling of a place (a "..", a link on the way) is seen through. A link in the folder's place
-// is no folder here: copies and moves take the link itself.
+// True when the place, as the file system resolves it (links followed), is the item or lies
+// somewhere below it, so that another spelling of a place (a "..", a link on the way) is seen
+// through.
+bool isAtOrBelow(const fs::path& place, const Identity& item) {
+    std::error_code error;
+    auto at = fs::weakly_canonical(place, error);
+    for (; !error; at = at.parent_path()) {
+        if (itemIdentity(FilePath(at.string())) == item) {
+            return true;
+        }
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    return false;
+}
+
+// True when the item lies somewhere below the folder. A link in the folder's place is no folder
+// here: copies and moves take the link itself.
 bool liesInside(const FilePath& item, const FilePath& folder) {
     struct stat info {};
     if (lstat(folder.string().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return false;
     }
-    const auto folderIdentity = std::pair(info.st_dev, info.st_ino);
-    std::error_code error;
-    auto place = fs::weakly_canonical(item.dir().string(), error);
-    for (; !error; place = place.parent_path()) {
-        if (identity(FilePath(place.string())) == folderIdentity) {
-            return true;
-        }
-        if (place == place.parent_path()) {
-            break;
-        }
-    }
-    return false;
+    return isAtOrBelow(item.dir().string(), Identity(info.st_dev, info.st_ino));
+}
+
+// True when removing the target would take the source, or what the source (a link) leads to,
+// with it.
+bool removalReachesSource(const FilePath& target, const FilePath& source) {
+    const auto targetIdentity = itemIdentity(target);
+    return targetIdentity && (isAtOrBelow(source.dir().string(), *targetIdentity) ||
+                              isAtOrBelow(source.string(), *targetIdentity));
 }
 
 template <class Transfer>
@@ -74,8 +91,9 @@ FilePath transfer(const FilePath& source, const FilePath& destination, bool forc
         return source;
     }
     // A folder copied into itself would copy its own copy without end, and replacing a target
-    // that holds the source would remove the source with it.
-    if (liesInside(target, source) || (force && liesInside(source, target))) {
+    // that holds the source, or that the source links to, would remove the source or what it
+    // stands for.
+    if (liesInside(target, source) || (force && removalReachesSource(target, source))) {
         fail(what, source, target, EINVAL);
     }
     if (!source.exists()) {

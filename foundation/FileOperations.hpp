@@ -12,11 +12,12 @@ namespace kelvara {
 // Removes whatever is at the path, a folder with all it holds; nothing there is no error.
 void rm(const FilePath& path);
 // Copies or moves the item to the destination, or into it when it is a folder; returns where
-// the item now is. Without `force` an existing target fails; with it, the target is replaced
-// (only once the source is known to exist). A destination or target that is the source itself
-// (the same file or folder, also by another name) is left untouched and the source returned.
-// A folder is never put inside itself, nor a target replaced that holds the source: both fail
-// as an invalid argument before anything is made or removed.
+// the item now is. A link is the item itself, never what it points to. Without `force` an
+// existing target fails; with it, the target is replaced (only once the source is known to
+// exist). A destination or target that is the source itself (the same file, folder or link,
+// also by another name) is left untouched and the source returned. A folder is never put
+// inside itself, nor a target replaced that holds the source or that the source links to:
+// both fail as an invalid argument before anything is made or removed.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 

@@ -39,27 +39,48 @@ TEST_F(FileOperationsTest, CopyOntoItselfKeepsTheFile) {
     EXPECT_EQ(readFile(file.string()), "keep me");
 }
 
-// Every entry below the root, its path relative to the root and, for a file, its content.
+// Every entry below the root, its path relative to the root and, for a file, its content; for
+// a link, where it points, relative to the root.
 std::vector<std::string> treeOf(const std::string& root) {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        const auto relative = std::filesystem::relative(entry.path(), root).string();
-        entries.push_back(entry.is_directory() ? relative + "/"
-                                               : relative + " " + readFile(entry.path()));
+        const auto relative = entry.path().lexically_relative(root).string();
+        if (entry.is_symlink()) {
+            const auto to = std::filesystem::read_symlink(entry.path()).lexically_relative(root);
+            entries.push_back(relative + " -> " + to.string());
+        } else {
+            entries.push_back(entry.is_directory() ? relative + "/"
+                                                   : relative + " " + readFile(entry.path()));
+        }
     }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
+using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
+
+// A copy or move between two places below a root, and what it gives: where the item then is,
+// or nothing when it is refused as invalid.
+struct TransferCase {
+    const char* what;
+    Transfer transfer;
+    std::string source, destination;
+    bool force;
+    std::optional<std::string> result;
+};
+
+void expectTransfer(const FilePath& root, const TransferCase& c) {
+    try {
+        const auto result = c.transfer(root / c.source, root / c.destination, c.force);
+        EXPECT_EQ(result.string(), (root / c.result.value_or("(refused)")).string()) << c.what;
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_FALSE(c.result) << c.what << ": " << error.what();
+        EXPECT_EQ(error.code(), std::errc::invalid_argument) << c.what;
+    }
+}
+
 TEST_F(FileOperationsTest, NothingGoesOntoOrIntoItself) {
-    using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
-    struct Case {
-        const char* what;
-        Transfer transfer;
-        std::string source, destination;
-        bool force;
-        std::optional<std::string> result; // nothing: refused as invalid
-    } cases[] = {
+    const TransferCase cases[] = {
         {"file onto itself", copy, "photos/a.jpg", "photos/a.jpg", true, "photos/a.jpg"},
         {"file into its own folder", move, "photos/a.jpg", "photos", true, "photos/a.jpg"},
         {"folder onto itself", copy, "photos", "photos", false, "photos"},
@@ -82,15 +103,41 @@ TEST_F(FileOperationsTest, NothingGoesOntoOrIntoItself) {
         write("photos/a.jpg", "a");
         write("photos/inner/photos/b.jpg", "b");
         const auto before = treeOf(folder.path());
-        const auto source = FilePath(folder / c.source);
-        try {
-            const auto result = c.transfer(source, FilePath(folder / c.destination), c.force);
-            EXPECT_EQ(result, FilePath(folder / c.result.value_or("(refused)"))) << c.what;
-        } catch (const std::filesystem::filesystem_error& error) {
-            EXPECT_FALSE(c.result) << c.what << ": " << error.what();
-            EXPECT_EQ(error.code(), std::errc::invalid_argument) << c.what;
-        }
+        expectTransfer(FilePath(folder.path()), c);
         EXPECT_EQ(treeOf(folder.path()), before) << c.what;
+    }
+}
+
+// A link is copied and moved as itself, never as what it points to: into the very folder it
+// points to, and not over the file it points to (that would lose the file for a link to
+// nothing). L links to the folder d, F to the file d/a.txt.
+TEST_F(FileOperationsTest, ALinkGoesAsItself) {
+    const std::vector<std::string> untouched = {"F -> d/a.txt", "L -> d", "d/", "d/a.txt a"};
+    const struct Case {
+        TransferCase transfer;
+        std::vector<std::string> tree; // afterwards
+    } cases[] = {
+        {{"copy L into d", copy, "L", "d", false, "d/L"},
+         {"F -> d/a.txt", "L -> d", "d/", "d/L -> d", "d/a.txt a"}},
+        {{"move L into d", move, "L", "d", false, "d/L"},
+         {"F -> d/a.txt", "d/", "d/L -> d", "d/a.txt a"}},
+        {{"copy L into d, forced", copy, "L", "d", true, "d/L"},
+         {"F -> d/a.txt", "L -> d", "d/", "d/L -> d", "d/a.txt a"}},
+        {{"copy F into d", copy, "F", "d", false, "d/F"},
+         {"F -> d/a.txt", "L -> d", "d/", "d/F -> d/a.txt", "d/a.txt a"}},
+        {{"copy L onto itself", copy, "L", "L", true, "L"}, untouched},
+        {{"copy F over d/a.txt, forced", copy, "F", "d/a.txt", true, std::nullopt}, untouched},
+        {{"move F over d/a.txt, forced", move, "F", "d/a.txt", true, std::nullopt}, untouched},
+    };
+    const auto root = FilePath(folder / "links");
+    for (const auto& c : cases) {
+        rm(root);
+        FilePath::directory((root / "d").string());
+        write("links/d/a.txt", "a");
+        std::filesystem::create_directory_symlink((root / "d").string(), (root / "L").string());
+        std::filesystem::create_symlink((root / "d/a.txt").string(), (root / "F").string());
+        expectTransfer(root, c.transfer);
+        EXPECT_EQ(treeOf(root.string()), c.tree) << c.transfer.what;
     }
 }
 
