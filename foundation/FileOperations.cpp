@@ -212,9 +212,12 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
 std::optional<FilePath> restore(const FilePath& path, bool force) {
     try {
         const auto backups = FilePath::backups();
+        // Anyone who can write to the folder could have put there what would replace the file.
+        if (backupFolderProblem(backups)) {
+            return std::nullopt;
+        }
         const BackupIndex index(backups);
-        // The index is trusted only in a folder no one else can write to.
-        const auto recorded = backupFolderProblem(backups) ? std::nullopt : index.backupName(path);
+        const auto recorded = index.backupName(path);
         const auto source = recorded ? backups / *recorded : backupPath(path);
         if (!source.exists()) {
             return std::nullopt; // nothing to restore: the file at the path stays as it is

@@ -35,8 +35,8 @@ FilePath backupPath(const FilePath& path);
 std::optional<FilePath> backup(const FilePath& path, bool force = false,
                                BackupOperation operation = BackupOperation::copy);
 // Moves the path's latest backup back to the path, even after the file was edited; without a
-// record of one, the backup its content names. Absent when there is no backup or the move
-// fails.
+// record of one, the backup its content names. Absent when there is no backup, the backup
+// folder is not private to this user, or the move fails.
 std::optional<FilePath> restore(const FilePath& path, bool force = false);
 
 } // namespace kelvara

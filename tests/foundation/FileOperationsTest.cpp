@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -282,6 +283,22 @@ TEST_F(FileOperationsTest, ABackupFolderOthersCanWriteIsRefused) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(backup(notes), std::nullopt);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("Backup error"), std::string::npos);
+}
+
+// Anyone could have put a file under the content's name, or the record that leads to it.
+TEST_F(FileOperationsTest, RestoreRefusesABackupFolderOthersCanWrite) {
+    const auto notes = write("notes.txt", "mine");
+    const auto recorded = write("recorded.txt", "mine too");
+    ASSERT_TRUE(backup(recorded));
+    write("recorded.txt", "edited");
+    std::ofstream(backupPath(notes).string()) << "planted";
+    ASSERT_EQ(chmod(backups.string().c_str(), 0777), 0);
+    const auto entries = treeOf(backups.string());
+    EXPECT_EQ(restore(notes, true), std::nullopt);
+    EXPECT_EQ(restore(recorded, true), std::nullopt);
+    EXPECT_EQ(readFile(notes.string()), "mine");
+    EXPECT_EQ(readFile(recorded.string()), "edited");
+    EXPECT_EQ(treeOf(backups.string()), entries); // the index too
 }
 
 TEST_F(FileOperationsTest, NoBackupTakesTheIndexsName) {
