@@ -3,6 +3,7 @@
 #include "platform/defaults/DomainText.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -18,6 +19,10 @@ namespace platform::defaults {
 
 namespace {
 
+using runtime::FileDescriptor;
+using runtime::readAll;
+using runtime::writeAll;
+
 void logError(const std::string& text) {
     log::OSLog("platform.defaults", "default").write(log::LogType::Error, text);
 }
@@ -27,50 +32,11 @@ std::string errorText(int number) {
     return std::generic_category().message(number) + " (errno " + std::to_string(number) + ")";
 }
 
-// Closes the descriptor when the scope ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// Reads the whole file, refusing one beyond the store's limit. Nothing on a read error, with
-// errno set; an oversized file reads as text that does not parse.
-std::optional<std::string> readAll(int fd) {
-    std::string text;
-    char buffer[1 << 16];
-    while (text.size() <= StoreLimits::maxFileBytes) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    return text;
-}
-
 // Only a regular file is settings: a FIFO, a device or a folder in its place (or at the end
 // of its link) could block the start for good or never end.
 bool isRegularFile(int fd) {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool writeAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
 }
 
 // Creates the folder (and what is missing above it) and makes a folder it creates 0700.
@@ -87,9 +53,9 @@ bool makeFolder(const std::filesystem::path& folder) {
 }
 
 bool syncFolder(const std::filesystem::path& folder) {
-    Descriptor dir{
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    return dir.fd >= 0 && (::fsync(dir.fd) == 0 || errno == EINVAL);
+    FileDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir && (::fsync(dir.get()) == 0 || errno == EINVAL);
 }
 
 // Where a save lands: the settings file itself, or the file its symbolic link names.
@@ -136,16 +102,16 @@ void removeStaleTemporaries(const std::filesystem::path& path) {
 DomainFile::Contents DomainFile::load() const {
     removeStaleTemporaries(path_);
     // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
-    Descriptor file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) { // no such file
+    FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
         return {};
     }
-    if (file.fd >= 0 && !isRegularFile(file.fd)) {
+    if (file && !isRegularFile(file.get())) {
         logError("the settings file " + path_.string() +
                  " is not a regular file; it is left as it is and changes are kept in memory");
         return {{}, Status::Unreadable};
     }
-    auto text = file.fd < 0 ? std::nullopt : readAll(file.fd);
+    auto text = file ? readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
     if (!text) {
         logError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
                  "; it is left as it is and changes are kept in memory");
@@ -178,13 +144,13 @@ bool DomainFile::save(const PlistValue::Dictionary& values) const {
         return false;
     }
     std::string temporary = (folder / ("." + target->filename().string() + ".XXXXXX")).string();
-    Descriptor file{::mkostemp(temporary.data(), O_CLOEXEC)};
-    if (file.fd < 0) {
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file) {
         logError("cannot create a temporary file in " + folder.string() + ": " + errorText(errno));
         return false;
     }
-    const bool written = ::fchmod(file.fd, 0600) == 0 && writeAll(file.fd, *text) &&
-                         ::fsync(file.fd) == 0 && ::close(std::exchange(file.fd, -1)) == 0;
+    const bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), *text) &&
+                         ::fsync(file.get()) == 0 && file.close();
     if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
         const int number = errno;
         ::unlink(temporary.c_str());

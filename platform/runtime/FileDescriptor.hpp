@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::runtime {
+
+// An open file descriptor, closed when its owner goes; a negative one owns nothing.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes it now: false, with errno set, when the close reports an error (a write the file
+    // system delayed may fail only there).
+    bool close();
+
+private:
+    int fd_;
+};
+
+// Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
+// (the text is then longer than the limit). Nothing on a read error, with errno set.
+std::optional<std::string> readAll(int fd, std::size_t limit);
+// Writes the whole text, past short writes and interruptions; false on an error, with errno set.
+bool writeAll(int fd, std::string_view text);
+
+} // namespace platform::runtime
