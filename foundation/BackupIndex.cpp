@@ -1,7 +1,10 @@
 #include "foundation/BackupIndex.hpp"
 
+#include "foundation/Logger.hpp"
+#include "foundation/PrivateFolder.hpp"
 #include "foundation/UnicodeText.hpp"
-#include "platform/defaults/DomainFile.hpp"
+#include "platform/defaults/DomainText.hpp"
+#include "platform/defaults/StorableValue.hpp"
 
 #include <filesystem>
 #include <mutex>
@@ -10,8 +13,9 @@ namespace kelvara {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::defaults::DomainFile;
 using platform::defaults::PlistValue;
+
+constexpr std::string_view fileName = "paths.json";
 
 std::mutex& indexMutex() {
     static auto* mutex = new std::mutex;
@@ -34,29 +38,66 @@ bool isPlainBackupName(const std::string& name) {
            name != BackupIndex::folderName;
 }
 
-DomainFile indexFile(const FilePath& backups) {
-    return DomainFile(fs::path((backups / std::string(BackupIndex::folderName)).string()) /
-                      "paths.json");
+// The index's folder and the records in it. Absent, with the reason logged, when the backup
+// folder or the index is not this user's alone, a link stands in the place of either, or the
+// records cannot be read: such an index is neither read nor written. Records that do not parse
+// are dropped, and the next change replaces them.
+struct Records {
+    PrivateFolder folder;
+    PlistValue::Dictionary values;
+};
+
+std::optional<Records> load(const FilePath& backups) {
+    std::string problem;
+    auto backupFolder = PrivateFolder::open(backups, &problem);
+    auto folder =
+        backupFolder ? backupFolder->folder(BackupIndex::folderName, &problem) : std::nullopt;
+    if (!folder) {
+        SystemLogger::error("The backup index is not used: " + problem);
+        return std::nullopt;
+    }
+    auto reading = folder->read(fileName, platform::defaults::StoreLimits::maxFileBytes);
+    if (reading.status == PrivateFolder::Reading::Status::refused) {
+        SystemLogger::error("The backup index is not used: " + reading.text);
+        return std::nullopt;
+    }
+    Records records{std::move(*folder), {}};
+    if (reading.status == PrivateFolder::Reading::Status::read) {
+        auto parsed = platform::defaults::readDomainText(reading.text, &problem);
+        if (parsed) {
+            records.values = std::move(parsed->values);
+        } else {
+            SystemLogger::error("The backup index " + records.folder.path().string() +
+                                " does not parse and starts afresh: " + problem);
+        }
+    }
+    return records;
+}
+
+void save(const Records& records, const PlistValue::Dictionary& values) {
+    const auto text = platform::defaults::domainText(values);
+    std::string problem = "a record cannot be written as text";
+    if (!text || !records.folder.replace(fileName, *text, &problem)) {
+        SystemLogger::error("The backup index is not saved: " + problem);
+    }
 }
 
 // Changes the records under the lock and saves them without the records of vanished backups.
-// An index that cannot be read is never saved over.
 template <class Change>
 void update(const FilePath& backups, Change&& change) {
     std::lock_guard lock(indexMutex());
-    const auto file = indexFile(backups);
-    auto contents = file.load();
-    if (contents.status == DomainFile::Status::Unreadable) {
+    const auto records = load(backups);
+    if (!records) {
         return;
     }
-    auto records = contents.values;
-    change(records);
-    std::erase_if(records, [&](const auto& record) {
+    auto values = records->values;
+    change(values);
+    std::erase_if(values, [&](const auto& record) {
         const auto* name = record.second.template getIf<std::string>();
         return !name || !isPlainBackupName(*name) || !(backups / *name).exists();
     });
-    if (records != contents.values) {
-        file.save(records);
+    if (values != records->values) {
+        save(*records, values);
     }
 }
 
@@ -64,10 +105,13 @@ void update(const FilePath& backups, Change&& change) {
 
 std::optional<std::string> BackupIndex::backupName(const FilePath& path) const {
     std::lock_guard lock(indexMutex());
-    const auto contents = indexFile(backups_).load();
-    const auto record = contents.values.find(keyOf(path));
+    const auto records = load(backups_);
+    if (!records) {
+        return std::nullopt;
+    }
+    const auto record = records->values.find(keyOf(path));
     const auto* name =
-        record == contents.values.end() ? nullptr : record->second.getIf<std::string>();
+        record == records->values.end() ? nullptr : record->second.getIf<std::string>();
     if (!name || !isPlainBackupName(*name) || !(backups_ / *name).exists()) {
         return std::nullopt;
     }

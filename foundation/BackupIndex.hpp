@@ -14,9 +14,12 @@ namespace kelvara {
 //
 // One JSON file, keyed by the path made absolute, in a private subfolder whose name no backup
 // may take; every change replaces the file atomically and drops the records whose backup is
-// gone. A path or name that is not valid UTF-8 is not recorded, and a record that cannot be
-// saved is reported to the system log: either way a restore falls back on the content's name.
-// Records made by two processes at the same moment may lose one of them.
+// gone. The index is used only inside a backup folder private to this user, and its folder and
+// file are opened without following links: a link in either place, or an index folder that is
+// not private, leaves the index unused and what the link points to untouched. A file that does
+// not parse starts afresh. A path or name that is not valid UTF-8 is not recorded, and a record
+// that cannot be saved is reported to the system log: either way a restore falls back on the
+// content's name. Records made by two processes at the same moment may lose one of them.
 class BackupIndex {
 public:
     static constexpr std::string_view folderName = ".backup-index";

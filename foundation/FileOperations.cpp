@@ -2,12 +2,12 @@
 
 #include "foundation/BackupIndex.hpp"
 #include "foundation/Memoizer.hpp"
+#include "foundation/PrivateFolder.hpp"
 
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelvara {
 namespace {
@@ -124,14 +124,11 @@ std::optional<std::string> contentDigest(const FilePath& path) {
 
 // The backup folder holds copies of the user's files: it must be theirs alone.
 std::optional<std::string> backupFolderProblem(const FilePath& folder) {
-    struct stat info {};
-    if (lstat(folder.string().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return "the backup folder " + folder.string() + " is not a folder";
+    std::string problem;
+    if (PrivateFolder::open(folder, &problem)) {
+        return std::nullopt;
     }
-    if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return "the backup folder " + folder.string() + " is not private to this user";
-    }
-    return std::nullopt;
+    return "the backup folder " + problem;
 }
 
 } // namespace

@@ -301,6 +301,44 @@ TEST_F(FileOperationsTest, RestoreRefusesABackupFolderOthersCanWrite) {
     EXPECT_EQ(treeOf(backups.string()), entries); // the index too
 }
 
+// A link in the place of the index's folder or file is never followed: what it points to
+// stays as it was, and the backup itself is still made.
+TEST_F(FileOperationsTest, TheIndexIsNeverWrittenThroughALink) {
+    const auto index = backups / ".backup-index";
+    const auto outside = FilePath::directory(folder / "outside");
+    const struct Case {
+        const char* what;
+        FilePath link, to;
+    } cases[] = {
+        {"the index's file links to a file", index / "paths.json", outside / "victim.json"},
+        {"the index's folder links to a folder", index, outside},
+    };
+    for (const auto& c : cases) {
+        rm(index);
+        write("outside/victim.json", R"({"keep": "me"})"); // as the index might read it
+        FilePath::directory(index.string());
+        rm(c.link);
+        std::filesystem::create_symlink(c.to.string(), c.link.string());
+        const auto notes = write("notes.txt", c.what);
+        const auto saved = backup(notes);
+        ASSERT_TRUE(saved) << c.what;
+        EXPECT_EQ(readFile(saved->string()), c.what);
+        EXPECT_EQ(treeOf(outside.string()),
+                  std::vector<std::string>{R"(victim.json {"keep": "me"})"})
+            << c.what;
+    }
+}
+
+TEST_F(FileOperationsTest, AnIndexThatDoesNotParseStartsAfresh) {
+    FilePath::directory((backups / ".backup-index").string());
+    write("backups/.backup-index/paths.json", "{ not an index");
+    const auto notes = write("notes.txt", "recorded");
+    ASSERT_TRUE(backup(notes));
+    write("notes.txt", "edited");
+    EXPECT_EQ(restore(notes, true), notes); // found by the new record alone
+    EXPECT_EQ(readFile(notes.string()), "recorded");
+}
+
 TEST_F(FileOperationsTest, NoBackupTakesTheIndexsName) {
     const auto notes = write("notes.txt", "indexed");
     ASSERT_TRUE(backup(notes));

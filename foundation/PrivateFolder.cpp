@@ -1,0 +1,127 @@
+#include "foundation/PrivateFolder.hpp"
+
+#include "foundation/ErrnoText.hpp"
+#include "foundation/NanoID.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvara {
+namespace {
+
+using platform::runtime::FileDescriptor;
+
+// A folder in its own place, never through a link.
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Why the item could not be opened as asked, from the error of the open.
+std::string openProblem(const std::string& what, int error) {
+    switch (error) {
+    case ELOOP:
+        return what + " is a symbolic link";
+    case ENOTDIR: // a link to a folder too: a folder is opened only in its own place
+        return what + " is not a folder itself (links are not followed)";
+    default:
+        return what + " cannot be opened: " + errnoText(error);
+    }
+}
+
+} // namespace
+
+std::optional<PrivateFolder> PrivateFolder::open(const FilePath& path, std::string* problem) {
+    FileDescriptor descriptor(::open(path.string().c_str(), folderFlags));
+    if (!descriptor) {
+        *problem = openProblem(path.string(), errno);
+        return std::nullopt;
+    }
+    return checked(path, std::move(descriptor), problem);
+}
+
+std::optional<PrivateFolder> PrivateFolder::folder(std::string_view name,
+                                                   std::string* problem) const {
+    const auto path = path_ / name;
+    const std::string entry(name);
+    if (::mkdirat(descriptor_.get(), entry.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        *problem = path.string() + " cannot be made: " + errnoText(errno);
+        return std::nullopt;
+    }
+    FileDescriptor descriptor(::openat(descriptor_.get(), entry.c_str(), folderFlags));
+    if (!descriptor) {
+        *problem = openProblem(path.string(), errno);
+        return std::nullopt;
+    }
+    return checked(path, std::move(descriptor), problem);
+}
+
+std::optional<PrivateFolder> PrivateFolder::checked(FilePath path, FileDescriptor descriptor,
+                                                    std::string* problem) {
+    struct stat info {};
+    if (::fstat(descriptor.get(), &info) != 0) {
+        *problem = path.string() + " cannot be examined: " + errnoText(errno);
+        return std::nullopt;
+    }
+    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        *problem = path.string() + " is not private to this user";
+        return std::nullopt;
+    }
+    return PrivateFolder(std::move(path), std::move(descriptor));
+}
+
+PrivateFolder::Reading PrivateFolder::read(std::string_view name, std::size_t limit) const {
+    const auto path = (path_ / name).string();
+    // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
+    FileDescriptor file(::openat(descriptor_.get(), std::string(name).c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file && errno == ENOENT) {
+        return {};
+    }
+    if (!file) {
+        return {Reading::Status::refused, openProblem(path, errno)};
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {Reading::Status::refused, path + " is not a regular file"};
+    }
+    auto text = platform::runtime::readAll(file.get(), limit);
+    if (!text) {
+        return {Reading::Status::refused, path + " cannot be read: " + errnoText(errno)};
+    }
+    if (text->size() > limit) {
+        return {Reading::Status::refused,
+                path + " is larger than " + std::to_string(limit) + " bytes"};
+    }
+    return {Reading::Status::read, std::move(*text)};
+}
+
+bool PrivateFolder::replace(std::string_view name, std::string_view text,
+                            std::string* problem) const {
+    const std::string entry(name);
+    const auto temporary = "." + entry + "." + NanoID::new_(12);
+    const int folder = descriptor_.get();
+    FileDescriptor file(::openat(folder, temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 S_IRUSR | S_IWUSR));
+    if (!file) {
+        *problem = temporary + " cannot be made in " + path_.string() + ": " + errnoText(errno);
+        return false;
+    }
+    const bool written = platform::runtime::writeAll(file.get(), text) &&
+                         ::fsync(file.get()) == 0 && file.close() &&
+                         ::renameat(folder, temporary.c_str(), folder, entry.c_str()) == 0;
+    if (!written) {
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        *problem = (path_ / name).string() + " cannot be saved: " + errnoText(error);
+        return false;
+    }
+    if (::fsync(folder) != 0 && errno != EINVAL) {
+        *problem = path_.string() + " cannot be synced: " + errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kelvara
