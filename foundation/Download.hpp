@@ -18,7 +18,9 @@ const platform::files::URLSession& downloadSession();
 // Downloads an HTTP(S) address. A repeated request is answered from the cache while the kept
 // response is fresh, or after the server says it has not changed; else it is fetched again.
 // `timeoutSeconds` is the longest wait for the next byte (connecting included), so a long
-// download that keeps flowing completes. Blocks its thread (call it off the main thread).
+// download that keeps flowing completes. As with process time limits, zero or less, or not a
+// number, has run out already: only a fresh cached response can answer, nothing is fetched;
+// an infinite limit never runs out. Blocks its thread (call it off the main thread).
 // Throws platform::files::URLError when no complete response came.
 Data download(const std::string& url, double timeoutSeconds = 60);
 

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 using platform::runtime::ExecutorDriver;
@@ -203,6 +204,26 @@ TEST_F(DownloadTest, ADownloadThatStallsTimesOut) {
     } catch (const platform::files::URLError& error) {
         EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT) << error.what();
     }
+}
+
+// As with process time limits: zero or less, or not a number, has run out before the transfer
+// begins, so nothing is fetched; a fresh cached response needs no wait and still answers.
+TEST_F(DownloadTest, ALimitWithNoTimeLeftFetchesNothing) {
+    server.serve("/kept", "Cache-Control: max-age=600\r\n", "kept content");
+    download(server.url("/kept"));
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (const double limit : {0.0, -1.0, -kInfinity, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(text(download(server.url("/kept"), limit)), "kept content");
+        try {
+            download(server.url("/file"), limit);
+            ADD_FAILURE() << "a download with no time left completed";
+        } catch (const platform::files::URLError& error) {
+            EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT) << error.what();
+        }
+    }
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(text(download(server.url("/file"), kInfinity)), "file content");
 }
 
 TEST_F(DownloadTest, NoServerAndOtherSchemesFail) {
