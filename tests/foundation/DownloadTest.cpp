@@ -108,6 +108,26 @@ const FreshnessCase kFreshnessCases[] = {
      "If-None-Match: \"a\"", "first"},
     {"a changed ETag fetches", "Cache-Control: no-cache\r\nETag: \"a\"\r\n", 0s,
      "Cache-Control: no-cache\r\nETag: \"b\"\r\n", true, "If-None-Match: \"a\"", "second"},
+    // Dates beyond what nanoseconds since 1970 hold (after 2262, before 1678).
+    {"a Date in 9999 makes no age",
+     "Cache-Control: max-age=60\r\nDate: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 59s, nullptr, false,
+     "", "first"},
+    {"a Date in 9999 and max-age reached",
+     "Cache-Control: max-age=60\r\nDate: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 60s, nullptr, true, "",
+     "second"},
+    {"Expires in 9999", "Date: {+0}\r\nExpires: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 3600s, nullptr,
+     false, "", "first"},
+    {"Expires in 9999 without Date", "Expires: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 3600s, nullptr,
+     false, "", "first"},
+    {"Expires in 2300 after a Date in 2263",
+     "Date: Thu, 01 Jan 2263 00:00:00 GMT\r\nExpires: Mon, 01 Jan 2300 00:00:00 GMT\r\n", 60s,
+     nullptr, false, "", "first"},
+    {"Expires in 2263 before a Date in 2300",
+     "Date: Mon, 01 Jan 2300 00:00:00 GMT\r\nExpires: Thu, 01 Jan 2263 00:00:00 GMT\r\n", 0s,
+     nullptr, true, "", "second"},
+    {"a Date in 1600 is old",
+     "Cache-Control: max-age=60\r\nDate: Sat, 01 Jan 1600 00:00:00 GMT\r\n", 0s, nullptr, true, "",
+     "second"},
 };
 
 TEST_F(DownloadTest, ARepeatedDownloadFollowsTheCachingFieldsOfTheFirstAnswer) {
