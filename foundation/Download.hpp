@@ -32,8 +32,9 @@ public:
 
 // Downloads the address and writes the data to `destination`, replacing any file there;
 // without a destination, to the temporary folder under SHA-1 of the address, with the
-// preferred extension of `contentType` (a MIME type) when one is given. Returns the path
-// written. A content type without a known extension stops the process.
+// preferred extension of `contentType` (a MIME type) when one is given, as a new file private
+// to the user that replaces whatever had that name (a link there is never written through).
+// Returns the path written. A content type without a known extension stops the process.
 std::string downloadFile(const std::string& url,
                          const std::optional<std::string>& destination = std::nullopt,
                          const std::optional<std::string>& contentType = std::nullopt,

@@ -261,6 +261,35 @@ TEST_F(DownloadTest, FilesGoToTheTemporaryFolderUnderTheAddressDigest) {
     EXPECT_EQ(downloadFile(url), home.path() + "/" + sha1(url));
 }
 
+// Another user may plant a link at the foreseeable name in the shared temporary folder: the
+// download replaces the link with a file of its own, and what the link names stays as it was.
+TEST_F(DownloadTest, ALinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+    const auto url = server.url("/file");
+    const auto path = home / sha1(url);
+    const auto victim = home / "victim";
+    for (const bool victimExists : {true, false}) {
+        SCOPED_TRACE(victimExists ? "a link to a file" : "a link to nothing yet");
+        std::filesystem::remove(victim);
+        if (victimExists) {
+            home.write("victim", "the victim's own");
+        }
+        std::filesystem::create_symlink(victim, path);
+        EXPECT_EQ(downloadFile(url), path);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(testing::readFile(path), "file content");
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(std::filesystem::exists(victim), victimExists);
+        if (victimExists) {
+            EXPECT_EQ(testing::readFile(victim), "the victim's own");
+        }
+        // Nothing is left beside it: only the caches, the download and the victim.
+        const auto items = std::distance(std::filesystem::directory_iterator(home.path()), {});
+        EXPECT_EQ(items, victimExists ? 3 : 2);
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(DownloadTest, AGivenDestinationIsReplacedAndAFailedWriteIsReported) {
     const auto destination = home.write("target.txt", "old and longer content");
     EXPECT_EQ(downloadFile(server.url("/file"), destination), destination);
