@@ -2,6 +2,7 @@
 
 #include "foundation/Digests.hpp"
 #include "platform/files/ContentType.hpp"
+#include "platform/files/ReplacingWrite.hpp"
 #include "platform/files/UserFolders.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Precondition.hpp"
@@ -29,25 +30,39 @@ Data download(const std::string& url, double timeoutSeconds) {
     return downloadSession().data(url, timeoutSeconds).data;
 }
 
-std::string downloadFile(const std::string& url, const std::optional<std::string>& destination,
-                         const std::optional<std::string>& contentType, double timeoutSeconds) {
-    const auto data = download(url, timeoutSeconds);
-    std::string path;
-    if (destination) {
-        path = *destination;
-    } else {
-        path = platform::files::temporaryFolder() + "/" + sha1(url);
-        if (contentType) {
-            const auto extension = platform::files::preferredFilenameExtension(*contentType);
-            platform::precondition(extension.has_value(),
-                                   "The content type has no preferred filename extension");
-            path += "." + *extension;
-        }
+namespace {
+
+// The temporary folder's file for the address: SHA-1 of it, with the content type's extension.
+std::string temporaryFilePath(const std::string& url,
+                              const std::optional<std::string>& contentType) {
+    auto path = platform::files::temporaryFolder() + "/" + sha1(url);
+    if (contentType) {
+        const auto extension = platform::files::preferredFilenameExtension(*contentType);
+        platform::precondition(extension.has_value(),
+                               "The content type has no preferred filename extension");
+        path += "." + *extension;
     }
+    return path;
+}
+
+bool writeInPlace(const std::string& path, const Data& data) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data.data()),
                static_cast<std::streamsize>(data.size()));
-    if (!file.flush()) {
+    return static_cast<bool>(file.flush());
+}
+
+} // namespace
+
+std::string downloadFile(const std::string& url, const std::optional<std::string>& destination,
+                         const std::optional<std::string>& contentType, double timeoutSeconds) {
+    const auto data = download(url, timeoutSeconds);
+    // Anyone may plant a link at the foreseeable name in the shared temporary folder: a new
+    // private file renamed onto the name replaces such a link instead of writing through it.
+    const auto path = destination ? *destination : temporaryFilePath(url, contentType);
+    const bool written =
+        destination ? writeInPlace(path, data) : platform::files::writeReplacing(path, data);
+    if (!written) {
         throw FileWriteError("Could not write " + path + ": " + std::strerror(errno));
     }
     return path;

@@ -18,7 +18,9 @@ const platform::files::URLSession& downloadSession();
 // Downloads an HTTP(S) address. A repeated request is answered from the cache while the kept
 // response is fresh, or after the server says it has not changed; else it is fetched again.
 // `timeoutSeconds` is the longest wait for the next byte (connecting included), so a long
-// download that keeps flowing completes. Blocks its thread (call it off the main thread).
+// download that keeps flowing completes. As with process time limits, zero or less, or not a
+// number, has run out already: only a fresh cached response can answer, nothing is fetched;
+// an infinite limit never runs out. Blocks its thread (call it off the main thread).
 // Throws platform::files::URLError when no complete response came.
 Data download(const std::string& url, double timeoutSeconds = 60);
 
@@ -30,8 +32,9 @@ public:
 
 // Downloads the address and writes the data to `destination`, replacing any file there;
 // without a destination, to the temporary folder under SHA-1 of the address, with the
-// preferred extension of `contentType` (a MIME type) when one is given. Returns the path
-// written. A content type without a known extension stops the process.
+// preferred extension of `contentType` (a MIME type) when one is given, as a new file private
+// to the user that replaces whatever had that name (a link there is never written through).
+// Returns the path written. A content type without a known extension stops the process.
 std::string downloadFile(const std::string& url,
                          const std::optional<std::string>& destination = std::nullopt,
                          const std::optional<std::string>& contentType = std::nullopt,

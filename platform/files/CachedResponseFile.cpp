@@ -1,7 +1,8 @@
 #include "platform/files/CachedResponseFile.hpp"
 
+#include "platform/files/ReplacingWrite.hpp"
+
 #include <algorithm>
-#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,18 +11,6 @@
 
 namespace platform::files {
 namespace {
-
-bool writeReplacing(const std::string& path, const char* bytes, size_t size) {
-    const auto temporary = path + ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes, static_cast<std::streamsize>(size));
-        if (!file.flush()) {
-            return false;
-        }
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
 
 std::optional<std::vector<std::uint8_t>> readWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -103,9 +92,7 @@ bool CachedResponseFile::holds(const std::string& url) const {
 }
 
 bool CachedResponseFile::write(const std::string& url, const CachedURLResponse& cached) const {
-    return writeReplacing(bodyPath(), reinterpret_cast<const char*>(cached.data.data()),
-                          cached.data.size()) &&
-           writeHeader(url, cached);
+    return writeReplacing(bodyPath(), cached.data) && writeHeader(url, cached);
 }
 
 bool CachedResponseFile::writeHeader(const std::string& url,
@@ -118,7 +105,8 @@ bool CachedResponseFile::writeHeader(const std::string& url,
                                      {"requestTime", cached.requestTime},
                                      {"responseTime", cached.responseTime}}
                           .dump();
-    return writeReplacing(headerPath(), text.data(), text.size());
+    return writeReplacing(headerPath(),
+                          {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 void CachedResponseFile::remove() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <curl/curl.h>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace {
 constexpr std::int64_t kSecond = 1'000'000'000;
 // Delta-seconds beyond 2^31 count as 2^31, which also keeps nanoseconds within 64 bits.
 constexpr std::int64_t kLongestSeconds = 2'147'483'648;
+constexpr std::int64_t kFarFuture = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kFarPast = std::numeric_limits<std::int64_t>::min();
 
 struct CacheControl {
     bool noStore = false;
@@ -70,13 +73,44 @@ CacheControl cacheControl(const URLResponse& response) {
     return control;
 }
 
-std::optional<std::int64_t> dateField(const URLResponse& response, const std::string& name) {
+// Arithmetic on times and dates that may lie beyond what 64 bits hold: a result past either
+// end stays at that end.
+std::int64_t sum(std::int64_t a, std::int64_t b) {
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(a, b, &result)) {
+        return b > 0 ? kFarFuture : kFarPast;
+    }
+    return result;
+}
+
+std::int64_t difference(std::int64_t a, std::int64_t b) {
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result)) {
+        return b < 0 ? kFarFuture : kFarPast;
+    }
+    return result;
+}
+
+// The date field in seconds since 1970; nothing when it is missing or not a date.
+std::optional<std::int64_t> dateSeconds(const URLResponse& response, const std::string& name) {
     const auto text = response.header(name);
     const auto seconds = text ? curl_getdate(text->c_str(), nullptr) : -1;
-    if (seconds == -1) {
-        return std::nullopt;
+    return seconds != -1 ? std::optional<std::int64_t>(seconds) : std::nullopt;
+}
+
+// A date on the clock; one beyond what the clock holds (after 2262) is far in the future.
+std::int64_t clockTime(std::int64_t seconds) {
+    std::int64_t nanos = 0;
+    if (__builtin_mul_overflow(seconds, kSecond, &nanos)) {
+        return seconds > 0 ? kFarFuture : kFarPast;
     }
-    return std::int64_t{seconds} * kSecond;
+    return nanos;
+}
+
+// The response's Date on the clock, else when it arrived.
+std::int64_t dateOnClock(const CachedURLResponse& cached) {
+    const auto date = dateSeconds(cached.response, "date");
+    return date ? clockTime(*date) : cached.responseTime;
 }
 
 std::int64_t freshnessLifetime(const CachedURLResponse& cached) {
@@ -87,21 +121,26 @@ std::int64_t freshnessLifetime(const CachedURLResponse& cached) {
     if (control.maxAge) {
         return *control.maxAge;
     }
-    const auto expires = dateField(cached.response, "expires");
+    const auto expires = dateSeconds(cached.response, "expires");
     if (!expires) {
         return 0; // none, or invalid such as "0": already expired
     }
-    const auto date = dateField(cached.response, "date").value_or(cached.responseTime);
-    return std::clamp(*expires - date, std::int64_t{0}, kLongestSeconds * kSecond);
+    // Between two dates, in seconds: exact even where the clock cannot hold them.
+    if (const auto date = dateSeconds(cached.response, "date")) {
+        return std::clamp(difference(*expires, *date), std::int64_t{0}, kLongestSeconds) * kSecond;
+    }
+    return std::clamp(difference(clockTime(*expires), cached.responseTime), std::int64_t{0},
+                      kLongestSeconds * kSecond);
 }
 
 std::int64_t currentAge(const CachedURLResponse& cached, std::int64_t now) {
-    const auto date = dateField(cached.response, "date").value_or(cached.responseTime);
-    const auto apparentAge = std::max(std::int64_t{0}, cached.responseTime - date);
+    // A Date in the future makes no age.
+    const auto apparentAge =
+        std::max(std::int64_t{0}, difference(cached.responseTime, dateOnClock(cached)));
     const auto ageField = deltaSeconds(trimmed(cached.response.header("age").value_or("")));
     const auto correctedAge =
-        ageField.value_or(0) * kSecond + (cached.responseTime - cached.requestTime);
-    return std::max(apparentAge, correctedAge) + (now - cached.responseTime);
+        sum(ageField.value_or(0) * kSecond, difference(cached.responseTime, cached.requestTime));
+    return sum(std::max(apparentAge, correctedAge), difference(now, cached.responseTime));
 }
 
 bool describesTheBody(const std::string& name) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -66,8 +65,9 @@ size_t takeHeader(char* bytes, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// A positive limit, kept between a millisecond and some 31 years (as good as infinite).
 Steady::duration idleLimit(double seconds) {
-    const double clamped = std::isnan(seconds) ? 0 : std::clamp(seconds, 0.001, 1e9);
+    const double clamped = std::min(std::max(seconds, 0.001), 1e9);
     return std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(clamped));
 }
 
@@ -135,6 +135,13 @@ CURLcode perform(Handles& handles, Steady::duration idle, const Received& receiv
 
 CachedURLResponse httpGet(const std::string& url, const std::vector<std::string>& headerLines,
                           double idleSeconds) {
+    if (!(idleSeconds > 0)) { // zero or less, or not a number
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "The time limit of %g seconds ran out before the transfer began",
+                      idleSeconds);
+        throw URLError(CURLE_OPERATION_TIMEDOUT, message);
+    }
     initialiseOnce();
     Handles handles;
     if (handles.easy == nullptr || handles.multi == nullptr) {

@@ -18,8 +18,9 @@ public:
 
     URLCache* cache() const { return cache_; }
     // The response with its data; any HTTP status is a response. `timeoutSeconds` is the
-    // longest wait for the next byte, connecting included, not a limit on the whole transfer.
-    // Throws URLError.
+    // longest wait for the next byte, connecting included, not a limit on the whole transfer;
+    // zero or less, or not a number, has run out already (only a fresh kept response answers),
+    // and an infinite one never runs out. Throws URLError.
     CachedURLResponse data(const std::string& url, double timeoutSeconds) const;
 
 private:

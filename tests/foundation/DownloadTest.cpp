@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 using platform::runtime::ExecutorDriver;
@@ -107,6 +108,26 @@ const FreshnessCase kFreshnessCases[] = {
      "If-None-Match: \"a\"", "first"},
     {"a changed ETag fetches", "Cache-Control: no-cache\r\nETag: \"a\"\r\n", 0s,
      "Cache-Control: no-cache\r\nETag: \"b\"\r\n", true, "If-None-Match: \"a\"", "second"},
+    // Dates beyond what nanoseconds since 1970 hold (after 2262, before 1678).
+    {"a Date in 9999 makes no age",
+     "Cache-Control: max-age=60\r\nDate: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 59s, nullptr, false,
+     "", "first"},
+    {"a Date in 9999 and max-age reached",
+     "Cache-Control: max-age=60\r\nDate: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 60s, nullptr, true, "",
+     "second"},
+    {"Expires in 9999", "Date: {+0}\r\nExpires: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 3600s, nullptr,
+     false, "", "first"},
+    {"Expires in 9999 without Date", "Expires: Fri, 31 Dec 9999 23:59:59 GMT\r\n", 3600s, nullptr,
+     false, "", "first"},
+    {"Expires in 2300 after a Date in 2263",
+     "Date: Thu, 01 Jan 2263 00:00:00 GMT\r\nExpires: Mon, 01 Jan 2300 00:00:00 GMT\r\n", 60s,
+     nullptr, false, "", "first"},
+    {"Expires in 2263 before a Date in 2300",
+     "Date: Mon, 01 Jan 2300 00:00:00 GMT\r\nExpires: Thu, 01 Jan 2263 00:00:00 GMT\r\n", 0s,
+     nullptr, true, "", "second"},
+    {"a Date in 1600 is old",
+     "Cache-Control: max-age=60\r\nDate: Sat, 01 Jan 1600 00:00:00 GMT\r\n", 0s, nullptr, true, "",
+     "second"},
 };
 
 TEST_F(DownloadTest, ARepeatedDownloadFollowsTheCachingFieldsOfTheFirstAnswer) {
@@ -205,6 +226,26 @@ TEST_F(DownloadTest, ADownloadThatStallsTimesOut) {
     }
 }
 
+// As with process time limits: zero or less, or not a number, has run out before the transfer
+// begins, so nothing is fetched; a fresh cached response needs no wait and still answers.
+TEST_F(DownloadTest, ALimitWithNoTimeLeftFetchesNothing) {
+    server.serve("/kept", "Cache-Control: max-age=600\r\n", "kept content");
+    download(server.url("/kept"));
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (const double limit : {0.0, -1.0, -kInfinity, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(text(download(server.url("/kept"), limit)), "kept content");
+        try {
+            download(server.url("/file"), limit);
+            ADD_FAILURE() << "a download with no time left completed";
+        } catch (const platform::files::URLError& error) {
+            EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT) << error.what();
+        }
+    }
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(text(download(server.url("/file"), kInfinity)), "file content");
+}
+
 TEST_F(DownloadTest, NoServerAndOtherSchemesFail) {
     EXPECT_THROW(download("http://127.0.0.1:1/file", 2), platform::files::URLError);
     EXPECT_THROW(download("file:///etc/hostname", 2), platform::files::URLError);
@@ -218,6 +259,35 @@ TEST_F(DownloadTest, FilesGoToTheTemporaryFolderUnderTheAddressDigest) {
     EXPECT_EQ(sha1(url).size(), 40u);
     EXPECT_EQ(testing::readFile(path), "file content");
     EXPECT_EQ(downloadFile(url), home.path() + "/" + sha1(url));
+}
+
+// Another user may plant a link at the foreseeable name in the shared temporary folder: the
+// download replaces the link with a file of its own, and what the link names stays as it was.
+TEST_F(DownloadTest, ALinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+    const auto url = server.url("/file");
+    const auto path = home / sha1(url);
+    const auto victim = home / "victim";
+    for (const bool victimExists : {true, false}) {
+        SCOPED_TRACE(victimExists ? "a link to a file" : "a link to nothing yet");
+        std::filesystem::remove(victim);
+        if (victimExists) {
+            home.write("victim", "the victim's own");
+        }
+        std::filesystem::create_symlink(victim, path);
+        EXPECT_EQ(downloadFile(url), path);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(testing::readFile(path), "file content");
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(std::filesystem::exists(victim), victimExists);
+        if (victimExists) {
+            EXPECT_EQ(testing::readFile(victim), "the victim's own");
+        }
+        // Nothing is left beside it: only the caches, the download and the victim.
+        const auto items = std::distance(std::filesystem::directory_iterator(home.path()), {});
+        EXPECT_EQ(items, victimExists ? 3 : 2);
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(DownloadTest, AGivenDestinationIsReplacedAndAFailedWriteIsReported) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 using platform::files::CachedURLResponse;
 using platform::files::URLCache;
@@ -158,6 +160,26 @@ TEST_F(URLCacheTest, AnEarlierOrDamagedEntryIsNeverFresh) {
             EXPECT_FALSE(platform::files::isFresh(*kept, kFetchedAt));
         }
     }
+}
+
+// An entry is written aside under a name no one can foresee: a link planted at a foreseeable
+// one beside it (the entry's own name with ".partial") is never written through.
+TEST_F(URLCacheTest, AnEntryIsNeverWrittenThroughALinkBesideIt) {
+    URLCache cache(0, 1'000'000, folder);
+    cache.storeCachedResponse(address(1), response('a'));
+    const auto victim = folder + "-victim";
+    std::ofstream(victim) << "the victim's own";
+    std::vector<fs::path> entryFiles(fs::directory_iterator(folder), {});
+    ASSERT_EQ(entryFiles.size(), 2u);
+    for (const auto& file : entryFiles) {
+        fs::create_symlink(victim, file.string() + ".partial");
+    }
+    cache.storeCachedResponse(address(1), response('b'));
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the victim's own");
+    const auto stored = URLCache(0, 1'000'000, folder).cachedResponse(address(1));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->data, response('b').data);
 }
 
 } // namespace
