@@ -188,34 +188,47 @@ bool LaunchedProcess::reap(bool block) {
     return true;
 }
 
-bool LaunchedProcess::waitUntilExit(std::optional<double> timeoutSeconds) {
-    const auto deadline = deadlineAfter(timeoutSeconds);
-    if (!deadline) {
-        return reap(true);
-    }
-    return pidfd_ >= 0 ? waitOnDescriptor(*deadline) : waitByPolling(*deadline);
+bool LaunchedProcess::hasExited() const {
+    siginfo_t info{};
+    int result;
+    do {
+        result = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (result < 0 && errno == EINTR);
+    return result == 0 && info.si_pid == pid_;
 }
 
-bool LaunchedProcess::waitOnDescriptor(Deadline deadline) {
+bool LaunchedProcess::waitUntilExit(std::optional<double> timeoutSeconds) {
+    if (reaped_) {
+        return true;
+    }
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    return (!deadline || exitsBy(*deadline)) && reap(true);
+}
+
+bool LaunchedProcess::exitsBy(Deadline deadline) const {
+    return pidfd_ >= 0 ? waitOnDescriptor(deadline) : waitByPolling(deadline);
+}
+
+bool LaunchedProcess::waitOnDescriptor(Deadline deadline) const {
     for (;;) {
         pollfd exited{pidfd_, POLLIN, 0};
         const int ready = poll(&exited, 1, millisecondsUntil(deadline));
         if (ready > 0) {
-            return reap(true);
+            return true;
         }
         if (ready < 0 && errno != EINTR) {
             return waitByPolling(deadline);
         }
         if (ready == 0 && Clock::now() >= deadline) {
-            return reap(false); // an exit right at the deadline still counts
+            return hasExited(); // an exit right at the deadline still counts
         }
     }
 }
 
-bool LaunchedProcess::waitByPolling(Deadline deadline) {
+bool LaunchedProcess::waitByPolling(Deadline deadline) const {
     Clock::duration interval = std::chrono::milliseconds(1);
     for (;;) {
-        if (reap(false)) {
+        if (hasExited()) {
             return true;
         }
         const auto now = Clock::now();
@@ -227,14 +240,20 @@ bool LaunchedProcess::waitByPolling(Deadline deadline) {
     }
 }
 
+void LaunchedProcess::signal(int number) const {
+    kill(pid_, number);
+    killpg(pid_, number); // no group has its id when it was started other than by launchProcess
+}
+
 void LaunchedProcess::terminate(double graceSeconds) {
     if (reaped_) {
         return;
     }
-    kill(pid_, SIGTERM);
-    if (!waitUntilExit(graceSeconds)) {
-        kill(pid_, SIGKILL);
-    }
+    // The program stays unreaped until its group had the last signal: its id names the group,
+    // and no other process can take the id while it is held.
+    signal(SIGTERM);
+    exitsBy(*deadlineAfter(std::min(graceSeconds, longestLimit))); // a finite limit has one
+    signal(SIGKILL); // what ignored the request, or outlived the program
     reap(true);
 }
 
@@ -265,8 +284,13 @@ std::unique_ptr<LaunchedProcess> launchProcess(const std::string& path,
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-        result = posix_spawn(&pid, path.c_str(), &actions, nullptr, cStringVector(argv).data(),
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0); // a group of its own, named by its id
+        result = posix_spawn(&pid, path.c_str(), &actions, &attributes, cStringVector(argv).data(),
                              cStringVector(envp).data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     for (int fd : {out, err}) {

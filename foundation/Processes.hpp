@@ -23,8 +23,10 @@ inline constexpr const char* stderrCaptureVariable = "KELVARA_CAPTURE_stderr";
 enum class ExitWatch { descriptor, polling };
 
 // A program started with its standard output and standard error sent to two files in a new
-// folder private to the user (its capture folder). Destroying it removes the capture folder,
-// whether the program has ended or not, but does not stop the program.
+// folder private to the user (its capture folder), in a process group of its own, so that what
+// it starts can be ended with it (and signals meant for this program's group, such as a
+// terminal's interrupt, do not reach it). Destroying it removes the capture folder, whether the
+// program has ended or not, but does not stop the program.
 class LaunchedProcess {
 public:
     // `captureFolder` (none when empty) is removed with the object. A descriptor watch falls
@@ -42,8 +44,9 @@ public:
     // limit of zero or less, or one that is not a number, has run out already: the exit is
     // only checked. An infinite limit waits as long as it takes.
     bool waitUntilExit(std::optional<double> timeoutSeconds = std::nullopt);
-    // Asks the program to end (SIGTERM), then kills it (SIGKILL) if it has not after the grace
-    // period, and reaps it.
+    // Asks the program and what it started in its group to end (SIGTERM); once the program has
+    // ended, or the grace period has run out, kills what is left of the group (SIGKILL) and
+    // reaps the program. A program already reaped is left alone.
     void terminate(double graceSeconds);
     // The exit status once it exited; absent while it runs or when a signal ended it.
     std::optional<int> exitStatus() const { return exitStatus_; }
@@ -51,8 +54,13 @@ public:
 private:
     using Deadline = std::chrono::steady_clock::time_point;
     bool reap(bool block);
-    bool waitOnDescriptor(Deadline deadline);
-    bool waitByPolling(Deadline deadline);
+    // Whether the program has ended, leaving it unreaped.
+    bool hasExited() const;
+    bool exitsBy(Deadline deadline) const;
+    bool waitOnDescriptor(Deadline deadline) const;
+    bool waitByPolling(Deadline deadline) const;
+    // Sends the signal to the program and to its group.
+    void signal(int number) const;
 
     pid_t pid_;
     int pidfd_ = -1;
@@ -70,9 +78,10 @@ launchProcess(const std::string& path, const std::vector<std::string>& args,
               const std::optional<Environment>& env = std::nullopt);
 
 // Runs the program. Without waiting, success at once. With a time limit that runs out, the
-// program is terminated and reaped, and the run fails with the output captured so far; a
-// limit of zero or less, or one that is not a number, runs out before the wait begins, and an
-// infinite one never does. The capture folder is gone when this returns, whatever the outcome.
+// program and what it started in its group are terminated, the program is reaped, and the run
+// fails with the output captured so far; a limit of zero or less, or one that is not a number,
+// runs out before the wait begins, and an infinite one never does. The capture folder is gone
+// when this returns, whatever the outcome.
 ProcessStatus runProcess(const std::string& path, const std::vector<std::string>& args,
                          std::optional<double> timeoutSeconds = std::nullopt,
                          const std::optional<Environment>& env = std::nullopt, bool wait = true);

@@ -1,5 +1,6 @@
 #include "platform/ipc/MessagePort.hpp"
 
+#include "platform/log/SystemLog.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 namespace platform::ipc {
 namespace {
 
-constexpr std::uint32_t maximumMessage = 64u << 20;
 // A message's fixed part: id, whether a reply is wanted, whether data follows, its length.
 constexpr size_t requestHeader = 10;
 // What one turn of the run loop reads from a peer, so a large message shares the main thread.
@@ -24,22 +24,25 @@ constexpr size_t readPerTurn = 1u << 20;
 constexpr int replyPatienceMs =
     static_cast<int>(MessagePortListener::peerPatience.count()); // for a peer to take its reply
 
+std::optional<uid_t> credentialsUid(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return std::nullopt;
+    }
+    return credentials.uid;
+}
+
 std::mutex readerMutex;
 PeerUidReader& peerUidReader() {
-    static auto* reader = new PeerUidReader([](int fd) -> std::optional<uid_t> {
-        ucred credentials{};
-        socklen_t length = sizeof credentials;
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
-            return std::nullopt;
-        }
-        return credentials.uid;
-    });
+    static auto* reader = new PeerUidReader;
     return *reader;
 }
 
 std::optional<uid_t> peerUid(int fd) {
     std::lock_guard lock(readerMutex);
-    return peerUidReader()(fd);
+    const auto& reader = peerUidReader();
+    return reader ? reader(fd) : credentialsUid(fd);
 }
 
 // The folder must be ours alone: a real folder, owned by us, open to nobody else.
@@ -143,7 +146,7 @@ bool readBody(int fd, std::optional<Bytes>& data, int timeoutMs) {
         return false;
     }
     const auto length = word(header + 1);
-    if (length > maximumMessage || (header[0] == 0 && length != 0)) {
+    if (length > maximumMessageBytes || (header[0] == 0 && length != 0)) {
         return false;
     }
     data.reset();
@@ -154,6 +157,11 @@ bool readBody(int fd, std::optional<Bytes>& data, int timeoutMs) {
     return true;
 }
 
+// The length of a request's data, from its fixed part.
+std::uint32_t announcedLength(const Bytes& received) {
+    return word(received.data() + 6);
+}
+
 // How many bytes of a request are still to come: its fixed part first, then the data its
 // length names; absent when the request is malformed or too large.
 std::optional<size_t> stillToCome(const Bytes& received) {
@@ -161,8 +169,8 @@ std::optional<size_t> stillToCome(const Bytes& received) {
         return requestHeader - received.size();
     }
     const bool hasData = received[5] != 0;
-    const auto length = word(received.data() + 6);
-    if (length > maximumMessage || (!hasData && length != 0)) {
+    const auto length = announcedLength(received);
+    if (length > maximumMessageBytes || (!hasData && length != 0)) {
         return std::nullopt;
     }
     return requestHeader + length - received.size();
@@ -182,6 +190,16 @@ void sendReply(int peer, Bytes frame) {
         transfer(peer, frame.data() + done, frame.size() - done, false, replyPatienceMs);
         close(peer);
     });
+}
+
+std::uint64_t nanoseconds(std::chrono::milliseconds duration) {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count());
+}
+
+void noteDropped(const std::string& name, const std::string& reason) {
+    static const log::OSLog oslog("com.noctavo.platform", "ports");
+    oslog.write(log::LogType::Default, "Dropped a peer of port " + name + ": " + reason);
 }
 
 int milliseconds(double seconds) {
@@ -234,11 +252,12 @@ std::unique_ptr<MessagePortListener> MessagePortListener::create(const std::stri
     }
     chmod(path->c_str(), S_IRUSR | S_IWUSR);
     return std::unique_ptr<MessagePortListener>(
-        new MessagePortListener(fd, *path, std::move(handler)));
+        new MessagePortListener(fd, name, *path, std::move(handler)));
 }
 
-MessagePortListener::MessagePortListener(int fd, std::string path, Handler handler)
-    : fd_(fd), path_(std::move(path)), handler_(std::move(handler)) {
+MessagePortListener::MessagePortListener(int fd, std::string name, std::string path,
+                                         Handler handler)
+    : fd_(fd), name_(std::move(name)), path_(std::move(path)), handler_(std::move(handler)) {
     source_ = runtime::FileDescriptorSources::shared().add(fd_, [this] { acceptPeers(); });
 }
 
@@ -272,28 +291,66 @@ void MessagePortListener::acceptPeers() {
             close(peer);
             continue;
         }
-        peers_[peer].source =
+        if (peers_.size() >= maximumPeers) {
+            close(peer);
+            noteDropped(name_, std::to_string(peers_.size()) + " others are waiting");
+            continue;
+        }
+        auto& added = peers_[peer];
+        added.source =
             runtime::FileDescriptorSources::shared().add(peer, [this, peer] { readFrom(peer); });
+        added.arrivalDeadline = runtime::MainExecutor::shared().now() + nanoseconds(arrivalLimit);
         restartPatience(peer);
     }
 }
 
 void MessagePortListener::restartPatience(int peer) {
     auto& executor = runtime::MainExecutor::shared();
-    auto& patience = peers_.at(peer).patience;
-    if (patience) {
-        executor.cancelTimer(*patience);
+    auto& waiting = peers_.at(peer);
+    const auto deadline =
+        std::min(executor.now() + nanoseconds(peerPatience), waiting.arrivalDeadline);
+    if (waiting.patience) {
+        waiting.patience = executor.reschedule(*waiting.patience, deadline);
     }
-    patience = executor.scheduleAfter(peerPatience, [this, peer] { drop(peer); });
+    if (!waiting.patience) {
+        waiting.patience = executor.schedule(deadline, [this, peer] { outOfTime(peer); });
+    }
+}
+
+void MessagePortListener::outOfTime(int peer) {
+    const bool late = runtime::MainExecutor::shared().now() >= peers_.at(peer).arrivalDeadline;
+    dropForBound(peer, late
+                           ? "its message did not arrive within " +
+                                 std::to_string(arrivalLimit.count()) + " ms"
+                           : "it sent nothing for " + std::to_string(peerPatience.count()) + " ms");
+}
+
+bool MessagePortListener::hold(int peer) {
+    auto& waiting = peers_.at(peer);
+    const size_t length = announcedLength(waiting.received);
+    if (heldBytes_ + length > maximumHeldBytes) {
+        dropForBound(peer, "its message of " + std::to_string(length) +
+                               " bytes would take the data held past " +
+                               std::to_string(maximumHeldBytes) + " bytes");
+        return false;
+    }
+    heldBytes_ += length;
+    waiting.held = length;
+    waiting.received.reserve(requestHeader + length); // grows no further than announced
+    return true;
 }
 
 void MessagePortListener::readFrom(int peer) {
-    auto& received = peers_.at(peer).received;
+    auto& waiting = peers_.at(peer);
+    auto& received = waiting.received;
     size_t taken = 0;
     while (taken < readPerTurn) {
         const auto wanted = stillToCome(received);
         if (!wanted) {
             drop(peer);
+            return;
+        }
+        if (!waiting.held && received.size() == requestHeader && !hold(peer)) {
             return;
         }
         if (*wanted == 0) {
@@ -328,12 +385,18 @@ MessagePortListener::Peer MessagePortListener::release(int peer) {
     if (const auto patience = node.mapped().patience) {
         runtime::MainExecutor::shared().cancelTimer(*patience);
     }
+    heldBytes_ -= node.mapped().held.value_or(0);
     return std::move(node.mapped());
 }
 
 void MessagePortListener::drop(int peer) {
     release(peer);
     close(peer);
+}
+
+void MessagePortListener::dropForBound(int peer, const std::string& reason) {
+    noteDropped(name_, reason);
+    drop(peer);
 }
 
 void MessagePortListener::answer(int peer) {

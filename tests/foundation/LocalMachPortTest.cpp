@@ -4,12 +4,16 @@
 #include "platform/log/SystemLog.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/FileDescriptorSources.hpp"
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,14 +35,33 @@ Data bytes(std::string_view text) {
 // one plays the main thread, where the listener answers.
 class LocalMachPortTest : public ::testing::Test {
 protected:
+    // What a test finds in the log is its own.
+    void SetUp() override { platform::log::SystemLog::shared().clearCaptured(); }
     // Ports live until the application terminates, as in the program; ending each test that
     // way removes their sockets, so a later process given the same id finds the name free.
     void TearDown() override {
         platform::notify::NotificationCenter::defaultCenter().post(
             platform::appkit::Application::willTerminateNotification);
+        platform::ipc::setPeerUidReader({}); // one a test set may hold what the test held
     }
 
     std::string name = "com.example.port-" + std::to_string(getpid());
+
+    // Runs the main thread until the condition holds (real time, generous: it only ends a
+    // failing test).
+    static bool pump(const std::function<bool()>& done) {
+        return ExecutorDriver::shared().runUntil(done, std::chrono::milliseconds(3000));
+    }
+
+    // How many peers of this test's port were logged as dropped for the reason.
+    size_t dropsLogged(const std::string& reason) const {
+        const auto text = "Dropped a peer of port " + name + ": " + reason;
+        size_t count = 0;
+        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+            count += entry.text.starts_with(text) ? 1 : 0;
+        }
+        return count;
+    }
 
     template <class Send>
     auto onAnotherThread(Send send) {
@@ -156,18 +179,42 @@ TEST_F(LocalMachPortTest, APeerOfAnotherUserIsDropped) {
     EXPECT_FALSE(heard);
 }
 
-// A peer that connects to a port and says nothing.
-class SilentPeer {
+// A peer that connects to a port and writes the messages' bytes by hand, or nothing.
+class RawPeer {
 public:
-    explicit SilentPeer(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    explicit RawPeer(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, path.c_str());
         EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     }
-    ~SilentPeer() { close(fd_); }
-    SilentPeer(const SilentPeer&) = delete;
-    SilentPeer& operator=(const SilentPeer&) = delete;
+    ~RawPeer() { leave(); }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    // The fixed part of a message: id 1, a reply wanted, data of `length` bytes to follow.
+    void announce(std::uint32_t length) {
+        std::string header{1, 0, 0, 0, 1, 1};
+        for (int shift = 0; shift < 32; shift += 8) {
+            header += static_cast<char>(length >> shift);
+        }
+        write(header);
+    }
+    void write(std::string_view bytes) {
+        EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // Whether the listener has read everything written so far.
+    bool taken() const {
+        int unread = -1;
+        return ioctl(fd_, SIOCOUTQ, &unread) == 0 && unread == 0;
+    }
+    void leave() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
 
     // Whether the listener closed its end, waiting for that up to the given real time: the
     // end of the stream shows only once the listener's descriptor watcher lets go of it too.
@@ -185,7 +232,7 @@ private:
 TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAreDropped) {
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>& message) { return message; });
-    std::vector<std::unique_ptr<SilentPeer>> peers;
+    std::vector<std::unique_ptr<RawPeer>> peers;
     std::optional<std::vector<bool>> droppedWhenTheJobRan;
     // The listener checks each peer's user as it takes the peer: taking the first one posts a
     // job to the main queue, which must not wait behind the silent peers.
@@ -202,7 +249,7 @@ TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAr
         return std::optional<uid_t>(geteuid());
     });
     for (int i = 0; i < 3; ++i) {
-        peers.push_back(std::make_unique<SilentPeer>(*platform::ipc::portSocketPath(name)));
+        peers.push_back(std::make_unique<RawPeer>(*platform::ipc::portSocketPath(name)));
     }
     ExecutorDriver::shared().runUntil([&] { return droppedWhenTheJobRan.has_value(); }, 3000ms);
     EXPECT_EQ(droppedWhenTheJobRan, std::vector<bool>(3, false));
@@ -240,6 +287,76 @@ TEST_F(LocalMachPortTest, ASilentListenerTimesOutAndTheLogKeepsOnlyTheSize) {
         sizeLogged |= entry.text.find("Sending 16 bytes to port " + name) != std::string::npos;
     }
     EXPECT_TRUE(sizeLogged);
+}
+
+TEST_F(LocalMachPortTest, APeerWhoseMessageTricklesIsDroppedWhenItsTimeToArriveRunsOut) {
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>& message) { return message; });
+    RawPeer peer(*platform::ipc::portSocketPath(name));
+    peer.announce(1000);
+    ASSERT_TRUE(pump([&] { return peer.taken(); }));
+    // A byte at a time, each within the patience: never silent for long, never whole.
+    const auto step = MessagePortListener::peerPatience - 1ms;
+    auto elapsed = 0ms;
+    while (elapsed + step < MessagePortListener::arrivalLimit) {
+        ExecutorDriver::shared().advance(step);
+        elapsed += step;
+        peer.write("x");
+        ASSERT_TRUE(pump([&] { return peer.taken(); })) << elapsed.count();
+    }
+    ExecutorDriver::shared().advance(MessagePortListener::arrivalLimit - elapsed - 1ms);
+    EXPECT_EQ(dropsLogged(""), 0u);
+    ExecutorDriver::shared().advance(1ms);
+    EXPECT_EQ(dropsLogged("its message did not arrive within 10000 ms"), 1u);
+    EXPECT_TRUE(peer.dropped(3000ms));
+}
+
+TEST_F(LocalMachPortTest, APeerPastTheNumberWaitingIsDroppedUntilOthersLeave) {
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>& message) { return message; });
+    const auto& sources = platform::runtime::FileDescriptorSources::shared();
+    const auto path = *platform::ipc::portSocketPath(name);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (size_t i = 0; i < MessagePortListener::maximumPeers; ++i) {
+        const auto watched = sources.count();
+        peers.push_back(std::make_unique<RawPeer>(path));
+        ASSERT_TRUE(pump([&] { return sources.count() == watched + 1; })) << i;
+    }
+    RawPeer oneTooMany(path);
+    ASSERT_TRUE(pump([&] { return dropsLogged("16 others are waiting") == 1; }));
+    EXPECT_TRUE(oneTooMany.dropped(3000ms));
+    EXPECT_EQ(dropsLogged(""), 1u);
+    // Once the silent ones are dropped, a sender is heard again.
+    ExecutorDriver::shared().advance(MessagePortListener::peerPatience);
+    EXPECT_EQ(dropsLogged("it sent nothing for 1000 ms"), MessagePortListener::maximumPeers);
+    EXPECT_EQ(onAnotherThread(
+                  [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), 1, 1); }),
+              bytes("hi"));
+}
+
+TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDropped) {
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>& message) { return message; });
+    const auto path = *platform::ipc::portSocketPath(name);
+    const auto largest = platform::ipc::maximumMessageBytes;
+    // Two of the largest messages fill what the listener holds; nothing more fits beside them.
+    RawPeer first(path), second(path), third(path);
+    for (auto* peer : {&first, &second}) {
+        peer->announce(largest);
+        ASSERT_TRUE(pump([&] { return peer->taken(); }));
+    }
+    third.announce(1);
+    ASSERT_TRUE(pump([&] { return dropsLogged("its message of 1 bytes") == 1; }));
+    EXPECT_TRUE(third.dropped(3000ms));
+    // What a peer held is free again once it leaves.
+    const auto& sources = platform::runtime::FileDescriptorSources::shared();
+    const auto watched = sources.count();
+    first.leave();
+    ASSERT_TRUE(pump([&] { return sources.count() == watched - 1; }));
+    RawPeer fourth(path);
+    fourth.announce(largest);
+    ASSERT_TRUE(pump([&] { return fourth.taken(); }));
+    EXPECT_EQ(dropsLogged(""), 1u);
 }
 
 } // namespace

@@ -4,14 +4,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelvara {
 namespace {
@@ -90,6 +93,86 @@ TEST(Processes, OutputThatIsNotUtf8HasNoText) {
     const auto status = shell("/bin/sh", "printf '\\377\\376'");
     EXPECT_EQ(status.output, (Data{0xFF, 0xFE}));
     EXPECT_EQ(status.outputText(), std::nullopt);
+}
+
+// A pipe whose write end every program started while it is open inherits (at /dev/fd/N), and
+// with it what those programs start: its read end sees the end of the stream once all of them
+// have ended. The waits are in real time, and generous: they only end a failing test.
+class Inheritors {
+public:
+    Inheritors() {
+        EXPECT_EQ(pipe(fds_), 0);
+        fcntl(fds_[0], F_SETFD, FD_CLOEXEC);
+    }
+    ~Inheritors() {
+        close(fds_[0]);
+        closeWriteEnd();
+    }
+    Inheritors(const Inheritors&) = delete;
+    Inheritors& operator=(const Inheritors&) = delete;
+
+    // Where a command writes to tell it got this far.
+    std::string path() const { return "/dev/fd/" + std::to_string(fds_[1]); }
+
+    // Whether something was written, leaving it to be read.
+    bool written() const {
+        pollfd ready{fds_[0], POLLIN, 0};
+        return poll(&ready, 1, waitMs) > 0;
+    }
+
+    // What they wrote, once all of them have ended; nothing while some still run.
+    std::optional<std::string> writtenUntilAllEnd() {
+        closeWriteEnd();
+        std::string text;
+        for (;;) {
+            char byte;
+            if (!written()) {
+                return std::nullopt;
+            }
+            const auto n = read(fds_[0], &byte, 1);
+            if (n <= 0) {
+                return n == 0 ? std::optional(text) : std::nullopt;
+            }
+            text += byte;
+        }
+    }
+
+private:
+    static constexpr int waitMs = 15000;
+    void closeWriteEnd() {
+        if (fds_[1] >= 0) {
+            close(fds_[1]);
+            fds_[1] = -1;
+        }
+    }
+    int fds_[2] = {-1, -1};
+};
+
+TEST(Processes, EndingAProgramEndsWhatItStartedInItsGroup) {
+    // Each command starts a child that would sleep for a minute, then says so ("x").
+    const struct {
+        const char* how;
+        const char* command;
+        bool byTerminate;
+    } cases[] = {
+        {"time limit", "sleep 60 & printf x > $0; wait", false},
+        {"time limit, child ignoring the request",
+         "(trap '' TERM; printf x > $0; exec sleep 60) & wait", false},
+        {"terminate", "sleep 60 & printf x > $0; wait", true},
+    };
+    for (const auto& c : cases) {
+        Inheritors inheritors;
+        const std::vector<std::string> args{"-c", c.command, inheritors.path()};
+        if (c.byTerminate) {
+            const auto process = launchProcess("/bin/sh", args);
+            ASSERT_TRUE(process);
+            ASSERT_TRUE(inheritors.written()) << c.how;
+            process->terminate(0.5);
+        } else {
+            EXPECT_FALSE(runProcess("/bin/sh", args, 1.0).success) << c.how;
+        }
+        EXPECT_EQ(inheritors.writtenUntilAllEnd(), std::optional<std::string>("x")) << c.how;
+    }
 }
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
