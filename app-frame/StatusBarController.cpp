@@ -44,14 +44,6 @@ std::optional<NamedImage> itemImage(const std::string& name) {
     return image;
 }
 
-// The origin that keeps a panel of the size inside the frame, moved as little as possible; a
-// panel larger than the frame keeps its top-left corner inside.
-platform::Point keptInside(platform::Point origin, platform::Size size, platform::Rect frame) {
-    const double x = std::max(std::min(origin.x, frame.maxX() - size.width), frame.minX());
-    const double y = std::min(std::max(origin.y, frame.minY()), frame.maxY() - size.height);
-    return {x, y};
-}
-
 // Takes the delegate's pending teardown out and cancels it.
 void cancelPendingTeardown() {
     if (auto delegate = currentAppDelegate()) {
@@ -236,7 +228,7 @@ void StatusBarController::showPopover() {
             point = pointerCentredOrigin(window_.get());
         }
         if (point && room) {
-            point = keptInside(*point, window_->frame().size, *room);
+            point = platform::graphics::movedInside({*point, window_->frame().size}, *room).origin;
         }
         window_->show(showOptions(point));
     } else if (auto delegate = currentAppDelegate()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appkit/PopoverPlacement.hpp"
 #include "platform/appkit/ViewController.hpp"
 #include "platform/appkit/Window.hpp"
 
@@ -8,12 +9,9 @@
 
 namespace platform::appkit {
 
-// An edge of a rectangle, in bottom-left coordinates: minY is the bottom edge.
-enum class RectEdge { minX = 0, minY = 1, maxX = 2, maxY = 3 };
-
 // A popover: its content view controller's view, shown in a window of its own beside a
-// rectangle of another window, on the preferred edge of that rectangle (the opposite edge
-// when the preferred side leaves no room on the screen's visible frame). Main thread only.
+// rectangle of another window, on the preferred edge of that rectangle, inside the visible
+// frame of that window's screen (PopoverPlacement). Main thread only.
 class Popover : public std::enable_shared_from_this<Popover> {
 public:
     // What the popover was last shown relative to: the rectangle in the anchor window's
@@ -45,8 +43,6 @@ public:
     const WindowPtr& window() const { return window_; }
 
 private:
-    Rect placement(const Rect& anchorOnScreen, RectEdge edge) const;
-
     std::shared_ptr<ViewController> content_;
     Size contentSize_{320, 200};
     std::optional<Anchor> anchor_;

@@ -80,6 +80,14 @@ inline Rect intersectionOf(const Rect& a, const Rect& b) {
                       std::max(0.0, std::min(a.maxY(), b.maxY()) - y));
 }
 
+// The rectangle moved as little as it takes to lie inside the frame (bottom-left
+// coordinates); one larger than the frame keeps its top-left corner inside.
+inline Rect movedInside(const Rect& r, const Rect& frame) {
+    const double x = std::max(std::min(r.minX(), frame.maxX() - r.width()), frame.minX());
+    const double y = std::min(std::max(r.minY(), frame.minY()), frame.maxY() - r.height());
+    return Rect{{x, y}, r.size};
+}
+
 // A 2-D affine transform (x' = a x + c y + tx, y' = b x + d y + ty).
 struct Transform {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

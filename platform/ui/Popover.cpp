@@ -1,5 +1,6 @@
 #include "platform/ui/Popover.hpp"
 
+#include "platform/appkit/PopoverPlacement.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/input/EventMonitors.hpp"
 #include "platform/notify/NotificationCenter.hpp"
@@ -7,6 +8,9 @@
 #include "platform/ui/Modifier.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stacks.hpp"
+
+#include <algorithm>
+#include <sstream>
 
 namespace platform::ui {
 
@@ -17,27 +21,48 @@ using appkit::Window;
 constexpr double kCornerRadius = 10;
 constexpr double kArrowWidth = 20;
 
-// The popover's outline: a rounded card with the arrow's tip centred on one edge.
-Path popoverOutline(const Rect& r, PopoverArrowEdge edge) {
+// Where the popover's arrow stands: the edge of the popover it is on, and its tip's distance
+// from the popover's left edge (none: the middle of the edge).
+struct Arrow {
+    PopoverArrowEdge edge;
+    std::optional<double> tipX;
+    bool operator==(const Arrow&) const = default;
+};
+
+// The popover's outline: a rounded card with the arrow's tip on one edge.
+Path popoverOutline(const Rect& r, const Arrow& arrow) {
     const double h = kPopoverArrowHeight;
-    const bool top = edge == PopoverArrowEdge::top;
+    const bool top = arrow.edge == PopoverArrowEdge::top;
     const Rect card = top ? Rect::make(r.minX(), r.minY() + h, r.width(), r.height() - h)
                           : Rect::make(r.minX(), r.minY(), r.width(), r.height() - h);
     Path path;
     path.addRoundedRect(card, kCornerRadius);
-    const double mid = r.midX();
+    const double tip = arrow.tipX ? r.minX() + *arrow.tipX : r.midX();
     const double base = top ? card.minY() : card.maxY();
-    path.move({mid - kArrowWidth / 2, base});
-    path.addLine({mid, top ? r.minY() : r.maxY()});
-    path.addLine({mid + kArrowWidth / 2, base});
+    path.move({tip - kArrowWidth / 2, base});
+    path.addLine({tip, top ? r.minY() : r.maxY()});
+    path.addLine({tip + kArrowWidth / 2, base});
     path.closeSubpath();
     return path;
+}
+
+// The arrow of a popover placed beside its anchor: on the popover's edge that faces the
+// anchor, its tip over the anchor's middle as far as the straight part of that edge reaches.
+Arrow arrowOf(const appkit::PopoverPlacement& placed, const Rect& anchor) {
+    const double width = placed.frame.width();
+    const double inset = kCornerRadius + kArrowWidth / 2;
+    const double tip =
+        std::max(inset, std::min(anchor.midX() - placed.frame.minX(), width - inset));
+    return {placed.edge == appkit::RectEdge::minY ? PopoverArrowEdge::top
+                                                  : PopoverArrowEdge::bottom,
+            tip == width / 2 ? std::nullopt : std::optional<double>(tip)};
 }
 
 // The window of one presented popover, and the monitors that close it.
 struct Presentation {
     std::shared_ptr<Window> window;
     std::shared_ptr<HostingView> hosting;
+    Arrow arrow{PopoverArrowEdge::top, std::nullopt};
     input::MonitorToken local{};
     input::MonitorToken global{};
     reactive::AnyCancellable anchorClosing;
@@ -72,7 +97,7 @@ public:
             return;
         }
         if (presentation->hosting) {
-            presentation->hosting->setRootView(chrome());
+            presentation->hosting->setRootView(chrome(presentation->arrow));
         }
     }
 
@@ -107,17 +132,23 @@ private:
         return kept;
     }
 
-    View chrome() const {
-        const auto edge = edge_;
-        const Shape outline("popover", [edge](const Rect& r) { return popoverOutline(r, edge); });
-        const bool top = edge == PopoverArrowEdge::top;
+    View chrome(const Arrow& arrow) const {
+        std::ostringstream kind;
+        kind << "popover:" << (arrow.edge == PopoverArrowEdge::top ? "top" : "bottom") << ':'
+             << arrow.tipX.value_or(-1);
+        const Shape outline(kind.str(),
+                            [arrow](const Rect& r) { return popoverOutline(r, arrow); });
         return content_()
-            .padding(top ? Edge::top : Edge::bottom, kPopoverArrowHeight)
+            .padding(arrow.edge == PopoverArrowEdge::top ? Edge::top : Edge::bottom,
+                     kPopoverArrowHeight)
             .background(Color::system(SystemColor::windowBackground))
             .clipShape(outline);
     }
 
-    // Opens the window when needed and hangs it from the anchor's edge.
+    // Opens the window when needed and places it beside the anchor, inside the visible frame
+    // of the anchor's screen: below the anchor for an arrow on top (above for one below) where
+    // it fits, else on the other side where it fits or there is more room, moved as little as
+    // it takes. The arrow turns to face the anchor.
     void show(Node& node, Presentation& presentation) const {
         auto* anchorView = HostingView::hostingViewOf(node.host());
         auto anchorWindow = anchorView ? anchorView->window() : nullptr;
@@ -127,16 +158,17 @@ private:
         if (!presentation.window) {
             open(presentation, *anchorWindow);
         }
-        const Rect anchor = node.frame();
-        const Rect host = anchorView->frame();
-        const Rect screenFrame = anchorWindow->frame();
-        const Size size = presentation.window->frame().size;
-        const double midX = screenFrame.minX() + host.minX() + anchor.midX();
-        // Host coordinates run top-down; the window's bottom-left.
-        const double anchorTop = screenFrame.minY() + host.minY() + host.height() - anchor.minY();
-        const double anchorBottom = anchorTop - anchor.height();
-        const double y = edge_ == PopoverArrowEdge::top ? anchorBottom - size.height : anchorTop;
-        presentation.window->setFrameOrigin({midX - size.width / 2, y});
+        const Rect anchor = anchorView->screenRect(node.frame());
+        const auto preferred =
+            edge_ == PopoverArrowEdge::top ? appkit::RectEdge::minY : appkit::RectEdge::maxY;
+        const auto placed =
+            appkit::PopoverPlacement::beside(anchor, presentation.window->frame().size, preferred,
+                                             appkit::PopoverPlacement::roomAround(*anchorWindow));
+        presentation.window->setFrameOrigin(placed.frame.origin);
+        if (const Arrow arrow = arrowOf(placed, anchor); arrow != presentation.arrow) {
+            presentation.arrow = arrow;
+            presentation.hosting->setRootView(chrome(arrow));
+        }
         presentation.window->orderFrontRegardless();
     }
 
@@ -148,7 +180,8 @@ private:
         window->setBackgroundColor(appkit::Color::clear());
         window->setReleasedWhenClosed(false);
         window->setAccessibilityRole(appkit::AccessibilityRole::popover);
-        auto controller = std::make_shared<HostingController>(chrome());
+        presentation.arrow = Arrow{edge_, std::nullopt};
+        auto controller = std::make_shared<HostingController>(chrome(presentation.arrow));
         window->setContentViewController(controller);
         presentation.hosting = controller->hostingView();
         presentation.window = window;

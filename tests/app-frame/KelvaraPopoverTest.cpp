@@ -58,10 +58,15 @@ TEST_F(KelvaraPopoverTest, WithTheIconShownItHangsBelowTheStatusButton) {
     EXPECT_EQ(anchor.window.lock(), bar().statusItem->button()->window());
     EXPECT_EQ(anchor.rect, bar().statusItem->button()->frame());
     EXPECT_EQ(anchor.preferredEdge, RectEdge::minY);
+    // The item stands near the screen's right end: centred on it, the popover would pass
+    // that end, so it moves left just enough to stay on the screen, still under the item.
     const Rect item = itemFrame();
     const Rect shown = popover->window()->frame();
+    const Rect visible = platform::appkit::Screen::main()->visibleFrame();
+    ASSERT_GT(item.midX() + shown.width() / 2, visible.maxX());
     EXPECT_EQ(shown.maxY(), item.minY());
-    EXPECT_DOUBLE_EQ(shown.midX(), item.midX());
+    EXPECT_EQ(shown.maxX(), visible.maxX());
+    EXPECT_LT(shown.minX(), item.minX());
     EXPECT_FALSE(popover->mockWindow->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "AppFixture.hpp"
+#include "platform/appkit/URLOpening.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -10,6 +11,13 @@ namespace {
 
 // The primary screen is 1440 x 900 points with a menu bar of 25 at its top.
 const Rect kVisible = Rect::make(0, 0, 1440, 875);
+
+void expectInside(const Rect& frame, const Rect& room) {
+    EXPECT_GE(frame.minX(), room.minX());
+    EXPECT_LE(frame.maxX(), room.maxX());
+    EXPECT_GE(frame.minY(), room.minY());
+    EXPECT_LE(frame.maxY(), room.maxY());
+}
 
 // As many displays side by side as the parameter says: their rows are far taller than a
 // screen.
@@ -24,12 +32,6 @@ protected:
         launchAgain();
     }
     Rect panel() { return bar().window()->frame(); }
-    static void expectInside(const Rect& frame, const Rect& room) {
-        EXPECT_GE(frame.minX(), room.minX());
-        EXPECT_LE(frame.maxX(), room.maxX());
-        EXPECT_GE(frame.minY(), room.minY());
-        EXPECT_LE(frame.maxY(), room.maxY());
-    }
 };
 
 TEST_P(PanelReach, UnderTheItemThePanelStaysOnTheScreenWithSettingsAndQuitInReach) {
@@ -146,5 +148,103 @@ TEST_P(PanelOnThePointer, StaysOnTheScreenWithThePointerInEachCorner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PanelOnThePointer, ::testing::Values(1, 8, 16));
+
+// The settings popover opened from the panel, however tall the panel, however small the
+// screen, wherever the panel stands.
+struct SettingsCase {
+    const char* name;
+    int displays;
+    platform::Size primary;       // the primary screen, whose menu bar is 25 points high
+    std::optional<Point> pointer; // with the icon hidden: the pointer when the app is activated
+};
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsReach : public AppTest, public ::testing::WithParamInterface<SettingsCase> {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        const auto& c = GetParam();
+        double x = 0;
+        for (int i = 0; i < c.displays; ++i) {
+            platform::sim::DisplaySetup spec;
+            spec.name = "Display " + std::to_string(i + 1);
+            spec.serial = static_cast<uint32_t>(i + 1);
+            spec.size = i == 0 ? c.primary : platform::Size{1440, 900};
+            spec.position = Point{x, 0};
+            x += spec.size.width;
+            desktop.plugDisplay(spec);
+        }
+        settle();
+        launchAgain();
+    }
+    std::shared_ptr<platform::appkit::Window> settingsWindow() {
+        for (const auto& window : platform::appkit::Application::shared().windows()) {
+            if (window->isVisible() && window != bar().window() &&
+                window->level() == platform::appkit::WindowLevel::popUpMenu)
+                return window;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(SettingsReach, TheSettingsStayOnTheScreenAndEachControlTakesItsClick) {
+    const auto& c = GetParam();
+    if (c.pointer) {
+        Defaults::set(kelvara::SettingsKeys::hideMenubarIcon(), true);
+        settle();
+        desktop.movePointer(*c.pointer);
+        platform::appkit::Application::shared().activate(true);
+        settle();
+    } else {
+        click("statusitem");
+    }
+    ASSERT_TRUE(panelShown());
+    click("settings");
+    const auto popover = settingsWindow();
+    ASSERT_TRUE(popover);
+    const Rect visible = Rect::make(0, 0, c.primary.width, c.primary.height - 25);
+    expectInside(popover->frame(), visible);
+
+    const bool adaptable = c.displays == 1; // adaptation needs a single screen
+    const char* controls[] = {"toggle-launchAtLogin",
+                              "toggle-adaptLuminance",
+                              "toggle-useOnlyOverlay",
+                              "toggle-brightnessKeysEnabled",
+                              "toggle-brightnessKeysAllMonitors",
+                              "help-black",
+                              "help-dimming",
+                              "help-contact",
+                              "toggle-hideMenubarIcon"}; // last: it closes the panel
+    const auto openedBefore = platform::appkit::URLOpener::opened().size();
+    for (const char* id : controls) {
+        SCOPED_TRACE(id);
+        const Rect control = target(id);
+        expectInside(control, popover->frame());
+        desktop.movePointer({control.midX(), control.midY()});
+        desktop.mouseEvent(platform::appkit::EventType::mouseMoved);
+        EXPECT_EQ(desktop.click(), popover->windowNumber());
+        settle();
+    }
+    const auto settings = state()["settings"];
+    EXPECT_TRUE(settings["launchAtLogin"]);
+    EXPECT_EQ(settings["adaptLuminance"], adaptable);
+    EXPECT_TRUE(settings["useOnlyOverlay"]);
+    EXPECT_FALSE(settings["brightnessKeysEnabled"]);
+    EXPECT_TRUE(settings["brightnessKeysAllMonitors"]);
+    EXPECT_EQ(settings["hideMenubarIcon"], !c.pointer);
+    EXPECT_EQ(platform::appkit::URLOpener::opened().size(), openedBefore + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SettingsReach,
+    ::testing::Values(SettingsCase{"FiveDisplays", 5, {1440, 900}, std::nullopt},
+                      SettingsCase{"EightDisplays", 8, {1440, 900}, std::nullopt},
+                      SettingsCase{"SixteenDisplays", 16, {1440, 900}, std::nullopt},
+                      SettingsCase{"SmallPrimaryScreen", 2, {1024, 640}, std::nullopt},
+                      SettingsCase{"IconHiddenPointerAtTheBottom", 1, {1440, 900}, Point{720, 5}},
+                      SettingsCase{"IconHiddenPointerAtTheTop", 1, {1440, 900}, Point{720, 870}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

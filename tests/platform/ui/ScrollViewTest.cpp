@@ -6,6 +6,7 @@
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/Popover.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/platform/ui/AnchoredPopover.hpp"
 #include "tests/platform/ui/Printers.hpp"
 
 #include <chrono>
@@ -327,21 +328,11 @@ protected:
     void SetUp() override {
         sim::SimulatedDesktop::shared().plugDisplay({});
         setAnimationsCompleteImmediately(true);
-        const View root = popover(
-            Text("anchor").frame(80, 20), Binding<bool>::constant(true), PopoverArrowEdge::top, [] {
-                return ScrollView(ScrollAxis::vertical, false, rows(10)).frame(100, 100).id("list");
-            });
-        auto controller = std::make_shared<HostingController>(root);
-        anchor = std::make_shared<appkit::Window>(Rect::make(200, 600, 80, 20));
-        anchor->setContentViewController(controller);
-        anchor->orderFrontRegardless();
-        controller->hostingView()->setRootView(root); // lays out again, now in a window
-        runtime::ExecutorDriver::shared().runUntilIdle();
-        for (const auto& window : appkit::Application::shared().windows()) {
-            if (window != anchor && window->isVisible()) {
-                popoverWindow = window;
-            }
-        }
+        const auto shown = openAnchoredPopover({200, 600}, [] {
+            return ScrollView(ScrollAxis::vertical, false, rows(10)).frame(100, 100).id("list");
+        });
+        anchor = shown.anchor;
+        popoverWindow = shown.popover;
         ASSERT_NE(popoverWindow, nullptr);
         const Rect f = popoverWindow->frame();
         sim::SimulatedDesktop::shared().movePointer({f.midX(), f.minY() + 30});

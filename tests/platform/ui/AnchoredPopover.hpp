@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/appkit/Application.hpp"
+#include "platform/appkit/Window.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/ui/HostingView.hpp"
+#include "platform/ui/Popover.hpp"
+#include "platform/ui/UI.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+
+// An 80 x 20 anchor window on the desktop, a popover of the content hanging from it (its arrow
+// on top), and the popover's own window: the other visible window, null when none opened.
+struct AnchoredPopover {
+    std::shared_ptr<appkit::Window> anchor;
+    std::shared_ptr<appkit::Window> popover;
+};
+
+inline AnchoredPopover openAnchoredPopover(Point anchorOrigin, std::function<View()> content) {
+    const View root = popover(Text("anchor").frame(80, 20), Binding<bool>::constant(true),
+                              PopoverArrowEdge::top, std::move(content));
+    auto controller = std::make_shared<HostingController>(root);
+    AnchoredPopover shown;
+    shown.anchor = std::make_shared<appkit::Window>(Rect{anchorOrigin, {80, 20}});
+    shown.anchor->setContentViewController(controller);
+    shown.anchor->orderFrontRegardless();
+    controller->hostingView()->setRootView(root); // lays out again, now in a window
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    for (const auto& window : appkit::Application::shared().windows()) {
+        if (window != shown.anchor && window->isVisible()) {
+            shown.popover = window;
+        }
+    }
+    return shown;
+}
+
+} // namespace platform::ui
