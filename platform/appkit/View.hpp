@@ -94,7 +94,8 @@ public:
     virtual void keyDown(const input::InputEvent&) {}
 
     // Pointer: the presses, drags, releases and scroll-wheel events a window does not handle
-    // itself go to its content view, in window coordinates. The plain view ignores them.
+    // itself, and the pointer's entering and leaving the window, go to its content view, in
+    // window coordinates. The plain view ignores them.
     virtual void mouseEvent(const input::InputEvent&) {}
 
 private:

@@ -391,6 +391,12 @@ void Window::dispatchEvent(const Event& event) {
     case EventType::scrollWheel:
         scrollWheel(event);
         break;
+    case EventType::mouseEntered:
+        mouseEntered(event);
+        break;
+    case EventType::mouseExited:
+        mouseExited(event);
+        break;
     case EventType::keyDown:
         if (auto responder = firstResponder()) {
             responder->keyDown(event);

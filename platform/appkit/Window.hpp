@@ -143,6 +143,13 @@ public:
     virtual void mouseUp(const Event& event) { toContent(event); }
     virtual void mouseDragged(const Event& event) { toContent(event); }
     virtual void scrollWheel(const Event& event) { toContent(event); }
+    // The pointer came onto the window or left it. Leaving reaches the content even while the
+    // window ignores the mouse, so that nothing inside stays hovered once the pointer is gone.
+    virtual void mouseEntered(const Event& event) { toContent(event); }
+    virtual void mouseExited(const Event& event) {
+        const ViewPtr content = contentView_;
+        content->mouseEvent(event);
+    }
     // Makes the event the application's current one, then dispatches it.
     void sendEvent(const Event& event);
     // Hands the event to the handler of its type (a key-down to the first responder). For an

@@ -11,6 +11,7 @@
 #include "platform/runtime/Termination.hpp"
 
 #include <thread>
+#include <utility>
 
 namespace platform::sim {
 
@@ -25,6 +26,25 @@ void announceScreenParameters() {
         NotificationCenter::defaultCenter().post(Application::didChangeScreenParametersNotification,
                                                  &Application::shared());
     });
+}
+
+// The application's window of that number, if it has one.
+std::shared_ptr<appkit::Window> applicationWindow(std::optional<int> number) {
+    if (number) {
+        for (const auto& window : Application::shared().windows()) {
+            if (window->windowNumber() == *number) {
+                return window;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The event goes to the window: its number, and where it lies in it (bottom-left).
+void placeInWindow(appkit::Event& event, const appkit::Window& window) {
+    event.windowNumber = window.windowNumber();
+    event.locationInWindow = {event.locationOnScreen.x - window.frame().minX(),
+                              event.locationOnScreen.y - window.frame().minY()};
 }
 
 } // namespace
@@ -73,33 +93,52 @@ std::optional<int> SimulatedDesktop::mouseEvent(appkit::EventType type, uint64_t
 
 // A mouse event over one of the application's windows passes the application's local
 // monitors and then reaches that window; anywhere else it belongs to another application,
-// and only the global monitors see it.
+// and only the global monitors see it. Either way, when the pointer is over another window
+// than before, the window it left and the one it came onto hear so first.
 std::optional<int> SimulatedDesktop::deliverMouseEvent(appkit::Event event) {
     auto& monitors = input::EventMonitors::shared();
     event.locationOnScreen = pointer();
     event.timestamp = static_cast<double>(runtime::MainExecutor::shared().now()) / 1e9;
     const auto number = windowServer_.windowForMouse(event.locationOnScreen);
-    std::shared_ptr<appkit::Window> target;
-    for (const auto& window : Application::shared().windows()) {
-        if (number && window->windowNumber() == *number) {
-            target = window;
-        }
+    const auto target = applicationWindow(number);
+    if (target) {
+        placeInWindow(event, *target);
+        // The application takes the event as its current one before its monitors see it and
+        // before the window hears the pointer came, so a hover that reads the current event
+        // reads this one, not the last.
+        Application::shared().setCurrentEvent(event);
     }
+    pointerCrossed(number, event);
     if (!target) {
         monitors.dispatchToOtherApplication(event);
         return std::nullopt;
     }
-    event.windowNumber = *number;
-    event.locationInWindow = {event.locationOnScreen.x - target->frame().minX(),
-                              event.locationOnScreen.y - target->frame().minY()};
-    // The application takes the event as its current one before its monitors see it, so a
-    // monitor (a view's hover) that reads the current event reads this one, not the last.
-    Application::shared().setCurrentEvent(event);
-    auto passed = monitors.dispatchToApplication(event);
-    if (passed) {
+    if (auto passed = monitors.dispatchToApplication(event)) {
         target->dispatchEvent(*passed);
     }
     return number;
+}
+
+// As the window server tracks the pointer for the windows' tracking areas: the window the
+// pointer was over hears it leave, and the one it is over now hears it come, whichever
+// application the event itself goes to. These tell windows; they are no input of their own.
+void SimulatedDesktop::pointerCrossed(std::optional<int> now, const appkit::Event& moving) {
+    if (now == pointerWindow_) {
+        return;
+    }
+    const auto left = std::exchange(pointerWindow_, now);
+    for (const auto& [number, type] : {std::pair{left, appkit::EventType::mouseExited},
+                                       std::pair{now, appkit::EventType::mouseEntered}}) {
+        if (const auto window = applicationWindow(number)) {
+            appkit::Event crossing;
+            crossing.type = type;
+            crossing.modifierFlags = moving.modifierFlags;
+            crossing.timestamp = moving.timestamp;
+            crossing.locationOnScreen = moving.locationOnScreen;
+            placeInWindow(crossing, *window);
+            window->dispatchEvent(crossing);
+        }
+    }
 }
 
 std::optional<int> SimulatedDesktop::click() {

@@ -41,7 +41,9 @@ public:
     void movePointer(Point location);
     Point pointer() const { return displays_.pointer(); }
     // Mouse input at the pointer's location (main thread): goes to the front window under the
-    // pointer that takes mouse events. Returns the number of the window that got it.
+    // pointer that takes mouse events. Returns the number of the window that got it. When that
+    // is another window than at the last event (or none), the window the pointer left hears
+    // it leave (mouseExited) and the one it came onto hears it come (mouseEntered), first.
     std::optional<int> mouseEvent(appkit::EventType type, uint64_t modifierFlags = 0);
     std::optional<int> click();
     // A plain wheel turn of whole lines (no gesture phase, no precise deltas).
@@ -75,12 +77,15 @@ public:
 private:
     SimulatedDesktop();
     std::optional<int> deliverMouseEvent(appkit::Event event);
+    void pointerCrossed(std::optional<int> now, const appkit::Event& moving);
     void installExitHandlers();
     void runSessionEndHooks();
 
     SimulatedDisplayServices displays_;
     SimulatedWindowServer windowServer_{displays_};
     int32_t nextProcessIdentifier_ = 50000;
+    // The application's window the pointer was over at the last mouse event, if any.
+    std::optional<int> pointerWindow_;
     std::atomic<bool> sessionEnded_{false};
     std::vector<std::function<void()>> sessionEndHooks_;
 };

@@ -36,17 +36,15 @@ HostingView::HostingView(ui::View root) : host_(std::make_unique<ViewHost>(std::
         appkit::Application::themeChangedNotification, nullptr, [this](const auto&) {
             host_->setAppearance(appkit::Application::shared().effectiveAppearance().name);
         });
-    // Hover follows the pointer over this view's window, as a tracking area would.
+    // Hover follows the pointer's moves over this view's window, as a tracking area would;
+    // its coming onto the window and leaving it arrive as the window's own events.
     hoverMonitor_ = input::EventMonitors::shared().addLocalMonitor(
         input::maskOf(input::EventType::mouseMoved),
         [this](const input::InputEvent& event) -> std::optional<input::InputEvent> {
             // Held for the call: what the tree does on hover may replace this view.
             const auto self = weak_from_this().lock();
-            auto w = window();
-            if (w && event.windowNumber == w->windowNumber() && !w->ignoresMouseEvents()) {
+            if (auto w = window(); w && event.windowNumber == w->windowNumber()) {
                 host_->mouseMoved(toHost(event.locationInWindow));
-            } else {
-                host_->mouseExited();
             }
             return event;
         });
@@ -157,6 +155,12 @@ void HostingView::mouseEvent(const appkit::Event& event) {
         break;
     case appkit::EventType::scrollWheel:
         host_->scrollWheel(p, event);
+        break;
+    case appkit::EventType::mouseEntered:
+        host_->mouseMoved(p);
+        break;
+    case appkit::EventType::mouseExited:
+        host_->mouseExited();
         break;
     default:
         break;

@@ -36,8 +36,9 @@ public:
     // Whether a press at the event's location lands on something that handles presses (a
     // button, a gesture); events it does not take belong to the window.
     bool takesMouseDown(const appkit::Event& event);
-    // Delivers a press, a drag, a release or a scroll-wheel event, in window coordinates
-    // (bottom-left).
+    // Delivers a press, a drag, a release, a scroll-wheel event, or the pointer's coming onto
+    // the window (hover starts where it is) or leaving it (every hover ends), in window
+    // coordinates (bottom-left).
     void mouseEvent(const appkit::Event& event) override;
     bool isTrackingPress() const { return tracking_; }
 

@@ -1,6 +1,8 @@
 #include "AppFixture.hpp"
 #include "app/GalleryCommand.hpp"
 #include "platform/sim/Console.hpp"
+#include "platform/sim/DesktopPicture.hpp"
+#include "tests/platform/render/SamePixels.hpp"
 
 #include <sstream>
 
@@ -16,10 +18,12 @@ protected:
     std::ostringstream out;
     platform::sim::Console console{in, out};
 
+    DisplayID right = 0;
+
     void SetUp() override {
         AppTest::SetUp();
         plug("Left", 1, 0);
-        plug("Right", 2, 1440);
+        right = plug("Right", 2, 1440);
         launchAgain();
         addApplicationCommands(console, app);
         addGalleryCommand(console);
@@ -28,6 +32,13 @@ protected:
         auto text = console.run(line);
         settle();
         return text;
+    }
+    // What the desktop shows where the panel is, at 2x.
+    platform::render::Image panelPicture() {
+        const auto frame = bar().window()->frame();
+        const double top = desktop.displayServices().primaryHeight() - frame.maxY();
+        return platform::sim::DesktopPicture::renderRegion(
+            platform::Rect::make(frame.minX(), top, frame.width(), frame.height()), 2);
     }
 };
 
@@ -89,6 +100,36 @@ TEST_F(ApplicationCommands, RefuseWhatTheyCannotMean) {
         EXPECT_EQ(run(c.line).rfind(c.answer, 0), 0u) << c.line << " -> " << run(c.line);
     }
     EXPECT_EQ(terminations, 0);
+}
+
+// What shows while the pointer rests on a control of the panel goes when the pointer leaves
+// the panel straight for the desktop: a row's exclude button, the close button's cross (with
+// the icon hidden). The panel then looks as it did before the pointer came.
+TEST_F(ApplicationCommands, AHoverLookEndsWhenThePointerLeavesThePanelForTheDesktop) {
+    struct Case {
+        std::string control;
+        bool iconHidden;
+    };
+    for (const auto& c : {Case{"slider-" + std::to_string(right), false}, Case{"close", true}}) {
+        SCOPED_TRACE(c.control);
+        if (c.iconHidden) {
+            run("hover 720,450"); // the panel opens here, away from the desktop's corner
+            platform::defaults::Defaults::set(kelvara::SettingsKeys::hideMenubarIcon(), true);
+            advance(1000);
+        } else {
+            run("click statusitem");
+        }
+        ASSERT_TRUE(panelShown());
+        const auto rest = [this](const std::string& where) {
+            run("hover " + where);
+            advance(300);
+            return panelPicture();
+        };
+        const auto before = rest("100,100");
+        EXPECT_FALSE(platform::render::samePixels(before.surface(), rest(c.control).surface()))
+            << "the hover shows";
+        EXPECT_TRUE(platform::render::samePixels(before.surface(), rest("100,100").surface()));
+    }
 }
 
 // A click at a point on no screen still goes there, and says so, as `pointer` does.

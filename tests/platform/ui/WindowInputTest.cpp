@@ -140,5 +140,50 @@ TEST_F(WindowInput, AHoverMayReplaceTheTreeThePointerEntered) {
     EXPECT_TRUE(showsDone(*window));
 }
 
+// Hover follows the pointer onto a window and off it, wherever the pointer goes: onto the
+// desktop, where no window of the application is, onto another of its windows, or off a
+// window that has come to ignore the mouse meanwhile. Every hover inside ends, inner first.
+TEST_F(WindowInput, ThePointerLeavingAWindowEndsEveryHoverInsideIt) {
+    std::vector<std::string> heard;
+    const auto hover = [&heard](std::string name) {
+        return [&heard, name](bool inside) { heard.push_back(name + (inside ? "+" : "-")); };
+    };
+    auto window = std::make_shared<appkit::Window>(Rect::make(100, 100, 120, 60));
+    window->setContentViewController(
+        std::make_shared<HostingController>(Rectangle()
+                                                .fill(Color::grayColor())
+                                                .frame(60, 30)
+                                                .onHover(hover("inner"))
+                                                .frame(120, 60)
+                                                .contentShape(Rectangle())
+                                                .onHover(hover("outer"))));
+    window->orderFrontRegardless();
+    auto other = std::make_shared<appkit::Window>(Rect::make(300, 100, 50, 50));
+    other->orderFrontRegardless();
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    struct Case {
+        const char* where;
+        Point to;
+        bool ignoresMouse;
+    };
+    for (const auto& c : {Case{"onto the desktop", {50, 400}, false},
+                          Case{"onto another window", {320, 120}, false},
+                          Case{"off a window that ignores the mouse", {170, 130}, true}}) {
+        SCOPED_TRACE(c.where);
+        heard.clear();
+        window->setIgnoresMouseEvents(false);
+        for (const Point p : {Point{20, 20}, Point{160, 130}}) {
+            sim::SimulatedDesktop::shared().movePointer(p);
+            sim::SimulatedDesktop::shared().mouseEvent(appkit::EventType::mouseMoved);
+        }
+        EXPECT_EQ(heard, (std::vector<std::string>{"outer+", "inner+"}));
+        window->setIgnoresMouseEvents(c.ignoresMouse);
+        sim::SimulatedDesktop::shared().movePointer(c.to);
+        sim::SimulatedDesktop::shared().mouseEvent(appkit::EventType::mouseMoved);
+        runtime::ExecutorDriver::shared().runUntilIdle();
+        EXPECT_EQ(heard, (std::vector<std::string>{"outer+", "inner+", "inner-", "outer-"}));
+    }
+}
+
 } // namespace
 } // namespace platform::ui
