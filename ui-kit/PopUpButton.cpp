@@ -9,10 +9,6 @@
 
 namespace kelvara {
 
-namespace {
-constexpr double kTitleInset = 8;
-}
-
 platform::Size SizedPopUpButton::intrinsicContentSize() const {
     if (width && height) {
         return {*width, *height};
@@ -26,17 +22,15 @@ void PopUpButtonPlatformView::draw(platform::ui::DrawContext& context, const pla
     platform::graphics::Path bezel;
     bezel.addRoundedRect(frame, 5, platform::graphics::CornerStyle::continuous);
     context.canvas.fill(bezel, platform::ui::Color::primary().opacity(0.1).resolve(scheme));
-    const auto title = button->titleOfSelectedItem().value_or("");
-    if (title.empty()) {
+    const auto spec = button->titleSpec();
+    if (spec.runs.front().text.empty()) {
         return;
     }
-    platform::render::TextSpec spec;
-    spec.runs = {platform::render::TextRun{title, std::nullopt, std::nullopt}};
-    spec.lineLimit = 1;
+    constexpr double inset = platform::appkit::PopUpButton::kTitleInset;
     auto& engine = platform::render::TextEngine::shared();
-    const double room = std::max(frame.width() - 2 * kTitleInset, 0.0);
+    const double room = std::max(frame.width() - 2 * inset, 0.0);
     const auto size = engine.measure(spec, room);
-    const platform::Rect rect{{frame.minX() + kTitleInset, frame.midY() - size.height / 2}, size};
+    const platform::Rect rect{{frame.minX() + inset, frame.midY() - size.height / 2}, size};
     engine.draw(context.canvas.cairo(), spec, rect, platform::ui::Color::primary().resolve(scheme));
 }
 

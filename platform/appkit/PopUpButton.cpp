@@ -6,13 +6,6 @@
 
 namespace platform::appkit {
 
-namespace {
-// A system font's average advance and the bezel's room for the arrows.
-constexpr double kCharacterWidth = 7;
-constexpr double kChrome = 30;
-constexpr double kHeight = 22;
-} // namespace
-
 void PopUpButton::setMenu(PopUpMenuPtr menu) {
     menu_ = std::move(menu);
     selected_.reset();
@@ -57,9 +50,17 @@ bool PopUpButton::choose(size_t index) {
     return true;
 }
 
+render::TextSpec PopUpButton::titleSpec() const {
+    render::TextSpec spec;
+    spec.runs = {render::TextRun{titleOfSelectedItem().value_or(""), std::nullopt, std::nullopt}};
+    spec.font = graphics::Font::system(13);
+    spec.lineLimit = 1;
+    return spec;
+}
+
 Size PopUpButton::intrinsicContentSize() const {
-    const auto title = titleOfSelectedItem().value_or("");
-    return {static_cast<double>(title.size()) * kCharacterWidth + kChrome, kHeight};
+    const double title = render::TextEngine::shared().measure(titleSpec(), std::nullopt).width;
+    return {title + 2 * kTitleInset, kHeight};
 }
 
 } // namespace platform::appkit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/appkit/Button.hpp"
+#include "platform/render/TextEngine.hpp"
 
 #include <memory>
 #include <optional>
@@ -47,7 +48,13 @@ public:
     // selected and the menu reports that it sent the item's action. Returns whether it did.
     bool choose(size_t index);
 
-    // The size the button would take for its selected title.
+    // The selected title as the button shows it: one line in the control font, set in by
+    // `kTitleInset` from either end of the bezel, on a bezel `kHeight` high.
+    render::TextSpec titleSpec() const;
+    static constexpr double kTitleInset = 8;
+    static constexpr double kHeight = 22;
+
+    // The size the button takes to show its selected title whole.
     Size intrinsicContentSize() const override;
 
     int bezelStyle = 0;

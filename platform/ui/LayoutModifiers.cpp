@@ -121,11 +121,19 @@ public:
                                                      const Rect&) const override {
         return onlyContentDrawn();
     }
+    // The content is placed at the width the frame takes (see place). Given another width
+    // than the one it was asked about and chose, it may take another height (a text wraps).
     Size sizeThatFits(Node& node, ProposedSize p) const override {
         const auto pw = w_.proposal(p.width);
         const auto ph = h_.proposal(p.height);
-        const Size s = node.child(0).sizeThatFits({w_.childProposal(pw), h_.childProposal(ph)});
-        return {w_.result(s.width, pw), h_.result(s.height, ph)};
+        const auto asked = w_.childProposal(pw);
+        Size s = node.child(0).sizeThatFits({asked, h_.childProposal(ph)});
+        const double width = w_.result(s.width, pw);
+        const auto given = w_.childProposal(width);
+        if (given != asked && width != s.width) {
+            s.height = node.child(0).sizeThatFits({given, h_.childProposal(ph)}).height;
+        }
+        return {width, h_.result(s.height, ph)};
     }
     void place(Node& node, Rect frame) const override {
         node.setFrame(frame);

@@ -214,5 +214,36 @@ TEST(NotificationView, CardsOfOneToFourLinesShowTheHeadingAndButtonsWhole) {
     }
 }
 
+// Lines wider than the card's 500 points wrap inside it: the card grows to hold them, with the
+// heading and the buttons 20 points inside its edges.
+TEST(NotificationView, LongLinesWrapInsideTheCard) {
+    const std::vector<std::string> longLines = {
+        "The built-in display is dimmed below its lowest level, and it stays so until you move "
+        "the slider again",
+        "The external display follows the master slider through a curve it learned from the "
+        "changes you made to it",
+        "Adapting to the screen's contents needs the permission to record the screen, which you "
+        "can give in the settings",
+    };
+    for (const auto& line : longLines) {
+        ASSERT_GT(ui::ViewHost(ui::Text(line).font(ui::Font::system(16))).fittingSize().width, 500);
+    }
+    for (const size_t count : {1u, 3u}) {
+        std::vector<std::string> lines = {"# Brightness"};
+        lines.insert(lines.end(), longLines.begin(), longLines.begin() + count);
+        const View card = View(NotificationView(lines, "Yes", "Cancel", nullptr)).id("n");
+        Host host(card, ui::ViewHost(card).fittingSize());
+        // The card lies 20 points inside the view; its lines and buttons 20 points inside it.
+        const auto inside = ui::insetBy(host.frame("n"), 40, 40);
+        EXPECT_EQ(host.frame("# Brightness").minY(), inside.minY()) << count << " lines";
+        EXPECT_EQ(host.frame("yes").maxY(), inside.maxY()) << count << " lines";
+        auto ids = lines;
+        ids.insert(ids.end(), {"yes", "no"});
+        for (const auto& id : ids) {
+            EXPECT_EQ(ui::unionOf(inside, host.frame(id)), inside) << count << " lines: " << id;
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvara::testing

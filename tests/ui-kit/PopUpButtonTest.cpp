@@ -181,6 +181,39 @@ TEST(PopUpButton, TakesItsOwnSizeWhateverItIsOffered) {
     }
 }
 
+// The bezel reaches 8 points beyond the title, in the 13-point system font, on either side.
+TEST(PopUpButton, IsAsWideAsItsTitleAndTheBezelsEnds) {
+    for (const std::string title : {"WWWWWWWWWW", "iiiiiiiiii", "Automatic", ""}) {
+        const auto text = ui::ViewHost(ui::Text(title).font(ui::Font::system(13))).fittingSize();
+        EXPECT_EQ(naturalSize(title), (platform::Size{text.width + 16, 22})) << title;
+    }
+}
+
+// At its own size the button shows its title whole: as a much wider button shows it.
+TEST(PopUpButton, ShowsItsWholeTitleAtItsOwnSize) {
+    const Fruit fruit{"WWWWWWWWWW", 1};
+    const auto natural = naturalSize(fruit.name);
+    const auto drawn = [&](std::optional<double> width, std::optional<double> height) {
+        ui::ViewHost host(
+            PopUpButton<Fruit>{.selection = Binding<Fruit>::constant(fruit),
+                               .width = width,
+                               .height = height,
+                               .content = Binding<std::vector<Fruit>>::constant({fruit})});
+        return host.renderImage();
+    };
+    const auto own = drawn(std::nullopt, std::nullopt);
+    const auto wide = drawn(natural.width + 100, natural.height);
+    // Up to where the narrower bezel's end rounds off.
+    const int titleEnd = static_cast<int>(natural.width) - 8;
+    int differing = 0;
+    for (int y = 0; y < own.pixelHeight(); ++y) {
+        for (int x = 0; x < titleEnd; ++x) {
+            differing += own.pixel(x, y) != wide.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(PopUpButton, ItsSizesReachTheButtonOnUpdateOnlyWhileItHasAMenu) {
     for (const bool withMenu : {true, false}) {
         SCOPED_TRACE(withMenu ? "with a menu" : "without a menu");

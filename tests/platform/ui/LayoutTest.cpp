@@ -237,6 +237,46 @@ TEST(Layout, TableOfCases) {
     }
 }
 
+// A frame places its content at the width it takes; it is as tall as its content is there.
+// A text wider than the frame's maximum wraps at that width, as in a frame of that width.
+TEST(Layout, AFrameIsAsTallAsItsContentAtTheWidthItGivesIt) {
+    const std::string line =
+        "A notice about the displays, far too long to be shown on one line of five hundred points";
+    const auto text = [&] { return Text(line).id("t"); };
+    ASSERT_GT(ViewHost(text()).fittingSize().width, 500) << "one line is wider than the maximum";
+    const auto narrow = [&] { return Text("Dimmed").id("t"); };
+    struct Case {
+        const char* name;
+        std::function<View()> make, expected;
+        std::optional<Size> hostSize;
+    };
+    const std::vector<Case> cases = {
+        {"ideal size",
+         [&] { return text().frame({.maxWidth = 500}).id("f"); },
+         [&] { return text().frame({.width = 500}).id("f"); },
+         {}},
+        {"ideal width of a fixed size",
+         [&] { return text().frame({.maxWidth = 500}).id("f").fixedSize(true, false); },
+         [&] { return text().frame({.width = 500}).id("f"); }, Size{700, 400}},
+        {"a narrower content keeps its size",
+         [&] { return narrow().frame({.maxWidth = 500}).id("f"); },
+         [&] { return narrow().id("f"); },
+         {}},
+        {"a minimum width",
+         [&] { return narrow().frame({.minWidth = 300}).id("f"); },
+         [&] { return narrow().frame({.width = 300}).id("f"); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        ViewHost host(c.make(), c.hostSize);
+        ViewHost expected(c.expected(), c.hostSize);
+        EXPECT_EQ(host.size(), expected.size()) << c.name;
+        for (const std::string id : {"f", "t"}) {
+            EXPECT_EQ(host.frameOf(id), expected.frameOf(id)) << c.name << ": " << id;
+        }
+    }
+}
+
 TEST(Layout, GeometryReaderOffersItsSizeAndNamedFrames) {
     Size seen{};
     Rect inSpace{};
