@@ -1,5 +1,7 @@
 #include "platform/files/ReplacingWrite.hpp"
 
+#include "platform/runtime/FileDescriptor.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,20 +10,6 @@
 
 namespace platform::files {
 namespace {
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0) {
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<size_t>(wrote));
-    }
-    return true;
-}
 
 // "folder/.name.XXXXXX" for "folder/name": beside it, and telling whose it is.
 std::string temporaryPattern(const std::string& path) {
@@ -38,7 +26,8 @@ bool writeReplacing(const std::string& path, std::span<const std::uint8_t> bytes
     if (fd < 0) {
         return false;
     }
-    const bool written = writeAll(fd, bytes);
+    const bool written = runtime::writeAll(
+        fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const bool closed = ::close(fd) == 0;
     if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) {
         return true;
