@@ -8,6 +8,7 @@
 #include "platform/appkit/Storyboard.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/Bundle.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleText.hpp"
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool empty = options->empty;
+    // The console's time is the script's own: the clock moves only while a line takes time, so
+    // a script gives the same result pasted or typed.
+    platform::runtime::ExecutorDriver::shared().useVirtualClock();
     // The window server is up before the client, behind every platform seam.
     platform::sim::SimulatedDesktop::install();
     platform::runtime::setMainBundleIdentifier("com.noctavo.app");

@@ -91,7 +91,10 @@ PixelBox findOpaqueBox(cairo_surface_t* surface, const PixelBox& box) {
     }
     PixelBox best{box.x0 + left, box.y0 + top, box.x0 + right + 1, box.y0 + bottom + 1};
     // The middle row's run, over the rows around it that hold it whole.
-    const auto [ml, mr] = runs[static_cast<size_t>(cy - top)];
+    // Named apart, not bound from the pair: a lambda may not capture a structured binding
+    // under every compiler the project builds with.
+    const int ml = runs[static_cast<size_t>(cy - top)].first;
+    const int mr = runs[static_cast<size_t>(cy - top)].second;
     int from = cy, to = cy;
     const auto holds = [&](int y) {
         const auto [l, r] = runs[static_cast<size_t>(y - top)];

@@ -3,8 +3,20 @@
 #include "platform/runtime/MainExecutor.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::runtime {
+
+namespace {
+
+// Items waiting or running on every queue together.
+std::atomic<int> busyItems{0};
+
+} // namespace
+
+bool DispatchQueue::allIdle() {
+    return busyItems.load() == 0;
+}
 
 DispatchQueue& DispatchQueue::global() {
     static auto* queue =
@@ -30,6 +42,7 @@ DispatchQueue::~DispatchQueue() {
 }
 
 void DispatchQueue::async(WorkItemPtr item) {
+    busyItems.fetch_add(1);
     {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(item));
@@ -60,6 +73,9 @@ void DispatchQueue::work() {
             items_.pop_front();
         }
         item->perform();
+        if (busyItems.fetch_sub(1) == 1) {
+            MainExecutor::shared().nudge();
+        }
     }
 }
 

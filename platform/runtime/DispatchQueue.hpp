@@ -29,6 +29,9 @@ public:
     void asyncAt(uint64_t deadlineUptimeNanos, WorkItemPtr item);
     // Runs the action on the queue and blocks until it has run.
     void sync(WorkItem::Action action);
+    // No item waits or runs on any queue. When the last one has run, the main executor is
+    // nudged, so a run loop that lets virtual time pass only then looks again.
+    static bool allIdle();
 
 private:
     void work();

@@ -8,8 +8,8 @@
 namespace platform::runtime {
 
 // The test and simulation controls of a main executor: they move its virtual clock and pump
-// its jobs from the calling thread, which stands in for the main thread. The program never
-// needs them; its run loop is MainExecutor::run.
+// its jobs from the calling thread, which stands in for the main thread. The program only
+// switches to the virtual clock here; its run loop is MainExecutor::run.
 class ExecutorDriver {
 public:
     // The driver of the shared main executor.

@@ -1,5 +1,6 @@
 #include "platform/runtime/MainExecutor.hpp"
 
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Precondition.hpp"
 #include "platform/runtime/Thread.hpp"
 
@@ -109,24 +110,57 @@ void MainExecutor::run() {
     while (true) {
         while (runOneReady()) {
         }
+        // Asked outside the lock, as the answer may take locks of its own; a nudge meanwhile
+        // means the answer may be stale, so it is asked again.
+        const uint64_t nudgesSeen = nudgeCount();
+        const bool timeMayPass =
+            clock_->isVirtual() && timeMayPass_ && timeMayPass_() && DispatchQueue::allIdle();
         std::unique_lock lock(mutex_);
         if (stopRequested_) {
             stopRequested_ = false;
             return;
         }
-        if (!jobs_.empty()) {
-            continue;
-        }
-        if (timers_.empty()) {
-            wake_.wait(lock);
-        } else {
-            uint64_t deadline = timers_.begin()->first.deadline;
-            uint64_t current = now();
-            if (deadline > current) {
-                wake_.wait_for(lock, std::chrono::nanoseconds(deadline - current));
-            }
+        if (jobs_.empty() && nudges_ == nudgesSeen) {
+            idle(lock, timeMayPass);
         }
     }
+}
+
+void MainExecutor::idle(std::unique_lock<std::mutex>& lock, bool timeMayPass) {
+    if (timers_.empty()) {
+        wake_.wait(lock);
+        return;
+    }
+    const uint64_t deadline = timers_.begin()->first.deadline;
+    if (clock_->isVirtual()) {
+        if (timeMayPass) {
+            static_cast<VirtualClock&>(*clock_).advanceUptimeTo(deadline);
+        } else {
+            wake_.wait(lock);
+        }
+        return;
+    }
+    const uint64_t current = now();
+    if (deadline > current) {
+        wake_.wait_for(lock, std::chrono::nanoseconds(deadline - current));
+    }
+}
+
+void MainExecutor::letTimePassWhile(std::function<bool()> passes) {
+    timeMayPass_ = std::move(passes);
+}
+
+void MainExecutor::nudge() {
+    {
+        std::lock_guard lock(mutex_);
+        ++nudges_;
+    }
+    wake_.notify_one();
+}
+
+uint64_t MainExecutor::nudgeCount() const {
+    std::lock_guard lock(mutex_);
+    return nudges_;
 }
 
 void MainExecutor::stop() {

@@ -50,6 +50,13 @@ public:
     // thread that runs it.
     void run();
     void stop();
+    // On a virtual clock, run() moves time on to the next timer whenever nothing else is ready,
+    // no dispatch queue is at work (what it schedules lands at the time it was scheduled from)
+    // and `passes` (asked on the main thread) says time may pass; otherwise time stands still
+    // until something is posted. Without it, time never passes on a virtual clock.
+    void letTimePassWhile(std::function<bool()> passes);
+    // Wakes run() to ask again whether time may pass (the answer changed off the main thread).
+    void nudge();
 
 private:
     struct TimerKey {
@@ -61,7 +68,11 @@ private:
     friend class ExecutorDriver; // the test and simulation controls, beside the loop
 
     bool runOneReady(); // runs one due job or timer; false when none is due
+    // Waits for a post, or on the real clock for the first deadline; on a virtual clock moves
+    // the clock to the first deadline instead, when time may pass. Called with nothing ready.
+    void idle(std::unique_lock<std::mutex>& lock, bool timeMayPass);
     std::optional<uint64_t> nextDeadline() const;
+    uint64_t nudgeCount() const;
 
     std::unique_ptr<Clock> clock_;
     mutable std::mutex mutex_;
@@ -71,6 +82,8 @@ private:
     std::map<TimerId, TimerKey> timerKeys_;
     uint64_t nextSequence_ = 0;
     bool stopRequested_ = false;
+    uint64_t nudges_ = 0;
+    std::function<bool()> timeMayPass_; // main thread only
 };
 
 } // namespace platform::runtime

@@ -36,6 +36,7 @@ Console::~Console() {
     if (reader_.joinable()) {
         reader_.join();
     }
+    runtime::MainExecutor::shared().letTimePassWhile(nullptr);
 }
 
 void Console::addCommand(std::string name, std::string usage, Handler handler) {
@@ -102,6 +103,9 @@ void Console::setInteractive(bool interactive) {
 }
 
 void Console::start(std::function<void()> finished) {
+    // On a virtual clock the script's time is its own: it passes only while a line's work is
+    // unfinished, never while the console waits for the next line.
+    runtime::MainExecutor::shared().letTimePassWhile([this] { return !unfinished_.done(); });
     if (!finished) {
         finished = [] {
             auto& executor = runtime::MainExecutor::shared();

@@ -11,22 +11,23 @@ bool WideLookup::available() {
     return can;
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vbmi")
+// Every function below uses the wide instructions; each says so itself, as the compilers the
+// project builds with agree on this attribute and not on a pragma around a region.
+#define WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 namespace {
 
 struct Table {
     __m512i quarter[4];
 
-    explicit Table(const uint8_t* bytes) {
+    WIDE explicit Table(const uint8_t* bytes) {
         for (int i = 0; i < 4; ++i) {
             quarter[i] = _mm512_loadu_si512(bytes + 64 * i);
         }
     }
     // Each byte of `index` through the table: the low seven bits pick within a half, the top
     // bit picks the half.
-    __m512i operator()(__m512i index) const {
+    WIDE __m512i operator()(__m512i index) const {
         const __m512i low = _mm512_permutex2var_epi8(quarter[0], index, quarter[1]);
         const __m512i high = _mm512_permutex2var_epi8(quarter[2], index, quarter[3]);
         return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
@@ -36,7 +37,7 @@ struct Table {
 // Takes whole blocks of sixteen opaque pixels through `lookUp`, until a block holds a
 // translucent one or fewer than sixteen remain.
 template <class LookUp>
-int opaqueBlocks(const uint32_t* from, uint32_t* to, int count, const LookUp& lookUp) {
+WIDE int opaqueBlocks(const uint32_t* from, uint32_t* to, int count, const LookUp& lookUp) {
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     int done = 0;
     for (; count - done >= 16; done += 16) {
@@ -49,24 +50,31 @@ int opaqueBlocks(const uint32_t* from, uint32_t* to, int count, const LookUp& lo
     return done;
 }
 
+// A stored pixel's bytes in memory: blue, green, red, alpha; each through its own table.
+struct ThreeTables {
+    Table red, green, blue;
+
+    WIDE __m512i operator()(__m512i pixels) const {
+        constexpr __mmask64 greenBytes = 0x2222222222222222ull;
+        constexpr __mmask64 redBytes = 0x4444444444444444ull;
+        const __m512i blueAndGreen =
+            _mm512_mask_blend_epi8(greenBytes, blue(pixels), green(pixels));
+        return _mm512_mask_blend_epi8(redBytes, blueAndGreen, red(pixels));
+    }
+};
+
 } // namespace
 
-int WideLookup::applyToOpaque(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
-                              const uint32_t* from, uint32_t* to, int count) {
+WIDE int WideLookup::applyToOpaque(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                                   const uint32_t* from, uint32_t* to, int count) {
     if (red == green && green == blue) {
         const Table all(red);
         return opaqueBlocks(from, to, count, all);
     }
-    const Table r(red), g(green), b(blue);
-    // A stored pixel's bytes in memory: blue, green, red, alpha.
-    constexpr __mmask64 greenBytes = 0x2222222222222222ull;
-    constexpr __mmask64 redBytes = 0x4444444444444444ull;
-    return opaqueBlocks(from, to, count, [&](__m512i pixels) {
-        const __m512i blueAndGreen = _mm512_mask_blend_epi8(greenBytes, b(pixels), g(pixels));
-        return _mm512_mask_blend_epi8(redBytes, blueAndGreen, r(pixels));
-    });
+    const ThreeTables tables{Table(red), Table(green), Table(blue)};
+    return opaqueBlocks(from, to, count, tables);
 }
 
-#pragma GCC pop_options
+#undef WIDE
 
 } // namespace platform::sim

@@ -3,7 +3,7 @@
 #include "platform/reactive/Cancellable.hpp"
 #include "platform/ui/State.hpp"
 #include "platform/ui/Transaction.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/ViewDeclarations.hpp"
 
 #include <algorithm>
 #include <any>

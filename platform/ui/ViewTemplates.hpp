@@ -1,10 +1,11 @@
 #pragma once
 
-// Templates of View, included at the end of View.hpp.
+// The definitions of View's templates (View.hpp and Context.hpp bring them).
 
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Modifier.hpp"
 #include "platform/ui/Preference.hpp"
+#include "platform/ui/ViewDeclarations.hpp"
 
 #include <concepts>
 #include <typeindex>

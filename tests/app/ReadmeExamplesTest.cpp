@@ -1,13 +1,17 @@
 #include "ProgramRun.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
-#include <memory>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -65,75 +69,149 @@ std::string markerAnswer(size_t index) {
     return "unknown command: " + marker(index) + " (try help)\n";
 }
 
-// One example running in a fresh folder of its own (its settings, and the files it writes).
-class ExampleRun {
-public:
-    ExampleRun(const Example& example, const fs::path& folder)
-        : example_(example), program_((folder / "stderr.txt").string(), nullptr, folder.string()) {
+// The console's refusals name the command first ("plug: width must be ..."), or say that the
+// line was not taken at all.
+bool refuses(const std::string& command, const std::string& answer) {
+    return (!command.empty() && answer.starts_with(command + ": ")) ||
+           answer.starts_with("unknown command") || answer.starts_with("line refused") ||
+           answer.find("nothing named") != std::string::npos;
+}
+
+// How the lines reach the program: all at once, as when pasted, or a line at a time, each
+// after the answer to the one before and a pause, as a person types them. The first pause is
+// longer than a second, the time after which the program does things by itself (the panel of a
+// first launch, the answer to another application).
+enum class Pace { pasted, typed };
+constexpr auto kFirstPause = std::chrono::milliseconds(1100);
+constexpr auto kPause = std::chrono::milliseconds(150);
+
+// What one run of an example gave: each line's answer, how the program ended, and the
+// pictures it wrote into its folder.
+struct Outcome {
+    std::vector<std::string> answers;
+    int status = 0;
+    std::map<std::string, std::string> pictures; // file name -> bytes
+};
+
+std::map<std::string, std::string> picturesIn(const fs::path& folder) {
+    std::map<std::string, std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png") {
+            std::ifstream file(entry.path(), std::ios::binary);
+            pictures[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(file),
+                                                              std::istreambuf_iterator<char>());
+        }
+    }
+    return pictures;
+}
+
+// Each line's answer in the output, up to the line at which the program stopped reading.
+std::vector<std::string> answersIn(const std::string& output, size_t lineCount) {
+    std::vector<std::string> answers;
+    size_t from = 0;
+    for (size_t i = 0; i < lineCount && from != std::string::npos; ++i) {
+        const auto end = output.find(markerAnswer(i), from);
+        answers.push_back(output.substr(from, end - from));
+        from = end == std::string::npos ? end : end + markerAnswer(i).size();
+    }
+    return answers;
+}
+
+// Runs the example in its folder (its settings, and the files it writes), fresh or with what
+// an earlier run there kept.
+Outcome run(const Example& example, const fs::path& folder, Pace pace) {
+    ProgramRun program((folder / "stderr.txt").string(), nullptr, folder.string());
+    if (pace == Pace::pasted) {
         std::string script;
         for (size_t i = 0; i < example.lines.size(); ++i) {
             script += example.lines[i] + "\n" + marker(i) + "\n";
         }
-        EXPECT_TRUE(program_.send(script + "quit\n"));
-    }
-
-    // Each line's answer that refuses it, with the line.
-    std::vector<std::string> refusals() {
-        program_.waitForOutput("the end of the output, which never appears in it");
-        const int status = program_.wait();
-        std::vector<std::string> found;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            found.push_back("the program ended with wait status " + std::to_string(status));
-        }
-        const std::string& output = program_.output();
-        size_t from = 0;
-        for (size_t i = 0; i < example_.lines.size(); ++i) {
-            const auto end = output.find(markerAnswer(i), from);
-            const std::string answer = output.substr(from, end - from);
-            if (refuses(commandOf(example_.lines[i]), answer)) {
-                found.push_back("README line " + std::to_string(example_.firstLine + i) + ": " +
-                                example_.lines[i] + "\n  answered: " + answer);
+        program.send(script + "quit\n");
+    } else {
+        for (size_t i = 0; i < example.lines.size(); ++i) {
+            if (!program.send(example.lines[i] + "\n" + marker(i) + "\n") ||
+                !program.waitForOutput(markerAnswer(i))) {
+                break; // the program stopped reading (a quit in the example)
             }
-            if (end == std::string::npos) {
-                break; // the program stopped reading here (a quit in the example)
+            if (!commandOf(example.lines[i]).empty()) {
+                std::this_thread::sleep_for(i == 0 ? kFirstPause : kPause);
             }
-            from = end + markerAnswer(i).size();
         }
-        return found;
+        program.send("quit\n");
     }
-
-private:
-    // The console's refusals name the command first ("plug: width must be ..."), or say that
-    // the line was not taken at all.
-    static bool refuses(const std::string& command, const std::string& answer) {
-        return (!command.empty() && answer.starts_with(command + ": ")) ||
-               answer.starts_with("unknown command") || answer.starts_with("line refused") ||
-               answer.find("nothing named") != std::string::npos;
+    program.waitForOutput("the end of the output, which never appears in it");
+    Outcome outcome;
+    outcome.status = program.wait();
+    // The answers name files by their whole path; the runs' folders differ.
+    std::string output = program.output();
+    for (size_t at; (at = output.find(folder.string())) != std::string::npos;) {
+        output.replace(at, folder.string().size(), "FOLDER");
     }
+    outcome.answers = answersIn(output, example.lines.size());
+    outcome.pictures = picturesIn(folder);
+    return outcome;
+}
 
-    const Example& example_;
-    ProgramRun program_;
-};
+std::string where(const Example& example, size_t line) {
+    return "README line " + std::to_string(example.firstLine + line) + ": " + example.lines[line];
+}
 
-// Each example of console input in the README runs as written, from fresh settings on the
-// default desktop, and no line of it is refused. The examples run side by side, each in a
-// folder of its own.
-TEST(ReadmeExamples, EveryConsoleExampleRunsAsWritten) {
+void expectTaken(const Example& example, const Outcome& outcome, const char* how) {
+    EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
+        << how << ", the example from README line " << example.firstLine
+        << " ended with wait status " << outcome.status;
+    for (size_t i = 0; i < outcome.answers.size(); ++i) {
+        EXPECT_FALSE(refuses(commandOf(example.lines[i]), outcome.answers[i]))
+            << how << ", " << where(example, i) << "\n  answered: " << outcome.answers[i];
+    }
+}
+
+void expectSame(const Example& example, const Outcome& pasted, const Outcome& typed,
+                const char* settings) {
+    ASSERT_EQ(pasted.answers.size(), typed.answers.size())
+        << "on " << settings << " settings, the example from README line " << example.firstLine
+        << " stopped at another line typed than pasted";
+    for (size_t i = 0; i < pasted.answers.size(); ++i) {
+        EXPECT_EQ(pasted.answers[i], typed.answers[i])
+            << "on " << settings << " settings, " << where(example, i)
+            << "\n  answers pasted (first) and typed (second) differ";
+    }
+    for (const auto& [name, bytes] : pasted.pictures) {
+        const auto typedPicture = typed.pictures.find(name);
+        EXPECT_TRUE(typedPicture != typed.pictures.end() && typedPicture->second == bytes)
+            << "on " << settings << " settings, the example from README line " << example.firstLine
+            << " wrote another " << name << " typed than pasted";
+    }
+}
+
+// Each example of console input in the README runs as written and no line of it is refused,
+// from fresh settings and again on the settings that run kept; and each gives the same answers
+// and pictures pasted at once as typed a line at a time with pauses. The runs go side by side,
+// each in a folder of its own.
+TEST(ReadmeExamples, EveryConsoleExampleRunsAsWrittenPastedOrTyped) {
     std::ifstream readme(NOCTAVO_README);
     ASSERT_TRUE(readme) << NOCTAVO_README;
     const auto examples = consoleExamples(readme);
     ASSERT_GE(examples.size(), 3u) << "the console section starts at \"" << kConsoleSection << "\"";
     const fs::path base = fs::path(std::getenv("NOCTAVO_CONFIG_DIR")) / "readme";
-    std::vector<std::unique_ptr<ExampleRun>> runs;
-    for (size_t i = 0; i < examples.size(); ++i) {
-        const fs::path folder = base / std::to_string(i);
-        fs::create_directories(folder);
-        runs.push_back(std::make_unique<ExampleRun>(examples[i], folder));
-    }
-    for (size_t i = 0; i < runs.size(); ++i) {
-        for (const auto& refusal : runs[i]->refusals()) {
-            ADD_FAILURE() << "the example from README line " << examples[i].firstLine << ":\n"
-                          << refusal;
+    for (const char* settings : {"fresh", "kept"}) {
+        std::vector<std::future<Outcome>> pasted, typed;
+        const auto start = [&](size_t i, Pace pace) {
+            const fs::path folder =
+                base / std::to_string(i) / (pace == Pace::pasted ? "pasted" : "typed");
+            fs::create_directories(folder);
+            return std::async(std::launch::async, run, std::cref(examples[i]), folder, pace);
+        };
+        for (size_t i = 0; i < examples.size(); ++i) {
+            pasted.push_back(start(i, Pace::pasted));
+            typed.push_back(start(i, Pace::typed));
+        }
+        for (size_t i = 0; i < examples.size(); ++i) {
+            const Outcome pastedOutcome = pasted[i].get();
+            const Outcome typedOutcome = typed[i].get();
+            expectTaken(examples[i], pastedOutcome, "pasted");
+            expectTaken(examples[i], typedOutcome, "typed");
+            expectSame(examples[i], pastedOutcome, typedOutcome, settings);
         }
     }
 }

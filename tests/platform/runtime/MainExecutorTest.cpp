@@ -250,6 +250,42 @@ TEST(MainExecutor, IdleRunLoopSleepsUntilItsNextDeadline) {
     EXPECT_LT(cpu, 30.0); // a busy loop would burn the whole 300 ms
 }
 
+// The program's run loop on the virtual clock: time moves on to the next timer only while the
+// loop is let, and never while a queue is still at work, so what the work schedules lands at
+// the time it was scheduled from.
+TEST(MainExecutor, OnAVirtualClockTheRunLoopLetsTimePassOnlyWhileAllowedAndQueuesAreIdle) {
+    auto& executor = MainExecutor::shared();
+    const uint64_t start = executor.now();
+    std::vector<std::pair<std::string, uint64_t>> fired; // what fired, milliseconds after start
+    const auto note = [&](std::string what) {
+        return [&, what] { fired.emplace_back(what, (executor.now() - start) / 1'000'000); };
+    };
+    bool allowed = false;
+    executor.letTimePassWhile([&] { return allowed; });
+    executor.scheduleAfter(100ms, note("timer"));
+    DispatchQueue queue("slow", 1);
+    // From another thread, while the loop waits: time must not have passed; then it may.
+    std::thread other([&] {
+        std::this_thread::sleep_for(30ms);
+        executor.post([&] {
+            fired.emplace_back("allowed", (executor.now() - start) / 1'000'000);
+            allowed = true;
+            // Real time passes on the queue before it schedules 10 ms on: that comes first.
+            queue.async([&] {
+                std::this_thread::sleep_for(50ms);
+                executor.scheduleAfter(10ms, note("from the queue"));
+            });
+        });
+        executor.scheduleAfter(200ms, [&] { executor.stop(); });
+    });
+    executor.run();
+    other.join();
+    executor.letTimePassWhile(nullptr);
+    const std::vector<std::pair<std::string, uint64_t>> expected{
+        {"allowed", 0}, {"from the queue", 10}, {"timer", 100}};
+    EXPECT_EQ(fired, expected);
+}
+
 } // namespace
 
 namespace {
