@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,10 @@ std::unique_ptr<noctavo::NoctavoApp>& currentApplication() {
 // Lets go of the application as a process that launches another needs: its panel is torn
 // down as a closed one is, and the tie between the status-bar controller and the delegate of
 // its item's window, which hold each other for the life of the process, is cut, so that the
-// controller leaves now with its status item. The timers it left then run out.
+// controller leaves now with its status item. The timers it left then run out, and the memory
+// it freed goes back to the system: the next launch, as a new process's would, draws in memory
+// fresh from the kernel, not in whatever the one before left in the heap (which made the
+// figure jump between two costs from run to run).
 void letGo(std::unique_ptr<noctavo::NoctavoApp>& app) {
     if (auto& bar = app->appDelegate->statusBar) {
         bar->setWindow(nullptr);
@@ -74,6 +78,7 @@ void letGo(std::unique_ptr<noctavo::NoctavoApp>& app) {
     }
     app.reset();
     platform::runtime::ExecutorDriver::shared().advance(std::chrono::seconds(5));
+    malloc_trim(0);
 }
 
 // A new application on the desktop, made and not launched, in place of the one before.
