@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -152,20 +153,29 @@ inline Floor copyFloor(size_t bytes) {
     return Floor([copy] { (*copy)(); });
 }
 
+// What runs before each run of a body that needs nothing made afresh: nothing.
+struct Unprepared {
+    void operator()() const {}
+};
+
 // Runs the benchmark's loop, timed in groups of iterations of about one sample each, with a
 // sample of the floor after each stretch of benchmark time as long as a floor sample (and at
 // least ten samples long, so pausing the framework's timer stays out of its time column), and
 // reports the medians of both beside each other: `figure_us` and `floor_us` per operation, and
 // `x_floor`, how many floors one iteration costs. The framework's own time column is the mean
-// of the same iterations.
-template <class Body>
-void runAgainstFloor(benchmark::State& state, Floor& floor, Body body) {
+// of the same iterations. A body that needs something made afresh each time (a new
+// application to launch) is given `prepare`: it runs before each run of the body, outside
+// both timings, and each run is then timed alone.
+template <class Body, class Prepare = Unprepared>
+void runAgainstFloor(benchmark::State& state, Floor& floor, Body body, Prepare prepare = {}) {
+    constexpr bool prepared = !std::is_same_v<Prepare, Unprepared>;
     int64_t group = 1;
     if (state.max_iterations > 1) {
+        prepare();
         const auto start = Clock::now();
         body(); // a run outside the timed loop, which also warms what the body reaches
         const double once = std::max(nanosecondsSince(start), 1.0);
-        group = std::clamp<int64_t>(static_cast<int64_t>(kSampleNs / once), 1, 4096);
+        group = prepared ? 1 : std::clamp<int64_t>(static_cast<int64_t>(kSampleNs / once), 1, 4096);
     }
     std::vector<double> figures;
     std::vector<double> floors;
@@ -173,6 +183,12 @@ void runAgainstFloor(benchmark::State& state, Floor& floor, Body body) {
     int64_t inGroup = 0;
     auto groupStart = Clock::now();
     for (auto _ : state) {
+        if constexpr (prepared) {
+            state.PauseTiming();
+            prepare();
+            state.ResumeTiming();
+            groupStart = Clock::now();
+        }
         body();
         if (++inGroup < group) {
             continue;

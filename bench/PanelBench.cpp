@@ -18,25 +18,27 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr double kScale = 2;
 
-bool launched = false;
+void settle() {
+    platform::runtime::ExecutorDriver::shared().runUntilIdle();
+}
 
-// The desktop of the benchmarks: two displays, settings in a folder of their own, the
-// application made (not launched).
-noctavo::NoctavoApp& application() {
-    static auto* app = [] {
+// The desktop of the benchmarks: two displays, settings in a folder of their own.
+void installDesktop() {
+    [[maybe_unused]] static const bool installed = [] {
         std::string folder = std::filesystem::temp_directory_path() / "noctavo-bench-XXXXXX";
         if (mkdtemp(folder.data())) {
             setenv("NOCTAVO_CONFIG_DIR", folder.c_str(), 1);
         }
         platform::sim::SimulatedDesktop::install();
-        auto& executor = platform::runtime::ExecutorDriver::shared();
-        executor.useVirtualClock();
+        platform::runtime::ExecutorDriver::shared().useVirtualClock();
         auto storyboard = std::make_shared<platform::appkit::Storyboard>();
         noctavo::registerEngineWindows(*storyboard);
         platform::appkit::Storyboard::setMainStoryboard(storyboard);
@@ -49,29 +51,58 @@ noctavo::NoctavoApp& application() {
             spec.position = platform::Point{1440.0 * (serial - 1), 0};
             desktop.plugDisplay(spec);
         }
-        executor.runUntilIdle();
-        return new noctavo::NoctavoApp;
+        settle();
+        return true;
     }();
+}
+
+std::unique_ptr<noctavo::NoctavoApp>& currentApplication() {
+    static auto* app = new std::unique_ptr<noctavo::NoctavoApp>();
     return *app;
 }
 
-void settle() {
-    platform::runtime::ExecutorDriver::shared().runUntilIdle();
+// Lets go of the application as a process that launches another needs: its panel is torn
+// down as a closed one is, and the tie between the status-bar controller and the delegate of
+// its item's window, which hold each other for the life of the process, is cut, so that the
+// controller leaves now with its status item. The timers it left then run out, and the memory
+// it freed goes back to the system: the next launch, as a new process's would, draws in memory
+// fresh from the kernel, not in whatever the one before left in the heap (which made the
+// figure jump between two costs from run to run).
+void letGo(std::unique_ptr<noctavo::NoctavoApp>& app) {
+    if (auto& bar = app->appDelegate->statusBar) {
+        bar->setWindow(nullptr);
+        if (bar->delegate) {
+            bar->delegate->statusBarController.reset();
+        }
+        bar.reset();
+    }
+    app.reset();
+    platform::runtime::ExecutorDriver::shared().advance(std::chrono::seconds(5));
+    malloc_trim(0);
 }
 
+// A new application on the desktop, made and not launched, in place of the one before.
+noctavo::NoctavoApp& newApplication() {
+    installDesktop();
+    if (currentApplication()) {
+        letGo(currentApplication());
+    }
+    currentApplication() = std::make_unique<noctavo::NoctavoApp>();
+    return *currentApplication();
+}
+
+// The application on the desktop, launched.
 noctavo::NoctavoApp& launchedApplication() {
-    auto& app = application();
-    if (!launched) {
-        launched = true;
-        app.launch();
+    if (!currentApplication() || !currentApplication()->appDelegate->initialized) {
+        newApplication().launch();
         settle();
     }
-    return app;
+    return *currentApplication();
 }
 
 // The panel's window on the screen (global top-left points).
-platform::Rect panelRegion() {
-    const auto window = application().appDelegate->statusBar->window();
+platform::Rect panelRegion(const noctavo::NoctavoApp& app) {
+    const auto window = app.appDelegate->statusBar->window();
     const double primaryHeight =
         platform::appkit::WindowServer::shared().screenLayouts().front().frameTopLeft.height();
     return platform::flipped(window->frame(), primaryHeight);
@@ -79,8 +110,8 @@ platform::Rect panelRegion() {
 
 // What a user sees of the panel: the compositor's picture of its window's region, the
 // desktop under the panel with the panel drawn over it as the window server shows it.
-platform::render::Image panelFrame() {
-    return platform::sim::DesktopPicture::renderRegion(panelRegion(), kScale);
+platform::render::Image panelFrame(const noctavo::NoctavoApp& app) {
+    return platform::sim::DesktopPicture::renderRegion(panelRegion(app), kScale);
 }
 
 // The master brightness of the step-th frame: a new value each time.
@@ -93,29 +124,29 @@ bench::Floor& copyOneFrame() {
     return bench::frameCopyFloor<bench::frameBytes(330, 400, kScale)>();
 }
 
-// Launch to the first rendered panel frame: the application's launch (display list, status
-// item, observers), the panel's window and view tree, and its first frame. Once per process.
+// Launch to the first rendered panel frame: a new application's launch (display list, status
+// item, observers), the panel's window and view tree, and its first frame. The application
+// launched before it is let go first, outside the timing; what a process does once (its shared
+// services made, its fonts loaded) falls to the run before the timed ones.
 void BM_LaunchToFirstPanelFrameAt2x(benchmark::State& state) {
-    auto& app = application();
-    auto& floor = copyOneFrame();
-    if (launched) {
-        state.SkipWithError("the application launches once per process");
-        return;
-    }
-    launched = true;
-    bench::runAgainstFloor(state, floor, [&] {
-        app.launch();
-        app.appDelegate->statusBar->showPopover();
-        settle();
-        benchmark::DoNotOptimize(panelFrame());
-    });
+    noctavo::NoctavoApp* app = nullptr;
+    bench::runAgainstFloor(
+        state, copyOneFrame(),
+        [&] {
+            app->launch();
+            app->appDelegate->statusBar->showPopover();
+            settle();
+            benchmark::DoNotOptimize(panelFrame(*app));
+        },
+        [&] { app = &newApplication(); });
 }
-BENCHMARK(BM_LaunchToFirstPanelFrameAt2x)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchToFirstPanelFrameAt2x)->Unit(benchmark::kMillisecond);
 
 // Opening a torn-down panel to its first frame: the window and view tree are built anew, and
 // show a brightness they never showed (it changed while the panel was closed).
 void BM_OpenPanelToFirstFrameAt2x(benchmark::State& state) {
-    auto& bar = *launchedApplication().appDelegate->statusBar;
+    const auto& app = launchedApplication();
+    auto& bar = *app.appDelegate->statusBar;
     auto& manager = noctavo::DisplayManager::shared();
     long frame = 0;
     bench::runAgainstFloor(state, copyOneFrame(), [&] {
@@ -124,14 +155,15 @@ void BM_OpenPanelToFirstFrameAt2x(benchmark::State& state) {
         platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(2000));
         bar.showPopover();
         settle();
-        benchmark::DoNotOptimize(panelFrame());
+        benchmark::DoNotOptimize(panelFrame(app));
     });
 }
 BENCHMARK(BM_OpenPanelToFirstFrameAt2x)->Unit(benchmark::kMillisecond);
 
 // One panel frame after the master slider moves to a new value (every display row follows).
 void BM_PanelFrameAfterSliderChangeAt2x(benchmark::State& state) {
-    auto& bar = *launchedApplication().appDelegate->statusBar;
+    const auto& app = launchedApplication();
+    auto& bar = *app.appDelegate->statusBar;
     bar.showPopover();
     settle();
     auto& manager = noctavo::DisplayManager::shared();
@@ -139,7 +171,7 @@ void BM_PanelFrameAfterSliderChangeAt2x(benchmark::State& state) {
     bench::runAgainstFloor(state, copyOneFrame(), [&] {
         manager.setBrightness(brightnessAt(++frame));
         settle();
-        benchmark::DoNotOptimize(panelFrame());
+        benchmark::DoNotOptimize(panelFrame(app));
     });
 }
 BENCHMARK(BM_PanelFrameAfterSliderChangeAt2x)->Unit(benchmark::kMillisecond);
@@ -148,7 +180,8 @@ BENCHMARK(BM_PanelFrameAfterSliderChangeAt2x)->Unit(benchmark::kMillisecond);
 // window behind the panel takes a new colour each frame, so the panel's material blurs new
 // pixels every time.
 void BM_PanelFrameOverChangingDesktopAt2x(benchmark::State& state) {
-    auto& bar = *launchedApplication().appDelegate->statusBar;
+    const auto& app = launchedApplication();
+    auto& bar = *app.appDelegate->statusBar;
     bar.showPopover();
     settle();
     auto& others = platform::sim::OtherWindows::shared();
@@ -160,7 +193,7 @@ void BM_PanelFrameOverChangingDesktopAt2x(benchmark::State& state) {
         others.close(window);
         const double level = bench::sweep(++frame, 0.1, 0.9);
         window = others.open(under, platform::graphics::RGBA{level, 1 - level, 0.5, 1});
-        benchmark::DoNotOptimize(panelFrame());
+        benchmark::DoNotOptimize(panelFrame(app));
     });
     others.close(window);
 }

@@ -1,11 +1,11 @@
 #include "platform/render/Image.hpp"
 
+#include "platform/render/PixelMemory.hpp"
 #include "platform/render/PngWriter.hpp"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <cstdlib>
 
 namespace platform::render {
 
@@ -31,6 +31,13 @@ bool paintInto(cairo_surface_t* target, cairo_surface_t* source) {
 
 std::shared_ptr<cairo_surface_t> own(cairo_surface_t* surface) {
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+}
+
+// Hands the pixels of an uncleared picture back when its surface is destroyed.
+void giveBackPixels(void* block) {
+    auto* owned = static_cast<PixelMemory::Block*>(block);
+    PixelMemory::shared().giveBack(*owned);
+    delete owned;
 }
 
 } // namespace
@@ -92,19 +99,21 @@ Image Image::ofSizeUncleared(graphics::Size size, double scale) {
     const int w = std::max(1, sideFor(size.width * scale));
     const int h = std::max(1, sideFor(size.height * scale));
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(stride) * h));
-    if (!pixels) {
+    auto* block =
+        new PixelMemory::Block(PixelMemory::shared().take(static_cast<size_t>(stride) * h));
+    if (!block->pixels) {
+        delete block;
         image.error_ = cannotMake(w, h, "out of memory");
         return image;
     }
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
+        cairo_image_surface_create_for_data(block->pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
     static const cairo_user_data_key_t ownedPixels{};
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) !=
+        cairo_surface_set_user_data(surface, &ownedPixels, block, giveBackPixels) !=
             CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface); // nothing holds the pixels any more
-        std::free(pixels);
+        giveBackPixels(block);
         image.error_ = cannotMake(w, h, "out of memory");
         return image;
     }

@@ -35,7 +35,8 @@ public:
     // that says why when a side would pass kMaxSide pixels, however large or infinite.
     static Image ofSize(graphics::Size size, double scale);
     // Like ofSize, with pixels left as memory had them, for a caller that writes every pixel
-    // before reading any: it saves clearing a large picture that is drawn over at once.
+    // before reading any: it saves clearing a large picture that is drawn over at once. The
+    // memory is that of an earlier such picture let go, where one is kept (PixelMemory).
     static Image ofSizeUncleared(graphics::Size size, double scale);
     // The invalid image, saying why, that a picture of `width` x `height` pixels at the scale
     // would be for being too large (more than kMaxSide a side); nothing when it is not.

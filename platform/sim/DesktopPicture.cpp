@@ -66,9 +66,6 @@ bool streamBands(const Scene& scene, render::PngRows& png, std::string* error) {
             bottom - top, stride);
         const Band band{Image::wrap(view, scene.scale), top};
         cairo_surface_destroy(view);
-        if (!scene.wallpapersCoverAll) {
-            std::fill_n(band.row(top), size_t(stride / 4) * size_t(bottom - top), 0u);
-        }
         drawBand(scene, band);
         cairo_surface_flush(band.image.surface());
         for (int y = top; y < bottom; ++y) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -300,7 +301,18 @@ Scene gather(std::vector<appkit::ScreenLayout> layouts, const graphics::Rect& bo
     return scene;
 }
 
+void Band::clear() const {
+    cairo_surface_flush(image.surface());
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(image.surface()));
+    std::memset(cairo_image_surface_get_data(image.surface()), 0,
+                stride * static_cast<size_t>(image.pixelHeight()));
+    cairo_surface_mark_dirty(image.surface());
+}
+
 void drawBand(const Scene& scene, const Band& band, KeptWindow* keep) {
+    if (!scene.wallpapersCoverAll) {
+        band.clear(); // the black under the screens may leave pixels at its edges uncovered
+    }
     cairo_t* cr = cairo_create(band.image.surface());
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
@@ -345,9 +357,9 @@ void drawBand(const Scene& scene, const Band& band, KeptWindow* keep) {
 }
 
 Image drawWhole(const Scene& scene, KeptWindow* keep) {
-    Band band{scene.wallpapersCoverAll ? Image::ofSizeUncleared(scene.bounds.size, scene.scale)
-                                       : Image::ofSize(scene.bounds.size, scene.scale),
-              0};
+    // The memory of the last picture, where it is kept: a large one taken afresh would fault
+    // in every page as it is drawn.
+    Band band{Image::ofSizeUncleared(scene.bounds.size, scene.scale), 0};
     if (band.image.isValid()) {
         drawBand(scene, band, keep);
     }

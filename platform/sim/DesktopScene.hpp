@@ -80,6 +80,8 @@ struct Band {
     int bottom() const { return top + image.pixelHeight(); }
     uint32_t* row(int y) const { return image.row(y - top); }
     bool holdsRowsOf(const PixelBox& box) const { return box.y0 < bottom() && box.y1 > top; }
+    // Makes every pixel of the band transparent.
+    void clear() const;
 };
 
 // One of this application's windows in a picture that is kept: what lay under it before it
@@ -96,8 +98,9 @@ void drawWindow(render::Canvas& canvas, const appkit::WindowState& window, graph
                 const appkit::Recomposition& again = {});
 
 // Draws the band's rows of the picture: wallpapers, the menu bar, other applications'
-// windows, this application's windows, then the displays' tables. With `keep`, notes what
-// lies under its window and which drawing of the window is drawn.
+// windows, this application's windows, then the displays' tables. Every pixel of the band is
+// written, whatever it held before. With `keep`, notes what lies under its window and which
+// drawing of the window is drawn.
 void drawBand(const Scene& scene, const Band& band, KeptWindow* keep = nullptr);
 
 // The whole picture in one image.

@@ -175,6 +175,15 @@ struct Growing {
     }
 };
 
+// How many pixels of the picture's middle row the bar covers.
+int barWidth(const platform::render::Image& picture) {
+    int covered = 0;
+    for (int x = 0; x < picture.pixelWidth(); ++x) {
+        covered += picture.pixel(x, picture.pixelHeight() / 2).alpha > 127;
+    }
+    return covered;
+}
+
 TEST(OnAnimationCompleted, RunsOnceWhenTheValueArrivesAtItsLastTarget) {
     using namespace std::chrono_literals;
     auto& driver = ExecutorDriver::shared();
@@ -184,18 +193,20 @@ TEST(OnAnimationCompleted, RunsOnceWhenTheValueArrivesAtItsLastTarget) {
         host.setRootView(View(Growing{width, animated, &completions}));
         host.update();
     };
+    host.update();
     driver.runUntilIdle();
     EXPECT_EQ(completions, 0) << "appearing is no arrival";
     change(80, true);
     driver.advance(500ms);
-    host.renderImage();
-    EXPECT_EQ(completions, 0) << "halfway";
+    EXPECT_NEAR(barWidth(host.renderImage()), 50, 1) << "halfway from 20 to 80";
+    driver.runUntilIdle();
+    EXPECT_EQ(completions, 0) << "a frame on the way is no arrival";
     change(60, true); // from 50, until 1.5 s
-    driver.advance(600ms);
+    driver.advance(990ms);
     EXPECT_EQ(completions, 0) << "redirected: the first target is never reached";
-    driver.advance(500ms);
+    driver.advance(20ms);
     EXPECT_EQ(completions, 1) << "arrived, with no drawing needed";
-    host.renderImage();
+    EXPECT_EQ(barWidth(host.renderImage()), 60);
     driver.runUntilIdle();
     EXPECT_EQ(completions, 1) << "drawing at rest is no second arrival";
     change(30, false);

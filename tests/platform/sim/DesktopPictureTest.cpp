@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Window.hpp"
 #include "platform/displays/DisplayServices.hpp"
+#include "platform/render/PixelMemory.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/OtherWindows.hpp"
@@ -290,6 +291,23 @@ TEST_F(DesktopPictureTest, WhatNoScreenCoversIsBlack) {
     ASSERT_EQ(picture.pixelWidth(), 1000);
     EXPECT_EQ(picture.pixel(900, 200), (Pixel{0, 0, 0, 255}));
     EXPECT_NE(picture.pixel(900, 50), (Pixel{0, 0, 0, 255})) << "the small screen itself";
+    SimulatedDesktop::shared().unplugDisplay(third);
+}
+
+// A picture is drawn in the memory of the one let go before it, where that is kept: at a
+// scale that leaves the picture's last column partly off the desktop, nothing of the earlier
+// picture shows through the black there.
+TEST_F(DesktopPictureTest, NothingOfAnEarlierPictureShowsWhereNoScreenIs) {
+    {
+        const Image covered = DesktopPicture::render(1.25); // the wallpapers everywhere
+    }
+    ASSERT_GT(render::PixelMemory::shared().keptBytes(), 0u);
+    const auto third = plugSmallDisplayBesideThem();
+    const Image picture = DesktopPicture::render(1.0005); // 1000.5 x 300.15 pixels
+    ASSERT_EQ(picture.pixelWidth(), 1001);
+    const Pixel halfCovered = picture.pixel(1000, 200);
+    EXPECT_EQ(halfCovered, (Pixel{0, 0, 0, halfCovered.alpha}));
+    EXPECT_GT(halfCovered.alpha, 0);
     SimulatedDesktop::shared().unplugDisplay(third);
 }
 
