@@ -1,8 +1,8 @@
 # Precompiled headers: the standard library headers most files include, and for test binaries
 # the test framework too. Each target compiles its own (targets differ in flags), once per
-# clean build; every file of the target then starts from it. NOCTAVO_PCH=OFF turns them off,
-# as the release preset does: optimised, g++ 12 inlines differently from a precompiled header
-# and reports array bounds it cannot prove (-Warray-bounds) in code that is fine without one.
+# clean build; every file of the target then starts from it. They are on for Debug builds only
+# (NOCTAVO_PCH): optimised, g++ 12 inlines differently from a precompiled header and reports
+# array bounds it cannot prove (-Warray-bounds) in code that is fine without one.
 
 set(NOCTAVO_PCH_STD
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <functional> <limits>

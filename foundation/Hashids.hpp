@@ -179,7 +179,9 @@ Hashids_<Char>::Hashids_(std::string_view salt, std::uint64_t minHashLength,
 template <std::unsigned_integral Char>
 typename Hashids_<Char>::Chars Hashids_<Char>::makeShuffleBuffer(Char lottery, const Chars& salt,
                                                                  const Chars& alphabet) {
-    Chars buffer{lottery};
+    Chars buffer;
+    buffer.reserve(1 + salt.size() + alphabet.size());
+    buffer.push_back(lottery);
     buffer.insert(buffer.end(), salt.begin(), salt.end());
     buffer.insert(buffer.end(), alphabet.begin(), alphabet.end());
     return buffer;
