@@ -106,8 +106,8 @@ public:
     // to draw; unless `direct`, endKeptDrawing puts the pixels down.
     KeptDrawing beginKeptDrawing(KeptLayer& kept, const std::vector<graphics::Rect>* changed);
     // Draws a kept drawing's changed parts (begun `changed`) anew, one part at a time: each is
-    // cleared, clipped to, and handed to `draw` as the area its pixels cover (in the drawing's
-    // coordinates), which what is drawn there must meet.
+    // handed to `draw` as the area its pixels cover (in the drawing's coordinates), which what
+    // is drawn there must meet, and its pixels replace the kept ones.
     void drawKeptParts(const std::function<void(const graphics::Rect& part)>& draw);
     void endKeptDrawing();
     // Ends the kept drawing without putting it down, and forgets the kept pixels (a drawing in

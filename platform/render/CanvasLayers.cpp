@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -16,6 +17,36 @@ namespace {
 
 // Past any surface cairo can make, in pixels: stands for "unbounded".
 constexpr int kHuge = 1 << 24;
+
+// How far past a changed part of a kept drawing it is drawn before the part is copied in.
+constexpr int kPartMargin = 4;
+
+// Copies the part's pixels between two ARGB32 surfaces laid at their boxes in one device space;
+// with no source (none could be made), the part is cleared.
+void copyPixels(cairo_surface_t* from, const PixelBox& fromBox, cairo_surface_t* to,
+                const PixelBox& toBox, const PixelBox& part) {
+    if (!to) {
+        return;
+    }
+    cairo_surface_flush(to);
+    const int toStride = cairo_image_surface_get_stride(to);
+    unsigned char* toData = cairo_image_surface_get_data(to);
+    const size_t bytes = static_cast<size_t>(part.width()) * 4;
+    for (int y = part.y0; y < part.y1; ++y) {
+        unsigned char* row = toData + static_cast<ptrdiff_t>(y - toBox.y0) * toStride +
+                             static_cast<ptrdiff_t>(part.x0 - toBox.x0) * 4;
+        if (!from) {
+            std::memset(row, 0, bytes);
+            continue;
+        }
+        const unsigned char* source =
+            cairo_image_surface_get_data(from) +
+            static_cast<ptrdiff_t>(y - fromBox.y0) * cairo_image_surface_get_stride(from) +
+            static_cast<ptrdiff_t>(part.x0 - fromBox.x0) * 4;
+        std::memcpy(row, source, bytes);
+    }
+    cairo_surface_mark_dirty(to);
+}
 
 size_t bytesOf(const PixelBox& box) {
     return static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()) * 4;
@@ -591,20 +622,29 @@ void Canvas::clipToPixels(const std::vector<PixelBox>& boxes) {
 }
 
 void Canvas::drawKeptParts(const std::function<void(const graphics::Rect&)>& draw) {
+    if (layers_.empty() || layers_.back().kind != LayerKind::drawing) {
+        keptParts_.clear();
+        return;
+    }
+    // Copied out: the layers the parts draw through grow the stack.
+    cairo_surface_t* const keptSurface = layers_.back().surface;
+    const PixelBox keptBox = layers_.back().box;
     for (const PixelBox& part : std::exchange(keptParts_, {})) {
-        // One rectangle at a time: under a clip of several, cairo rasterises a rectangle's
-        // edges coarser than it does unclipped, and the parts would not match the whole.
-        cairo_save(cr_);
-        clipToPixels({part});
-        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        // Drawn unclipped into a surface a little larger than the part, then copied in: cairo
+        // cuts a shape at a clip or at the edge of its target, and the pixels along the cut
+        // can come out a level apart from the whole drawing's.
+        const PixelBox around{part.x0 - kPartMargin, part.y0 - kPartMargin, part.x1 + kPartMargin,
+                              part.y1 + kPartMargin};
+        cairo_surface_t* scratch = SurfacePool::shared().acquire(around.width(), around.height());
+        cairo_t* keptContext = std::exchange(cr_, contextFor(scratch, around));
         double x0 = part.x0, y0 = part.y0, x1 = part.x1, y1 = part.y1;
         cairo_device_to_user(cr_, &x0, &y0);
         cairo_device_to_user(cr_, &x1, &y1);
         draw(graphics::Rect::make(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0),
                                   std::abs(y1 - y0)));
-        cairo_restore(cr_);
+        cairo_destroy(std::exchange(cr_, keptContext));
+        copyPixels(scratch, around, keptSurface, keptBox, part);
+        SurfacePool::shared().release(scratch);
     }
 }
 

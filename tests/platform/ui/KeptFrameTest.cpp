@@ -207,6 +207,26 @@ TEST(KeptFrame, BarsThatGrowOrMoveByFractionsOfAPixelShowWhereTheyAreNow) {
     expectFramesInPartsAsWhole<Bars>(1);
 }
 
+// A mark that fades in front of a dot, its box cutting across the dot's edge (as the panel's
+// close button shows its cross): the dot's pixels along the cut show as in a whole frame.
+struct MarkOverDot {
+    std::shared_ptr<Model> model;
+    View body(Context& context) const {
+        const double v = context.observe(model)->one.get();
+        return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                      {Rectangle().fill(Color::gray(0.85)).frame(260, 220),
+                       ZStack({Circle().fill(Color::rgb(1, 0.21, 0.3)).frame(24.3, 24.3),
+                               Rectangle().fill(Color::black()).frame(20, 20).opacity(v)})
+                           .padding(Edge::leading, 3.41)})
+            .padding(7.3)
+            .background(Color::gray(0.9));
+    }
+};
+
+TEST(KeptFrame, AShapeCutByAChangedPartShowsItsEdgeAsAWholeFrameDoes) {
+    expectFramesInPartsAsWhole<MarkOverDot>(1);
+}
+
 TEST(KeptFrame, ALayerWhoseContentChangesInPlaceIsDrawnAnew) {
     auto model = std::make_shared<Model>();
     ViewHost host(Panel{model});
