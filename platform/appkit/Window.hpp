@@ -146,10 +146,7 @@ public:
     // The pointer came onto the window or left it. Leaving reaches the content even while the
     // window ignores the mouse, so that nothing inside stays hovered once the pointer is gone.
     virtual void mouseEntered(const Event& event) { toContent(event); }
-    virtual void mouseExited(const Event& event) {
-        const ViewPtr content = contentView_;
-        content->mouseEvent(event);
-    }
+    virtual void mouseExited(const Event& event) { deliverToContent(event); }
     // Makes the event the application's current one, then dispatches it.
     void sendEvent(const Event& event);
     // Hands the event to the handler of its type (a key-down to the first responder). For an
@@ -196,10 +193,13 @@ private:
 
     void toContent(const Event& event) {
         if (!ignoresMouse_) {
-            // Held for the call: what the view does with the event may replace it.
-            const ViewPtr content = contentView_;
-            content->mouseEvent(event);
+            deliverToContent(event);
         }
+    }
+    void deliverToContent(const Event& event) {
+        // Held for the call: what the view does with the event may replace it.
+        const ViewPtr content = contentView_;
+        content->mouseEvent(event);
     }
     void present();
     // Sets a presented value; the window server hears of it only when it changes.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,33 +19,6 @@ constexpr int kHuge = 1 << 24;
 
 // How far past a changed part of a kept drawing it is drawn before the part is copied in.
 constexpr int kPartMargin = 4;
-
-// Copies the part's pixels between two ARGB32 surfaces laid at their boxes in one device space;
-// with no source (none could be made), the part is cleared.
-void copyPixels(cairo_surface_t* from, const PixelBox& fromBox, cairo_surface_t* to,
-                const PixelBox& toBox, const PixelBox& part) {
-    if (!to) {
-        return;
-    }
-    cairo_surface_flush(to);
-    const int toStride = cairo_image_surface_get_stride(to);
-    unsigned char* toData = cairo_image_surface_get_data(to);
-    const size_t bytes = static_cast<size_t>(part.width()) * 4;
-    for (int y = part.y0; y < part.y1; ++y) {
-        unsigned char* row = toData + static_cast<ptrdiff_t>(y - toBox.y0) * toStride +
-                             static_cast<ptrdiff_t>(part.x0 - toBox.x0) * 4;
-        if (!from) {
-            std::memset(row, 0, bytes);
-            continue;
-        }
-        const unsigned char* source =
-            cairo_image_surface_get_data(from) +
-            static_cast<ptrdiff_t>(y - fromBox.y0) * cairo_image_surface_get_stride(from) +
-            static_cast<ptrdiff_t>(part.x0 - fromBox.x0) * 4;
-        std::memcpy(row, source, bytes);
-    }
-    cairo_surface_mark_dirty(to);
-}
 
 size_t bytesOf(const PixelBox& box) {
     return static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()) * 4;
@@ -622,13 +594,6 @@ void Canvas::clipToPixels(const std::vector<PixelBox>& boxes) {
 }
 
 void Canvas::drawKeptParts(const std::function<void(const graphics::Rect&)>& draw) {
-    if (layers_.empty() || layers_.back().kind != LayerKind::drawing) {
-        keptParts_.clear();
-        return;
-    }
-    // Copied out: the layers the parts draw through grow the stack.
-    cairo_surface_t* const keptSurface = layers_.back().surface;
-    const PixelBox keptBox = layers_.back().box;
     for (const PixelBox& part : std::exchange(keptParts_, {})) {
         // Drawn unclipped into a surface a little larger than the part, then copied in: cairo
         // cuts a shape at a clip or at the edge of its target, and the pixels along the cut
@@ -643,7 +608,17 @@ void Canvas::drawKeptParts(const std::function<void(const graphics::Rect&)>& dra
         draw(graphics::Rect::make(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0),
                                   std::abs(y1 - y0)));
         cairo_destroy(std::exchange(cr_, keptContext));
-        copyPixels(scratch, around, keptSurface, keptBox, part);
+        // The part's whole pixels, put in place of the kept ones: an exact copy (cleared when no
+        // scratch surface could be made).
+        cairo_save(cr_);
+        clipToPixels({part});
+        cairo_identity_matrix(cr_);
+        cairo_set_operator(cr_, scratch ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
+        if (scratch) {
+            cairo_set_source_surface(cr_, scratch, 0, 0);
+        }
+        cairo_paint(cr_);
+        cairo_restore(cr_);
         SurfacePool::shared().release(scratch);
     }
 }
