@@ -116,7 +116,7 @@ std::int64_t dateOnClock(const CachedURLResponse& cached) {
 std::int64_t freshnessLifetime(const CachedURLResponse& cached) {
     const auto control = cacheControl(cached.response);
     if (control.noCache) {
-        return 0;
+        return 0; // asked each time, however young: no age is below zero
     }
     if (control.maxAge) {
         return *control.maxAge;
@@ -133,14 +133,19 @@ std::int64_t freshnessLifetime(const CachedURLResponse& cached) {
                       kLongestSeconds * kSecond);
 }
 
+// The time from `from` to `to`, none when `to` comes first: a Date in the future, or a wall
+// clock stepped back, makes no age, and never takes age away.
+std::int64_t elapsed(std::int64_t from, std::int64_t to) {
+    return std::max(std::int64_t{0}, difference(to, from));
+}
+
 std::int64_t currentAge(const CachedURLResponse& cached, std::int64_t now) {
-    // A Date in the future makes no age.
-    const auto apparentAge =
-        std::max(std::int64_t{0}, difference(cached.responseTime, dateOnClock(cached)));
+    const auto apparentAge = elapsed(dateOnClock(cached), cached.responseTime);
     const auto ageField = deltaSeconds(trimmed(cached.response.header("age").value_or("")));
-    const auto correctedAge =
-        sum(ageField.value_or(0) * kSecond, difference(cached.responseTime, cached.requestTime));
-    return sum(std::max(apparentAge, correctedAge), difference(now, cached.responseTime));
+    const auto responseDelay = elapsed(cached.requestTime, cached.responseTime);
+    const auto correctedAge = sum(ageField.value_or(0) * kSecond, responseDelay);
+    const auto residentTime = elapsed(cached.responseTime, now);
+    return sum(std::max(apparentAge, correctedAge), residentTime);
 }
 
 bool describesTheBody(const std::string& name) {
