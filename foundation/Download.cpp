@@ -4,7 +4,7 @@
 #include "platform/files/ContentType.hpp"
 #include "platform/files/ReplacingWrite.hpp"
 #include "platform/files/UserFolders.hpp"
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Precondition.hpp"
 
 #include <cstring>
@@ -19,8 +19,8 @@ platform::files::URLCache& downloadCache() {
 }
 
 const platform::files::URLSession& downloadSession() {
-    static const auto* session = new platform::files::URLSession(
-        &downloadCache(), platform::runtime::MainExecutor::shared().clock());
+    static const auto* clock = new platform::runtime::RealClock;
+    static const auto* session = new platform::files::URLSession(&downloadCache(), *clock);
     return *session;
 }
 

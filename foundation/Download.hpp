@@ -10,8 +10,10 @@ namespace kelvara {
 
 // The shared download cache (100 MB in memory, 1 GB on disk, in "DownloadCache" inside the
 // user's caches folder; the least recently used responses go first) and the session that
-// keeps responses in it as HTTP's caching rules allow, measuring their age on the main
-// executor's clock; made once, safe from any thread.
+// keeps responses in it as HTTP's caching rules allow; made once, safe from any thread. Ages
+// are measured on the real wall clock (CLOCK_REALTIME), never on the main executor's, which
+// may be a script's own: servers date their answers in real time, and kept responses outlive
+// the run.
 platform::files::URLCache& downloadCache();
 const platform::files::URLSession& downloadSession();
 

@@ -15,7 +15,9 @@ namespace platform::files {
 // see CachedResponseFile), so a later run finds them too. Each layer stays within its
 // capacity by dropping its least recently used responses, and keeps no response larger than a
 // twentieth of its capacity. Whether a kept response may still answer is the caller's
-// question (HTTPFreshness). Safe from any thread.
+// question (HTTPFreshness). The order of use on disk follows the real wall clock, as the file
+// system's modification times do, whatever clock the caller measures ages on. Safe from any
+// thread.
 class URLCache {
 public:
     // Makes the folder (private to the user) when it is missing, and reads which entries it

@@ -10,8 +10,10 @@ namespace platform::files {
 // and keeps their responses in its cache as HTTP's caching rules allow (HTTPFreshness): a
 // kept response answers while it is fresh; a stale one that names a validator is revalidated
 // (a "304 Not Modified" answers from the cache and refreshes what it keeps); otherwise the
-// address is fetched again. Ages are measured on `clock`'s wall time. Blocks its thread: call
-// it off the main thread. Safe from any thread.
+// address is fetched again. Ages are measured on `clock`'s wall time, which stands for the
+// real world's (servers date their answers by it, and responses kept on disk outlive the run):
+// give it the real clock, and a test a clock of its own. Blocks its thread: call it off the
+// main thread. Safe from any thread.
 class URLSession {
 public:
     URLSession(URLCache* cache, const runtime::Clock& clock) : cache_(cache), clock_(clock) {}

@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace kelvara::testing {
+namespace platform::files::testing {
 
 // A small HTTP/1.0 server on a free loopback port, answering one request per connection from
 // its own thread:
@@ -172,4 +172,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace kelvara::testing
+} // namespace platform::files::testing
