@@ -1,6 +1,8 @@
 #include "platform/files/URLCache.hpp"
 
 #include "platform/files/CachedResponseFile.hpp"
+#include "platform/files/PrivateFolderCheck.hpp"
+#include "platform/log/SystemLog.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -43,10 +45,13 @@ std::int64_t wallNanos() {
 
 URLCache::URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std::string folder)
     : memoryCapacity_(memoryCapacity), diskCapacity_(diskCapacity), folder_(std::move(folder)) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder_, ignored);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ignored);
+    // Entries another user could plant or replace must never answer.
+    if (const auto problem = checkPrivateFolder(folder_)) {
+        log::OSLog("com.noctavo.platform", "cache")
+            .write(log::LogType::Error, "The response cache keeps nothing on disk: " + *problem);
+        return;
+    }
+    onDisk_ = true;
     readFolder();
 }
 
@@ -84,6 +89,9 @@ std::optional<CachedURLResponse> URLCache::cachedResponse(const std::string& url
         }
         return kept->second;
     }
+    if (!onDisk_) {
+        return std::nullopt;
+    }
     const CachedResponseFile file(entryStem(name));
     auto cached = file.read(url);
     if (!cached) {
@@ -100,6 +108,9 @@ std::optional<CachedURLResponse> URLCache::cachedResponse(const std::string& url
 void URLCache::storeCachedResponse(const std::string& url, const CachedURLResponse& cached) {
     std::lock_guard lock(mutex_);
     keepInMemory(url, cached);
+    if (!onDisk_) {
+        return;
+    }
     const auto name = entryName(url);
     const CachedResponseFile file(entryStem(name));
     if (cached.data.size() > diskCapacity_ / 20 || !file.write(url, cached)) {
@@ -117,6 +128,9 @@ void URLCache::refreshCachedResponse(const std::string& url, const CachedURLResp
     if (memory_.count(url) != 0) {
         keepInMemory(url, refreshed);
     }
+    if (!onDisk_) {
+        return;
+    }
     const auto name = entryName(url);
     const CachedResponseFile file(entryStem(name));
     if (file.holds(url) && file.writeHeader(url, refreshed)) {
@@ -129,6 +143,9 @@ void URLCache::removeCachedResponse(const std::string& url) {
     std::lock_guard lock(mutex_);
     memory_.erase(url);
     memoryOrder_.erase(url);
+    if (!onDisk_) {
+        return;
+    }
     const auto name = entryName(url);
     CachedResponseFile(entryStem(name)).remove();
     diskOrder_.erase(name);

@@ -21,7 +21,9 @@ namespace platform::files {
 class URLCache {
 public:
     // Makes the folder (private to the user) when it is missing, and reads which entries it
-    // holds, their sizes and their order of use, trimming it to the disk capacity.
+    // holds, their sizes and their order of use, trimming it to the disk capacity. A folder
+    // that is not this user's alone (see checkPrivateFolder) is neither read nor written: the
+    // cache keeps responses in memory only, and logs why.
     URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std::string folder);
 
     // The response kept for the address, from memory, else from disk; a use of it.
@@ -53,6 +55,7 @@ private:
     std::uint64_t memoryCapacity_;
     std::uint64_t diskCapacity_;
     std::string folder_;
+    bool onDisk_ = false; // the folder is this user's alone
     mutable std::mutex mutex_;
     std::unordered_map<std::string, CachedURLResponse> memory_;
     RecencyList<std::string> memoryOrder_; // by address

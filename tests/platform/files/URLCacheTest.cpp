@@ -1,13 +1,19 @@
 #include "platform/files/URLCache.hpp"
 
 #include "platform/files/HTTPFreshness.hpp"
+#include "platform/log/SystemLog.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::files::CachedURLResponse;
@@ -39,6 +45,13 @@ protected:
         char text[32];
         std::snprintf(text, sizeof text, "http://example.test/%03d", number);
         return text;
+    }
+    static std::set<std::string> namesIn(const std::string& at) {
+        std::set<std::string> names;
+        for (const auto& item : fs::directory_iterator(at)) {
+            names.insert(item.path().filename().string());
+        }
+        return names;
     }
     std::uint64_t bytesInFolder() const {
         std::uint64_t total = 0;
@@ -180,6 +193,54 @@ TEST_F(URLCacheTest, AnEntryIsNeverWrittenThroughALinkBesideIt) {
     const auto stored = URLCache(0, 1'000'000, folder).cachedResponse(address(1));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->data, response('b').data);
+}
+
+// A folder that is not this user's alone may hold entries someone else planted, and may be
+// changed under the cache: it is neither read nor written, and the reason is logged.
+TEST_F(URLCacheTest, AFolderNotOfThisUsersAloneIsNeitherReadNorWritten) {
+    const struct {
+        const char* name;
+        void (*open)(const std::string& folder);
+        const char* problem;
+        bool bySuperuser = false;
+    } cases[] = {
+        {"writable by others", [](const std::string& at) { ::chmod(at.c_str(), 0777); },
+         "is not private to this user"},
+        {"writable by the group", [](const std::string& at) { ::chmod(at.c_str(), 0770); },
+         "is not private to this user"},
+        {"another user's",
+         [](const std::string& at) { ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0); },
+         "is not private to this user", true},
+        {"a link to a private folder",
+         [](const std::string& at) {
+             fs::rename(at, at + "-real");
+             fs::create_directory_symlink(at + "-real", at);
+         },
+         "is not a folder itself"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        if (entry.bySuperuser && ::geteuid() != 0) {
+            continue; // only the superuser can give a folder away
+        }
+        const auto caseFolder = folder + "/" + entry.name;
+        URLCache(0, 1'000'000, caseFolder).storeCachedResponse(address(1), response('a'));
+        entry.open(caseFolder);
+        const auto before = namesIn(caseFolder);
+        ASSERT_EQ(before.size(), 2u);
+        platform::log::SystemLog::shared().clearCaptured();
+        URLCache cache(0, 1'000'000, caseFolder);
+        EXPECT_FALSE(cache.cachedResponse(address(1)));
+        cache.storeCachedResponse(address(2), response('b'));
+        cache.removeCachedResponse(address(1));
+        EXPECT_EQ(namesIn(caseFolder), before);
+        EXPECT_EQ(cache.currentDiskUsage(), 0u);
+        const auto logged = platform::log::SystemLog::shared().captured();
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const auto& line) {
+            return line.type == platform::log::LogType::Error &&
+                   line.text.find(caseFolder + " " + entry.problem) != std::string::npos;
+        }));
+    }
 }
 
 } // namespace
