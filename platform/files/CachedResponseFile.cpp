@@ -1,10 +1,11 @@
 #include "platform/files/CachedResponseFile.hpp"
 
 #include "platform/files/ReplacingWrite.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,23 +13,34 @@
 namespace platform::files {
 namespace {
 
+// The whole content of the regular file at the path, never through a link; nothing when it is
+// missing, a link, not a regular file, or cannot be read. (An entry's files are replaced whole,
+// never changed in place, so the size they start with is theirs.)
 std::optional<std::vector<std::uint8_t>> readWhole(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
+    const runtime::FileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> data(static_cast<size_t>(file.tellg()));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(data.data()),
-                   static_cast<std::streamsize>(data.size()))) {
-        return std::nullopt;
+    std::vector<std::uint8_t> data(static_cast<size_t>(status.st_size));
+    for (size_t done = 0; done < data.size();) {
+        const auto got = ::read(file.get(), data.data() + done, data.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<size_t>(got);
     }
     return data;
 }
 
 nlohmann::json readHeader(const std::string& path) {
-    std::ifstream file(path);
-    return nlohmann::json::parse(file, nullptr, false);
+    const auto text = readWhole(path);
+    return text ? nlohmann::json::parse(text->begin(), text->end(), nullptr, false)
+                : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 template <class T>
@@ -59,9 +71,10 @@ bool namesAddress(const nlohmann::json& header, const std::string& url) {
     return header.is_object() && field<std::string>(header, "request", "") == url;
 }
 
+// The file's own status: a link's, not what it points to.
 std::optional<struct stat> statusOf(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? std::optional(status) : std::nullopt;
+    return ::lstat(path.c_str(), &status) == 0 ? std::optional(status) : std::nullopt;
 }
 
 } // namespace
@@ -138,7 +151,7 @@ std::int64_t CachedResponseFile::lastUse() const {
 void CachedResponseFile::markUsed(std::int64_t nanos) const {
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(nanos / 1'000'000'000), nanos % 1'000'000'000}};
-    ::utimensat(AT_FDCWD, headerPath().c_str(), times, 0);
+    ::utimensat(AT_FDCWD, headerPath().c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 } // namespace platform::files

@@ -12,6 +12,7 @@ namespace platform::files {
 // address, the response's fields and its times. Each file is replaced whole (written aside,
 // then renamed), the body first, so a header is only ever seen beside its complete body. The
 // header's modification time records the entry's last use, so a later run knows the order.
+// No link is followed: a link in the place of either file is neither read nor touched.
 class CachedResponseFile {
 public:
     explicit CachedResponseFile(std::string stem) : stem_(std::move(stem)) {}

@@ -195,6 +195,31 @@ TEST_F(URLCacheTest, AnEntryIsNeverWrittenThroughALinkBesideIt) {
     EXPECT_EQ(stored->data, response('b').data);
 }
 
+// A link in the place of an entry's file, pointing at a copy of that file, is neither read nor
+// touched: the entry does not answer, and a use of the entry leaves the copy's times alone.
+TEST_F(URLCacheTest, AnEntryIsNeverReadOrTouchedThroughALink) {
+    for (const std::string extension : {".json", ".body"}) {
+        SCOPED_TRACE("a link in place of the " + extension + " file");
+        const auto caseFolder = folder + "/" + extension.substr(1);
+        URLCache cache(1'000'000, 1'000'000, caseFolder);
+        cache.storeCachedResponse(address(1), response('a'));
+        fs::path entryFile;
+        for (const auto& item : fs::directory_iterator(caseFolder)) {
+            if (item.path().extension() == extension) {
+                entryFile = item.path();
+            }
+        }
+        const auto copy = caseFolder + "-copy" + extension;
+        fs::rename(entryFile, copy);
+        fs::create_symlink(copy, entryFile);
+        const auto longAgo = fs::last_write_time(copy) - std::chrono::hours(24 * 365);
+        fs::last_write_time(copy, longAgo);
+        ASSERT_TRUE(cache.cachedResponse(address(1))); // from memory, a use recorded on disk
+        EXPECT_EQ(fs::last_write_time(copy), longAgo);
+        EXPECT_FALSE(URLCache(0, 1'000'000, caseFolder).cachedResponse(address(1)));
+    }
+}
+
 // A folder that is not this user's alone may hold entries someone else planted, and may be
 // changed under the cache: it is neither read nor written, and the reason is logged.
 TEST_F(URLCacheTest, AFolderNotOfThisUsersAloneIsNeitherReadNorWritten) {
