@@ -175,24 +175,31 @@ TEST_F(URLCacheTest, AnEarlierOrDamagedEntryIsNeverFresh) {
     }
 }
 
-// An entry is written aside under a name no one can foresee: a link planted at a foreseeable
-// one beside it (the entry's own name with ".partial") is never written through.
-TEST_F(URLCacheTest, AnEntryIsNeverWrittenThroughALinkBesideIt) {
-    URLCache cache(0, 1'000'000, folder);
-    cache.storeCachedResponse(address(1), response('a'));
-    const auto victim = folder + "-victim";
-    std::ofstream(victim) << "the victim's own";
-    std::vector<fs::path> entryFiles(fs::directory_iterator(folder), {});
-    ASSERT_EQ(entryFiles.size(), 2u);
-    for (const auto& file : entryFiles) {
-        fs::create_symlink(victim, file.string() + ".partial");
+// An entry is written aside under a name no one can foresee and renamed into place: a link
+// planted where a straight write would go (the entry's own name) or at a foreseeable name
+// beside it (the entry's name with ".partial") is never written through.
+TEST_F(URLCacheTest, AnEntryIsNeverWrittenThroughALink) {
+    for (const std::string suffix : {"", ".partial"}) {
+        SCOPED_TRACE("a link at the entry's name" + suffix);
+        const auto caseFolder = folder + "/" + (suffix.empty() ? "own" : "beside");
+        URLCache cache(0, 1'000'000, caseFolder);
+        cache.storeCachedResponse(address(1), response('a'));
+        const auto victim = caseFolder + "-victim";
+        std::ofstream(victim) << "the victim's own";
+        std::vector<fs::path> entryFiles(fs::directory_iterator(caseFolder), {});
+        ASSERT_EQ(entryFiles.size(), 2u);
+        for (const auto& file : entryFiles) {
+            const auto link = file.string() + suffix;
+            fs::remove(link);
+            fs::create_symlink(victim, link);
+        }
+        cache.storeCachedResponse(address(1), response('b'));
+        std::ifstream kept(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the victim's own");
+        const auto stored = URLCache(0, 1'000'000, caseFolder).cachedResponse(address(1));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->data, response('b').data);
     }
-    cache.storeCachedResponse(address(1), response('b'));
-    std::ifstream kept(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the victim's own");
-    const auto stored = URLCache(0, 1'000'000, folder).cachedResponse(address(1));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->data, response('b').data);
 }
 
 // A link in the place of an entry's file, pointing at a copy of that file, is neither read nor
