@@ -18,8 +18,8 @@ int signalThrough(int descriptor, int number, SignalScope scope);
 
 // The wait status (as `waitpid` gives it) of an ended process that was reaped, but not by this
 // call's caller: by the kernel, at once, when SIGCHLD is ignored, or by a waiter of any child.
-// The kernel keeps it with the descriptor from Linux 6.15 on; none before, or while it is not
-// reaped.
+// The kernel keeps it with the descriptor from Linux 6.15 on; none before. For a process that
+// is not reaped yet it waits up to a second, then answers none.
 std::optional<int> waitStatusOfReaped(int descriptor);
 
 } // namespace kelvara

@@ -29,11 +29,13 @@ inline constexpr const char* stderrCaptureVariable = "KELVARA_CAPTURE_stderr";
 //
 // The program is watched through a descriptor of its process (a pidfd) made with it, and its
 // exit is learnt as its parent learns it. Where this process ignores SIGCHLD, the kernel reaps
-// the program the moment it ends; its exit is then the one the kernel keeps with the
-// descriptor (Linux 6.15 and later; unknown, so a failure, before). Signals reach the program
-// only through the descriptor, and its group through the descriptor (Linux 6.9 and later) or
-// else by its id only while the program is known to be this process's unreaped child, which
-// keeps the id from being given to another: never a process that took a freed id.
+// the program the moment it ends (and a waiter for any child, elsewhere in this process, may
+// reap it first); its exit is then the one the kernel keeps with the descriptor (Linux 6.15 and
+// later; unknown, so a failure, before). Signals reach the program through the descriptor, and
+// its group through it too (Linux 6.9 and later): never a process that took a freed id. Before
+// that, the group is signalled by its id, and only while the program is this process's
+// unreaped child, which holds the id; only a program that the kernel reaps at once may end and
+// free it between that check and the signal.
 class LaunchedProcess {
 public:
     // Takes the program's id and its descriptor (-1: none, its exit is then watched by checking
