@@ -1,6 +1,8 @@
 #include "foundation/Processes.hpp"
 
 #include "foundation/CStringVector.hpp"
+#include "foundation/ProcessDescriptor.hpp"
+#include "foundation/ProcessSpawn.hpp"
 #include "foundation/TextHelpers.hpp"
 #include "platform/files/UserFolders.hpp"
 
@@ -12,10 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -132,6 +132,41 @@ std::optional<Data> captured(const LaunchedProcess& process, const char* variabl
     return data;
 }
 
+// waitid on a process, through its descriptor where there is one, else by its id; -1 with
+// errno set on failure.
+int waitOn(pid_t pid, int descriptor, int options, siginfo_t& info) {
+    const auto type = descriptor >= 0 ? P_PIDFD : P_PID;
+    const auto id = static_cast<id_t>(descriptor >= 0 ? descriptor : pid);
+    int result;
+    do {
+        result = waitid(type, id, &info, options);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+void closeIfOpen(int fd) {
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+// Checks at growing intervals until the check holds (true) or the deadline passes (false).
+template <class Check>
+bool checkUntil(Clock::time_point deadline, Check check) {
+    Clock::duration interval = std::chrono::milliseconds(1);
+    for (;;) {
+        if (check()) {
+            return true;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(interval, deadline - now));
+        interval = std::min<Clock::duration>(interval * 2, longestPollingInterval);
+    }
+}
+
 void removeFolder(const std::string& folder) {
     if (!folder.empty()) {
         std::error_code ignored;
@@ -149,52 +184,66 @@ std::optional<std::string> ProcessStatus::text(const std::optional<Data>& data) 
     return text ? std::optional(trimmed(*text)) : std::nullopt;
 }
 
-LaunchedProcess::LaunchedProcess(pid_t pid, Environment environment, std::string captureFolder,
-                                 ExitWatch watch)
-    : pid_(pid),
-      pidfd_(watch == ExitWatch::descriptor ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0))
-                                            : -1),
-      environment_(std::move(environment)), captureFolder_(std::move(captureFolder)) {}
+LaunchedProcess::LaunchedProcess(pid_t pid, int descriptor, Environment environment,
+                                 std::string captureFolder)
+    : pid_(pid), descriptor_(descriptor), environment_(std::move(environment)),
+      captureFolder_(std::move(captureFolder)) {}
 
 LaunchedProcess::~LaunchedProcess() {
     // A program still running keeps writing to its open capture files; removed, they take no
     // name and their space is freed when it ends.
     removeFolder(captureFolder_);
-    if (pidfd_ >= 0) {
-        close(pidfd_);
+    if (reaped_) {
+        closeIfOpen(descriptor_);
+        return;
     }
-    if (!reaped_) {
-        // Unobserved, it runs on; it is reaped when it ends, so it leaves no zombie.
-        std::thread([pid = pid_] { waitpid(pid, nullptr, 0); }).detach();
-    }
+    // Unobserved, it runs on; it is reaped when it ends, so it leaves no zombie.
+    std::thread([pid = pid_, descriptor = descriptor_] {
+        siginfo_t ignored{};
+        waitOn(pid, descriptor, WEXITED, ignored);
+        closeIfOpen(descriptor);
+    }).detach();
 }
 
 bool LaunchedProcess::reap(bool block) {
     if (reaped_) {
         return true;
     }
-    int status = 0;
-    pid_t result;
-    do {
-        result = waitpid(pid_, &status, block ? 0 : WNOHANG);
-    } while (result < 0 && errno == EINTR);
-    if (result != pid_) {
+    siginfo_t info{};
+    const int result = waitOn(pid_, descriptor_, WEXITED | (block ? 0 : WNOHANG), info);
+    if (result == 0 && info.si_pid == 0) {
+        return false; // still running
+    }
+    if (result < 0 && errno != ECHILD) {
         return false;
     }
     reaped_ = true;
-    if (WIFEXITED(status)) {
-        exitStatus_ = WEXITSTATUS(status);
+    if (result == 0) {
+        if (info.si_code == CLD_EXITED) {
+            exitStatus_ = info.si_status;
+        }
+    } else if (descriptor_ >= 0) { // reaped already, by the kernel or another waiter
+        const auto status = waitStatusOfReaped(descriptor_);
+        if (status && WIFEXITED(*status)) {
+            exitStatus_ = WEXITSTATUS(*status);
+        }
     }
     return true;
 }
 
-bool LaunchedProcess::hasExited() const {
+std::optional<siginfo_t> LaunchedProcess::peek() const {
     siginfo_t info{};
-    int result;
-    do {
-        result = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-    } while (result < 0 && errno == EINTR);
-    return result == 0 && info.si_pid == pid_;
+    return waitOn(pid_, descriptor_, WEXITED | WNOHANG | WNOWAIT, info) == 0 ? std::optional(info)
+                                                                             : std::nullopt;
+}
+
+bool LaunchedProcess::hasExited() const {
+    const auto state = peek();
+    return !state || state->si_pid != 0;
+}
+
+bool LaunchedProcess::isUnreapedChild() const {
+    return !reaped_ && peek();
 }
 
 bool LaunchedProcess::waitUntilExit(std::optional<double> timeoutSeconds) {
@@ -206,18 +255,19 @@ bool LaunchedProcess::waitUntilExit(std::optional<double> timeoutSeconds) {
 }
 
 bool LaunchedProcess::exitsBy(Deadline deadline) const {
-    return pidfd_ >= 0 ? waitOnDescriptor(deadline) : waitByPolling(deadline);
+    return descriptor_ >= 0 ? waitOnDescriptor(deadline)
+                            : checkUntil(deadline, [this] { return hasExited(); });
 }
 
 bool LaunchedProcess::waitOnDescriptor(Deadline deadline) const {
     for (;;) {
-        pollfd exited{pidfd_, POLLIN, 0};
+        pollfd exited{descriptor_, POLLIN, 0};
         const int ready = poll(&exited, 1, millisecondsUntil(deadline));
         if (ready > 0) {
             return true;
         }
         if (ready < 0 && errno != EINTR) {
-            return waitByPolling(deadline);
+            return checkUntil(deadline, [this] { return hasExited(); });
         }
         if (ready == 0 && Clock::now() >= deadline) {
             return hasExited(); // an exit right at the deadline still counts
@@ -225,35 +275,40 @@ bool LaunchedProcess::waitOnDescriptor(Deadline deadline) const {
     }
 }
 
-bool LaunchedProcess::waitByPolling(Deadline deadline) const {
-    Clock::duration interval = std::chrono::milliseconds(1);
-    for (;;) {
-        if (hasExited()) {
-            return true;
-        }
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::min(interval, deadline - now));
-        interval = std::min<Clock::duration>(interval * 2, longestPollingInterval);
+void LaunchedProcess::letGroupEndBy(Deadline deadline) {
+    if (descriptor_ < 0 || signalThrough(descriptor_, 0, SignalScope::group) == EINVAL) {
+        // Only the unreaped program keeps its id, and so its group's, from being given to
+        // another; as a member of the group it hides whether others are left.
+        std::this_thread::sleep_until(deadline);
+        return;
     }
+    reap(true); // the descriptor reaches the group without it
+    checkUntil(deadline, [this] { return signalThrough(descriptor_, 0, SignalScope::group) != 0; });
 }
 
 void LaunchedProcess::signal(int number) const {
-    kill(pid_, number);
-    killpg(pid_, number); // no group has its id when it was started other than by launchProcess
+    if (descriptor_ >= 0) {
+        signalThrough(descriptor_, number, SignalScope::process); // also if it left its group
+        if (signalThrough(descriptor_, number, SignalScope::group) != EINVAL) {
+            return;
+        }
+    }
+    if (isUnreapedChild()) {
+        kill(pid_, number);
+        killpg(pid_, number);
+    }
 }
 
 void LaunchedProcess::terminate(double graceSeconds) {
     if (reaped_) {
         return;
     }
-    // The program stays unreaped until its group had the last signal: its id names the group,
-    // and no other process can take the id while it is held.
     signal(SIGTERM);
-    exitsBy(*deadlineAfter(std::min(graceSeconds, longestLimit))); // a finite limit has one
-    signal(SIGKILL); // what ignored the request, or outlived the program
+    const auto deadline = *deadlineAfter(std::min(graceSeconds, longestLimit)); // finite: has one
+    if (exitsBy(deadline)) {
+        letGroupEndBy(deadline);
+    }
+    signal(SIGKILL); // what ignored the request, or outlived the grace
     reap(true);
 }
 
@@ -265,44 +320,36 @@ std::unique_ptr<LaunchedProcess> launchProcess(const std::string& path,
         return nullptr;
     }
     const auto outPath = folder + "/stdout", errPath = folder + "/stderr";
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const StandardStreams streams{
+        open("/dev/null", O_RDONLY | O_CLOEXEC),
+        open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600),
+        open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600),
+    };
     auto environment = env.value_or(currentEnvironment());
     environment[stdoutCaptureVariable] = outPath;
     environment[stderrCaptureVariable] = errPath;
 
-    pid_t pid = -1;
+    SpawnedProcess spawned;
     int result = -1;
-    if (out >= 0 && err >= 0) {
+    if (streams.input >= 0 && streams.output >= 0 && streams.error >= 0) {
         std::vector<std::string> argv{path};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> envp;
         for (const auto& [name, value] : environment) {
             envp.push_back(name + "=" + value);
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0); // a group of its own, named by its id
-        result = posix_spawn(&pid, path.c_str(), &actions, &attributes, cStringVector(argv).data(),
-                             cStringVector(envp).data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
+        result = spawnProcess(path.c_str(), cStringVector(argv).data(), cStringVector(envp).data(),
+                              streams, spawned);
     }
-    for (int fd : {out, err}) {
-        if (fd >= 0) {
-            close(fd); // the parent's write handles: only the child writes
-        }
+    for (int fd : {streams.input, streams.output, streams.error}) {
+        closeIfOpen(fd); // the parent's handles: only the child uses them
     }
     if (result != 0) {
         removeFolder(folder);
         return nullptr;
     }
-    return std::make_unique<LaunchedProcess>(pid, std::move(environment), folder);
+    return std::make_unique<LaunchedProcess>(spawned.pid, spawned.descriptor,
+                                             std::move(environment), folder);
 }
 
 ProcessStatus runProcess(const std::string& path, const std::vector<std::string>& args,

@@ -3,6 +3,7 @@
 #include "foundation/ProcessStatus.hpp"
 
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,21 +19,30 @@ using Environment = std::map<std::string, std::string>;
 inline constexpr const char* stdoutCaptureVariable = "KELVARA_CAPTURE_stdout";
 inline constexpr const char* stderrCaptureVariable = "KELVARA_CAPTURE_stderr";
 
-// How the wait for a program's exit is timed: through a descriptor of the process
-// (pidfd_open), or, where the kernel offers none, by checking at growing intervals.
-enum class ExitWatch { descriptor, polling };
-
 // A program started with its standard output and standard error sent to two files in a new
-// folder private to the user (its capture folder), in a process group of its own, so that what
-// it starts can be ended with it (and signals meant for this program's group, such as a
-// terminal's interrupt, do not reach it). Destroying it removes the capture folder, whether the
-// program has ended or not, but does not stop the program.
+// folder private to the user (its capture folder), its standard input at its end (/dev/null:
+// it neither waits for nor steals a terminal's input, and no terminal stops it for reading),
+// in a process group of its own, so that what it starts can be ended with it (and signals meant
+// for this program's group, such as a terminal's interrupt, do not reach it). Destroying it
+// removes the capture folder, whether the program has ended or not, but does not stop the
+// program.
+//
+// The program is watched through a descriptor of its process (a pidfd) made with it, and its
+// exit is learnt as its parent learns it. Where this process ignores SIGCHLD, the kernel reaps
+// the program the moment it ends (and a waiter for any child, elsewhere in this process, may
+// reap it first); its exit is then the one the kernel keeps with the descriptor (Linux 6.15 and
+// later; unknown, so a failure, before). Signals reach the program through the descriptor, and
+// its group through it too (Linux 6.9 and later): never a process that took a freed id. Before
+// that, the group is signalled by its id, and only while the program is this process's
+// unreaped child, which holds the id; only a program that the kernel reaps at once may end and
+// free it between that check and the signal.
 class LaunchedProcess {
 public:
-    // `captureFolder` (none when empty) is removed with the object. A descriptor watch falls
-    // back to polling when the process has no descriptor.
-    LaunchedProcess(pid_t pid, Environment environment, std::string captureFolder = {},
-                    ExitWatch watch = ExitWatch::descriptor);
+    // Takes the program's id and its descriptor (-1: none, its exit is then watched by checking
+    // at growing intervals, and it is signalled only while it is known to be unreaped).
+    // `captureFolder` (none when empty) is removed with the object.
+    LaunchedProcess(pid_t pid, int descriptor, Environment environment,
+                    std::string captureFolder = {});
     ~LaunchedProcess();
     LaunchedProcess(const LaunchedProcess&) = delete;
     LaunchedProcess& operator=(const LaunchedProcess&) = delete;
@@ -44,26 +54,35 @@ public:
     // limit of zero or less, or one that is not a number, has run out already: the exit is
     // only checked. An infinite limit waits as long as it takes.
     bool waitUntilExit(std::optional<double> timeoutSeconds = std::nullopt);
-    // Asks the program and what it started in its group to end (SIGTERM); once the program has
-    // ended, or the grace period has run out, kills what is left of the group (SIGKILL) and
-    // reaps the program. A program already reaped is left alone.
+    // Asks the program and what it started in its group to end (SIGTERM), gives them the grace
+    // period to do so, whether the program itself ends at once or had already ended, then kills
+    // what is left of the group (SIGKILL) and reaps the program. A group whose members can be
+    // told apart from the ended program (through the descriptor) ends the wait once it is
+    // empty. A program already reaped is left alone.
     void terminate(double graceSeconds);
-    // The exit status once it exited; absent while it runs or when a signal ended it.
+    // The exit status once it exited; absent while it runs, when a signal ended it, or when
+    // its exit is unknown.
     std::optional<int> exitStatus() const { return exitStatus_; }
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
     bool reap(bool block);
-    // Whether the program has ended, leaving it unreaped.
+    // The program's state as its parent sees it, leaving it unreaped (`si_pid` is 0 while it
+    // runs); none once it is no longer this process's child.
+    std::optional<siginfo_t> peek() const;
+    // Whether the program has ended (or is no longer this process's child).
     bool hasExited() const;
+    // Whether it is still this process's child, unreaped.
+    bool isUnreapedChild() const;
     bool exitsBy(Deadline deadline) const;
     bool waitOnDescriptor(Deadline deadline) const;
-    bool waitByPolling(Deadline deadline) const;
+    // Waits, once the program has ended, for the rest of its group to end.
+    void letGroupEndBy(Deadline deadline);
     // Sends the signal to the program and to its group.
     void signal(int number) const;
 
     pid_t pid_;
-    int pidfd_ = -1;
+    int descriptor_;
     Environment environment_;
     std::string captureFolder_;
     bool reaped_ = false;

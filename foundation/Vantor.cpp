@@ -3,7 +3,7 @@
 #include "platform/cloud/UbiquitousKeyValueStore.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/reactive/TimedOperators.hpp"
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/Clock.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +25,10 @@ UbiquitousKeyValueStore& cloud() {
     return UbiquitousKeyValueStore::shared();
 }
 
+// The real date, whatever clock the main executor runs on: other machines compare it with
+// their own.
 Date now() {
-    const auto nanos = platform::runtime::MainExecutor::shared().clock().wallNanos();
+    const auto nanos = platform::runtime::RealClock().wallNanos();
     return Date{static_cast<double>(nanos) / 1e9};
 }
 

@@ -22,6 +22,10 @@ namespace kelvara {
 // from other machines are pulled when the cloud's date is later. The class-level operations
 // act on the shared instance and wait for its serial queue: never call them from work that
 // already runs on that queue.
+//
+// The dates it writes come from the real wall clock, whatever clock the main executor runs on
+// (in the program, the console script's own): other machines compare them with theirs. The
+// wait of `syncAndMonitor` is a timer of the main run loop and follows the executor's clock.
 class Vantor {
 public:
     using PlistValue = platform::defaults::PlistValue;

@@ -3,6 +3,8 @@
 #include "TemporaryFolder.hpp"
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,8 +14,12 @@
 #include <poll.h>
 #include <random>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kelvara {
@@ -21,6 +27,20 @@ namespace {
 
 Data bytes(std::string_view text) {
     return Data(text.begin(), text.end());
+}
+
+// Whether this process has no child left, running or unreaped.
+bool noChildLeft() {
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+}
+
+// Waits, in real time and generously, until the programs let go of have ended and were reaped.
+bool childrenAllGone() {
+    for (int tries = 0; tries < 1500 && !noChildLeft(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return noChildLeft();
 }
 
 TEST(Processes, OutputAndStatusOfAProgram) {
@@ -52,6 +72,7 @@ TEST(Processes, NotWaitingSucceedsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(shell("/bin/sh", "sleep 0.3; exit 3", std::nullopt, std::nullopt, false).success);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_TRUE(childrenAllGone()); // reaped once it ended, though unobserved
 }
 
 TEST(Processes, TheEnvironmentCarriesTheCaptureFiles) {
@@ -148,6 +169,25 @@ private:
     int fds_[2] = {-1, -1};
 };
 
+// Runs `sh -c command` with a path to write to as $0, ends it through `terminate` once it wrote
+// something, or else through a time limit of 1 s, and answers what was written once all it
+// started has ended.
+std::optional<std::string> writtenOnceEnded(const std::string& command, bool byTerminate) {
+    Inheritors inheritors;
+    const std::vector<std::string> args{"-c", command, inheritors.path()};
+    if (byTerminate) {
+        const auto process = launchProcess("/bin/sh", args);
+        if (!process || !inheritors.written()) {
+            ADD_FAILURE() << "not started: " << command;
+            return std::nullopt;
+        }
+        process->terminate(0.5);
+    } else {
+        EXPECT_FALSE(runProcess("/bin/sh", args, 1.0).success) << command;
+    }
+    return inheritors.writtenUntilAllEnd();
+}
+
 TEST(Processes, EndingAProgramEndsWhatItStartedInItsGroup) {
     // Each command starts a child that would sleep for a minute, then says so ("x").
     const struct {
@@ -161,17 +201,29 @@ TEST(Processes, EndingAProgramEndsWhatItStartedInItsGroup) {
         {"terminate", "sleep 60 & printf x > $0; wait", true},
     };
     for (const auto& c : cases) {
-        Inheritors inheritors;
-        const std::vector<std::string> args{"-c", c.command, inheritors.path()};
-        if (c.byTerminate) {
-            const auto process = launchProcess("/bin/sh", args);
-            ASSERT_TRUE(process);
-            ASSERT_TRUE(inheritors.written()) << c.how;
-            process->terminate(0.5);
-        } else {
-            EXPECT_FALSE(runProcess("/bin/sh", args, 1.0).success) << c.how;
-        }
-        EXPECT_EQ(inheritors.writtenUntilAllEnd(), std::optional<std::string>("x")) << c.how;
+        EXPECT_EQ(writtenOnceEnded(c.command, c.byTerminate), std::optional<std::string>("x"))
+            << c.how;
+    }
+}
+
+TEST(Processes, WhatTheProgramStartedHasItsGraceOnceTheProgramHasEnded) {
+    // The program's child takes 0.2 s to end on the request, then says so ("x"); the program
+    // itself ends at once on it, or has ended already.
+    const std::string child =
+        "(trap 'sleep 0.2; printf x > $0; exit 0' TERM; printf r > $0; while :; do sleep 0.05; "
+        "done) & ";
+    const struct {
+        const char* how;
+        std::string command;
+        bool byTerminate;
+    } cases[] = {
+        {"time limit", child + "wait", false},
+        {"terminate", child + "wait", true},
+        {"terminate, program ended already", child + "exit 0", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writtenOnceEnded(c.command, c.byTerminate), std::optional<std::string>("rx"))
+            << c.how;
     }
 }
 
@@ -203,18 +255,25 @@ pid_t spawn(std::vector<const char*> argv) {
     return pid;
 }
 
+// The process watched through a descriptor, or (none) by checking at growing intervals.
+std::unique_ptr<LaunchedProcess> watched(pid_t pid, bool withDescriptor) {
+    const int descriptor = withDescriptor ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+    EXPECT_EQ(descriptor >= 0, withDescriptor);
+    return std::make_unique<LaunchedProcess>(pid, descriptor, Environment{});
+}
+
 TEST(Processes, BothWaysOfWatchingKeepTheLimit) {
-    for (const auto watch : {ExitWatch::descriptor, ExitWatch::polling}) {
-        const auto name = watch == ExitWatch::descriptor ? "descriptor" : "polling";
-        LaunchedProcess sleeper(spawn({"/bin/sleep", "30"}), {}, {}, watch);
-        EXPECT_FALSE(sleeper.waitUntilExit(0.05)) << name;
-        EXPECT_FALSE(sleeper.waitUntilExit(-1)) << name;
-        EXPECT_FALSE(sleeper.waitUntilExit(notANumber)) << name;
-        sleeper.terminate(0.5);
-        EXPECT_TRUE(sleeper.waitUntilExit(-1)) << name; // ended and reaped
-        LaunchedProcess quick(spawn({"/bin/sh", "-c", "sleep 0.05; exit 7"}), {}, {}, watch);
-        EXPECT_TRUE(quick.waitUntilExit(30)) << name;
-        EXPECT_EQ(quick.exitStatus(), 7) << name;
+    for (const bool withDescriptor : {true, false}) {
+        const auto name = withDescriptor ? "descriptor" : "polling";
+        const auto sleeper = watched(spawn({"/bin/sleep", "30"}), withDescriptor);
+        EXPECT_FALSE(sleeper->waitUntilExit(0.05)) << name;
+        EXPECT_FALSE(sleeper->waitUntilExit(-1)) << name;
+        EXPECT_FALSE(sleeper->waitUntilExit(notANumber)) << name;
+        sleeper->terminate(0.5);
+        EXPECT_TRUE(sleeper->waitUntilExit(-1)) << name; // ended and reaped
+        const auto quick = watched(spawn({"/bin/sh", "-c", "sleep 0.05; exit 7"}), withDescriptor);
+        EXPECT_TRUE(quick->waitUntilExit(30)) << name;
+        EXPECT_EQ(quick->exitStatus(), 7) << name;
     }
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
@@ -257,6 +316,7 @@ TEST_F(CaptureFolders, NoneOutlivesItsRunWhateverTheOutcome) {
         c.run();
         EXPECT_EQ(left(), std::vector<std::string>{}) << c.outcome;
     }
+    EXPECT_TRUE(childrenAllGone());
 }
 
 TEST(Processes, ALargeOutputIsCapturedByteForByte) {
@@ -277,6 +337,125 @@ TEST(Processes, ALargeOutputIsCapturedByteForByte) {
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_TRUE(both.error == twice);
     EXPECT_EQ(both.output, Data{});
+}
+
+// Runs `run` in a child process whose controlling terminal is a new pseudo-terminal, read as
+// its standard input, with the child's group in the terminal's foreground and `typed` typed
+// on it. Answers what `run` answered; none when the child did not end within 20 s (it is
+// killed then).
+std::optional<std::string> underATerminal(const std::string& typed,
+                                          const std::function<std::string()>& run) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128] = {};
+    int report[2] = {-1, -1};
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, name, sizeof name) != 0 || pipe2(report, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const int terminal = setsid() < 0 ? -1 : open(name, O_RDWR);
+        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0 ||
+            dup2(terminal, STDIN_FILENO) < 0) {
+            _exit(1);
+        }
+        const auto answer = run();
+        const bool whole =
+            write(report[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+        _exit(whole ? 0 : 1);
+    }
+    close(report[1]);
+    EXPECT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::string answer;
+    bool ended = false;
+    for (char buffer[256];;) {
+        pollfd ready{report[0], POLLIN, 0};
+        if (poll(&ready, 1, 20000) <= 0) {
+            break;
+        }
+        const auto n = read(report[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            ended = n == 0;
+            break;
+        }
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    close(report[0]);
+    close(master);
+    return ended ? std::optional(answer) : std::nullopt;
+}
+
+TEST(Processes, AProgramReadingItsInputUnderATerminalIsNeitherStoppedNorFedTheTerminal) {
+    const auto answer = underATerminal("hello\n", [] {
+        const auto start = std::chrono::steady_clock::now();
+        const auto status = runProcess("/bin/sh", {"-c", "read x; echo got:$x"}, 3.0);
+        const bool quick = std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
+        return std::string(status.success ? "success" : "failure") +
+               (quick ? " quick " : " slow ") + status.outputText().value_or("(none)");
+    });
+    EXPECT_EQ(answer, std::optional<std::string>("success quick got:"));
+}
+
+// Whether the running kernel is at least the given version.
+bool kernelAtLeast(int major, int minor) {
+    utsname names{};
+    int runningMajor = 0, runningMinor = 0;
+    return uname(&names) == 0 &&
+           std::sscanf(names.release, "%d.%d", &runningMajor, &runningMinor) == 2 &&
+           std::pair(runningMajor, runningMinor) >= std::pair(major, minor);
+}
+
+// This process ignores SIGCHLD, so the kernel reaps each child the moment it ends.
+class IgnoredChildSignal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kernelAtLeast(6, 15)) {
+            GTEST_SKIP() << "the kernel keeps no exit for a reaped child's descriptor";
+        }
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGCHLD, &ignore, &before);
+    }
+    void TearDown() override { sigaction(SIGCHLD, &before, nullptr); }
+
+    struct sigaction before {};
+};
+
+TEST_F(IgnoredChildSignal, TheExitIsStillReported) {
+    const struct {
+        const char* command;
+        std::optional<double> limit;
+        bool success;
+        std::optional<std::string> output;
+    } cases[] = {
+        {"true", 10.0, true, ""},
+        {"echo hi", std::nullopt, true, "hi"},
+        {"echo partial; exit 1", 10.0, false, "partial"},
+        {"kill -KILL $$", 10.0, false, ""},
+        {"echo started; sleep 30", 0.2, false, "started"},
+    };
+    for (const auto& c : cases) {
+        const auto status = shell("/bin/sh", c.command, c.limit);
+        EXPECT_EQ(status.success, c.success) << c.command;
+        EXPECT_EQ(status.outputText(), c.output) << c.command;
+    }
+    const auto process = launchProcess("/bin/sh", {"-c", "exit 7"});
+    ASSERT_TRUE(process);
+    EXPECT_TRUE(process->waitUntilExit(10.0));
+    EXPECT_EQ(process->exitStatus(), 7);
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(IgnoredChildSignal, EndingAProgramStillEndsItsGroup) {
+    // The program has ended, and the kernel reaped it, before it is ended.
+    EXPECT_EQ(writtenOnceEnded("sleep 60 & printf x > $0; exit 0", true),
+              std::optional<std::string>("x"));
+    EXPECT_TRUE(noChildLeft());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedCloudStore.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace kelvara {
@@ -103,6 +104,22 @@ TEST_F(VantorTest, AFullPushCarriesTheLocalDateAndObservesEveryKey) {
     EXPECT_EQ(text.rfind("[Vantor] Started synchronization TO iCloud.\n", 0), 0u) << text;
     EXPECT_NE(text.find("[Vantor] Synchronized key 'theme' with value 'dark' TO iCloud.\n"),
               std::string::npos);
+}
+
+TEST_F(VantorTest, TheDateWrittenIsTheRealOneWhateverTheExecutorsClock) {
+    // The tests run the main executor on a virtual clock of its own.
+    const auto seconds = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const double before = seconds();
+    Vantor::shared().syncFromCloud("absent", std::nullopt); // writes the local date first
+    const double after = seconds();
+    const auto written = local.object(Vantor::VantorSyncKey);
+    local.remove(Vantor::VantorSyncKey);
+    ASSERT_TRUE(written && written->getIf<Date>());
+    EXPECT_GE(written->getIf<Date>()->secondsSince1970, before - 0.001);
+    EXPECT_LE(written->getIf<Date>()->secondsSince1970, after + 0.001);
 }
 
 TEST_F(VantorTest, AFullPullLeavesTheCloudsDate) {
