@@ -1,16 +1,18 @@
 #include "platform/ipc/MessagePort.hpp"
 
 #include "platform/log/SystemLog.hpp"
-#include "platform/runtime/DispatchQueue.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <linux/sockios.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,8 +23,6 @@ namespace {
 constexpr size_t requestHeader = 10;
 // What one turn of the run loop reads from a peer, so a large message shares the main thread.
 constexpr size_t readPerTurn = 1u << 20;
-constexpr int replyPatienceMs =
-    static_cast<int>(MessagePortListener::peerPatience.count()); // for a peer to take its reply
 
 std::optional<uid_t> credentialsUid(int fd) {
     ucred credentials{};
@@ -129,10 +129,20 @@ std::uint32_t word(const std::uint8_t* bytes) {
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
+// [has data][length]
+std::array<std::uint8_t, 5> bodyHeader(const std::optional<Bytes>& data) {
+    const auto length = data ? static_cast<std::uint32_t>(data->size()) : 0;
+    std::array<std::uint8_t, 5> header{static_cast<std::uint8_t>(data ? 1 : 0)};
+    for (size_t i = 0; i < 4; ++i) {
+        header[1 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+    return header;
+}
+
 // [has data][length][data]
 std::vector<std::uint8_t> body(const std::optional<Bytes>& data) {
-    std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(data ? 1 : 0)};
-    putWord(frame, data ? static_cast<std::uint32_t>(data->size()) : 0);
+    const auto header = bodyHeader(data);
+    std::vector<std::uint8_t> frame(header.begin(), header.end());
     if (data) {
         frame.insert(frame.end(), data->begin(), data->end());
     }
@@ -176,22 +186,6 @@ std::optional<size_t> stillToCome(const Bytes& received) {
     return requestHeader + length - received.size();
 }
 
-// Writes what the socket takes at once; the rest, for a peer slow to read it, off the main
-// thread. Closes the peer when done.
-void sendReply(int peer, Bytes frame) {
-    const auto sent = ::send(peer, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    const bool blocked = sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-    const size_t done = sent > 0 ? static_cast<size_t>(sent) : 0;
-    if (done == frame.size() || (sent < 0 && !blocked)) {
-        close(peer);
-        return;
-    }
-    runtime::DispatchQueue::global().async([peer, frame = std::move(frame), done]() mutable {
-        transfer(peer, frame.data() + done, frame.size() - done, false, replyPatienceMs);
-        close(peer);
-    });
-}
-
 std::uint64_t nanoseconds(std::chrono::milliseconds duration) {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count());
@@ -200,6 +194,12 @@ std::uint64_t nanoseconds(std::chrono::milliseconds duration) {
 void noteDropped(const std::string& name, const std::string& reason) {
     static const log::OSLog oslog("com.noctavo.platform", "ports");
     oslog.write(log::LogType::Default, "Dropped a peer of port " + name + ": " + reason);
+}
+
+// How much of what was written to the peer it has not read yet; the most there is when unknown.
+size_t unreadBy(int peer) {
+    int unread = 0;
+    return ioctl(peer, SIOCOUTQ, &unread) == 0 ? static_cast<size_t>(unread) : SIZE_MAX;
 }
 
 int milliseconds(double seconds) {
@@ -291,52 +291,63 @@ void MessagePortListener::acceptPeers() {
             close(peer);
             continue;
         }
-        if (peers_.size() >= maximumPeers) {
-            close(peer);
-            noteDropped(name_, std::to_string(peers_.size()) + " others are waiting");
-            continue;
+        if (auto* added = admit(peer)) {
+            added->source = runtime::FileDescriptorSources::shared().add(
+                peer, [this, peer] { readFrom(peer); });
+            added->arrivalDeadline =
+                runtime::RealTimeTimers::shared().now() + nanoseconds(arrivalLimit);
+            restartPatience(peer);
         }
-        auto& added = peers_[peer];
-        added.source =
-            runtime::FileDescriptorSources::shared().add(peer, [this, peer] { readFrom(peer); });
-        added.arrivalDeadline = runtime::MainExecutor::shared().now() + nanoseconds(arrivalLimit);
-        restartPatience(peer);
     }
 }
 
+MessagePortListener::Peer* MessagePortListener::admit(int peer) {
+    if (peers_.size() >= maximumPeers) {
+        close(peer);
+        noteDropped(name_, std::to_string(peers_.size()) + " others are waiting");
+        return nullptr;
+    }
+    return &peers_[peer];
+}
+
 void MessagePortListener::restartPatience(int peer) {
-    auto& executor = runtime::MainExecutor::shared();
+    auto& timers = runtime::RealTimeTimers::shared();
     auto& waiting = peers_.at(peer);
     const auto deadline =
-        std::min(executor.now() + nanoseconds(peerPatience), waiting.arrivalDeadline);
-    if (waiting.patience) {
-        waiting.patience = executor.reschedule(*waiting.patience, deadline);
+        std::min(timers.now() + nanoseconds(peerPatience), waiting.arrivalDeadline);
+    if (!waiting.patience || !timers.reschedule(*waiting.patience, deadline)) {
+        waiting.patience = timers.schedule(deadline, [this, peer] { outOfTime(peer); });
     }
-    if (!waiting.patience) {
-        waiting.patience = executor.schedule(deadline, [this, peer] { outOfTime(peer); });
+    if (waiting.reply) {
+        waiting.reply->unread = unreadBy(peer);
     }
 }
 
 void MessagePortListener::outOfTime(int peer) {
-    const bool late = runtime::MainExecutor::shared().now() >= peers_.at(peer).arrivalDeadline;
-    dropForBound(peer, late
+    const auto& waiting = peers_.at(peer);
+    // A peer may read without the socket making room for more (it frees room in large
+    // steps): what it took meanwhile counts.
+    if (waiting.reply && unreadBy(peer) < waiting.reply->unread) {
+        restartPatience(peer);
+        return;
+    }
+    const auto patience = std::to_string(peerPatience.count()) + " ms";
+    dropForBound(peer, waiting.reply ? "it took none of its reply for " + patience
+                       : runtime::RealTimeTimers::shared().now() >= waiting.arrivalDeadline
                            ? "its message did not arrive within " +
                                  std::to_string(arrivalLimit.count()) + " ms"
-                           : "it sent nothing for " + std::to_string(peerPatience.count()) + " ms");
+                           : "it sent nothing for " + patience);
 }
 
-bool MessagePortListener::hold(int peer) {
-    auto& waiting = peers_.at(peer);
-    const size_t length = announcedLength(waiting.received);
-    if (heldBytes_ + length > maximumHeldBytes) {
-        dropForBound(peer, "its message of " + std::to_string(length) +
+bool MessagePortListener::hold(int peer, size_t bytes, const std::string& what) {
+    if (heldBytes_ + bytes > maximumHeldBytes) {
+        dropForBound(peer, "its " + what + " of " + std::to_string(bytes) +
                                " bytes would take the data held past " +
                                std::to_string(maximumHeldBytes) + " bytes");
         return false;
     }
-    heldBytes_ += length;
-    waiting.held = length;
-    waiting.received.reserve(requestHeader + length); // grows no further than announced
+    heldBytes_ += bytes;
+    peers_.at(peer).held = bytes;
     return true;
 }
 
@@ -350,8 +361,12 @@ void MessagePortListener::readFrom(int peer) {
             drop(peer);
             return;
         }
-        if (!waiting.held && received.size() == requestHeader && !hold(peer)) {
-            return;
+        if (!waiting.held && received.size() == requestHeader) {
+            const size_t length = announcedLength(received);
+            if (!hold(peer, length, "message")) {
+                return;
+            }
+            received.reserve(requestHeader + length); // grows no further than announced
         }
         if (*wanted == 0) {
             answer(peer);
@@ -379,11 +394,31 @@ void MessagePortListener::readFrom(int peer) {
     }
 }
 
+bool MessagePortListener::Reply::writeSome(int peer) {
+    while (!taken()) {
+        const size_t headerSent = std::min(sent, header.size()), dataSent = sent - headerSent;
+        iovec parts[2] = {{header.data() + headerSent, header.size() - headerSent},
+                          {data.data() + dataSent, data.size() - dataSent}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        const auto n = sendmsg(peer, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 MessagePortListener::Peer MessagePortListener::release(int peer) {
     auto node = peers_.extract(peer);
     runtime::FileDescriptorSources::shared().remove(node.mapped().source);
     if (const auto patience = node.mapped().patience) {
-        runtime::MainExecutor::shared().cancelTimer(*patience);
+        runtime::RealTimeTimers::shared().cancel(*patience);
     }
     heldBytes_ -= node.mapped().held.value_or(0);
     return std::move(node.mapped());
@@ -405,13 +440,53 @@ void MessagePortListener::answer(int peer) {
     if (received[5] != 0) {
         message.emplace(received.begin() + requestHeader, received.end());
     }
-    // The handler may end this listener: nothing of it is touched after the call.
+    // The handler may end this listener: past the call, it is touched only while it lives.
+    const std::weak_ptr<bool> alive = alive_;
     const auto handler = handler_;
+    const auto name = name_;
     auto reply = handler ? handler(message) : std::nullopt;
-    if (received[4] != 0) {
-        sendReply(peer, body(reply));
-    } else {
+    if (received[4] == 0) {
         close(peer);
+        return;
+    }
+    if (reply && reply->size() > maximumMessageBytes) {
+        noteDropped(name, "its reply of " + std::to_string(reply->size()) +
+                              " bytes is more than a message carries");
+        close(peer);
+        return;
+    }
+    Reply pending{bodyHeader(reply), reply ? std::move(*reply) : Bytes{}};
+    if (!pending.writeSome(peer) || pending.taken() || alive.expired() || !isValid()) {
+        close(peer); // taken whole, gone, or left to a listener that ended
+        return;
+    }
+    awaitTaking(peer, std::move(pending));
+}
+
+void MessagePortListener::awaitTaking(int peer, Reply reply) {
+    auto* waiting = admit(peer);
+    if (!waiting) {
+        return;
+    }
+    const size_t length = reply.data.size();
+    waiting->reply = std::move(reply);
+    if (!hold(peer, length, "reply")) {
+        return;
+    }
+    waiting->source = runtime::FileDescriptorSources::shared().add(
+        peer, [this, peer] { writeTo(peer); }, runtime::FileDescriptorSources::Readiness::writable);
+    restartPatience(peer);
+}
+
+void MessagePortListener::writeTo(int peer) {
+    auto& reply = *peers_.at(peer).reply;
+    const size_t before = reply.sent;
+    if (!reply.writeSome(peer) || reply.taken()) {
+        drop(peer); // gone, or taken whole
+        return;
+    }
+    if (reply.sent > before) {
+        restartPatience(peer);
     }
 }
 

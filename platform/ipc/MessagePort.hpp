@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/runtime/FileDescriptorSources.hpp"
-#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/RealTimeTimers.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -38,13 +39,19 @@ std::optional<std::string> portSocketPath(const std::string& name);
 
 // The listening side. Peers are read without blocking as their bytes arrive, through the run
 // loop's file-descriptor sources; a whole message hops to the main thread's handler, and a
-// reply the peer is slow to take is written off the main thread. Main thread only.
+// reply the socket does not take at once stays with its peer and is written as the peer's
+// socket takes more, again through the run loop. Main thread only.
 //
 // What peers can hold is bounded: a peer is dropped when it sends nothing for `peerPatience`,
 // when its message has not arrived whole `arrivalLimit` after it connected (however steadily it
-// trickles), when `maximumPeers` others are already waiting, or when the data its message
-// announces would take the data held for the waiting peers past `maximumHeldBytes`. Each such
-// drop is logged.
+// trickles), when it takes none of its reply for `peerPatience` (a reader that keeps taking
+// keeps its place), when `maximumPeers` others are already waiting (for their message or for
+// their reply to be taken), or when the data its message announces or its reply carries would
+// take the data held for the waiting peers past `maximumHeldBytes`. A reply larger than a
+// message may carry is never sent. Each such drop is logged.
+//
+// Patience and limits are the machine's own time (runtime::RealTimeTimers), not the main
+// executor's clock: the peers are other processes.
 class MessagePortListener {
 public:
     using Handler = std::function<std::optional<Bytes>(const std::optional<Bytes>& message)>;
@@ -61,34 +68,51 @@ public:
     MessagePortListener(const MessagePortListener&) = delete;
     MessagePortListener& operator=(const MessagePortListener&) = delete;
 
-    // Stops listening, drops the peers not yet answered and removes the name; later sends to
-    // it fail.
+    // Stops listening, drops the peers not yet answered and the replies not yet taken, and
+    // removes the name; later sends to it fail.
     void invalidate();
     bool isValid() const { return fd_ >= 0; }
 
 private:
-    // A peer whose message is still arriving.
+    // What a peer has still to take of its reply: the fixed part, then the data.
+    struct Reply {
+        std::array<std::uint8_t, 5> header;
+        Bytes data;
+        size_t sent = 0;
+        size_t unread = 0; // what the peer had not read of it when its patience last restarted
+        size_t size() const { return header.size() + data.size(); }
+        bool taken() const { return sent == size(); }
+        // Writes what the peer's socket takes now; false when the peer is gone.
+        bool writeSome(int peer);
+    };
+    // A peer whose message is still arriving, or whose reply it has not taken whole.
     struct Peer {
         Bytes received;
         runtime::FileDescriptorSources::SourceId source = 0;
-        std::optional<runtime::MainExecutor::TimerId> patience;
-        std::uint64_t arrivalDeadline = 0; // uptime
-        std::optional<size_t> held;        // the data its message announced, once known
+        std::optional<runtime::RealTimeTimers::TimerId> patience;
+        std::uint64_t arrivalDeadline = UINT64_MAX; // uptime; none while a reply waits
+        std::optional<size_t> held; // the data its message announced or its reply carries
+        std::optional<Reply> reply;
     };
 
     MessagePortListener(int fd, std::string name, std::string path, Handler handler);
     void acceptPeers();
+    // Takes a peer in while fewer than `maximumPeers` others wait; otherwise drops it.
+    Peer* admit(int peer);
     void readFrom(int peer);
-    // Counts the data the peer's message announces against what the listener holds; false,
-    // the peer dropped, when it does not fit.
-    bool hold(int peer);
+    // Counts the peer's data against what the listener holds; false, the peer dropped, when
+    // it does not fit.
+    bool hold(int peer, size_t bytes, const std::string& what);
     void restartPatience(int peer);
     void outOfTime(int peer);
-    // Takes the peer out of the listener: no more reading, no more patience, nothing held.
+    // Takes the peer out of the listener: no more reading or writing, no more patience,
+    // nothing held.
     Peer release(int peer);
     void drop(int peer);
     void dropForBound(int peer, const std::string& reason);
     void answer(int peer);
+    void awaitTaking(int peer, Reply reply);
+    void writeTo(int peer);
 
     int fd_;
     std::string name_;
@@ -97,9 +121,11 @@ private:
     runtime::FileDescriptorSources::SourceId source_ = 0;
     std::map<int, Peer> peers_; // by descriptor
     size_t heldBytes_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // expires with the listener
 };
 
-// The sending side: one connection to a named port.
+// The sending side: one connection to a named port. The send and receive time-outs are the
+// machine's own time, each the longest wait for the port to take or give the next bytes.
 class RemotePort {
 public:
     // Nothing when nobody listens under the name.

@@ -20,10 +20,12 @@ FileDescriptorSources::FileDescriptorSources() : wakeFd_(eventfd(0, EFD_CLOEXEC 
     watcher_.detach(); // lives as long as the process, like the shared instance
 }
 
-FileDescriptorSources::SourceId FileDescriptorSources::add(int fd, std::function<void()> handler) {
+FileDescriptorSources::SourceId FileDescriptorSources::add(int fd, std::function<void()> handler,
+                                                           Readiness readiness) {
+    const short events = readiness == Readiness::writable ? POLLOUT : POLLIN;
     std::lock_guard lock(mutex_);
     const auto id = next_++;
-    sources_.emplace(id, Source{fd, std::move(handler)});
+    sources_.emplace(id, Source{fd, events, std::move(handler)});
     wake();
     return id;
 }
@@ -71,7 +73,7 @@ void FileDescriptorSources::watch() {
             std::lock_guard lock(mutex_);
             for (const auto& [id, source] : sources_) {
                 if (source.armed) {
-                    watched.push_back({source.fd, POLLIN, 0});
+                    watched.push_back({source.fd, source.events, 0});
                     ids.push_back(id);
                 }
             }

@@ -3,8 +3,10 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/notify/NotificationCenter.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/FileDescriptorSources.hpp"
+#include "platform/runtime/RealTimeTimers.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -25,6 +27,7 @@ namespace {
 using platform::ipc::MessagePortListener;
 using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
+using platform::runtime::RealTimeTimers;
 using namespace std::chrono_literals;
 
 Data bytes(std::string_view text) {
@@ -32,17 +35,22 @@ Data bytes(std::string_view text) {
 }
 
 // Each test listens under a name of its own process. Sends run on another thread while this
-// one plays the main thread, where the listener answers.
+// one plays the main thread, where the listener answers. The listeners' patience follows the
+// run loop's virtual clock, which the tests move.
 class LocalMachPortTest : public ::testing::Test {
 protected:
     // What a test finds in the log is its own.
-    void SetUp() override { platform::log::SystemLog::shared().clearCaptured(); }
+    void SetUp() override {
+        platform::log::SystemLog::shared().clearCaptured();
+        RealTimeTimers::followMainExecutor(true);
+    }
     // Ports live until the application terminates, as in the program; ending each test that
     // way removes their sockets, so a later process given the same id finds the name free.
     void TearDown() override {
         platform::notify::NotificationCenter::defaultCenter().post(
             platform::appkit::Application::willTerminateNotification);
         platform::ipc::setPeerUidReader({}); // one a test set may hold what the test held
+        RealTimeTimers::followMainExecutor(false);
     }
 
     std::string name = "com.example.port-" + std::to_string(getpid());
@@ -200,6 +208,11 @@ public:
         }
         write(header);
     }
+    // A whole message with `data`, a reply wanted.
+    void ask(std::string_view data) {
+        announce(static_cast<std::uint32_t>(data.size()));
+        write(data);
+    }
     void write(std::string_view bytes) {
         EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
@@ -216,13 +229,24 @@ public:
         }
     }
 
-    // Whether the listener closed its end, waiting for that up to the given real time: the
-    // end of the stream shows only once the listener's descriptor watcher lets go of it too.
+    // Whether the listener closed its end (whatever it wrote is still there to read), waiting
+    // for that up to the given real time: the end shows only once the listener's descriptor
+    // watcher lets go of it too.
     bool dropped(std::chrono::milliseconds wait = 0ms) const {
+        pollfd ready{fd_, POLLRDHUP, 0};
+        return poll(&ready, 1, static_cast<int>(wait.count())) > 0;
+    }
+    // Whether there is something to read, or the listener closed its end.
+    bool readable() const {
         pollfd ready{fd_, POLLIN, 0};
-        char byte;
-        return poll(&ready, 1, static_cast<int>(wait.count())) > 0 &&
-               recv(fd_, &byte, 1, MSG_DONTWAIT) == 0;
+        return poll(&ready, 1, 0) > 0;
+    }
+    // Reads what is there now, up to `most` bytes.
+    std::string read(size_t most) {
+        std::string bytes(most, '\0');
+        const auto n = recv(fd_, bytes.data(), most, MSG_DONTWAIT);
+        bytes.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        return bytes;
     }
 
 private:
@@ -357,6 +381,126 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDro
     fourth.announce(largest);
     ASSERT_TRUE(pump([&] { return fourth.taken(); }));
     EXPECT_EQ(dropsLogged(""), 1u);
+}
+
+// A peer that asks for a reply and reads none of it, once the listener has answered it (what
+// the socket took of the reply waits to be read) or dropped it.
+std::unique_ptr<RawPeer> askAndStall(const std::string& path) {
+    auto peer = std::make_unique<RawPeer>(path);
+    peer->ask("x");
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return peer->readable(); }, 3000ms));
+    return peer;
+}
+
+// Replies of one size that their peers never read: how many the listener keeps waiting, and
+// why it drops the next.
+struct UntakenReplies {
+    const char* bound; // the test's name
+
+    size_t replyBytes;
+    size_t kept;
+    std::string reason;
+    friend void PrintTo(const UntakenReplies& bound, std::ostream* out) { *out << bound.bound; }
+};
+
+class UntakenRepliesTest : public LocalMachPortTest,
+                           public ::testing::WithParamInterface<UntakenReplies> {};
+
+TEST_P(UntakenRepliesTest, CountAgainstTheBoundsUntilThePatienceRunsOut) {
+    const auto& bound = GetParam();
+    auto server = LocalMachPort::make(name);
+    server->listen(
+        [&](const std::optional<Data>&) { return std::optional(Data(bound.replyBytes, 'r')); });
+    const auto path = *platform::ipc::portSocketPath(name);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (size_t i = 0; i <= bound.kept; ++i) {
+        peers.push_back(askAndStall(path));
+    }
+    EXPECT_EQ(dropsLogged(bound.reason), 1u);
+    EXPECT_EQ(dropsLogged(""), 1u);
+    EXPECT_TRUE(peers.back()->dropped(3000ms));
+    peers.pop_back();
+    for (const auto& peer : peers) {
+        EXPECT_FALSE(peer->dropped());
+    }
+    // Reading none of their replies for the whole patience, the others go too.
+    ExecutorDriver::shared().advance(MessagePortListener::peerPatience - 1ms);
+    EXPECT_EQ(dropsLogged(""), 1u);
+    ExecutorDriver::shared().advance(1ms);
+    EXPECT_EQ(dropsLogged("it took none of its reply for 1000 ms"), bound.kept);
+    for (const auto& peer : peers) {
+        EXPECT_TRUE(peer->dropped(3000ms));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalMachPort, UntakenRepliesTest,
+    ::testing::Values(
+        UntakenReplies{"HeldBytes", 48u << 20, 2,
+                       "its reply of 50331648 bytes would take the data held past 134217728 "
+                       "bytes"},
+        UntakenReplies{"WaitingPeers", 4u << 20, MessagePortListener::maximumPeers,
+                       "16 others are waiting"},
+        UntakenReplies{"MessageSize", platform::ipc::maximumMessageBytes + 1, 0,
+                       "its reply of 67108865 bytes is more than a message carries"}),
+    [](const auto& info) { return std::string(info.param.bound); });
+
+TEST_F(LocalMachPortTest, PeersNotReadingTheirRepliesHoldNoThreadOfTheSharedQueue) {
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>&) { return std::optional(Data(4u << 20, 'r')); });
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (size_t i = 0; i < MessagePortListener::maximumPeers; ++i) {
+        peers.push_back(askAndStall(*platform::ipc::portSocketPath(name)));
+    }
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    platform::runtime::DispatchQueue::global().async([ran] { *ran = true; });
+    ASSERT_TRUE(pump([&] { return ran->load(); }));
+    // It ran while every reply still waited for its peer.
+    for (const auto& peer : peers) {
+        EXPECT_FALSE(peer->dropped());
+    }
+}
+
+TEST_F(LocalMachPortTest, APeerThatKeepsReadingGetsItsWholeReplyHoweverLongItTakes) {
+    Data reply(1u << 20);
+    for (size_t i = 0; i < reply.size(); ++i) {
+        reply[i] = static_cast<std::uint8_t>(i % 251);
+    }
+    auto server = LocalMachPort::make(name);
+    server->listen([&](const std::optional<Data>&) { return std::optional(reply); });
+    RawPeer peer(*platform::ipc::portSocketPath(name));
+    peer.ask("x");
+    // A piece at a time, each within the patience, far longer in all than a message may take
+    // to arrive.
+    std::string got;
+    auto elapsed = 0ms;
+    while (got.size() < 5 + reply.size()) {
+        ASSERT_TRUE(pump([&] { return peer.readable(); })) << got.size();
+        const auto piece = peer.read(64u << 10);
+        ASSERT_FALSE(piece.empty()) << "dropped after " << got.size() << " bytes";
+        got += piece;
+        ExecutorDriver::shared().advance(MessagePortListener::peerPatience - 1ms);
+        elapsed += MessagePortListener::peerPatience - 1ms;
+    }
+    EXPECT_GT(elapsed, MessagePortListener::arrivalLimit);
+    EXPECT_EQ(got.substr(0, 5), (std::string{1, 0, 0, 16, 0}));
+    EXPECT_EQ(got.substr(5), std::string(reply.begin(), reply.end()));
+    EXPECT_EQ(dropsLogged(""), 0u);
+}
+
+TEST_F(LocalMachPortTest, APeersPatienceIsTheMachinesTimeNotTheRunLoopsClock) {
+    RealTimeTimers::followMainExecutor(false);
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>& message) { return message; });
+    RawPeer silent(*platform::ipc::portSocketPath(name));
+    silent.write("\1");
+    ASSERT_TRUE(pump([&] { return silent.taken(); }));
+    // The run loop's clock (a script's, in the program) leaps; the peer has had no time.
+    ExecutorDriver::shared().advance(2 * MessagePortListener::arrivalLimit);
+    EXPECT_EQ(dropsLogged(""), 0u);
+    // The machine's second passes.
+    EXPECT_TRUE(pump([&] { return dropsLogged("it sent nothing for 1000 ms") == 1; }));
+    EXPECT_TRUE(silent.dropped(3000ms));
 }
 
 } // namespace
