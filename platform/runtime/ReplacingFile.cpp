@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,12 +18,11 @@ constexpr int attempts = 100;
 std::string randomSuffix() {
     static constexpr std::string_view alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[randomLength] = {};
-    while (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    }
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string suffix;
-    for (const unsigned char byte : bytes) {
-        suffix += alphabet[byte % alphabet.size()];
+    for (std::size_t i = 0; i < randomLength; ++i) {
+        suffix += alphabet[pick(random)];
     }
     return suffix;
 }
@@ -53,7 +52,7 @@ bool isTemporaryOf(std::string_view entry, std::string_view name) {
     return name.empty() || entry.substr(1, entry.size() - fixed) == name;
 }
 
-// Another open description of the folder: a lock or a listing of its own.
+// The folder opened anew: the caller may hold it as AT_FDCWD, which cannot be synced.
 FileDescriptor reopen(int folder) {
     return FileDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }

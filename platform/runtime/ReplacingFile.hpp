@@ -13,7 +13,7 @@ namespace platform::runtime {
 // Whether a replacing write is on the disk when it reports success.
 enum class Durability {
     unsynced, // every reader sees it at once; a power loss may still cost it
-    synced,   // the file and then its folder are synced: after any crash, the old or the new
+    synced,   // the file, then its folder, are synced: a power loss leaves the old or the new
 };
 
 // A new file written aside and put in the place of a name by one rename, so that a reader sees
