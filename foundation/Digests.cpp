@@ -1,26 +1,51 @@
 #include "foundation/Digests.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kelvara {
 namespace {
 
-Data digest(const EVP_MD* type, Bytes bytes) {
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                          EVP_MD_CTX_free);
-    Data result(static_cast<size_t>(EVP_MD_size(type)));
-    unsigned int length = 0;
-    const bool done = context && EVP_DigestInit_ex(context.get(), type, nullptr) == 1 &&
-                      EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) == 1 &&
-                      EVP_DigestFinal_ex(context.get(), result.data(), &length) == 1;
-    if (!done) {
-        throw std::bad_alloc(); // the hash state could not be made: out of memory
+using platform::runtime::FileDescriptor;
+
+// Large enough that a read costs little beside hashing, small enough to hold anywhere.
+constexpr std::size_t chunkBytes = 1 << 18;
+
+// A hash state fed in pieces.
+class Hashing {
+public:
+    explicit Hashing(const EVP_MD* type) : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        if (!context_ || EVP_DigestInit_ex(context_.get(), type, nullptr) != 1) {
+            throw std::bad_alloc(); // the hash state could not be made: out of memory
+        }
     }
-    return result;
+    void update(const void* bytes, std::size_t count) {
+        if (EVP_DigestUpdate(context_.get(), bytes, count) != 1) {
+            throw std::bad_alloc();
+        }
+    }
+    Data finish() {
+        Data result(static_cast<std::size_t>(EVP_MD_CTX_size(context_.get())));
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(context_.get(), result.data(), &length) != 1) {
+            throw std::bad_alloc();
+        }
+        return result;
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+};
+
+Data digest(const EVP_MD* type, Bytes bytes) {
+    Hashing hashing(type);
+    hashing.update(bytes.data(), bytes.size());
+    return hashing.finish();
 }
 
 } // namespace
@@ -38,20 +63,42 @@ std::string sha256(Bytes bytes) {
     return hex(sha256Digest(bytes), false);
 }
 
-std::optional<std::string> fileSha256(const std::string& path) {
+FileDescriptor openRegularFile(const std::string& path) {
+    // Without waiting: a FIFO would otherwise hold the open until a writer came.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        return std::nullopt;
+    if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return FileDescriptor();
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+    return file;
+}
+
+std::optional<std::string> streamSha256(int fd, const ChunkHandler& each) {
+    Hashing hashing(EVP_sha256());
+    std::vector<char> chunk(chunkBytes);
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return hex(hashing.finish(), false);
+        }
+        const auto count = static_cast<std::size_t>(got);
+        hashing.update(chunk.data(), count);
+        if (each && !each(std::string_view(chunk.data(), count))) {
+            return std::nullopt;
+        }
     }
-    const Data content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    return sha256(content);
+}
+
+std::optional<std::string> fileSha256(const std::string& path) {
+    const auto file = openRegularFile(path);
+    return file ? streamSha256(file.get()) : std::nullopt;
 }
 
 } // namespace kelvara

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/ByteText.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,18 @@ std::string sha1(std::string_view text);
 std::string sha256(Bytes bytes);
 // The raw 32 bytes of SHA-256 of the bytes.
 Data sha256Digest(Bytes bytes);
-// SHA-256 of a file's whole content; absent when the file cannot be read (missing, a
-// directory, no permission).
+
+// SHA-256 of a file's whole content, read a chunk of fixed size at a time; absent when the
+// path is not a regular file itself (missing, a link, a folder, a FIFO, a device) or cannot be
+// read. Nothing waits for a writer.
 std::optional<std::string> fileSha256(const std::string& path);
+// The file at the path opened for reading as `fileSha256` takes it: a regular file in its own
+// place, opened without waiting; owning nothing otherwise (errno says why).
+platform::runtime::FileDescriptor openRegularFile(const std::string& path);
+// SHA-256 of what is left to read from the descriptor, a chunk of fixed size at a time, each
+// chunk also handed to `each` (a copy that hashes what it copies); absent on a read error, or
+// when `each` returns false.
+using ChunkHandler = std::function<bool(std::string_view chunk)>;
+std::optional<std::string> streamSha256(int fd, const ChunkHandler& each = {});
 
 } // namespace kelvara

@@ -1,18 +1,23 @@
 #include "foundation/FileOperations.hpp"
 
 #include "foundation/BackupIndex.hpp"
+#include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
 #include "foundation/PrivateFolder.hpp"
+#include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvara {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::runtime::Durability;
+using platform::runtime::ReplacingFile;
 
 [[noreturn]] void fail(const std::string& what, const FilePath& one, const FilePath& other,
                        int error) {
@@ -110,25 +115,123 @@ FilePath transfer(const FilePath& source, const FilePath& destination, bool forc
 
 using Sha256 = std::optional<std::string> (FilePath::*)() const;
 
-std::optional<std::string> contentDigest(const FilePath& path) {
+void rememberDigest(const FilePath& path, const std::optional<std::string>& digest) {
     const Sha256 member = &FilePath::sha256;
+    sharedMemoizationCache()->set({AnyHashable(path), AnyHashable(member, BytewiseHash{})},
+                                  std::any(digest));
+}
+
+std::optional<std::string> contentDigest(const FilePath& path) {
     if (!path.exists()) {
+        const Sha256 member = &FilePath::sha256;
         return memoized(path)[member];
     }
     // The content may have changed since it was last hashed: hash it now and remember that.
     auto digest = path.sha256();
-    sharedMemoizationCache()->set({AnyHashable(path), AnyHashable(member, BytewiseHash{})},
-                                  std::any(digest));
+    rememberDigest(path, digest);
     return digest;
 }
 
-// The backup folder holds copies of the user's files: it must be theirs alone.
-std::optional<std::string> backupFolderProblem(const FilePath& folder) {
-    std::string problem;
-    if (PrivateFolder::open(folder, &problem)) {
+// The backup name of the path for content of that digest.
+std::string nameFor(const FilePath& path, const std::optional<std::string>& digest) {
+    const auto stem = path.stem();
+    const auto extension = path.extension();
+    if (!stem || !extension || !digest) {
+        return path.name();
+    }
+    std::string cleaned = *stem;
+    const auto earlier = "_" + *digest;
+    for (auto at = cleaned.find(earlier); at != std::string::npos; at = cleaned.find(earlier)) {
+        cleaned.erase(at, earlier.size());
+    }
+    return cleaned + "_" + *digest + "." + *extension;
+}
+
+// The digest a backup's name carries: 64 lower-case hexadecimal digits after the stem's last
+// "_", before the extension.
+std::optional<std::string> digestInName(const std::string& name) {
+    constexpr std::size_t digits = 64;
+    const FilePath file(name);
+    const auto stem = file.stem();
+    if (!stem || !file.extension() || stem->size() <= digits ||
+        (*stem)[stem->size() - digits - 1] != '_') {
         return std::nullopt;
     }
-    return "the backup folder " + problem;
+    auto digest = stem->substr(stem->size() - digits);
+    const bool hexadecimal = digest.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return hexadecimal ? std::optional(std::move(digest)) : std::nullopt;
+}
+
+// True when the backup folder holds under the name what the name promises: for a name that
+// carries a digest, a regular file of that very content (not one cut short, nor one put there
+// while others could write to the folder); for any other name, anything at all.
+bool holdsWhatItsNameSays(const FilePath& backups, const std::string& name) {
+    const auto entry = backups / name;
+    if (const auto digest = digestInName(name)) {
+        return fileSha256(entry.string()) == digest;
+    }
+    return entry.exists();
+}
+
+// A regular file under the name is replaced by the rename that puts a backup there; anything
+// else there gives way first.
+void clearForFile(const FilePath& target) {
+    struct stat info {};
+    if (lstat(target.string().c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        rm(target);
+    }
+}
+
+// Copies the regular file open as `source` into the backup folder: written aside beside the
+// name, then renamed onto the name of the content it copied (another than `name` when the file
+// changed since it was named), so that a name only ever holds a whole copy. Returns the name
+// the copy took.
+std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder,
+                   const std::string& name) {
+    folder.removeStaleTemporaries(name);
+    auto aside = ReplacingFile::create(folder.descriptor(), name);
+    if (!aside) {
+        fail("backup", path, folder.path() / name, errno);
+    }
+    const auto digest =
+        streamSha256(source, [&](std::string_view chunk) { return aside->write(chunk); });
+    if (!digest) {
+        fail("backup", path, folder.path() / name, errno);
+    }
+    rememberDigest(path, digest);
+    const auto copied = nameFor(path, digest);
+    clearForFile(folder.path() / copied);
+    if (!aside->putInPlace(Durability::synced, copied)) {
+        fail("backup", path, folder.path() / copied, errno);
+    }
+    return copied;
+}
+
+// Puts the file (with `move`, the file itself) into the backup folder under the name, or under
+// the name of the content copied; returns the name it took.
+std::string put(const FilePath& path, const PrivateFolder& folder, const std::string& name,
+                BackupOperation operation) {
+    const auto target = folder.path() / name;
+    const auto source = openRegularFile(path.string());
+    if (!source) { // a folder, a link or another item goes as it is
+        rm(target);
+        operation == BackupOperation::copy ? copy(path, target) : move(path, target);
+        return name;
+    }
+    if (operation == BackupOperation::move) {
+        clearForFile(target);
+        if (::rename(path.string().c_str(), target.string().c_str()) == 0) {
+            return name;
+        }
+        if (errno != EXDEV) {
+            fail("backup", path, target, errno);
+        }
+    }
+    const auto copied = copyIn(path, source.get(), folder, name);
+    if (operation == BackupOperation::move && ::unlink(path.string().c_str()) != 0) {
+        fail("backup", path, target, errno); // the copy is in place and the original stays
+    }
+    return copied;
 }
 
 } // namespace
@@ -162,18 +265,8 @@ FilePath move(const FilePath& source, const FilePath& destination, bool force) {
 }
 
 std::string backupName(const FilePath& path) {
-    const auto stem = path.stem();
-    const auto extension = path.extension();
-    const auto digest = stem && extension ? contentDigest(path) : std::nullopt;
-    if (!digest) {
-        return path.name();
-    }
-    std::string cleaned = *stem;
-    const auto earlier = "_" + *digest;
-    for (auto at = cleaned.find(earlier); at != std::string::npos; at = cleaned.find(earlier)) {
-        cleaned.erase(at, earlier.size());
-    }
-    return cleaned + "_" + *digest + "." + *extension;
+    const bool named = path.stem() && path.extension();
+    return nameFor(path, named ? contentDigest(path) : std::nullopt);
 }
 
 FilePath backupPath(const FilePath& path) {
@@ -183,23 +276,20 @@ FilePath backupPath(const FilePath& path) {
 std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation operation) {
     try {
         const auto backups = FilePath::backups();
-        if (const auto problem = backupFolderProblem(backups)) {
-            throw std::runtime_error(*problem);
+        std::string problem;
+        const auto folder = PrivateFolder::open(backups, &problem);
+        if (!folder) {
+            throw std::runtime_error("the backup folder " + problem);
         }
-        const auto target = backupPath(path);
-        if (target.name() == BackupIndex::folderName) {
-            throw std::runtime_error("the name " + target.name() + " is kept for the index");
+        auto name = backupName(path);
+        if (name == BackupIndex::folderName) {
+            throw std::runtime_error("the name " + name + " is kept for the index");
         }
-        if (force || !target.exists()) {
-            rm(target);
-            if (operation == BackupOperation::copy) {
-                copy(path, target);
-            } else {
-                move(path, target);
-            }
+        if (force || !holdsWhatItsNameSays(backups, name)) {
+            name = put(path, *folder, name, operation);
         }
-        BackupIndex(backups).record(path, target.name());
-        return target;
+        BackupIndex(backups).record(path, name);
+        return backups / name;
     } catch (const std::exception& error) {
         std::cout << "Backup error " << error.what() << std::endl;
         return std::nullopt;
@@ -210,16 +300,17 @@ std::optional<FilePath> restore(const FilePath& path, bool force) {
     try {
         const auto backups = FilePath::backups();
         // Anyone who can write to the folder could have put there what would replace the file.
-        if (backupFolderProblem(backups)) {
+        std::string problem;
+        if (!PrivateFolder::open(backups, &problem)) {
             return std::nullopt;
         }
         const BackupIndex index(backups);
         const auto recorded = index.backupName(path);
-        const auto source = recorded ? backups / *recorded : backupPath(path);
-        if (!source.exists()) {
-            return std::nullopt; // nothing to restore: the file at the path stays as it is
+        const auto name = recorded ? *recorded : backupName(path);
+        if (!holdsWhatItsNameSays(backups, name)) {
+            return std::nullopt; // nothing whole to restore: the file at the path stays as it is
         }
-        const auto restored = move(source, path, force);
+        const auto restored = move(backups / name, path, force);
         index.forget(path);
         return restored;
     } catch (const std::exception&) {

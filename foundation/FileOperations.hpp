@@ -24,19 +24,25 @@ FilePath move(const FilePath& source, const FilePath& destination, bool force = 
 enum class BackupOperation { copy, move };
 
 // The stem without any earlier digest, "_", the content's SHA-256 and the extension; the plain
-// name for a name without extension or a file that cannot be read. A file that exists is
-// hashed afresh; one that is gone keeps the digest remembered for its path.
+// name for a name without extension or a path that is not a regular file that can be read. A
+// file that exists is hashed afresh; one that is gone keeps the digest remembered for its path.
 std::string backupName(const FilePath& path);
 FilePath backupPath(const FilePath& path);
 // Puts a copy of the file (or, with `move`, the file) at its backup path; an existing backup
-// is kept unless `force`. Absent on failure, with the line "Backup error <reason>" on standard
-// output; the backup folder must be a private folder of this user. The backup folder's index
-// (`BackupIndex`) records the backup as the path's latest.
+// is kept unless `force`, or unless its name carries a digest that its content does not have
+// (a copy cut short, say): such a file is replaced. A copy is written aside in the backup
+// folder, synced, and renamed onto the name of the content it copied, so that a crash never
+// leaves part of a file under a backup's name; a file that changed since it was named is
+// backed up under the name of what was copied, which is returned. Absent on failure, with the
+// line "Backup error <reason>" on standard output; the backup folder must be a private folder
+// of this user. The backup folder's index (`BackupIndex`) records the backup as the path's
+// latest.
 std::optional<FilePath> backup(const FilePath& path, bool force = false,
                                BackupOperation operation = BackupOperation::copy);
 // Moves the path's latest backup back to the path, even after the file was edited; without a
-// record of one, the backup its content names. Absent when there is no backup, the backup
-// folder is not private to this user, or the move fails.
+// record of one, the backup its content names. Absent, the file at the path untouched, when
+// there is no backup, the backup's content is not the one its name carries, the backup folder
+// is not private to this user, or the move fails.
 std::optional<FilePath> restore(const FilePath& path, bool force = false);
 
 } // namespace kelvara

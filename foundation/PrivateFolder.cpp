@@ -1,7 +1,7 @@
 #include "foundation/PrivateFolder.hpp"
 
 #include "foundation/ErrnoText.hpp"
-#include "foundation/NanoID.hpp"
+#include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -98,30 +98,16 @@ PrivateFolder::Reading PrivateFolder::read(std::string_view name, std::size_t li
 
 bool PrivateFolder::replace(std::string_view name, std::string_view text,
                             std::string* problem) const {
-    const std::string entry(name);
-    const auto temporary = "." + entry + "." + NanoID::new_(12);
-    const int folder = descriptor_.get();
-    FileDescriptor file(::openat(folder, temporary.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 S_IRUSR | S_IWUSR));
-    if (!file) {
-        *problem = temporary + " cannot be made in " + path_.string() + ": " + errnoText(errno);
-        return false;
-    }
-    const bool written = platform::runtime::writeAll(file.get(), text) &&
-                         ::fsync(file.get()) == 0 && file.close() &&
-                         ::renameat(folder, temporary.c_str(), folder, entry.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
-        ::unlinkat(folder, temporary.c_str(), 0);
-        *problem = (path_ / name).string() + " cannot be saved: " + errnoText(error);
-        return false;
-    }
-    if (::fsync(folder) != 0 && errno != EINVAL) {
-        *problem = path_.string() + " cannot be synced: " + errnoText(errno);
+    using platform::runtime::Durability;
+    if (!platform::runtime::replaceFile(descriptor_.get(), name, text, Durability::synced)) {
+        *problem = (path_ / name).string() + " cannot be saved: " + errnoText(errno);
         return false;
     }
     return true;
+}
+
+void PrivateFolder::removeStaleTemporaries(std::string_view name) const {
+    platform::runtime::removeStaleTemporaries(descriptor_.get(), name);
 }
 
 } // namespace kelvara

@@ -31,13 +31,18 @@ public:
     // The whole content of the regular file of that name, refused when it is longer than
     // `limit` bytes, a link, no regular file or cannot be read.
     Reading read(std::string_view name, std::size_t limit) const;
-    // Replaces the file of that name by one holding the text, private to this user: written in
-    // full and synced under another name first, then renamed over it, so that a crash leaves
-    // the old file or the new one. A link in its place is replaced, never written through.
-    // False, with the reason in `problem`, when the text is not on disk.
+    // Replaces the file of that name by one holding the text, private to this user, by a
+    // synced replacing write (`platform::runtime::ReplacingFile`): a crash leaves the old file
+    // or the new one. A link in its place is replaced, never written through. False, with the
+    // reason in `problem`, when the text is not on disk.
     bool replace(std::string_view name, std::string_view text, std::string* problem) const;
+    // Removes what replacing writes of that name (of every name when empty) left when they were
+    // cut short; a write in flight, here or in another process, keeps its file.
+    void removeStaleTemporaries(std::string_view name) const;
 
     const FilePath& path() const { return path_; }
+    // The folder held open, for writes and renames relative to it.
+    int descriptor() const { return descriptor_.get(); }
 
 private:
     PrivateFolder(FilePath path, platform::runtime::FileDescriptor descriptor)

@@ -4,11 +4,9 @@
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -21,7 +19,9 @@ namespace {
 
 using runtime::FileDescriptor;
 using runtime::readAll;
-using runtime::writeAll;
+
+// As many links as the system follows in one path.
+constexpr int maxLinks = 40;
 
 void logError(const std::string& text) {
     log::OSLog("platform.defaults", "default").write(log::LogType::Error, text);
@@ -52,25 +52,26 @@ bool makeFolder(const std::filesystem::path& folder) {
     return ::chmod(folder.c_str(), 0700) == 0;
 }
 
-bool syncFolder(const std::filesystem::path& folder) {
-    FileDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir && (::fsync(dir.get()) == 0 || errno == EINVAL);
-}
-
-// Where a save lands: the settings file itself, or the file its symbolic link names.
+// Where a save lands: the settings file itself or, when it is a symbolic link, the file at the
+// end of its links, which a save makes when it is missing (its folder must exist).
 std::optional<std::filesystem::path> saveTarget(const std::filesystem::path& path,
                                                 std::string* problem) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
+    auto target = path;
+    for (int links = 0; links < maxLinks; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
+            return target;
+        }
+        const auto next = std::filesystem::read_symlink(target, error);
+        if (error) {
+            *problem =
+                "its link " + target.string() + " cannot be read: " + errorText(error.value());
+            return std::nullopt;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) {
-        *problem = "it is a symbolic link to nothing: " + errorText(errno);
-        return std::nullopt;
-    }
-    return std::filesystem::path(resolved);
+    *problem = "it is a chain of more than " + std::to_string(maxLinks) + " symbolic links";
+    return std::nullopt;
 }
 
 // Moves the file to the name without replacing anything there.
@@ -85,22 +86,15 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
 }
 
-// Temporary files of saves that a crash cut short: never the only copy of anything.
-void removeStaleTemporaries(const std::filesystem::path& path) {
-    const std::string prefix = "." + path.filename().string() + ".";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        const auto name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
-            std::filesystem::remove(entry.path(), error);
-        }
-    }
-}
-
 } // namespace
 
 DomainFile::Contents DomainFile::load() const {
-    removeStaleTemporaries(path_);
+    // What saves cut short by a crash left beside the file; a save in flight stays.
+    if (std::string ignored; const auto target = saveTarget(path_, &ignored)) {
+        const auto folder = target->parent_path();
+        runtime::removeStaleTemporaries(folder.empty() ? "." : folder.string(),
+                                        target->filename().string());
+    }
     // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
     FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
@@ -138,27 +132,13 @@ bool DomainFile::save(const PlistValue::Dictionary& values) const {
                  (text ? problem : "a value cannot be written as text"));
         return false;
     }
-    const auto folder = target->parent_path();
+    const auto folder = path_.parent_path();
     if (!makeFolder(folder)) {
         logError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
-    std::string temporary = (folder / ("." + target->filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file) {
-        logError("cannot create a temporary file in " + folder.string() + ": " + errorText(errno));
-        return false;
-    }
-    const bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), *text) &&
-                         ::fsync(file.get()) == 0 && file.close();
-    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
-        const int number = errno;
-        ::unlink(temporary.c_str());
-        logError("cannot save " + target->string() + ": " + errorText(number));
-        return false;
-    }
-    if (!syncFolder(folder)) {
-        logError("cannot sync the folder " + folder.string() + ": " + errorText(errno));
+    if (!runtime::replaceFile(target->string(), *text, runtime::Durability::synced)) {
+        logError("cannot save " + target->string() + ": " + errorText(errno));
         return false;
     }
     return true;

@@ -9,10 +9,11 @@ namespace platform::defaults {
 // One domain's file, private to the user: the file 0600 and a folder it creates 0700,
 // whatever the umask.
 //
-// A save builds the whole text first, writes it to a fresh temporary file beside the target,
-// syncs it, renames it over the target and syncs the folder, so a crash at any moment
-// leaves either the old file or the new one. A settings file that is a symbolic link is
-// written through to the file it points to (the link stays); a dangling link is refused.
+// A save builds the whole text first and replaces the file by a synced replacing write
+// (`runtime::ReplacingFile`), so a crash at any moment leaves either the old file or the new
+// one; a load removes what saves cut short left beside the file, never another writer's save
+// in flight. A settings file that is a symbolic link is written through to the file at the end
+// of its links (the links stay), which the first save makes when it is missing.
 //
 // A file that does not parse is moved aside under a name that keeps every earlier one, and
 // the domain starts empty. A file that cannot be read (no permission, no descriptors, an I/O

@@ -3,6 +3,7 @@
 #include "platform/files/CachedResponseFile.hpp"
 #include "platform/files/PrivateFolderCheck.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/ReplacingFile.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +57,7 @@ URLCache::URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std
 }
 
 void URLCache::readFolder() {
+    runtime::removeStaleTemporaries(folder_); // what writes cut short by a crash left
     std::set<std::string> names;
     std::error_code error;
     for (std::filesystem::directory_iterator item(folder_, error), end; !error && item != end;

@@ -4,16 +4,28 @@
 #include "TemporaryFolder.hpp"
 #include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
+#include "tests/platform/runtime/AbandonedWrite.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kelvara {
 namespace {
 
+using platform::runtime::FileDescriptor;
+using platform::runtime::ReplacingFile;
+using platform::runtime::testing::abandonedWrite;
+using platform::runtime::testing::namesIn;
 using testing::readFile;
 
 class FileOperationsTest : public ::testing::Test {
@@ -24,6 +36,10 @@ protected:
     void SetUp() override {
         ::mkdir(backups.string().c_str(), 0700);
         FilePath::setBackups(backups);
+    }
+    void emptyBackups() {
+        rm(backups);
+        ::mkdir(backups.string().c_str(), 0700);
     }
     FilePath write(const std::string& name, const std::string& content) {
         return FilePath(folder.write(name, content));
@@ -351,6 +367,172 @@ TEST_F(FileOperationsTest, NoBackupTakesTheIndexsName) {
     write("notes.txt", "edited");
     EXPECT_EQ(restore(notes, true), notes); // the index is still there
     EXPECT_EQ(readFile(notes.string()), "indexed");
+}
+
+// What may stand under a backup's content name without being that content: a copy cut short
+// (by an older version), other bytes put there while others could write to the folder, a
+// folder, a link. A backup replaces it with the whole copy; a restore, whether the name comes
+// from the content or from the index's record, leaves it and the user's file alone.
+TEST_F(FileOperationsTest, AContentNameHoldsOnlyTheContentItNames) {
+    const std::string content = "the whole of the notes";
+    const auto plantFile = [](const std::string& text) {
+        return [text](const FilePath& at) { std::ofstream(at.string()) << text; };
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(const FilePath&)> plant;
+    } cases[] = {
+        {"a copy cut short", plantFile(content.substr(0, 8))},
+        {"other bytes", plantFile("planted")},
+        {"an empty file", plantFile("")},
+        {"a folder", [](const FilePath& at) { FilePath::directory(at.string()); }},
+        {"a link to the same content",
+         [&](const FilePath& at) {
+             std::filesystem::create_symlink(write("elsewhere.txt", content).string(), at.string());
+         }},
+    };
+    for (const auto& c : cases) {
+        emptyBackups();
+        const auto notes = write("notes.txt", content);
+        const auto named = backupPath(notes);
+        c.plant(named);
+        EXPECT_EQ(restore(notes, true), std::nullopt) << c.what;
+        EXPECT_EQ(readFile(notes.string()), content) << c.what;
+        EXPECT_TRUE(named.exists()) << c.what;
+
+        EXPECT_EQ(backup(notes), named) << c.what;
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(named.string())))
+            << c.what;
+        EXPECT_EQ(readFile(named.string()), content) << c.what;
+
+        write("notes.txt", "edited");
+        rm(named);
+        c.plant(named);
+        EXPECT_EQ(restore(notes, true), std::nullopt) << c.what << ", recorded";
+        EXPECT_EQ(readFile(notes.string()), "edited") << c.what << ", recorded";
+    }
+}
+
+// Kills the child once a file in the folder has some but not all of `size` bytes: in the middle
+// of a copy. False when the child ended before that.
+bool killInTheMiddleOfACopy(pid_t child, const FilePath& folder, std::uintmax_t size) {
+    for (int status = 0; ::waitpid(child, &status, WNOHANG) == 0;) {
+        for (const auto& entry : folder.ls()) {
+            struct stat info {};
+            if (lstat(entry.string().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) < size) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A backup killed in the middle of its copy leaves no part of the file under the content's
+// name, so no later backup keeps, and no restore brings back, a file cut short. The next backup
+// clears what the killed one left.
+TEST_F(FileOperationsTest, ABackupKilledInItsCopyLeavesNoPartUnderTheName) {
+    constexpr std::size_t size = 64 << 20;
+    std::string content(size, 'x');
+    for (std::size_t at = 0; at < size; at += 4096) {
+        content[at] = static_cast<char>(at / 4096);
+    }
+    const auto large = write("large.bin", content);
+    const auto named = backupPath(large);
+    const auto digest = fileSha256(large.string());
+    bool caught = false;
+    for (int round = 0; round < 5 && !caught; ++round) {
+        emptyBackups();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            backup(large);
+            ::_exit(0);
+        }
+        caught = killInTheMiddleOfACopy(child, backups, size);
+        EXPECT_TRUE(!named.exists() || fileSha256(named.string()) == digest) << "round " << round;
+    }
+    ASSERT_TRUE(caught) << "no backup was caught in the middle of its copy";
+    EXPECT_EQ(backup(large), named);
+    EXPECT_EQ(fileSha256(named.string()), digest);
+    EXPECT_EQ(namesIn(backups.string()), (std::set<std::string>{named.name(), ".backup-index"}));
+    EXPECT_EQ(restore(large, true), large);
+    EXPECT_EQ(fileSha256(large.string()), digest);
+}
+
+// A file that changes while it is backed up is kept under the name of what was copied, never
+// under the name of content the copy does not hold.
+TEST_F(FileOperationsTest, ABackupOfAChangingFileIsNamedByWhatItCopied) {
+    const auto notes = write("notes.txt", "");
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        const std::string a(1 << 20, 'a'), b(1 << 20, 'b');
+        const FileDescriptor file(::open(notes.string().c_str(), O_WRONLY | O_CLOEXEC));
+        for (int round = 0; !done; ++round) {
+            const auto& text = round % 2 == 0 ? a : b;
+            [[maybe_unused]] const auto wrote = ::pwrite(file.get(), text.data(), text.size(), 0);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        const auto saved = backup(notes, true);
+        ASSERT_TRUE(saved);
+        const auto name = saved->name(); // notes_<digest>.txt
+        EXPECT_EQ(fileSha256(saved->string()), name.substr(6, 64)) << "round " << round;
+    }
+    done = true;
+    writer.join();
+}
+
+// Across file systems a move backup copies the file aside there, puts it in place and only
+// then removes the original.
+TEST_F(FileOperationsTest, AMoveBackupToAnotherFileSystemCopiesFirst) {
+    const auto moveAcross = [&] {
+        ASSERT_EQ(::chmod(backups.string().c_str(), 0700), 0);
+        const auto notes = write("notes.txt", "moved across");
+        const auto named = backupPath(notes);
+        EXPECT_EQ(backup(notes, false, BackupOperation::move), named);
+        EXPECT_FALSE(notes.exists());
+        EXPECT_EQ(readFile(named.string()), "moved across");
+        EXPECT_EQ(namesIn(backups.string()),
+                  (std::set<std::string>{named.name(), ".backup-index"}));
+        EXPECT_EQ(restore(notes), notes);
+        EXPECT_EQ(readFile(notes.string()), "moved across");
+    };
+    if (!testing::withTmpfsAt(backups.string(), moveAcross)) {
+        GTEST_SKIP() << "this user cannot mount a tmpfs for the backup folder";
+    }
+}
+
+// What a backup or a record of the index left when a crash cut it short goes with the next
+// backup; another process's write in flight there stays.
+TEST_F(FileOperationsTest, TheNextBackupClearsWhatAKilledOneLeft) {
+    const auto notes = write("notes.txt", "notes");
+    ASSERT_TRUE(backup(notes)); // makes the index's folder
+    const struct Case {
+        FilePath folder;
+        std::string name;
+    } cases[] = {{backups, backupName(notes)}, {backups / ".backup-index", "paths.json"}};
+    std::vector<std::string> dead;
+    std::vector<FileDescriptor> folders;
+    std::vector<ReplacingFile> inFlight;
+    for (const auto& c : cases) {
+        dead.push_back(abandonedWrite(c.folder.string(), c.name));
+        ASSERT_FALSE(dead.back().empty()) << c.folder.string();
+        folders.emplace_back(::open(c.folder.string().c_str(), O_RDONLY | O_DIRECTORY));
+        inFlight.push_back(*ReplacingFile::create(folders.back().get(), c.name));
+    }
+    const auto inBackups = namesIn(backups.string());
+    const auto inIndex = namesIn((backups / ".backup-index").string());
+    ASSERT_TRUE(backup(notes, true));
+    auto expected = inBackups;
+    expected.erase(dead[0]);
+    EXPECT_EQ(namesIn(backups.string()), expected);
+    expected = inIndex;
+    expected.erase(dead[1]);
+    EXPECT_EQ(namesIn((backups / ".backup-index").string()), expected);
 }
 
 } // namespace

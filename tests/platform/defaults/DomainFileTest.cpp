@@ -22,9 +22,12 @@ namespace {
 // (links, read errors, failed saves, files that do not parse).
 class DomainFileTest : public ::testing::Test {
 protected:
-    fs::path base = UserDefaults::configurationFolder();
+    fs::path base = UserDefaults::configurationFolder() / "domain-file";
     fs::path folder = base / "settings";
     fs::path appFile = folder / "com.test.app.json";
+
+    void SetUp() override { fs::create_directories(base); }
+    void TearDown() override { fs::remove_all(base); }
 
     std::unique_ptr<UserDefaults> open() {
         return std::make_unique<UserDefaults>("com.test.app", folder);
@@ -100,15 +103,61 @@ TEST_F(DomainFileTest, ASymlinkedSettingsFileIsWrittenThroughToItsTarget) {
     EXPECT_NE(read(target).find("\"k\""), std::string::npos);
 }
 
-TEST_F(DomainFileTest, ADanglingSettingsLinkIsRefusedAndLeftAlone) {
+// A settings file linked to a file that is not there yet (a dotfiles folder, say) is written
+// through as any other link: the first save makes the file at the end of the links.
+TEST_F(DomainFileTest, ALinkToAMissingFileMakesThatFile) {
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links; // from, to
+        fs::path made;
+    } cases[] = {
+        {"an absolute link",
+         {{appFile, base / "dotfiles/noctavo.json"}},
+         base / "dotfiles/noctavo.json"},
+        {"a relative link",
+         {{appFile, "../dotfiles/noctavo.json"}},
+         base / "dotfiles/noctavo.json"},
+        {"a link to a link",
+         {{appFile, base / "dotfiles/current.json"}, {base / "dotfiles/current.json", "v2.json"}},
+         base / "dotfiles/v2.json"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        fs::create_directories(folder);
+        fs::create_directories(base / "dotfiles");
+        for (const auto& [from, to] : c.links) {
+            fs::create_symlink(to, from);
+        }
+        {
+            auto store = open();
+            store->set("k", 1);
+            EXPECT_TRUE(store->synchronize()) << c.what;
+        }
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link.first)) << c.what;
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.made))) << c.what;
+        EXPECT_EQ(mode(c.made), 0600u) << c.what;
+        EXPECT_EQ(open()->object("k"), PlistValue(1)) << c.what;
+    }
+}
+
+// A link into a folder that is not there: nothing is made, the save fails and says so, and the
+// value stays in memory.
+TEST_F(DomainFileTest, ALinkIntoAMissingFolderFailsAndMakesNothing) {
     fs::create_directories(folder);
-    fs::create_symlink(base / "nowhere.json", appFile);
+    fs::create_symlink(base / "nowhere/noctavo.json", appFile);
+    platform::log::SystemLog::shared().clearCaptured();
     auto store = open();
     store->set("k", 1);
     EXPECT_FALSE(store->synchronize());
+    ASSERT_FALSE(errorsLogged().empty());
+    EXPECT_NE(errorsLogged().back().find("cannot save " + (base / "nowhere/noctavo.json").string()),
+              std::string::npos)
+        << errorsLogged().back();
     EXPECT_TRUE(fs::is_symlink(appFile));
-    EXPECT_FALSE(fs::exists(base / "nowhere.json"));
-    EXPECT_EQ(store->object("k"), PlistValue(1)); // still in memory
+    EXPECT_FALSE(fs::exists(base / "nowhere"));
+    EXPECT_EQ(store->object("k"), PlistValue(1));
 }
 
 // Saving into a folder that cannot be made (its parent is a file) fails; once the way is

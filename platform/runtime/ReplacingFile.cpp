@@ -1,0 +1,210 @@
+#include "platform/runtime/ReplacingFile.hpp"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform::runtime {
+namespace {
+
+constexpr std::size_t randomLength = 6;
+constexpr int attempts = 100;
+
+std::string randomSuffix() {
+    static constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string suffix;
+    for (std::size_t i = 0; i < randomLength; ++i) {
+        suffix += alphabet[pick(random)];
+    }
+    return suffix;
+}
+
+bool isRandomSuffix(std::string_view text) {
+    if (text.size() != randomLength) {
+        return false;
+    }
+    for (const char c : text) {
+        const bool letterOrDigit =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ".<name>.XXXXXX", of that name or, when `name` is empty, of any.
+bool isTemporaryOf(std::string_view entry, std::string_view name) {
+    const std::size_t fixed = 2 + randomLength;
+    if (entry.size() <= fixed || entry.front() != '.' ||
+        entry[entry.size() - randomLength - 1] != '.' ||
+        !isRandomSuffix(entry.substr(entry.size() - randomLength))) {
+        return false;
+    }
+    return name.empty() || entry.substr(1, entry.size() - fixed) == name;
+}
+
+// The folder opened anew: the caller may hold it as AT_FDCWD, which cannot be synced.
+FileDescriptor reopen(int folder) {
+    return FileDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool syncFolder(int folder) {
+    const auto own = reopen(folder);
+    return own && (::fsync(own.get()) == 0 || errno == EINVAL);
+}
+
+// Takes the lock that tells a cleaner the file is in use. False when a cleaner took the file
+// first (it holds the lock, or already removed the file): the caller starts again under
+// another name. A file system without locks cannot be cleaned either, so the file is safe.
+bool holdFor(const FileDescriptor& file) {
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return errno != EWOULDBLOCK;
+    }
+    struct stat info {};
+    return ::fstat(file.get(), &info) == 0 && info.st_nlink > 0;
+}
+
+// Removes the temporary when no writer holds it: its lock is free and the name still leads to
+// the file that was locked.
+void removeIfAbandoned(int folder, const char* entry) {
+    const FileDescriptor file(
+        ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat locked {
+    }, named{};
+    if (!file || ::fstat(file.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    if (::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
+        ::unlinkat(folder, entry, 0);
+    }
+}
+
+// The folder of a path, opened, and the name in it.
+std::pair<FileDescriptor, std::string> folderAndName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {reopen(AT_FDCWD), path};
+    }
+    const auto folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    return {FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+            path.substr(slash + 1)};
+}
+
+} // namespace
+
+std::optional<ReplacingFile> ReplacingFile::create(int folder, std::string_view name) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        auto temporary = "." + std::string(name) + "." + randomSuffix();
+        FileDescriptor file(::openat(folder, temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     S_IRUSR | S_IWUSR));
+        if (!file && errno == EEXIST) {
+            continue;
+        }
+        if (!file) {
+            return std::nullopt;
+        }
+        if (!holdFor(file)) {
+            continue; // a cleaner removes it
+        }
+        ReplacingFile made(folder, std::string(name), std::move(temporary), std::move(file));
+        if (::fchmod(made.file_.get(), S_IRUSR | S_IWUSR) != 0) {
+            return std::nullopt;
+        }
+        return made;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+ReplacingFile::ReplacingFile(int folder, std::string name, std::string temporary,
+                             FileDescriptor file)
+    : folder_(folder), name_(std::move(name)), temporary_(std::move(temporary)),
+      file_(std::move(file)) {}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : folder_(other.folder_), name_(std::move(other.name_)),
+      temporary_(std::exchange(other.temporary_, {})), file_(std::move(other.file_)) {}
+
+ReplacingFile::~ReplacingFile() {
+    if (!temporary_.empty()) {
+        const int error = errno;
+        ::unlinkat(folder_, temporary_.c_str(), 0); // while still locked
+        errno = error;
+    }
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+    return writeAll(file_.get(), bytes);
+}
+
+bool ReplacingFile::putInPlace(Durability durability) {
+    return putInPlace(durability, name_);
+}
+
+bool ReplacingFile::putInPlace(Durability durability, std::string_view name) {
+    const bool synced = durability == Durability::synced;
+    // Renamed while still open, so that the lock keeps cleaners away until it has its name; a
+    // write error that only the close reports still fails the write.
+    if ((synced && ::fsync(file_.get()) != 0) ||
+        ::renameat(folder_, temporary_.c_str(), folder_, std::string(name).c_str()) != 0) {
+        return false;
+    }
+    temporary_.clear();
+    return file_.close() && (!synced || syncFolder(folder_));
+}
+
+bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability) {
+    auto file = ReplacingFile::create(folder, name);
+    return file && file->write(bytes) && file->putInPlace(durability);
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
+    const auto [folder, name] = folderAndName(path);
+    if (!folder) {
+        return false;
+    }
+    if (name.empty()) {
+        errno = EISDIR;
+        return false;
+    }
+    return replaceFile(folder.get(), name, bytes, durability);
+}
+
+void removeStaleTemporaries(int folder, std::string_view name) {
+    // The listing takes a descriptor of its own, which it closes.
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (isTemporaryOf(entry->d_name, name)) {
+            removeIfAbandoned(folder, entry->d_name);
+        }
+    }
+    ::closedir(entries);
+}
+
+void removeStaleTemporaries(const std::string& folderPath, std::string_view name) {
+    const FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        removeStaleTemporaries(folder.get(), name);
+    }
+}
+
+} // namespace platform::runtime

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/runtime/FileDescriptor.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform::runtime {
+
+// Whether a replacing write is on the disk when it reports success.
+enum class Durability {
+    unsynced, // every reader sees it at once; a power loss may still cost it
+    synced,   // the file, then its folder, are synced: a power loss leaves the old or the new
+};
+
+// A new file written aside and put in the place of a name by one rename, so that a reader sees
+// the old file or the whole new one and a crash never leaves a part-written file under the
+// name. The file is made beside the name, in the same folder, as ".<name>.XXXXXX" (six random
+// letters and digits): by this write itself (never through a link), private to the user (0600
+// whatever the umask), and locked as long as it lives, so that `removeStaleTemporaries` takes
+// only what a writer that died left behind. Whatever stood at the name, a link included, is
+// replaced, never written through.
+//
+// The folder is a descriptor held open by the caller for the file's whole life (AT_FDCWD and a
+// name relative to the working folder work too); names are single components.
+class ReplacingFile {
+public:
+    // The file for `name` in the folder; nothing, with errno set, when it cannot be made.
+    static std::optional<ReplacingFile> create(int folder, std::string_view name);
+    ReplacingFile(ReplacingFile&& other) noexcept;
+    ReplacingFile& operator=(ReplacingFile&&) = delete;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    // A file never put in place is removed.
+    ~ReplacingFile();
+
+    bool write(std::string_view bytes);
+    // Renames the file onto its name, or onto another name in the same folder (one the content
+    // chose). False, with errno set, when the bytes are not in place; the file is gone either
+    // way.
+    bool putInPlace(Durability durability);
+    bool putInPlace(Durability durability, std::string_view name);
+
+private:
+    ReplacingFile(int folder, std::string name, std::string temporary, FileDescriptor file);
+
+    int folder_;
+    std::string name_;
+    std::string temporary_; // empty once put in place or moved from
+    FileDescriptor file_;
+};
+
+// Replaces the file of that name in the folder, or at the path, by one holding the bytes. False,
+// with errno set, when it could not; the old file is then as it was and nothing is left beside
+// it.
+bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability);
+bool replaceFile(const std::string& path, std::string_view bytes, Durability durability);
+inline bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                        Durability durability) {
+    return replaceFile(path,
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       durability);
+}
+
+// Removes the files that replacing writes of `name` (of every name when it is empty) left in
+// the folder when they were cut short (a crash, a kill). A file that a writer still holds, in
+// this process or another, stays, and so does everything else in the folder.
+void removeStaleTemporaries(int folder, std::string_view name = {});
+void removeStaleTemporaries(const std::string& folderPath, std::string_view name = {});
+
+} // namespace platform::runtime

@@ -1,0 +1,100 @@
+#include "platform/runtime/ReplacingFile.hpp"
+
+#include "platform/defaults/UserDefaults.hpp"
+#include "platform/files/URLCache.hpp"
+#include "tests/platform/runtime/AbandonedWrite.hpp"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace platform::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::abandonedWrite;
+using testing::namesIn;
+
+std::string contentOf(const fs::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// A private folder of the test's own, held open, removed with all it holds.
+class ReplacingFileTest : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("replacing-file-" + std::to_string(::getpid()));
+    FileDescriptor descriptor;
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        descriptor = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(descriptor);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+};
+
+// A writer that died left its file unlocked; a live one holds its own. Only the first goes,
+// and only for the name asked about; nothing else in the folder is touched, not even what
+// merely looks like a temporary but is a folder or a link.
+TEST_F(ReplacingFileTest, ACleanerTakesOnlyWhatADeadWriterLeft) {
+    auto live = ReplacingFile::create(descriptor.get(), "a.json");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(live->write("new"));
+    const auto deadA = abandonedWrite(folder, "a.json");
+    const auto deadB = abandonedWrite(folder, "b.body");
+    ASSERT_FALSE(deadA.empty());
+    ASSERT_FALSE(deadB.empty());
+    std::ofstream(folder / "a.json") << "old";
+    std::ofstream(folder / ".a.json.bak") << "the user's";
+    fs::create_directory(folder / ".a.json.Folder");
+    fs::create_symlink("a.json", folder / ".a.json.Linked");
+    auto expected = namesIn(folder);
+
+    removeStaleTemporaries(descriptor.get(), "a.json");
+    expected.erase(deadA);
+    EXPECT_EQ(namesIn(folder), expected);
+    removeStaleTemporaries(folder.string()); // every name
+    expected.erase(deadB);
+    EXPECT_EQ(namesIn(folder), expected);
+
+    ASSERT_TRUE(live->putInPlace(Durability::synced));
+    EXPECT_EQ(contentOf(folder / "a.json"), "new");
+    EXPECT_EQ(namesIn(folder).size(), expected.size() - 1); // the live file took its name
+}
+
+// Each owner of replaced files clears, when it opens them, what a writer that died left
+// beside them, and leaves alone the write another writer has in flight there.
+TEST_F(ReplacingFileTest, EachOwnerClearsOnlyWhatADeadWriterLeftBesideItsFiles) {
+    const struct Case {
+        const char* what;
+        std::string name;
+        std::function<void()> open;
+    } cases[] = {
+        {"the settings", "com.test.app.json",
+         [&] { defaults::UserDefaults("com.test.app", folder); }},
+        {"the response cache", "0123456789abcdef.body",
+         [&] { files::URLCache(0, 1'000'000, folder.string()); }},
+    };
+    for (const auto& c : cases) {
+        auto inFlight = ReplacingFile::create(descriptor.get(), c.name);
+        ASSERT_TRUE(inFlight) << c.what;
+        const auto dead = abandonedWrite(folder, c.name);
+        ASSERT_FALSE(dead.empty()) << c.what;
+        c.open();
+        EXPECT_EQ(namesIn(folder).count(dead), 0u) << c.what;
+        EXPECT_TRUE(inFlight->write("{}") && inFlight->putInPlace(Durability::synced))
+            << c.what << ": a save in flight was taken";
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{c.name}) << c.what;
+        fs::remove(folder / c.name);
+    }
+}
+
+} // namespace
+} // namespace platform::runtime
