@@ -105,7 +105,7 @@ private:
     void endDrag();
     PanelShowOptions showOptions(std::optional<Point> point) const;
     std::optional<platform::Rect> panelRoom(bool fromItem) const;
-    void fitPanelInto(const std::optional<platform::Rect>& room);
+    void fitPanelInto(const platform::Rect& room);
 
     std::shared_ptr<PanelWindow> window_;
 };
