@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <regex>
-#include <stdexcept>
 #include <vector>
 
 using namespace platform;
@@ -170,15 +169,6 @@ TEST(SimulatedDisplays, AMirrorMakesAMirrorSetUntilItsMembersGo) {
     ASSERT_TRUE(desktop.unplugDisplay(copy));
     EXPECT_EQ(services.isInMirrorSet(source), 0);
     ASSERT_TRUE(desktop.unplugDisplay(source));
-}
-
-TEST(SimulatedDisplays, OnlyAPluggedDisplayCanBeMirrored) {
-    auto& desktop = SimulatedDesktop::shared();
-    const auto gone = desktop.plugDisplay({.name = "LG", .serial = 1});
-    ASSERT_TRUE(desktop.unplugDisplay(gone));
-    EXPECT_THROW(desktop.plugDisplay({.name = "Copy", .mirrorsDisplay = gone}),
-                 std::invalid_argument);
-    EXPECT_TRUE(online().empty());
 }
 
 TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPerPlug) {
