@@ -204,6 +204,14 @@ void StatusBarController::showIfHidden() {
 }
 
 void StatusBarController::showPopover() {
+    // Under the item while it shows; else at the pointer, unless the panel centres on screen.
+    // Either way on the screen it opens on, whose visible frame it never leaves: with no
+    // screen at all, there is nowhere to show it.
+    const bool fromItem = statusItem->isVisible();
+    const auto room = panelRoom(fromItem);
+    if (allowPopover && !room) {
+        return;
+    }
     cancelPendingTeardown();
     Defaults::set(SettingsKeys::popoverClosed(), false);
     popoverShownAtLeastOnce = true;
@@ -215,19 +223,15 @@ void StatusBarController::showPopover() {
                                           CollectionBehavior::transient |
                                           CollectionBehavior::fullScreenDisallowsTiling));
     }
-    // Under the item while it shows; else at the pointer, unless the panel centres on screen.
-    // Either way on the screen it opens on, whose visible frame it never leaves.
-    const bool fromItem = statusItem->isVisible();
     if (allowPopover) {
-        const auto room = panelRoom(fromItem);
-        fitPanelInto(room);
+        fitPanelInto(*room);
         std::optional<Point> point;
         if (fromItem) {
             point = position();
         } else if (!centerOnScreen) {
             point = pointerCentredOrigin(window_.get());
         }
-        if (point && room) {
+        if (point) {
             point = platform::graphics::movedInside({*point, window_->frame().size}, *room).origin;
         }
         window_->show(showOptions(point));
@@ -256,13 +260,17 @@ std::optional<platform::Rect> StatusBarController::panelRoom(bool fromItem) cons
     return room;
 }
 
-// A panel whose content would be larger than the room gets the room's size (its content
-// makes do: the rows scroll).
-void StatusBarController::fitPanelInto(const std::optional<platform::Rect>& room) {
+// The panel takes its content's size, or the room's where the content would be larger (its
+// content makes do: the rows scroll). A move still in flight, started while the content was
+// another size, would otherwise bring that size back.
+void StatusBarController::fitPanelInto(const platform::Rect& room) {
     auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(window_->contentView());
-    if (room && hosting) {
-        hosting->setMaximumSize(room->size);
+    if (!hosting) {
+        return;
     }
+    hosting->setMaximumSize(room.size);
+    window_->stopMoving();
+    window_->setContentSize(hosting->host().fittingSize());
 }
 
 // Not animated, activating the application, with the controller's corner and margin.

@@ -32,8 +32,9 @@ public:
 
 // Owns the status-bar item and the floating panel with the product's content. A click on
 // the item toggles the panel, which opens right under the item (kept inside the main
-// screen's visible frame), or centred on the pointer while the icon is hidden; never larger
-// than the visible frame of the screen it opens on, and kept inside it. The panel
+// screen's visible frame), or centred on the pointer while the icon is hidden; at its
+// content's size each time it is shown, but never larger than the visible frame of the screen
+// it opens on, and kept inside it; with no screen, it is not shown. The panel
 // closes on a click outside the application, a change of space, "closePopover", "Close
 // Window" or its close button, and a closed panel is torn down 2000 ms later unless it is
 // shown again first. The controller also tracks drags of the panel across screens and
@@ -105,7 +106,7 @@ private:
     void endDrag();
     PanelShowOptions showOptions(std::optional<Point> point) const;
     std::optional<platform::Rect> panelRoom(bool fromItem) const;
-    void fitPanelInto(const std::optional<platform::Rect>& room);
+    void fitPanelInto(const platform::Rect& room);
 
     std::shared_ptr<PanelWindow> window_;
 };

@@ -13,6 +13,13 @@ platform::displays::DisplayServices& server() {
     return platform::displays::DisplayServices::shared();
 }
 
+std::string nameFrom(const std::string& given, bool builtin) {
+    if (given == "Built-in Retina Display" || builtin) {
+        return "Built-in Display";
+    }
+    return nameMatches(given, "sidecar") ? "Sidecar Display" : given;
+}
+
 } // namespace
 
 bool isInMirrorSet(DisplayID id) {
@@ -23,17 +30,18 @@ bool isInMirrorSet(DisplayID id) {
 std::string defaultName(DisplayID id) {
     const bool builtin = server().isBuiltin(id) == 1;
     if (auto screen = screenForDisplayID(id)) {
-        const auto& localized = screen->localizedName();
-        if (localized == "Built-in Retina Display" || builtin) {
-            return "Built-in Display";
-        }
-        return nameMatches(localized, "sidecar") ? "Sidecar Display" : localized;
+        return nameFrom(screen->localizedName(), builtin);
     }
     if (builtin) {
         return "Built-in Display";
     }
     if (server().serialNumber(id) == kSidecarSerialNumber) {
         return "Sidecar Display";
+    }
+    // A display that mirrors another has no screen of its own, yet it has a name, and the
+    // name tells what kind of display it is.
+    if (auto own = server().productName(id)) {
+        return nameFrom(*own, false);
     }
     return "Screen " + std::to_string(id);
 }

@@ -38,6 +38,9 @@ public:
     virtual int32_t isInMirrorSet(DisplayID id) = 0;
     // The display this one mirrors, or 0.
     virtual DisplayID mirrorsDisplay(DisplayID id) = 0;
+    // The name the display gives itself (its screen shows the same), when it gives one: the
+    // one way to name a display that has no screen of its own, such as one that mirrors another.
+    virtual std::optional<std::string> productName(DisplayID id) = 0;
     // Upper-case 8-4-4-4-12 hexadecimal groups, when the display has a UUID.
     virtual std::optional<std::string> uuid(DisplayID id) = 0;
     virtual Rect bounds(DisplayID id) = 0;

@@ -56,7 +56,6 @@ DisplaySetup displaySetup(const Arguments& args) {
     spec.gammaReadable = !args.flag("unreadable");
     spec.size = {static_cast<double>(args.integerOr("width", 1920, 1, kSide)),
                  static_cast<double>(args.integerOr("height", 1080, 1, kSide))};
-    spec.mirrorSet = static_cast<int32_t>(args.integerOr("mirrorset", 0, INT32_MIN, INT32_MAX));
     spec.mirrorsDisplay = unsigned32Or(args, "mirrors", 0);
     return spec;
 }
@@ -189,9 +188,10 @@ std::string logLevel(const Arguments& args) {
 void addDisplayCommands(Console& console, SimulatedDesktop& desktop) {
     console.addCommand("plug",
                        "plug NAME [vendor=N] [model=N] [serial=N] [width=W] [height=H] [builtin] "
-                       "[unreadable] [mirrorset=N] [mirrors=ID]: attaches a display (_ stands "
-                       "for a space in NAME; numbers may be written 0x...); the next line waits "
-                       "until the application has taken it in",
+                       "[unreadable] [mirrors=ID]: attaches a display (_ stands for a space in "
+                       "NAME; numbers may be written 0x...); mirrors=ID makes it a mirror of "
+                       "display ID, the two a mirror set; the next line waits until the "
+                       "application has taken it in",
                        plug);
     console.addCommand(
         "unplug",

@@ -27,9 +27,13 @@ struct DisplaySetup {
     uint32_t serial = 0;
     bool builtin = false;
     Size size{1920, 1080};
-    std::optional<Point> position{};        // top-left global; right of the others when absent
-    int32_t mirrorSet = 0;                  // the raw mirror-set answer (0 and -1: not mirrored)
-    displays::DisplayID mirrorsDisplay = 0; // the display this one mirrors
+    std::optional<Point> position{}; // top-left global; right of the others when absent
+    // The raw answer to whether the display is in a mirror set (0 and -1: not mirrored). A
+    // display that joins a set answers 1 unless it was given another answer.
+    int32_t mirrorSet = 0;
+    // The display this one mirrors: plugging makes the two a mirror set, the new display
+    // showing what that one shows, on its frame, with no screen of its own.
+    displays::DisplayID mirrorsDisplay = 0;
     bool gammaReadable = true;
     bool hasUUID = true;
     std::optional<std::string> uuid{}; // made up from the display's identity when absent

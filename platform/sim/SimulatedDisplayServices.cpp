@@ -120,6 +120,12 @@ DisplayID SimulatedDisplayServices::mirrorsDisplay(DisplayID id) {
     return property(id, DisplayID{0}, [](const DisplaySetup& s) { return s.mirrorsDisplay; });
 }
 
+std::optional<std::string> SimulatedDisplayServices::productName(DisplayID id) {
+    return property(id, std::optional<std::string>{}, [](const DisplaySetup& s) {
+        return s.name.empty() ? std::nullopt : std::optional(s.name);
+    });
+}
+
 std::optional<std::string> SimulatedDisplayServices::uuid(DisplayID id) {
     return property(id, std::optional<std::string>{}, [](const DisplaySetup& s) { return s.uuid; });
 }
@@ -301,6 +307,41 @@ void SimulatedDisplayServices::remember(const std::string& identity, DisplayID i
     knownIDs_[identity] = id;
 }
 
+// The display a new one mirrors: the one it names or, when that one mirrors another, that
+// other, as a set shows one picture. None when it names none; a display that is not plugged
+// (or is the new one itself) cannot be mirrored.
+SimulatedDisplayServices::Entry* SimulatedDisplayServices::mirrorSource(const DisplaySetup& spec,
+                                                                        DisplayID id) {
+    if (spec.mirrorsDisplay == 0) {
+        return nullptr;
+    }
+    if (spec.mirrorsDisplay == id) {
+        throw std::invalid_argument("a display cannot mirror itself");
+    }
+    Entry* source = find(spec.mirrorsDisplay);
+    if (!source) {
+        throw std::invalid_argument("a display can mirror only a plugged display");
+    }
+    Entry* further = find(source->spec.mirrorsDisplay);
+    return further ? further : source;
+}
+
+void SimulatedDisplayServices::joinMirrorSet(DisplaySetup& spec) {
+    if (spec.mirrorSet == 0) {
+        spec.mirrorSet = 1;
+    }
+}
+
+// A display that mirrors none and that none mirrors any longer is in no mirror set.
+void SimulatedDisplayServices::leaveMirrorSetIfAlone(DisplayID id) {
+    Entry* entry = find(id);
+    const bool mirrored = std::any_of(entries_.begin(), entries_.end(),
+                                      [id](const Entry& e) { return e.spec.mirrorsDisplay == id; });
+    if (entry && entry->spec.mirrorsDisplay == 0 && !mirrored) {
+        entry->spec.mirrorSet = 0;
+    }
+}
+
 DisplayID SimulatedDisplayServices::plug(DisplaySetup spec) {
     std::vector<std::pair<DisplayID, uint32_t>> calls;
     DisplayID id = 0;
@@ -309,14 +350,15 @@ DisplayID SimulatedDisplayServices::plug(DisplaySetup spec) {
         check(spec);
         const DisplayIdentity identity(spec, instanceFor(spec));
         id = idFor(spec, identity);
-        if (spec.mirrorsDisplay == id) {
-            throw std::invalid_argument("a display cannot mirror itself");
-        }
+        Entry* source = mirrorSource(spec, id);
         remember(identity.key(), id);
         spec.id = id;
-        if (const Entry* mirrored = find(spec.mirrorsDisplay)) {
-            spec.position = mirrored->spec.position;
-            spec.size = mirrored->spec.size;
+        if (source) {
+            spec.mirrorsDisplay = *source->spec.id;
+            spec.position = source->spec.position;
+            spec.size = source->spec.size;
+            joinMirrorSet(spec);
+            joinMirrorSet(source->spec);
         } else if (!spec.position) {
             double right = 0;
             for (const auto& entry : entries_) {
@@ -360,6 +402,7 @@ bool SimulatedDisplayServices::unplug(DisplayID id) {
         for (const auto& entry : entries_) {
             calls.emplace_back(*entry.spec.id, Flags::beginConfiguration);
         }
+        const DisplayID source = find(id)->spec.mirrorsDisplay;
         std::erase_if(entries_, [id](const Entry& e) { return e.spec.id == id; });
         for (auto& entry : entries_) {
             if (entry.spec.mirrorsDisplay == id) { // nothing left to mirror: it stands alone
@@ -367,6 +410,7 @@ bool SimulatedDisplayServices::unplug(DisplayID id) {
                 entry.spec.mirrorSet = 0;
             }
         }
+        leaveMirrorSetIfAlone(source);
         keepPointerOnAScreen();
         calls.emplace_back(id, Flags::removed | Flags::disabled | Flags::desktopShapeChanged);
         for (const auto& e : entries_) {

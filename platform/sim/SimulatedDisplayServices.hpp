@@ -42,6 +42,7 @@ public:
     uint32_t serialNumber(displays::DisplayID id) override;
     int32_t isInMirrorSet(displays::DisplayID id) override;
     displays::DisplayID mirrorsDisplay(displays::DisplayID id) override;
+    std::optional<std::string> productName(displays::DisplayID id) override;
     std::optional<std::string> uuid(displays::DisplayID id) override;
     Rect bounds(displays::DisplayID id) override;
     displays::DisplayError getTransferTable(displays::DisplayID id, uint32_t capacity, float* red,
@@ -56,9 +57,12 @@ public:
     void removeReconfigurationCallback(CallbackToken token) override;
 
     // What the desktop does to the displays. A display keeps its ID and UUID across unplug
-    // and replug (and, as both come from its identity, across restarts). Plugging throws
-    // std::invalid_argument, changing nothing, for a display beyond the desktop's limits
-    // (DisplaySetup.hpp) or one that would mirror itself.
+    // and replug (and, as both come from its identity, across restarts). A display plugged to
+    // mirror another makes a mirror set with it; a display left with nothing to mirror and no
+    // mirror of its own leaves the set.
+    // Plugging throws std::invalid_argument, changing nothing, for a display beyond the
+    // desktop's limits (DisplaySetup.hpp) or one that would mirror itself or a display that
+    // is not plugged.
     displays::DisplayID plug(DisplaySetup spec);
     bool unplug(displays::DisplayID id);
     // Runs `done` on the main thread `settle` after the reconfiguration callbacks announced
@@ -105,6 +109,9 @@ private:
     void check(const DisplaySetup& spec) const;
     int instanceFor(const DisplaySetup& spec) const;
     displays::DisplayID idFor(const DisplaySetup& spec, const DisplayIdentity& identity) const;
+    Entry* mirrorSource(const DisplaySetup& spec, displays::DisplayID id);
+    static void joinMirrorSet(DisplaySetup& spec);
+    void leaveMirrorSetIfAlone(displays::DisplayID id);
     void remember(const std::string& identity, displays::DisplayID id);
     const Entry* entryUnderPointer() const;
     void keepPointerOnAScreen();

@@ -109,6 +109,60 @@ TEST_F(LaunchAndPanel, PluggingOrUnpluggingADisplayClosesThePanelAndTheNextOpenF
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"All displays", "Left", "Right"}));
 }
 
+// The panel built anew with the displays as they are: the size every showing must have.
+// The test runs this last, as it closes the panel.
+class PanelSize : public AppTest {
+protected:
+    platform::Rect rebuiltPanelFrame() {
+        click("statusitem");
+        advance(2000);
+        EXPECT_EQ(bar().window(), nullptr);
+        click("statusitem");
+        return panelShown() ? bar().window()->frame() : platform::Rect{};
+    }
+    static bool holds(const platform::Rect& outer, const platform::Rect& inner) {
+        return platform::graphics::intersectionOf(outer, inner) == inner;
+    }
+};
+
+TEST_F(PanelSize, WithNoScreenTheFirstLaunchPanelWaitsAndLaterOpensWhole) {
+    launch();
+    advance(1000);
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(state()["panel"]["shown"]);
+    plug("Left", 1, 0);
+    plug("Right", 2, 1440);
+    desktop.displayServices().awaitAnnouncements();
+    advance(100); // the displays' coming has closed what there was to close
+    click("statusitem");
+    ASSERT_TRUE(panelShown());
+    const auto shown = bar().window()->frame();
+    EXPECT_TRUE(holds(shown, target("quit")));
+    EXPECT_EQ(shown, rebuiltPanelFrame());
+}
+
+// Unplugging the primary display moves the menu bar, and the icon with it, to another screen:
+// the open panel follows it (a move that takes 0.3 s), loses a row and closes. Shown again
+// while that move is still under way, it takes its content's size and its place under the
+// icon.
+TEST_F(PanelSize, APanelShownAgainWhileItIsStillMovingTakesItsContentsSize) {
+    const auto left = plug("Left", 1, 0);
+    plug("Middle", 2, 1440);
+    plug("Right", 3, 2880);
+    launchAgain();
+    click("statusitem");
+    desktop.unplugDisplay(left);
+    desktop.displayServices().awaitAnnouncements();
+    advance(100);
+    ASSERT_FALSE(panelShown());
+    click("statusitem");
+    advance(1000);
+    ASSERT_TRUE(panelShown());
+    const auto shown = bar().window()->frame();
+    EXPECT_TRUE(holds(shown, target("quit")));
+    EXPECT_EQ(shown, rebuiltPanelFrame());
+}
+
 // A wake changes no display, yet the panel closes and its rows come back on the rebuilt
 // displays: a drag moves the new display, not the one from before the sleep.
 TEST_F(LaunchAndPanel, WakingTheScreensHidesThePanelAndRebuildsItsRows) {

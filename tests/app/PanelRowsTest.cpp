@@ -191,26 +191,27 @@ TEST_F(PanelRowsFromTheTree, ADummyOfItsOwnCountsForNothingButGetsARowBesideOthe
     EXPECT_EQ(rowNames(), std::vector<std::string>{"All displays"});
 }
 
-// A dummy of its own, and, with overlays asked for, a display in a mirror set (which gets no
-// overlay) cannot be dimmed.
+// A dummy of its own, and, with overlays asked for, both displays of a mirror set (which get
+// no overlay) cannot be dimmed.
 TEST_F(PanelRowsFromTheTree, ARowThatCannotBeDimmedSaysWhyUnderItsDisabledSlider) {
     Defaults::set(noctavo::SettingsKeys::useOnlyOverlay(), true);
     const auto left = plug("Left", 1, 0);
-    plug("Right", 2, 1440);
+    const auto right = plug("Right", 2, 1440);
     const auto dummy = plugAs({.name = "Dummy 4K", .serial = 3});
     const auto mirror =
         plugAs({.name = "Mirror", .serial = 4, .mirrorSet = 1, .mirrorsDisplay = left});
     launchAgain();
     click("statusitem");
     const auto firstLines = textFrames("Can't dim brightness when");
-    EXPECT_EQ(firstLines.size(), 2u); // the two rows that cannot be dimmed, no other
+    EXPECT_EQ(firstLines.size(), 3u); // the three rows that cannot be dimmed, no other
 
     struct Case {
         DisplayID id;
         const char* secondLine;
     };
     for (const auto& c :
-         {Case{dummy, "display is a dummy"}, Case{mirror, "display is in mirroring mode"}}) {
+         {Case{dummy, "display is a dummy"}, Case{mirror, "display is in mirroring mode"},
+          Case{left, "display is in mirroring mode"}}) {
         SCOPED_TRACE(c.secondLine);
         const std::string slider = "slider-" + std::to_string(c.id);
         const auto sliderFrame = target(slider);
@@ -222,7 +223,9 @@ TEST_F(PanelRowsFromTheTree, ARowThatCannotBeDimmedSaysWhyUnderItsDisabledSlider
         });
         ASSERT_NE(first, firstLines.end());
         EXPECT_NEAR(first->midX(), sliderFrame.midX(), 0.5);
-        const auto second = textFrames(c.secondLine);
+        auto second = textFrames(c.secondLine);
+        std::erase_if(second,
+                      [&](auto& f) { return f.minY() < row.minY() || f.maxY() > row.maxY(); });
         ASSERT_EQ(second.size(), 1u);
         EXPECT_NEAR(second[0].maxY(), first->minY() + 2, 1e-9);
         EXPECT_GE(second[0].minY(), row.minY());
@@ -239,8 +242,8 @@ TEST_F(PanelRowsFromTheTree, ARowThatCannotBeDimmedSaysWhyUnderItsDisabledSlider
         EXPECT_EQ((*shown)["reason"], std::string("Can't dim brightness when ") + c.secondLine);
     }
     // The rows that can be dimmed say nothing of the kind and follow a drag.
-    drag("slider-" + std::to_string(left), 0.3);
-    EXPECT_FLOAT_EQ(display(left)->brightness().get(), 0.3f);
+    drag("slider-" + std::to_string(right), 0.3);
+    EXPECT_FLOAT_EQ(display(right)->brightness().get(), 0.3f);
 }
 
 } // namespace

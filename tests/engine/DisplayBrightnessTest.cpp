@@ -168,7 +168,7 @@ TEST_F(DisplayBrightness, MirroredDisplaysAndDummiesWithoutGammaNeverGetAnOverla
     primary.mirrorSet = 1;
     const auto primaryID = desktop.plugDisplay(primary);
     platform::sim::DisplaySetup mirror;
-    mirror.serial = 1337; // Sidecar: no gamma (a mirror has no screen, so no name of its own)
+    mirror.serial = 1337; // Sidecar, by its serial: no gamma
     mirror.mirrorSet = 1;
     mirror.mirrorsDisplay = primaryID;
     const auto mirrorID = desktop.plugDisplay(mirror);

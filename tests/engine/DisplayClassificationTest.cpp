@@ -96,7 +96,26 @@ TEST_F(DisplayClassification, DisplaysThatCannotBeDimmedSayWhy) {
     EXPECT_EQ(mirrored->mirrorText().get(),
               "Mirror for " + screenForDisplayID(primary)->localizedName());
     EXPECT_TRUE(display(primary)->canChangeBrightness().get());
-    EXPECT_FALSE(display(primary)->mirrorText().get());
+    EXPECT_EQ(display(primary)->mirrorText().get(), "Primary screen");
+}
+
+// A display that mirrors another has no screen of its own; it keeps the name it gives itself,
+// and with it its kind: an AirPlay mirror has no gamma table to dim, so it cannot be dimmed.
+TEST_F(DisplayClassification, AMirrorKeepsItsOwnNameAndKind) {
+    const auto primary = plug("LG");
+    platform::sim::DisplaySetup mirror;
+    mirror.name = "AirPlay M";
+    mirror.mirrorsDisplay = primary;
+    const auto mirrorID = desktop.plugDisplay(mirror);
+    start();
+    ASSERT_FALSE(screenForDisplayID(mirrorID));
+    const auto mirrored = display(mirrorID);
+    EXPECT_EQ(mirrored->name(), "AirPlay M");
+    EXPECT_TRUE(mirrored->isAirplay());
+    EXPECT_FALSE(mirrored->canChangeBrightness().get());
+    EXPECT_EQ(mirrored->disabledReason().get(), "is in mirroring mode");
+    EXPECT_EQ(mirrored->mirrorText().get(), "Mirror for LG");
+    EXPECT_EQ(display(primary)->mirrorText().get(), "Primary screen");
 }
 
 TEST_F(DisplayClassification, MirrorSetValuesZeroAndMinusOneMeanNotMirrored) {

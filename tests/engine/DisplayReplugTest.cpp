@@ -52,12 +52,16 @@ TEST_F(DisplayReplug, GetsItsIDLevelAndCurveBack) {
             std::regex(R"(display (\d+)\ndisplay (\d+)\n\1 1\.0000\n\2 0\.8125 curve\n)")))
             << dimmed;
         const std::string builtin = match[1], id = match[2];
-        const auto uuid = display(std::stoul(id))->uuid();
+        const auto first = display(std::stoul(id));
+        ASSERT_TRUE(first);
+        const auto uuid = first->uuid();
 
         EXPECT_EQ(script("unplug " + id + "\nrebuild\nwait 50\nlevel\n"), builtin + " 1.0000\n");
         EXPECT_EQ(script(std::string(plug) + "\nrebuild\nwait 50\nlevel\n"),
                   "display " + id + "\n" + builtin + " 1.0000\n" + id + " 0.8125 curve\n");
-        EXPECT_EQ(display(std::stoul(id))->uuid(), uuid);
+        const auto back = display(std::stoul(id));
+        ASSERT_TRUE(back) << "display " << id << " did not come back under its ID";
+        EXPECT_EQ(back->uuid(), uuid);
 
         script("unplug " + builtin + "\nunplug " + id + "\nrebuild\nwait 50\n");
     }

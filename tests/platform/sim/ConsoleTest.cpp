@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"wait 0.5", "wait: MS must be a whole number from 0 to 86400000 (got 0.5)"},
         Refusal{"plug LG widht=5", "plug: unknown option widht=5 (usage: plug NAME [vendor=N] "
                                    "[model=N] [serial=N] [width=W] [height=H] [builtin] "
-                                   "[unreadable] [mirrorset=N] [mirrors=ID])"},
+                                   "[unreadable] [mirrors=ID])"},
         Refusal{"plug LG width=-5", "plug: width must be a whole number from 1 to 16384 (got -5)"},
         Refusal{"plug LG width=0", "plug: width must be a whole number from 1 to 16384 (got 0)"},
         Refusal{"plug LG height=1e9",

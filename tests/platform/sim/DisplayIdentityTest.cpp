@@ -1,3 +1,5 @@
+#include "platform/sim/DisplayIdentity.hpp"
+
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 
@@ -79,6 +81,26 @@ TEST(DisplayIdentity, TwinsPluggedTogetherAreTwoDisplays) {
     EXPECT_EQ(plugAndLook({.name = "Twin"}), two) << "the second twin comes back as itself";
 }
 
+// A display whose own ID was taken when it first came got another, and comes back with that
+// one, even once its own ID is free again, as a real window server keeps a display's ID.
+TEST(DisplayIdentity, ADisplayThatFoundItsIDTakenComesBackWithTheOneItGot) {
+    auto& desktop = SimulatedDesktop::shared();
+    const DisplaySetup returning{.name = "LG", .serial = 7};
+    const DisplayID own = sim::DisplayIdentity(returning, 1).preferredID();
+    const auto squatter = desktop.plugDisplay({.name = "Squatter", .id = own});
+    ASSERT_EQ(squatter, own);
+    const Seen first = plugAndLook(returning);
+    ASSERT_NE(first.id, own);
+    // The other display comes back under another ID, which frees this one for good.
+    ASSERT_TRUE(desktop.unplugDisplay(squatter));
+    const auto moved = desktop.plugDisplay({.name = "Squatter", .id = first.id + 1});
+    ASSERT_TRUE(desktop.unplugDisplay(first.id));
+    EXPECT_EQ(plugAndLook(returning), first);
+    for (DisplayID id : {first.id, moved}) {
+        desktop.unplugDisplay(id);
+    }
+}
+
 // After a restart the desktop knows nothing of earlier displays, and others may be plugged
 // first: a fresh desktop's services, plugged in another order, stand for that.
 TEST(DisplayIdentity, SameIDAndUUIDAfterARestart) {
@@ -133,9 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         Limit{"infinite", {.size = {kInfinity, 1080}}, kSizeMessage},
         Limit{"not a number", {.size = {kNaN, 1080}}, kSizeMessage},
         Limit{"far away", {.position = Point{1e300, 0}}, "a display's position is out of range"},
-        Limit{"long name",
-              {.name = std::string(129, 'n')},
-              "a display's name is at most 128 bytes"}));
+        Limit{
+            "long name", {.name = std::string(129, 'n')}, "a display's name is at most 128 bytes"},
+        Limit{"mirrors no plugged display",
+              {.mirrorsDisplay = 1},
+              "a display can mirror only a plugged display"}));
 
 TEST(DisplayLimitsCount, TheDesktopTakesSixtyFourDisplays) {
     auto& desktop = SimulatedDesktop::shared();

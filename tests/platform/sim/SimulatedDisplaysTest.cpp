@@ -147,6 +147,30 @@ TEST(SimulatedDisplays, AMirrorOutlivesTheDisplayItMirrors) {
     EXPECT_EQ(services.mirrorsDisplay(first), 0u);
 }
 
+// As on a real desktop, a display plugged to mirror another makes a mirror set with it, and
+// a set shows one picture: a mirror of a mirror mirrors what that one shows.
+TEST(SimulatedDisplays, AMirrorMakesAMirrorSetUntilItsMembersGo) {
+    auto& services = DisplayServices::shared();
+    auto& desktop = SimulatedDesktop::shared();
+    const auto source = desktop.plugDisplay({.name = "LG", .serial = 1});
+    const auto mirror =
+        desktop.plugDisplay({.name = "AirPlay M", .serial = 2, .mirrorsDisplay = source});
+    const auto copy = desktop.plugDisplay({.name = "Copy", .serial = 3, .mirrorsDisplay = mirror});
+    for (DisplayID id : {source, mirror, copy}) {
+        EXPECT_EQ(services.isInMirrorSet(id), 1) << id;
+    }
+    EXPECT_EQ(services.mirrorsDisplay(source), 0u);
+    EXPECT_EQ(services.mirrorsDisplay(mirror), source);
+    EXPECT_EQ(services.mirrorsDisplay(copy), source);
+    EXPECT_EQ(services.productName(mirror), "AirPlay M");
+
+    ASSERT_TRUE(desktop.unplugDisplay(mirror));
+    EXPECT_EQ(services.isInMirrorSet(source), 1) << "the copy still mirrors it";
+    ASSERT_TRUE(desktop.unplugDisplay(copy));
+    EXPECT_EQ(services.isInMirrorSet(source), 0);
+    ASSERT_TRUE(desktop.unplugDisplay(source));
+}
+
 TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPerPlug) {
     auto& desktop = SimulatedDesktop::shared();
     desktop.plugDisplay({.name = "First"});
