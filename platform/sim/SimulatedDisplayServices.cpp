@@ -196,11 +196,6 @@ void SimulatedDisplayServices::removeReconfigurationCallback(CallbackToken token
     callbacks_.erase(token);
 }
 
-size_t SimulatedDisplayServices::reconfigurationCallbackCount() const {
-    std::lock_guard lock(mutex_);
-    return callbacks_.size();
-}
-
 // Runs every registered callback for every (display, flags) pair, in order, on the
 // reconfiguration thread. The state has already changed when they run.
 void SimulatedDisplayServices::announce(std::vector<std::pair<DisplayID, uint32_t>> calls) {

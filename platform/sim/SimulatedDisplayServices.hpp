@@ -85,7 +85,6 @@ public:
     std::optional<GammaRamp> calibratedTable(displays::DisplayID id) const;
     bool isCalibrated(displays::DisplayID id) const;
     size_t gammaWrites(displays::DisplayID id) const;
-    size_t reconfigurationCallbackCount() const;
     std::string localizedName(displays::DisplayID id) const;
     // Height of the primary (first online) display: the axis of the top-left flip.
     double primaryHeight() const;

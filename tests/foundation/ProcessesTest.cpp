@@ -1,6 +1,8 @@
 #include "foundation/Processes.hpp"
 
 #include "TemporaryFolder.hpp"
+#include "tests/support/ChildProcesses.hpp"
+#include "tests/support/EnvironmentVariable.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -49,9 +51,12 @@ TEST(Processes, AMissingProgramFailsWithoutOutputs) {
 }
 
 TEST(Processes, NotWaitingSucceedsAtOnce) {
+    const auto children = testsupport::childProcesses();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(shell("/bin/sh", "sleep 0.3; exit 3", std::nullopt, std::nullopt, false).success);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_TRUE(testsupport::childProcessesEnd(children, std::chrono::seconds(10)))
+        << "the program runs on, and is reaped when it ends";
 }
 
 TEST(Processes, TheEnvironmentCarriesTheCaptureFiles) {
@@ -222,9 +227,6 @@ TEST(Processes, BothWaysOfWatchingKeepTheLimit) {
 // Runs in a temporary folder of its own, so what the runs leave there is theirs.
 class CaptureFolders : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("TMPDIR", temporary.path().c_str(), 1); }
-    void TearDown() override { unsetenv("TMPDIR"); }
-
     std::vector<std::string> left() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
@@ -234,6 +236,7 @@ protected:
     }
 
     testing::TemporaryFolder temporary;
+    const testsupport::EnvironmentVariable temporaryFolder{"TMPDIR", temporary.path()};
 };
 
 TEST_F(CaptureFolders, NoneOutlivesItsRunWhateverTheOutcome) {
@@ -253,10 +256,12 @@ TEST_F(CaptureFolders, NoneOutlivesItsRunWhateverTheOutcome) {
              EXPECT_TRUE(launchProcess("/bin/sh", {"-c", "echo hi"}) != nullptr);
          }},
     };
+    const auto children = testsupport::childProcesses();
     for (const auto& c : cases) {
         c.run();
         EXPECT_EQ(left(), std::vector<std::string>{}) << c.outcome;
     }
+    EXPECT_TRUE(testsupport::childProcessesEnd(children, std::chrono::seconds(10)));
 }
 
 TEST(Processes, ALargeOutputIsCapturedByteForByte) {

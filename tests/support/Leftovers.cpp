@@ -8,6 +8,7 @@
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/OtherWindows.hpp"
+#include "platform/sim/SimulatedCloudStore.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
@@ -16,11 +17,16 @@
 #include "platform/sim/SimulatedScreenCapture.hpp"
 #include "platform/sim/SimulatedUserNotifications.hpp"
 #include "platform/ui/Transaction.hpp"
+#include "tests/support/ChildProcesses.hpp"
 #include "tests/support/DesktopScope.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -32,19 +38,6 @@ namespace {
 using platform::log::LogType;
 constexpr LogType kLogTypes[] = {LogType::Default, LogType::Info, LogType::Debug, LogType::Error,
                                  LogType::Fault};
-
-std::map<std::string, Leftovers::Stored> storedSettings() {
-    auto& store = UserDefaults::standard();
-    std::map<std::string, Leftovers::Stored> stored;
-    for (const auto& [key, value] : store.dictionaryRepresentation()) {
-        Leftovers::Stored entry{store.object(UserDefaults::Domain::Application, key),
-                                store.object(UserDefaults::Domain::Global, key)};
-        if (entry.first || entry.second) {
-            stored.emplace(key, std::move(entry));
-        }
-    }
-    return stored;
-}
 
 // Whether the file belongs to the program's own store: a domain's file, or its temporary
 // while a save is in flight.
@@ -70,6 +63,27 @@ std::vector<std::string> filesBesideTheStore() {
     return names;
 }
 
+std::vector<std::string> environmentNow() {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    std::sort(variables.begin(), variables.end());
+    return variables;
+}
+
+// Whether a query of the display services answers an error a test injected.
+bool displayQueriesFail() {
+    auto& services = SimulatedDesktop::shared().displayServices();
+    std::array<platform::displays::DisplayID, platform::sim::kMaxDisplays> ids{};
+    uint32_t count = 0;
+    const auto success = platform::displays::DisplayError::success;
+    return services.onlineDisplayList(ids, count) != success ||
+           services.activeDisplayList(ids, count) != success ||
+           services.displaysWithPoint(services.pointer(), ids, count) != success ||
+           !services.cursorLocation();
+}
+
 template <class T>
 bool contains(const std::vector<T>& all, const T& one) {
     return std::find(all.begin(), all.end(), one) != all.end();
@@ -88,8 +102,7 @@ std::vector<T> added(const std::vector<T>& before, const std::vector<T>& after) 
     return more;
 }
 
-std::string changedKeys(const std::map<std::string, Leftovers::Stored>& before,
-                        const std::map<std::string, Leftovers::Stored>& after) {
+std::string changedKeys(const StoredSettings& before, const StoredSettings& after) {
     std::string keys;
     for (const auto& [key, value] : after) {
         const auto old = before.find(key);
@@ -114,7 +127,7 @@ Leftovers Leftovers::now() {
     platform::runtime::ExecutorDriver::shared().runUntilIdle();
     Leftovers state;
     state.displays = pluggedDisplays();
-    state.reconfigurationCallbacks = desktop.displayServices().reconfigurationCallbackCount();
+    state.displayServicesFail = displayQueriesFail();
     state.windowsOnScreen = desktop.windowServer().windowList();
     state.queuedTimers = platform::runtime::ExecutorDriver::shared().pendingTimers();
     state.hotKeys = platform::sim::SimulatedHotKeySystem::shared().registrations().size();
@@ -127,6 +140,8 @@ Leftovers Leftovers::now() {
     state.settings = storedSettings();
     state.files = filesBesideTheStore();
     state.workingFolder = std::filesystem::current_path().string();
+    state.childProcesses = testsupport::childProcesses();
+    state.environment = environmentNow();
     state.reduceMotion = platform::appkit::AccessibilityDisplayOptions::shouldReduceMotion();
     state.lowPowerMode = platform::appkit::PowerState::isLowPowerModeEnabled();
     state.appearance = desktop.windowServer().systemAppearance();
@@ -134,6 +149,10 @@ Leftovers Leftovers::now() {
         state.otherApplications.push_back(application.processIdentifier);
     }
     state.otherApplicationsWindows = platform::sim::OtherWindows::shared().windows().size();
+    for (const auto& [key, value] :
+         platform::sim::SimulatedCloudStore::shared().dictionaryRepresentation()) {
+        state.cloudKeys.push_back(key);
+    }
     state.captureStreams = platform::sim::SimulatedScreenCapture::shared().runningStreams().size();
     state.clientSessionEnded = desktop.clientSessionEnded();
     state.animationsCompleteImmediately = platform::ui::animationsCompleteImmediately();
@@ -156,8 +175,6 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
         }
     };
     more(added(before.displays, displays).size(), "displays plugged");
-    more(increase(before.reconfigurationCallbacks, reconfigurationCallbacks),
-         "display reconfiguration callbacks registered");
     more(added(before.windowsOnScreen, windowsOnScreen).size(), "windows on screen");
     more(increase(before.queuedTimers, queuedTimers), "timers queued on the main executor");
     more(increase(before.hotKeys, hotKeys), "hot keys registered");
@@ -168,6 +185,8 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
     more(added(before.deliveredNotifications, deliveredNotifications).size(),
          "user notifications delivered");
     more(increase(before.captureStreams, captureStreams), "screen capture streams running");
+    more(added(before.cloudKeys, cloudKeys).size(), "keys in the cloud store");
+    more(added(before.childProcesses, childProcesses).size(), "child processes left");
     if (const auto newFiles = added(before.files, files); !newFiles.empty()) {
         std::string names;
         for (const auto& name : newFiles) {
@@ -183,7 +202,16 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
             lines.push_back(what);
         }
     };
+    changed(displayServicesFail != before.displayServicesFail,
+            "the display services answer an injected error");
     changed(workingFolder != before.workingFolder, "the working folder changed");
+    for (const auto& variable : added(before.environment, environment)) {
+        lines.push_back("environment changed: " + variable);
+    }
+    for (const auto& variable : added(environment, before.environment)) {
+        lines.push_back("environment changed: " + variable.substr(0, variable.find('=')) + " was " +
+                        variable.substr(variable.find('=') + 1));
+    }
     changed(modifierFlags != before.modifierFlags, "modifier keys held down");
     changed(applicationActive != before.applicationActive,
             "the application's active state changed");
@@ -204,20 +232,31 @@ void Leftovers::restore(const Leftovers& before) {
     auto& desktop = SimulatedDesktop::shared();
     const auto now = Leftovers::now();
     unplugDisplaysBut(before.displays);
+    if (now.displayServicesFail && !before.displayServicesFail) {
+        using Query = platform::sim::SimulatedDisplayServices::Query;
+        for (const auto query : {Query::online, Query::active, Query::displaysWithPoint}) {
+            desktop.displayServices().injectError(query, std::nullopt);
+        }
+        desktop.displayServices().setCursorLocationFails(false);
+    }
     for (const auto pid : added(before.otherApplications, now.otherApplications)) {
         desktop.quitApplication(pid);
+    }
+    for (const auto& key : added(before.cloudKeys, now.cloudKeys)) {
+        platform::sim::SimulatedCloudStore::shared().remove(key);
     }
     for (const auto number : added(before.windowsOnScreen, now.windowsOnScreen)) {
         desktop.windowServer().withdraw(number);
     }
     std::filesystem::current_path(before.workingFolder);
-    auto& store = UserDefaults::standard();
-    for (const auto& [key, value] : now.settings) {
-        const auto old = before.settings.find(key);
-        const Stored was = old == before.settings.end() ? Stored{} : old->second;
-        store.setFromAnotherProcess(UserDefaults::Domain::Application, key, was.first);
-        store.setFromAnotherProcess(UserDefaults::Domain::Global, key, was.second);
+    for (const auto& variable : added(before.environment, now.environment)) {
+        ::unsetenv(variable.substr(0, variable.find('=')).c_str());
     }
+    for (const auto& variable : before.environment) {
+        const auto equals = variable.find('=');
+        ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+    restoreSettings(before.settings);
     if (now.applicationActive != before.applicationActive) {
         auto& application = platform::appkit::Application::shared();
         before.applicationActive ? application.activate(true) : application.deactivate();

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/appkit/Appearance.hpp"
-#include "platform/defaults/PlistValue.hpp"
 #include "platform/displays/DisplayTypes.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -17,12 +14,8 @@ namespace testsupport {
 // What a test can leave behind in the process for the tests after it, on the simulated
 // desktop, the main run loop and the settings store: cheap to take before and after each test.
 struct Leftovers {
-    // A stored setting: its value in the application's domain and in the global one.
-    using Stored = std::pair<std::optional<platform::defaults::PlistValue>,
-                             std::optional<platform::defaults::PlistValue>>;
-
     std::vector<platform::displays::DisplayID> displays;
-    size_t reconfigurationCallbacks = 0;
+    bool displayServicesFail = false; // an injected error
     std::vector<int> windowsOnScreen;
     size_t queuedTimers = 0;
     size_t hotKeys = 0;
@@ -30,15 +23,18 @@ struct Leftovers {
     uint64_t modifierFlags = 0;
     bool applicationActive = false;
     std::string keyboardLayout;
-    std::map<std::string, Stored> settings;
+    StoredSettings settings;
     // Files in the settings folder besides the store's own.
     std::vector<std::string> files;
     std::string workingFolder;
+    std::vector<std::string> childProcesses;
+    std::vector<std::string> environment; // NAME=value, sorted
     bool reduceMotion = false;
     bool lowPowerMode = false;
     platform::appkit::Appearance appearance;
     std::vector<int32_t> otherApplications;
     size_t otherApplicationsWindows = 0;
+    std::vector<std::string> cloudKeys;
     size_t captureStreams = 0;
     bool clientSessionEnded = false;
     bool animationsCompleteImmediately = false;
