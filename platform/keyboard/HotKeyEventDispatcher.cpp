@@ -109,4 +109,9 @@ std::vector<HotKeyEvent> HotKeyEventDispatcher::passedOnEvents() const {
     return passedOn_;
 }
 
+void HotKeyEventDispatcher::forgetPassedOnEvents() {
+    std::lock_guard lock(mutex_);
+    passedOn_.clear();
+}
+
 } // namespace platform::keyboard

@@ -40,6 +40,8 @@ public:
     OSStatus dispatch(const HotKeyEvent& event);
     // The latest events that every handler passed on (the application's default handling).
     std::vector<HotKeyEvent> passedOnEvents() const;
+    // Forgets them, so that a test reads only what its own events left.
+    void forgetPassedOnEvents();
 
 private:
     struct Handler {

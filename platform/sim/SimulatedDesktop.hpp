@@ -71,6 +71,9 @@ public:
     void endClientSession();
     std::string sessionReport();
     bool clientSessionEnded() const { return sessionEnded_.load(); }
+    // A new session starts, as for the next process that connects (for tests that end one
+    // and go on in the same process).
+    void beginClientSession() { sessionEnded_ = false; }
     // Runs after the session ended, on whatever path it ended (for tests of exit paths).
     void onClientSessionEnded(std::function<void()> hook);
 

@@ -28,6 +28,7 @@ TEST(AppKitHelpers, ActivateAppMakesTheApplicationActive) {
     EXPECT_FALSE(platform::appkit::Application::shared().isActive());
     activateApp();
     EXPECT_TRUE(platform::appkit::Application::shared().isActive());
+    platform::appkit::Application::shared().deactivate();
 }
 
 TEST(AppKitHelpers, AsyncAfterOnAQueueRunsAtTheDeadlineUnlessCancelled) {

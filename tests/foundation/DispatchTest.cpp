@@ -1,6 +1,7 @@
 #include "foundation/Dispatch.hpp"
 
 #include "platform/runtime/ExecutorDriver.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -75,10 +76,15 @@ TEST(MainAsyncAfterDeathTest, DelayOutOfRangeStopsTheProcess) {
     EXPECT_DEATH(kelvara::mainAsyncAfter(9'223'372'036'855, [] {}), "delay out of range");
 }
 
+// A cancelled item keeps its timer until the deadline, as a dispatch queue does, and this
+// deadline is never reached: the test runs in a process of its own that goes with it.
 TEST(MainAsyncAfter, LargestDelayIsAccepted) {
-    auto item = kelvara::mainAsyncAfter(9'223'372'036'854, [] {});
-    item->cancel();
-    EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), 1u);
+    testsupport::inProcessOfItsOwn([] {
+        const auto before = ExecutorDriver::shared().pendingTimers();
+        auto item = kelvara::mainAsyncAfter(9'223'372'036'854, [] {});
+        item->cancel();
+        EXPECT_EQ(ExecutorDriver::shared().pendingTimers(), before + 1);
+    });
 }
 
 TEST(MainThread, ReturnsTheValueComputedOnTheMainThread) {

@@ -2,6 +2,7 @@
 
 #include "foundation/ScreenQueries.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ DisplaySetup spec(double width, double height, bool builtin = false) {
 } // namespace
 
 TEST(DisplayList, ASeventeenthDisplayIsNeverListed) {
+    const testsupport::DesktopScope scope;
     std::vector<platform::displays::DisplayID> plugged;
     for (int i = 0; i < 17; ++i) {
         plugged.push_back(SimulatedDesktop::shared().plugDisplay(spec(800, 600)));
@@ -35,6 +37,7 @@ TEST(DisplayList, ASeventeenthDisplayIsNeverListed) {
 }
 
 TEST(DisplayList, AFailingListCallGivesAnEmptyListAndOnePrintedLine) {
+    const testsupport::DesktopScope scope;
     SimulatedDesktop::shared().plugDisplay(spec(800, 600));
     SimulatedDesktop::shared().displayServices().injectError(Query::active,
                                                              DisplayError::cannotComplete);
@@ -45,9 +48,11 @@ TEST(DisplayList, AFailingListCallGivesAnEmptyListAndOnePrintedLine) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(onlineDisplayIDs().size(), 1u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    SimulatedDesktop::shared().displayServices().injectError(Query::active, std::nullopt);
 }
 
 TEST(DisplayList, BuiltinDisplayIsTheFirstBuiltInOnlineDisplay) {
+    const testsupport::DesktopScope scope;
     EXPECT_EQ(builtinDisplayID(), std::nullopt);
     SimulatedDesktop::shared().plugDisplay(spec(1920, 1080));
     const auto builtin = SimulatedDesktop::shared().plugDisplay(spec(1440, 900, true));
@@ -55,6 +60,7 @@ TEST(DisplayList, BuiltinDisplayIsTheFirstBuiltInOnlineDisplay) {
 }
 
 TEST(ScreenQueries, ScreensByDisplayIDAndBuiltInOrExternal) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto laptop = desktop.plugDisplay(spec(1440, 900, true));
     EXPECT_EQ(onlyExternalScreen(), nullptr);
@@ -73,6 +79,7 @@ TEST(ScreenQueries, ScreensByDisplayIDAndBuiltInOrExternal) {
 }
 
 TEST(ScreenQueries, PointerOnASharedEdgeBelongsToOneScreen) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto left = desktop.plugDisplay(spec(1440, 900, true));
     const auto right = desktop.plugDisplay(spec(1920, 1080));
@@ -87,6 +94,7 @@ TEST(ScreenQueries, PointerOnASharedEdgeBelongsToOneScreen) {
 }
 
 TEST(ScreenQueries, HasMouseFallsBackToTheCursorDisplayAndReportsItsFailure) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto id = desktop.plugDisplay(spec(1440, 900));
     // A hand-made screen whose frame misses the pointer but which names the display.
@@ -103,4 +111,6 @@ TEST(ScreenQueries, HasMouseFallsBackToTheCursorDisplayAndReportsItsFailure) {
     desktop.displayServices().setCursorLocationFails(true);
     EXPECT_FALSE(hasMouse(stale));
     EXPECT_TRUE(hasMouse(*screenForDisplayID(id))); // the frame test needs no cursor
+    desktop.displayServices().injectError(Query::displaysWithPoint, std::nullopt);
+    desktop.displayServices().setCursorLocationFails(false);
 }

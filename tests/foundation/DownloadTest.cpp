@@ -4,6 +4,7 @@
 #include "foundation/Digests.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "tests/platform/files/LocalHttpServer.hpp"
+#include "tests/support/EnvironmentVariable.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 using namespace std::chrono_literals;
 using platform::runtime::ExecutorDriver;
@@ -22,17 +24,30 @@ std::string text(const Data& data) {
     return std::string(data.begin(), data.end());
 }
 
-// Each test is its own process: the shared cache is made under this test's folders.
+// The shared cache lives as long as the process, in the caches folder it found at its first
+// use: the suite gives it a folder of its own, and each test takes the answers it kept out of
+// it again. The temporary folder is the test's own.
 class DownloadTest : public ::testing::Test {
 protected:
-    testing::TemporaryFolder home;
-    platform::files::testing::LocalHttpServer server;
-
-    void SetUp() override {
-        setenv("XDG_CACHE_HOME", (home / "caches").c_str(), 1);
-        setenv("TMPDIR", home.path().c_str(), 1);
-        std::filesystem::create_directory(home / "caches");
+    static void SetUpTestSuite() {
+        caches.emplace();
+        cachesVariable.emplace("XDG_CACHE_HOME", caches->path());
     }
+    static void TearDownTestSuite() {
+        cachesVariable.reset();
+        caches.reset();
+    }
+    void TearDown() override {
+        for (const auto& path : server.askedPaths()) {
+            downloadCache().removeCachedResponse(server.url(path));
+        }
+    }
+
+    static inline std::optional<testing::TemporaryFolder> caches;
+    static inline std::optional<testsupport::EnvironmentVariable> cachesVariable;
+    testing::TemporaryFolder home;
+    const testsupport::EnvironmentVariable temporaryFolder{"TMPDIR", home.path()};
+    platform::files::testing::LocalHttpServer server;
 };
 
 TEST_F(DownloadTest, AFreshResponseIsAnsweredFromTheCacheOnDisk) {
@@ -40,10 +55,10 @@ TEST_F(DownloadTest, AFreshResponseIsAnsweredFromTheCacheOnDisk) {
     EXPECT_EQ(text(download(server.url("/doc"))), "kept content");
     EXPECT_EQ(text(download(server.url("/doc"))), "kept content");
     EXPECT_EQ(server.requests(), 1);
-    EXPECT_EQ(downloadCache().folder(), home / "caches/DownloadCache");
-    EXPECT_FALSE(std::filesystem::is_empty(home / "caches/DownloadCache"));
+    EXPECT_EQ(downloadCache().folder(), *caches / "DownloadCache");
+    EXPECT_FALSE(std::filesystem::is_empty(*caches / "DownloadCache"));
     // Another cache over the same folder, as in a later run, finds the response.
-    platform::files::URLCache later(1, 1'000'000, home / "caches/DownloadCache");
+    platform::files::URLCache later(1, 1'000'000, *caches / "DownloadCache");
     const auto kept = later.cachedResponse(server.url("/doc"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->response.statusCode, 200);
@@ -154,9 +169,9 @@ TEST_F(DownloadTest, ALinkAtTheTemporaryNameIsReplacedNotWrittenThrough) {
         if (victimExists) {
             EXPECT_EQ(testing::readFile(victim), "the victim's own");
         }
-        // Nothing is left beside it: only the caches, the download and the victim.
+        // Nothing is left beside it: only the download and the victim.
         const auto items = std::distance(std::filesystem::directory_iterator(home.path()), {});
-        EXPECT_EQ(items, victimExists ? 3 : 2);
+        EXPECT_EQ(items, victimExists ? 2 : 1);
         std::filesystem::remove(path);
     }
 }

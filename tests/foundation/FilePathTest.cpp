@@ -2,6 +2,7 @@
 
 #include "PrivateMount.hpp"
 #include "TemporaryFolder.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -134,35 +135,40 @@ TEST(FilePath, ConvertsToAndFromFileURLs) {
     EXPECT_EQ(FilePath("/").url().absoluteString(), "file:///");
 }
 
+// The folder is made at the process's first use of it: the test is a process of its own.
 TEST(FilePath, TheBackupFolderIsMadePrivateOnFirstUse) {
-    EXPECT_EQ(FilePath::tmp().string(), "/tmp");
-    bool wasThere = true;
-    struct stat made {};
-    // Under a umask that keeps nothing back, so only the folder's own mode can make it private.
-    const auto firstUse = [&] {
-        wasThere = FilePath("/tmp/backups").exists();
-        const auto mask = umask(0);
-        const auto backups = FilePath::backups();
-        umask(mask);
-        EXPECT_EQ(backups.string(), "/tmp/backups");
-        EXPECT_TRUE(backups.isDirectory());
-        lstat(backups.string().c_str(), &made);
-    };
-    // A /tmp of this test's own, where the folder is surely missing; else the machine's.
-    if (!testing::withTmpfsAt("/tmp", firstUse)) {
-        firstUse();
-    }
-    testing::TemporaryFolder folder;
-    FilePath::setBackups(FilePath(folder / "elsewhere"));
-    EXPECT_EQ(FilePath::backups(), FilePath(folder / "elsewhere"));
-    EXPECT_FALSE(FilePath(folder / "elsewhere").exists()); // setting creates nothing
-    if (wasThere) {
-        GTEST_SKIP() << "/tmp/backups was there before its first use and this user cannot mount "
-                        "a /tmp of the test's own: the mode it is made with is not checked";
-    }
-    EXPECT_TRUE(S_ISDIR(made.st_mode));
-    EXPECT_EQ(made.st_mode & 07777, 0700u);
-    EXPECT_EQ(made.st_uid, geteuid());
+    testsupport::inProcessOfItsOwn([] {
+        EXPECT_EQ(FilePath::tmp().string(), "/tmp");
+        bool wasThere = true;
+        struct stat made {};
+        // Under a umask that keeps nothing back, so only the folder's own mode can make it
+        // private.
+        const auto firstUse = [&] {
+            wasThere = FilePath("/tmp/backups").exists();
+            const auto mask = umask(0);
+            const auto backups = FilePath::backups();
+            umask(mask);
+            EXPECT_EQ(backups.string(), "/tmp/backups");
+            EXPECT_TRUE(backups.isDirectory());
+            lstat(backups.string().c_str(), &made);
+        };
+        // A /tmp of this test's own, where the folder is surely missing; else the machine's.
+        if (!testing::withTmpfsAt("/tmp", firstUse)) {
+            firstUse();
+        }
+        testing::TemporaryFolder folder;
+        FilePath::setBackups(FilePath(folder / "elsewhere"));
+        EXPECT_EQ(FilePath::backups(), FilePath(folder / "elsewhere"));
+        EXPECT_FALSE(FilePath(folder / "elsewhere").exists()); // setting creates nothing
+        if (wasThere) {
+            GTEST_SKIP()
+                << "/tmp/backups was there before its first use and this user cannot mount "
+                   "a /tmp of the test's own: the mode it is made with is not checked";
+        }
+        EXPECT_TRUE(S_ISDIR(made.st_mode));
+        EXPECT_EQ(made.st_mode & 07777, 0700u);
+        EXPECT_EQ(made.st_uid, geteuid());
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ namespace ui = platform::ui;
 // visible frame starts at (1440, 25).
 class KelvaraWindowTest : public ::testing::Test {
 protected:
+    const testsupport::DesktopScope scope;
+
     void SetUp() override {
         DisplaySetup main;
         main.size = {1440, 900};
@@ -222,6 +225,8 @@ TEST_F(PanelWindowTest, OnlyActivateBringsTheApplicationToTheFront) {
     EXPECT_EQ(workspace.frontmostApplication(), workspace.currentApplication());
     EXPECT_TRUE(appkit::Application::shared().isActive());
     panel->forceClose();
+    appkit::Application::shared().deactivate();
+    SimulatedDesktop::shared().quitApplication(other);
 }
 
 TEST_F(PanelWindowTest, ClicksReachTheHostedButtonsAndTheRestReachesTheWindow) {

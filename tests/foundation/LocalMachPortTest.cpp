@@ -311,6 +311,7 @@ TEST_F(LocalMachPortTest, ASilentListenerTimesOutAndTheLogKeepsOnlyTheSize) {
         sizeLogged |= entry.text.find("Sending 16 bytes to port " + name) != std::string::npos;
     }
     EXPECT_TRUE(sizeLogged);
+    platform::log::SystemLog::shared().setEnabled(platform::log::LogType::Debug, false);
 }
 
 TEST_F(LocalMachPortTest, APeerWhoseMessageTricklesIsDroppedWhenItsTimeToArriveRunsOut) {

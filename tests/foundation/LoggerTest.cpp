@@ -41,6 +41,7 @@ TEST(Logger, LevelsMapToLogTypesInTheDefaultCategory) {
         EXPECT_EQ(written[i].category, "default");
         EXPECT_EQ(written[i].subsystem, kelvara::kFallbackLogSubsystem);
     }
+    SystemLog::shared().setEnabled(LogType::Debug, false);
 }
 
 TEST(Logger, ContextIsDescribedAfterTheMessage) {
@@ -72,6 +73,7 @@ TEST(Logger, TracesGoToTheTraceCategory) {
     EXPECT_EQ(written[0].category, "trace");
     EXPECT_EQ(written[0].type, LogType::Debug);
     EXPECT_NE(written[0].text.find('\n'), std::string::npos);
+    SystemLog::shared().setEnabled(LogType::Debug, false);
 }
 
 } // namespace

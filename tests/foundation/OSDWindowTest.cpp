@@ -7,6 +7,7 @@
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ namespace ui = platform::ui;
 // A screen whose visible frame is (0, 25, 1440, 875) and an OSD 200 points wide.
 class OSDWindowTest : public ::testing::Test {
 protected:
+    const testsupport::DesktopScope scope;
+
     void SetUp() override {
         DisplaySetup spec;
         spec.size = {1440, 900};
@@ -40,7 +43,12 @@ protected:
                                     .level = platform::displays::kShieldingWindowLevel,
                                     .screen = screen});
     }
-    void TearDown() override { window->forceClose(); }
+    void TearDown() override {
+        window->forceClose();
+        // The cancelled fade and close keep their timers to their deadlines, as dispatched
+        // work does: they pass with the test.
+        ExecutorDriver::shared().advance(std::chrono::seconds(10));
+    }
 
     // The engine's show.
     void showAsTheEngineDoes() {

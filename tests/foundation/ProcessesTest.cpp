@@ -1,6 +1,8 @@
 #include "foundation/Processes.hpp"
 
 #include "TemporaryFolder.hpp"
+#include "tests/support/ChildProcesses.hpp"
+#include "tests/support/EnvironmentVariable.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -35,14 +37,6 @@ bool noChildLeft() {
     return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
 }
 
-// Waits, in real time and generously, until the programs let go of have ended and were reaped.
-bool childrenAllGone() {
-    for (int tries = 0; tries < 1500 && !noChildLeft(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return noChildLeft();
-}
-
 TEST(Processes, OutputAndStatusOfAProgram) {
     const auto hello = shell("/bin/sh", "printf 'hello\\n'; printf 'oops' >&2");
     EXPECT_TRUE(hello.success);
@@ -69,10 +63,12 @@ TEST(Processes, AMissingProgramFailsWithoutOutputs) {
 }
 
 TEST(Processes, NotWaitingSucceedsAtOnce) {
+    const auto children = testsupport::childProcesses();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(shell("/bin/sh", "sleep 0.3; exit 3", std::nullopt, std::nullopt, false).success);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-    EXPECT_TRUE(childrenAllGone()); // reaped once it ended, though unobserved
+    EXPECT_TRUE(testsupport::childProcessesEnd(children, std::chrono::seconds(10)))
+        << "the program runs on, and is reaped when it ends";
 }
 
 TEST(Processes, TheEnvironmentCarriesTheCaptureFiles) {
@@ -281,9 +277,6 @@ TEST(Processes, BothWaysOfWatchingKeepTheLimit) {
 // Runs in a temporary folder of its own, so what the runs leave there is theirs.
 class CaptureFolders : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("TMPDIR", temporary.path().c_str(), 1); }
-    void TearDown() override { unsetenv("TMPDIR"); }
-
     std::vector<std::string> left() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
@@ -293,6 +286,7 @@ protected:
     }
 
     testing::TemporaryFolder temporary;
+    const testsupport::EnvironmentVariable temporaryFolder{"TMPDIR", temporary.path()};
 };
 
 TEST_F(CaptureFolders, NoneOutlivesItsRunWhateverTheOutcome) {
@@ -312,11 +306,12 @@ TEST_F(CaptureFolders, NoneOutlivesItsRunWhateverTheOutcome) {
              EXPECT_TRUE(launchProcess("/bin/sh", {"-c", "echo hi"}) != nullptr);
          }},
     };
+    const auto children = testsupport::childProcesses();
     for (const auto& c : cases) {
         c.run();
         EXPECT_EQ(left(), std::vector<std::string>{}) << c.outcome;
     }
-    EXPECT_TRUE(childrenAllGone());
+    EXPECT_TRUE(testsupport::childProcessesEnd(children, std::chrono::seconds(10)));
 }
 
 TEST(Processes, ALargeOutputIsCapturedByteForByte) {

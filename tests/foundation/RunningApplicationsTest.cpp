@@ -115,6 +115,7 @@ TEST(RunningApplications, MemoKeysTellLaunchesApart) {
     platform::appkit::Workspace::shared().launched({4243, "com.example.viewer", "Viewer"});
     EXPECT_EQ(runningApplicationWithMemoKey("com.example.viewer:4243")->processIdentifier, 4243);
     EXPECT_EQ(runningApplicationWithMemoKey("com.example.viewer:1"), std::nullopt);
+    platform::appkit::Workspace::shared().terminated(4243);
 }
 
 TEST(RunningApplications, ThePolicyIsAskedOncePerLaunch) {

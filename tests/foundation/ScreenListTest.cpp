@@ -3,6 +3,7 @@
 #include "foundation/ScreenQueries.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ idsOf(const std::vector<std::shared_ptr<platform::appkit::Screen>>& screens) {
 } // namespace
 
 TEST(ScreenList, FollowsEveryChangeTheApplicationHearsOf) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     auto& list = ScreenList::shared();
     const auto first = desktop.plugDisplay({});
@@ -47,6 +49,7 @@ TEST(ScreenList, FollowsEveryChangeTheApplicationHearsOf) {
 }
 
 TEST(ScreenList, AWakeTakesTheScreensAnew) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     auto& list = ScreenList::shared();
     const auto id = desktop.plugDisplay({});

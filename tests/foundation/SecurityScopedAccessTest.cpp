@@ -6,6 +6,7 @@
 #include "platform/files/Bookmark.hpp"
 #include "platform/files/SandboxGrants.hpp"
 #include "platform/sim/SimulatedOpenPanel.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using platform::sim::SimulatedOpenPanel;
 
 class SecurityScopedAccessTest : public ::testing::Test {
 protected:
+    const testsupport::SettingsScope settings;
     SimulatedOpenPanel& panel = SimulatedOpenPanel::shared();
     testing::TemporaryFolder folder;
     std::string photos = folder / "photos";
@@ -28,6 +30,14 @@ protected:
         std::filesystem::create_directory(music);
     }
     bool stored(const std::string& key) { return UserDefaults::standard().object(key).has_value(); }
+    // What the panels showed since the test began.
+    std::vector<platform::files::OpenPanelRequest> panelsShown() const {
+        auto all = panel.shown();
+        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shownBefore));
+        return all;
+    }
+
+    const size_t shownBefore = panel.shown().size();
 };
 
 TEST_F(SecurityScopedAccessTest, AChosenFolderIsBookmarkedUnderItsPathsDigest) {
@@ -35,7 +45,7 @@ TEST_F(SecurityScopedAccessTest, AChosenFolderIsBookmarkedUnderItsPathsDigest) {
     EXPECT_EQ(askForDirectory("Pick a folder", "Use", folder.path()), photos);
     EXPECT_EQ(bookmarkKey(photos), sha1(photos) + "-BookmarkData");
     EXPECT_TRUE(stored(bookmarkKey(photos)));
-    const auto shown = panel.shown();
+    const auto shown = panelsShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, "Pick a folder");
     EXPECT_EQ(shown[0].prompt, "Use");
@@ -43,7 +53,7 @@ TEST_F(SecurityScopedAccessTest, AChosenFolderIsBookmarkedUnderItsPathsDigest) {
     EXPECT_TRUE(shown[0].canChooseDirectories);
     // A later load finds it without a panel.
     EXPECT_EQ(loadBookmark(photos), photos);
-    EXPECT_EQ(panel.shown().size(), 1u);
+    EXPECT_EQ(panelsShown().size(), 1u);
 }
 
 TEST_F(SecurityScopedAccessTest, CancellingStoresAndReturnsNothing) {
@@ -92,7 +102,7 @@ TEST_F(SecurityScopedAccessTest, AccessRunsTheActionWithoutAPanelWhenBookmarked)
         return 7;
     };
     EXPECT_EQ(withSecurityScopedAccess(photos, "Allow access", action), 7);
-    EXPECT_TRUE(panel.shown().empty());
+    EXPECT_TRUE(panelsShown().empty());
     EXPECT_EQ(platform::files::SandboxGrants::shared().openAccesses(), 0);
 }
 
@@ -102,14 +112,14 @@ TEST_F(SecurityScopedAccessTest, AccessAsksAndBookmarksTheUsersOtherChoice) {
     };
     panel.answerChoosing(music);
     EXPECT_EQ(withSecurityScopedAccess(photos, "Allow access", action), music);
-    ASSERT_EQ(panel.shown().size(), 1u);
-    EXPECT_EQ(panel.shown()[0].message, "Allow access");
-    EXPECT_EQ(panel.shown()[0].prompt, "Choose");
-    EXPECT_EQ(panel.shown()[0].directory, photos);
+    ASSERT_EQ(panelsShown().size(), 1u);
+    EXPECT_EQ(panelsShown()[0].message, "Allow access");
+    EXPECT_EQ(panelsShown()[0].prompt, "Choose");
+    EXPECT_EQ(panelsShown()[0].directory, photos);
     // The choice is bookmarked under its own path, so the folder asked for asks again.
     EXPECT_TRUE(stored(bookmarkKey(music)));
     EXPECT_EQ(withSecurityScopedAccess(photos, "Allow access", action), std::nullopt);
-    EXPECT_EQ(panel.shown().size(), 2u);
+    EXPECT_EQ(panelsShown().size(), 2u);
 }
 
 TEST_F(SecurityScopedAccessTest, TheSandboxRefusesWhatWasNeverGranted) {

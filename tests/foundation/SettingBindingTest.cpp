@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ struct Reader {
 };
 
 TEST(SettingBinding, ReadsTheStoreAndEvaluatesAgainOnAnOutsideChange) {
+    const testsupport::SettingsScope settings;
     int evaluations = 0;
     Binding<bool> binding;
     ViewHost host(Reader{&evaluations, &binding});
@@ -44,6 +46,7 @@ TEST(SettingBinding, ReadsTheStoreAndEvaluatesAgainOnAnOutsideChange) {
 }
 
 TEST(SettingBinding, WritesNotifyTheKeysSubscribers) {
+    const testsupport::SettingsScope settings;
     int evaluations = 0;
     Binding<bool> binding;
     ViewHost host(Reader{&evaluations, &binding});

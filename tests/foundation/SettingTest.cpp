@@ -3,6 +3,7 @@
 #include "foundation/DefaultsChangePublisher.hpp"
 #include "foundation/ObservableSettings.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -26,6 +27,7 @@ void writeFromAnotherProcess(const std::string& key, int value) {
 const Key<int> level("level", 0);
 
 TEST(Setting, ReadsTheStoredValueAtOnce) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 5);
     kelvara::Setting<int> cell(level);
     EXPECT_EQ(cell.wrappedValue(), 5);
@@ -33,6 +35,7 @@ TEST(Setting, ReadsTheStoredValueAtOnce) {
 }
 
 TEST(Setting, FollowsOtherWritersAfterTenMilliseconds) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 5);
     kelvara::Setting<int> cell(level);
     ExecutorDriver::shared().advance(20ms);
@@ -47,6 +50,7 @@ TEST(Setting, FollowsOtherWritersAfterTenMilliseconds) {
 }
 
 TEST(Setting, WriteIsNotEchoedToAnySubscriberOfTheKey) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 1);
     kelvara::Setting<int> cell(level);
     kelvara::Setting<int> other(level);
@@ -63,6 +67,7 @@ TEST(Setting, WriteIsNotEchoedToAnySubscriberOfTheKey) {
 }
 
 TEST(Setting, WriteWithinTheFirstTenMillisecondsIsKept) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 1);
     kelvara::Setting<int> cell(level);
     cell.setWrappedValue(2);
@@ -72,6 +77,7 @@ TEST(Setting, WriteWithinTheFirstTenMillisecondsIsKept) {
 }
 
 TEST(Setting, WritingTheSameValueStillRecordsItAsOld) {
+    const testsupport::SettingsScope settings;
     kelvara::Setting<int> cell(level);
     cell.setWrappedValue(0);
     EXPECT_EQ(cell.oldValue(), 0);
@@ -80,6 +86,7 @@ TEST(Setting, WritingTheSameValueStillRecordsItAsOld) {
 }
 
 TEST(Setting, InPlaceChangeWritesThrough) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 3);
     kelvara::Setting<int> cell(level);
     cell.modify([](int& v) { v *= 2; });
@@ -88,6 +95,7 @@ TEST(Setting, InPlaceChangeWritesThrough) {
 }
 
 TEST(Setting, AValueTheStoreCannotKeepIsRefusedBeforeAnythingChanges) {
+    const testsupport::SettingsScope settings;
     const Key<double> ratio("ratio", 0.5);
     const Key<std::string> label("label", "");
     kelvara::Setting<double> number(ratio);
@@ -107,6 +115,7 @@ TEST(Setting, AValueTheStoreCannotKeepIsRefusedBeforeAnythingChanges) {
 }
 
 TEST(Setting, ReleasedCellIgnoresAScheduledDelivery) {
+    const testsupport::SettingsScope settings;
     auto cell = std::make_unique<kelvara::Setting<int>>(level);
     writeFromAnotherProcess("level", 9);
     cell.reset();
@@ -115,6 +124,7 @@ TEST(Setting, ReleasedCellIgnoresAScheduledDelivery) {
 }
 
 TEST(DefaultsChangePublisher, ReportsOnlyRealChangesAfterSubscription) {
+    const testsupport::SettingsScope settings;
     std::vector<KeyChange<int>> seen;
     auto token = kelvara::defaultsChangePublisher(level).sink(
         [&](const KeyChange<int>& c) { seen.push_back(c); });
@@ -126,6 +136,7 @@ TEST(DefaultsChangePublisher, ReportsOnlyRealChangesAfterSubscription) {
 }
 
 TEST(DefaultsChangePublisher, ARecordEqualToThePreviousOneIsDropped) {
+    const testsupport::SettingsScope settings;
     std::vector<KeyChange<int>> seen;
     auto token = kelvara::defaultsChangePublisher(level).sink(
         [&](const KeyChange<int>& c) { seen.push_back(c); });
@@ -154,6 +165,7 @@ TEST(ObservableSettings, WithoutApplyAlwaysEndsWithApplyOn) {
 }
 
 TEST(ObservableSettings, BindingSetsThePropertyOnceForABurst) {
+    const testsupport::SettingsScope settings;
     auto object = std::make_shared<Animations>();
     object->watch = object->speed.publisher().sink(
         [raw = object.get()](const int& v) { raw->sets.emplace_back(v, raw->apply); });
@@ -170,6 +182,7 @@ TEST(ObservableSettings, BindingSetsThePropertyOnceForABurst) {
 }
 
 TEST(ObservableSettings, PropertyChangesReachTheStoreOnlyThroughThePublisher) {
+    const testsupport::SettingsScope settings;
     auto readOnly = std::make_shared<Animations>();
     kelvara::bind(readOnly, level, &Animations::speed, false);
     ExecutorDriver::shared().runUntilIdle();
@@ -199,6 +212,7 @@ platform::defaults::PlistValue dictionary(const std::map<std::string, int>& entr
 // An entry is written alone, and whatever another writer did to the key in between, the store
 // ends up holding what the cell holds.
 TEST(Setting, AnEntryIsWrittenAloneAndTheStoreAgreesWithTheCell) {
+    const testsupport::SettingsScope settings;
     kelvara::Setting<std::map<std::string, int>> cell(points);
     const uint64_t changes = cell.changeCount();
     EXPECT_TRUE(cell.setEntry("a", 1));
@@ -225,6 +239,7 @@ TEST(Setting, AnEntryIsWrittenAloneAndTheStoreAgreesWithTheCell) {
 }
 
 TEST(ObservableSettings, CrossingChangesSettleOnOneValue) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 2);
     auto object = std::make_shared<Animations>();
     kelvara::bind(object, level, &Animations::speed, true);
@@ -238,6 +253,7 @@ TEST(ObservableSettings, CrossingChangesSettleOnOneValue) {
 }
 
 TEST(ObservableSettings, TransformerWithoutFromNeverWrites) {
+    const testsupport::SettingsScope settings;
     auto object = std::make_shared<Animations>();
     kelvara::SettingTransformer<int, int> doubling{[](const int& v) { return v * 2; }, nullptr};
     kelvara::bind(object, level, &Animations::speed, true, std::nullopt, doubling);

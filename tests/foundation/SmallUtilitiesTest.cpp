@@ -4,6 +4,7 @@
 #include "foundation/TimeDifference.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -22,15 +23,18 @@ struct PreviewCase {
 
 class IsPreview : public ::testing::TestWithParam<PreviewCase> {};
 
+// The first read stays for the rest of the process: each case reads in a process of its own.
 TEST_P(IsPreview, OnlyTheValueOneCountsAndTheFirstReadStays) {
-    if (GetParam().value) {
-        setenv("XCODE_RUNNING_FOR_PREVIEWS", GetParam().value, 1);
-    } else {
-        unsetenv("XCODE_RUNNING_FOR_PREVIEWS");
-    }
-    EXPECT_EQ(kelvara::isPreview(), GetParam().preview);
-    setenv("XCODE_RUNNING_FOR_PREVIEWS", GetParam().preview ? "0" : "1", 1);
-    EXPECT_EQ(kelvara::isPreview(), GetParam().preview);
+    testsupport::inProcessOfItsOwn([] {
+        if (GetParam().value) {
+            setenv("XCODE_RUNNING_FOR_PREVIEWS", GetParam().value, 1);
+        } else {
+            unsetenv("XCODE_RUNNING_FOR_PREVIEWS");
+        }
+        EXPECT_EQ(kelvara::isPreview(), GetParam().preview);
+        setenv("XCODE_RUNNING_FOR_PREVIEWS", GetParam().preview ? "0" : "1", 1);
+        EXPECT_EQ(kelvara::isPreview(), GetParam().preview);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IsPreview,

@@ -8,6 +8,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -22,6 +23,8 @@ namespace {
 
 class CreateWindowTest : public ::testing::Test {
 protected:
+    const testsupport::DesktopScope scope;
+
     void SetUp() override {
         DisplaySetup main;
         main.size = {1440, 900};
@@ -41,6 +44,11 @@ protected:
         storyboard->registerController("plainViewController",
                                        [] { return std::make_shared<ViewController>(); });
         Storyboard::setMainStoryboard(storyboard);
+    }
+    void TearDown() override {
+        if (slot) {
+            slot->close();
+        }
     }
     ScreenPtr screen(size_t index) { return Screen::screens().at(index); }
 

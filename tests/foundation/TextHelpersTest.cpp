@@ -3,6 +3,7 @@
 #include "foundation/TextNumbers.hpp"
 #include "foundation/TextPaths.hpp"
 #include "foundation/UnicodeText.hpp"
+#include "tests/support/EnvironmentVariable.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,7 @@ TEST(TextPaths, TrimsPastedPathsAndExpandsTheHomeFolder) {
     EXPECT_EQ(trimmedForPath(" \"/tmp/my file.txt\", "), "/tmp/my file.txt");
     EXPECT_EQ(trimmedForPath("([{'x'}])"), "x");
     EXPECT_EQ(trimmedForPath(" ,\t\n"), "");
-    ::setenv("HOME", "/home/tester", 1);
+    const testsupport::EnvironmentVariable home("HOME", "/home/tester");
     EXPECT_EQ(filePath("'~/notes/a b'"), FilePath("/home/tester/notes/a b"));
     EXPECT_EQ(filePath("~"), FilePath("/home/tester"));
     EXPECT_EQ(filePath("/a/~b"), FilePath("/a/~b"));

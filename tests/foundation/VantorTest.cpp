@@ -3,7 +3,9 @@
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedCloudStore.hpp"
+#include "tests/support/SettingsScope.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -17,10 +19,12 @@ using platform::defaults::UserDefaults;
 using platform::notify::NotificationCenter;
 using platform::sim::SimulatedCloudStore;
 
-// The shared instance over the standard store and the simulated cloud; each test is its own
-// process, so both start empty. Output is traced and captured; posts are counted.
+// The shared instance over the standard store and the simulated cloud, both empty at the start
+// and again at the end: the instance lives as long as the process, and each test takes back
+// the keys it monitored or observed. Output is traced and captured; posts are counted.
 class VantorTest : public ::testing::Test {
 protected:
+    const testsupport::SettingsScope settings;
     UserDefaults& local = UserDefaults::standard();
     SimulatedCloudStore& cloud = SimulatedCloudStore::shared();
     std::atomic<int> posts = 0;
@@ -31,7 +35,20 @@ protected:
         Vantor::debugEnabled = true;
         ::testing::internal::CaptureStdout();
     }
-    void TearDown() override { ::testing::internal::GetCapturedStdout(); }
+    void TearDown() override {
+        Vantor::debugEnabled = false;
+        ::testing::internal::GetCapturedStdout();
+        // A pull asks for another synchronisation a little later: it comes within the test.
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::seconds(1));
+        auto& vantor = Vantor::shared();
+        Vantor::removeKeysFromBeingMonitored(vantor.monitoredKeys());
+        for (const auto& key : vantor.registeredObservationKeys()) {
+            vantor.unregisterObserver(key);
+        }
+        for (const auto& [key, value] : cloud.dictionaryRepresentation()) {
+            cloud.remove(key);
+        }
+    }
     std::string output() {
         auto text = ::testing::internal::GetCapturedStdout();
         ::testing::internal::CaptureStdout();
@@ -99,7 +116,14 @@ TEST_F(VantorTest, AFullPushCarriesTheLocalDateAndObservesEveryKey) {
     Vantor::sync();
     EXPECT_EQ(cloudValue(Vantor::VantorSyncKey), PlistValue(Date{1234}));
     EXPECT_EQ(cloudValue("theme"), PlistValue("dark"));
-    EXPECT_EQ(Vantor::shared().registeredObservationKeys(), std::vector<std::string>{"theme"});
+    // Every key the store reads, the defaults other code registered in this process included.
+    std::vector<std::string> everyKey;
+    for (const auto& [key, value] : local.dictionaryRepresentation()) {
+        if (key != Vantor::VantorSyncKey)
+            everyKey.push_back(key);
+    }
+    ASSERT_NE(std::find(everyKey.begin(), everyKey.end(), "theme"), everyKey.end());
+    EXPECT_EQ(Vantor::shared().registeredObservationKeys(), everyKey);
     const auto text = output();
     EXPECT_EQ(text.rfind("[Vantor] Started synchronization TO iCloud.\n", 0), 0u) << text;
     EXPECT_NE(text.find("[Vantor] Synchronized key 'theme' with value 'dark' TO iCloud.\n"),

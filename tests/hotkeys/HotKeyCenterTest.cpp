@@ -9,6 +9,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -30,6 +31,15 @@ constexpr uint64_t shiftFlag = 0x20000, controlFlag = 0x40000;
 
 class HotKeyCenterTest : public ::testing::Test {
 protected:
+    // The centre lives as long as the process: each test gives back what it registered and
+    // switched.
+    void TearDown() override {
+        centre.unregisterAll();
+        centre.detectKeyHold = true;
+        centre.addPressedEventType();
+        driver.advance(1s);
+    }
+
     // A hotkey whose handler records the virtual time of each run, in milliseconds.
     HotKeyPtr hotKey(const std::string& id, LayoutKey key, uint64_t flags = 0, bool keyHold = true,
                      HotKey::ActionQueue queue = HotKey::ActionQueue::main) {
@@ -155,6 +165,10 @@ TEST_F(HotKeyCenterTest, UnregisteringTheHeldHotkeyStopsItsRepetition) {
 }
 
 TEST_F(HotKeyCenterTest, ARefusedRegistrationLeavesTheIdentifierFree) {
+    auto probe = hotKey("probe", LayoutKey::f3);
+    ASSERT_TRUE(centre.register_(probe));
+    const auto nextId = *probe->hotKeyId + 1;
+    centre.unregister(probe);
     system.holdForOtherApplication(120, 0x800000);
     auto up = hotKey("up", LayoutKey::f2);
     EXPECT_FALSE(centre.register_(up));
@@ -162,7 +176,7 @@ TEST_F(HotKeyCenterTest, ARefusedRegistrationLeavesTheIdentifierFree) {
     EXPECT_FALSE(centre.hotKey("up"));
     system.releaseForOtherApplication(120, 0x800000);
     EXPECT_TRUE(centre.register_(up));
-    EXPECT_EQ(up->hotKeyId, 0u) << "a refused attempt hands out no id";
+    EXPECT_EQ(up->hotKeyId, nextId) << "a refused attempt hands out no id";
     keyboard.press(LayoutKey::f2);
     EXPECT_EQ(timesOf("up").size(), 1u);
 }
@@ -171,6 +185,7 @@ TEST_F(HotKeyCenterTest, IdentifiersAreUniqueAndIdsAreNeverReused) {
     auto first = hotKey("same", LayoutKey::f1);
     auto second = hotKey("same", LayoutKey::f2);
     ASSERT_TRUE(centre.register_(first));
+    const auto firstId = *first->hotKeyId;
     EXPECT_FALSE(centre.register_(second));
     EXPECT_EQ(centre.hotKey("same"), first);
     centre.unregister(second); // never registered: nothing happens
@@ -178,7 +193,7 @@ TEST_F(HotKeyCenterTest, IdentifiersAreUniqueAndIdsAreNeverReused) {
     centre.unregister(first);
     EXPECT_FALSE(first->hotKeyRef);
     ASSERT_TRUE(centre.register_(first));
-    EXPECT_EQ(first->hotKeyId, 1u);
+    EXPECT_EQ(first->hotKeyId, firstId + 1);
 }
 
 TEST_F(HotKeyCenterTest, ModifiersThatDoNotFit32BitsAreRefusedWithoutAskingTheSystem) {
@@ -210,6 +225,7 @@ TEST_F(HotKeyCenterTest, ForwardNextEventPassesTheFollowingPressOn) {
     auto up = HotKey::make("up", *KeyCombo::make(LayoutKey::f2, 0), HotKey::ActionQueue::main,
                            false, [](HotKey& self) { self.forwardNextEvent = true; });
     ASSERT_TRUE(up->register_());
+    dispatcher.forgetPassedOnEvents();
     keyboard.press(LayoutKey::f2);
     EXPECT_TRUE(dispatcher.passedOnEvents().empty());
     keyboard.press(LayoutKey::f2);
@@ -228,6 +244,7 @@ TEST_F(HotKeyCenterTest, EventsOfAnotherSignatureArePassedOn) {
     ASSERT_TRUE(up->register_());
     const kb::HotKeyEvent foreign{kb::eventClassKeyboard, kb::eventHotKeyPressed,
                                   kb::EventHotKeyID{kb::fourCharCode("Othr"), *up->hotKeyId}};
+    dispatcher.forgetPassedOnEvents();
     EXPECT_EQ(dispatcher.dispatch(foreign), kb::eventNotHandledErr);
     EXPECT_EQ(dispatcher.passedOnEvents().size(), 1u);
     driver.runUntilIdle();
@@ -247,45 +264,52 @@ TEST_F(HotKeyCenterTest, RemovingThePressedEventTypeSilencesPresses) {
     EXPECT_EQ(runs.size(), 1u);
 }
 
+// Doubled hotkeys stay recorded for good (nothing takes them out of the record): the test is a
+// process of its own.
 TEST_F(HotKeyCenterTest, ADoubleTapInvokesDoubledHotkeysOfThatSideOnly) {
-    auto left = HotKey::make("left", *KeyCombo::doubled(0x100008), HotKey::ActionQueue::session,
-                             false, [this](HotKey&) {
-                                 runs.push_back({"left", 0});
-                             });
-    auto right = HotKey::make("right", *KeyCombo::doubledWithHotKeyModifiers(0x10100),
-                              HotKey::ActionQueue::session, false, [this](HotKey&) {
-                                  runs.push_back({"right", 0});
-                              });
-    const auto calls = system.registerCallCount();
-    ASSERT_TRUE(centre.register_(left));
-    ASSERT_TRUE(centre.register_(right));
-    EXPECT_EQ(system.registerCallCount(), calls) << "double taps are not the system's";
-    EXPECT_FALSE(left->hotKeyId);
+    testsupport::inProcessOfItsOwn([&] {
+        auto left = HotKey::make("left", *KeyCombo::doubled(0x100008), HotKey::ActionQueue::session,
+                                 false, [this](HotKey&) {
+                                     runs.push_back({"left", 0});
+                                 });
+        auto right = HotKey::make("right", *KeyCombo::doubledWithHotKeyModifiers(0x10100),
+                                  HotKey::ActionQueue::session, false, [this](HotKey&) {
+                                      runs.push_back({"right", 0});
+                                  });
+        const auto calls = system.registerCallCount();
+        ASSERT_TRUE(centre.register_(left));
+        ASSERT_TRUE(centre.register_(right));
+        EXPECT_EQ(system.registerCallCount(), calls) << "double taps are not the system's";
+        EXPECT_FALSE(left->hotKeyId);
 
-    keyboard.tapModifier(ModifierKey::leftCommand);
-    driver.advance(200ms);
-    keyboard.tapModifier(ModifierKey::leftCommand);
-    EXPECT_EQ(timesOf("left").size(), 1u);
-    EXPECT_TRUE(timesOf("right").empty());
+        keyboard.tapModifier(ModifierKey::leftCommand);
+        driver.advance(200ms);
+        keyboard.tapModifier(ModifierKey::leftCommand);
+        EXPECT_EQ(timesOf("left").size(), 1u);
+        EXPECT_TRUE(timesOf("right").empty());
 
-    driver.advance(1s);
-    keyboard.tapModifier(ModifierKey::leftCommand);
-    driver.advance(400ms);
-    keyboard.tapModifier(ModifierKey::leftCommand);
-    EXPECT_EQ(timesOf("left").size(), 1u) << "beyond the 300 ms window";
+        driver.advance(1s);
+        keyboard.tapModifier(ModifierKey::leftCommand);
+        driver.advance(400ms);
+        keyboard.tapModifier(ModifierKey::leftCommand);
+        EXPECT_EQ(timesOf("left").size(), 1u) << "beyond the 300 ms window";
+    });
 }
 
 } // namespace
 
 namespace {
 
+// The preferences are read once in the process's life: the test is a process of its own.
 TEST(KeyRepeatTiming, FollowsTheUsersPreferencesReadOnce) {
-    platform::keyboard::KeyRepeatPreferences::setInitialKeyRepeat(25);
-    platform::keyboard::KeyRepeatPreferences::setKeyRepeat(1); // below the floor of 2
-    EXPECT_EQ(tavrel::initialKeyRepeatDelay(), 375ms);
-    EXPECT_EQ(tavrel::keyRepeatInterval(), 30ms);
-    platform::keyboard::KeyRepeatPreferences::setInitialKeyRepeat(100);
-    EXPECT_EQ(tavrel::initialKeyRepeatDelay(), 375ms);
+    testsupport::inProcessOfItsOwn([] {
+        platform::keyboard::KeyRepeatPreferences::setInitialKeyRepeat(25);
+        platform::keyboard::KeyRepeatPreferences::setKeyRepeat(1); // below the floor of 2
+        EXPECT_EQ(tavrel::initialKeyRepeatDelay(), 375ms);
+        EXPECT_EQ(tavrel::keyRepeatInterval(), 30ms);
+        platform::keyboard::KeyRepeatPreferences::setInitialKeyRepeat(100);
+        EXPECT_EQ(tavrel::initialKeyRepeatDelay(), 375ms);
+    });
 }
 
 } // namespace

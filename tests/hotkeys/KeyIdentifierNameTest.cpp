@@ -3,6 +3,7 @@
 #include "hotkeys/kelvara/KeysManager.hpp"
 #include "platform/keyboard/KeyboardLayoutService.hpp"
 #include "platform/sim/SimulatedKeyboardLayouts.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -44,17 +45,22 @@ TEST(LayoutIdentifierName, UpperCasesWhatTheCurrentLayoutTypes) {
         // The fixed identifier name does not follow the layout.
         EXPECT_EQ(kelvara::identifierName(c.key), c.key == LayoutKey::y ? "Y" : c.us);
     }
+    layouts.selectLayout(kb::KeyboardLayout::usQWERTY());
 }
 
+// The keys manager keeps what it is set to for the rest of the process: the test is a process
+// of its own.
 TEST(LayoutIdentifierName, NamesTheSpecialHotkeyOnTheGermanLayout) {
-    platform::sim::SimulatedKeyboardLayouts::shared().selectLayout(
-        kb::KeyboardLayout::germanQWERTZ());
-    auto& manager = kelvara::KeysManager::shared();
-    manager.setInitialized(true);
-    manager.setSpecialKey(LayoutKey::leftBracket);
-    EXPECT_EQ(manager.specialKeyIdentifier(), "SPECIAL_KEY-Ü");
-    manager.setSpecialKey(LayoutKey::minus);
-    EXPECT_EQ(manager.specialKeyIdentifier(), "SPECIAL_KEY-SS");
+    testsupport::inProcessOfItsOwn([] {
+        platform::sim::SimulatedKeyboardLayouts::shared().selectLayout(
+            kb::KeyboardLayout::germanQWERTZ());
+        auto& manager = kelvara::KeysManager::shared();
+        manager.setInitialized(true);
+        manager.setSpecialKey(LayoutKey::leftBracket);
+        EXPECT_EQ(manager.specialKeyIdentifier(), "SPECIAL_KEY-Ü");
+        manager.setSpecialKey(LayoutKey::minus);
+        EXPECT_EQ(manager.specialKeyIdentifier(), "SPECIAL_KEY-SS");
+    });
 }
 
 } // namespace

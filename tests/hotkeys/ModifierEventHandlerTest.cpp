@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         detector->doubleTapped = [this](uint64_t f) { taps.push_back(f); };
     }
+    // The tap window's pending clearings run within the test.
+    void TearDown() override { ExecutorDriver::shared().advance(1s); }
     void event(uint64_t flags) { detector->handleModifiersEvent(flags, time += 0.01); }
 
     std::shared_ptr<ModifierEventHandler> detector =

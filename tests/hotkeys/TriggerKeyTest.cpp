@@ -1,6 +1,7 @@
 #include "hotkeys/kelvara/TriggerKey.hpp"
 
 #include "platform/defaults/Key.hpp"
+#include "tests/foundation/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ TEST(TriggerKey, ListTextsAndFlags) {
 TEST(TriggerKey, StoredInTheDefaultsAsRawIntegers) {
     namespace defaults = platform::defaults;
     using Array = defaults::PlistValue::Array;
-    const auto folder = defaults::UserDefaults::configurationFolder();
-    defaults::UserDefaults store("com.example.triggers", folder);
+    const kelvara::testing::TemporaryFolder folder;
+    defaults::UserDefaults store("com.example.triggers", folder.path());
     const defaults::Key<TriggerKeyList> modifiers("modifiers", {rcmd}, &store);
     const defaults::Key<TriggerKey> single("single", lshift, &store);
 
@@ -56,7 +57,7 @@ TEST(TriggerKey, StoredInTheDefaultsAsRawIntegers) {
 
     // Another process reading the same domain gets the same keys back, in order.
     ASSERT_TRUE(store.synchronize());
-    defaults::UserDefaults reread("com.example.triggers", folder);
+    defaults::UserDefaults reread("com.example.triggers", folder.path());
     const defaults::Key<TriggerKeyList> rereadModifiers("modifiers", {}, &reread);
     EXPECT_EQ(defaults::Defaults::get(rereadModifiers), (TriggerKeyList{lcmd, ralt, rshift}));
 

@@ -3,6 +3,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/BeforeTheTests.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,8 @@ public:
             folder_ = made;
             setenv("NOCTAVO_CONFIG_DIR", made, 1);
         }
+        testsupport::runWorkBeforeTheTests();
+        platform::runtime::ExecutorDriver::shared().runUntilIdle();
     }
     void TearDown() override {
         // Pending settings are saved now, not at exit into a folder that is gone by then.

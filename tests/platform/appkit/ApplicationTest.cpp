@@ -5,6 +5,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,14 @@ TEST(Workspace, RunningApplicationsArriveCurrentValueFirst) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], std::vector{Workspace::shared().currentApplication()});
     const auto pid = SimulatedDesktop::shared().startApplication("org.example.flux", "Flux");
-    SimulatedDesktop::shared().startApplication(std::nullopt, "No bundle");
+    const auto other = SimulatedDesktop::shared().startApplication(std::nullopt, "No bundle");
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2][1].bundleIdentifier, "org.example.flux");
     EXPECT_EQ(seen[2][2].bundleIdentifier, std::nullopt);
     EXPECT_TRUE(SimulatedDesktop::shared().quitApplication(pid));
     EXPECT_FALSE(SimulatedDesktop::shared().quitApplication(pid));
     EXPECT_EQ(seen.back().size(), 2u);
+    SimulatedDesktop::shared().quitApplication(other);
 }
 
 TEST(Workspace, AnotherApplicationComingForwardMakesThisOneResign) {
@@ -40,7 +42,7 @@ TEST(Workspace, AnotherApplicationComingForwardMakesThisOneResign) {
     auto c = Workspace::shared().frontmostApplicationPublisher().sink(
         [&](const auto& front) { fronts.push_back(front); });
     app.activate(true);
-    SimulatedDesktop::shared().startApplication("com.example.editor", "Editor");
+    const auto editor = SimulatedDesktop::shared().startApplication("com.example.editor", "Editor");
     app.activate(true);
     app.deactivate();
     EXPECT_EQ(events, (std::vector<std::string>{"on", "off", "on", "off"}));
@@ -49,6 +51,7 @@ TEST(Workspace, AnotherApplicationComingForwardMakesThisOneResign) {
               Workspace::shared().currentApplication().processIdentifier);
     EXPECT_EQ(fronts[2]->bundleIdentifier, "com.example.editor");
     EXPECT_EQ(fronts[4], std::nullopt);
+    SimulatedDesktop::shared().quitApplication(editor);
 }
 
 TEST(Application, TerminateTellsObserversThenRunsTheHandler) {
@@ -86,6 +89,8 @@ TEST(Application, AppearanceChangeIsAnnouncedOnTheDistributedCentreLater) {
     runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(seenName, Appearance::darkAqua);
+    SimulatedDesktop::shared().setAppearance(Appearance{Appearance::aqua});
+    runtime::ExecutorDriver::shared().runUntilIdle();
 }
 
 TEST(Workspace, SleepMovesWallTimeOnlyAndWakeIsAnnounced) {
@@ -111,6 +116,7 @@ TEST(Workspace, SleepMovesWallTimeOnlyAndWakeIsAnnounced) {
 }
 
 TEST(Application, ScreenParametersChangeIsAnnouncedOnMainAfterAPlug) {
+    const testsupport::DesktopScope scope;
     int changes = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(
         Application::didChangeScreenParametersNotification, nullptr, [&](auto&) { ++changes; });

@@ -74,6 +74,7 @@ protected:
         Application::shared().setTerminationHandler([this] { ++terminations; });
         setApplicationDelegateResponder(delegate);
     }
+    void TearDown() override { Application::shared().deactivate(); }
     void type(LayoutKey key, std::vector<ModifierKey> modifiers) {
         sim::SimulatedKeyboard::shared().press(key, modifiers);
         runtime::ExecutorDriver::shared().runUntilIdle();
@@ -105,6 +106,7 @@ TEST_F(ResponderChainTest, TheKeyWindowIsAskedBeforeTheDelegate) {
     type(LayoutKey::w, {ModifierKey::leftCommand});
     EXPECT_EQ(window->performed, std::vector<std::string>{"copy:"});
     EXPECT_EQ(delegate->performed, std::vector<std::string>{"hidePopover:"});
+    window->close();
 }
 
 TEST_F(ResponderChainTest, TerminateFallsThroughToTheApplication) {

@@ -2,6 +2,7 @@
 
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ displays::DisplayID displayAt(Point bottomLeft) {
 } // namespace
 
 TEST(Screens, FramesAreTheDisplayBoundsFlippedAboutThePrimaryHeight) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     desktop.plugDisplay(at(0, 0, 1440, 900));
     desktop.plugDisplay(at(1440, -180, 1920, 1080)); // taller, its top above the primary's
@@ -48,6 +50,7 @@ TEST(Screens, FramesAreTheDisplayBoundsFlippedAboutThePrimaryHeight) {
 }
 
 TEST(Screens, APointOnASharedEdgeBelongsToTheSameScreenInBothSpaces) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto primary = desktop.plugDisplay(at(0, 0, 1440, 900));
     const auto right = desktop.plugDisplay(at(1440, -180, 1920, 1080));
@@ -76,6 +79,7 @@ TEST(Screens, APointOnASharedEdgeBelongsToTheSameScreenInBothSpaces) {
 }
 
 TEST(Screens, AMirroringDisplayShowsNoScreenOfItsOwn) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto primary = desktop.plugDisplay(at(0, 0, 1440, 900));
     DisplaySetup mirror;

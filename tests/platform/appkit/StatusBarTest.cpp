@@ -5,6 +5,7 @@
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,19 @@ using sim::SimulatedDesktop;
 
 class StatusBarTest : public ::testing::Test {
 protected:
+    const testsupport::DesktopScope scope;
+
     void SetUp() override {
         sim::DisplaySetup main;
         main.size = {800, 600};
         SimulatedDesktop::shared().plugDisplay(main);
         runtime::ExecutorDriver::shared().runUntilIdle();
+    }
+    void TearDown() override {
+        for (const auto& item : std::vector(bar.items())) {
+            bar.removeStatusItem(item);
+        }
+        SimulatedDesktop::shared().setAppearance(Appearance{Appearance::aqua});
     }
     StatusBar& bar = StatusBar::system();
 };

@@ -7,6 +7,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ TEST(Window, AnimatedOpacityFollowsTheCurveOnTheVirtualClock) {
     auto state = SimulatedDesktop::shared().windowServer().window(window->windowNumber());
     ASSERT_TRUE(state);
     EXPECT_EQ(state->alpha, 0.01); // the window server shows what the window says
+    window->orderOut();
 }
 
 TEST(Window, ANewerAnimationReplacesTheRunningOneAndDirectSetsAreImmediate) {
@@ -180,6 +182,8 @@ TEST(Window, WindowServerOrdersByLevelThenRecency) {
               (std::vector<int>{high->windowNumber(), newer->windowNumber(), low->windowNumber()}));
     newer->orderOut();
     EXPECT_EQ(SimulatedDesktop::shared().windowServer().windowList().size(), 2u);
+    high->orderOut();
+    low->orderOut();
 }
 
 TEST(Window, ContentViewLayerRecordsTransitionsForTheirDuration) {
@@ -203,6 +207,7 @@ TEST(Window, ContentViewLayerRecordsTransitionsForTheirDuration) {
 }
 
 TEST(Window, MouseAndScrollGoToTheFrontWindowThatTakesThem) {
+    const testsupport::DesktopScope scope;
     SimulatedDesktop::shared().plugDisplay({});
     auto under = std::make_shared<ClickWindow>(Rect::make(0, 0, 400, 400));
     auto overlay = std::make_shared<ClickWindow>(Rect::make(0, 0, 1920, 1080));
@@ -217,20 +222,24 @@ TEST(Window, MouseAndScrollGoToTheFrontWindowThatTakesThem) {
     EXPECT_EQ(under->scrolled, 3);
     EXPECT_TRUE(overlay->downs.empty());
     EXPECT_EQ(Application::shared().currentEvent()->type, EventType::scrollWheel);
+    overlay->orderOut();
+    under->orderOut();
 }
 
 namespace {
 
 TEST(Window, MouseEventsPassTheMonitorsOfTheRightApplication) {
     using platform::input::EventMonitors;
+    const testsupport::DesktopScope scope;
     SimulatedDesktop::shared().plugDisplay({});
     auto window = std::make_shared<ClickWindow>(Rect::make(0, 0, 400, 400));
     window->orderFrontRegardless();
     std::vector<Point> global;
     int local = 0;
     auto& monitors = EventMonitors::shared();
-    monitors.addGlobalMonitor(platform::input::eventMask::leftMouseDown,
-                              [&](const Event& e) { global.push_back(e.locationOnScreen); });
+    auto watching =
+        monitors.addGlobalMonitor(platform::input::eventMask::leftMouseDown,
+                                  [&](const Event& e) { global.push_back(e.locationOnScreen); });
     auto swallowing = monitors.addLocalMonitor(platform::input::eventMask::leftMouseDown,
                                                [&](const Event&) -> std::optional<Event> {
                                                    ++local;
@@ -250,6 +259,8 @@ TEST(Window, MouseEventsPassTheMonitorsOfTheRightApplication) {
     SimulatedDesktop::shared().click();
     EXPECT_EQ(window->downs, (std::vector<Point>{{50, 60}}));
     EXPECT_EQ(global.size(), 1u);
+    monitors.removeMonitor(watching);
+    window->orderOut();
 }
 
 } // namespace

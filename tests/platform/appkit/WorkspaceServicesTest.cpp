@@ -33,6 +33,7 @@ TEST(LoginItems, TheFlagIsSavedBesideTheSettings) {
     EXPECT_EQ(stored.begin()->second, defaults::PlistValue(true));
     ASSERT_TRUE(items.setEnabled(false));
     EXPECT_FALSE(items.isEnabled());
+    std::filesystem::remove(defaults::UserDefaults::configurationFolder() / "login-items.plist");
 }
 
 } // namespace

@@ -22,11 +22,12 @@ namespace {
 // (links, read errors, failed saves, files that do not parse).
 class DomainFileTest : public ::testing::Test {
 protected:
-    fs::path base = UserDefaults::configurationFolder() / "domain-file";
+    // A folder of the test's own in the process's settings folder, gone with the test.
+    fs::path base = UserDefaults::configurationFolder() /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::path folder = base / "settings";
     fs::path appFile = folder / "com.test.app.json";
 
-    void SetUp() override { fs::create_directories(base); }
     void TearDown() override { fs::remove_all(base); }
 
     std::unique_ptr<UserDefaults> open() {

@@ -93,6 +93,7 @@ TEST(SettingsKillStress, AKilledWriterLeavesAValidFileWithTheOldOrTheNewValue) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
             << "run " << run;
     }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

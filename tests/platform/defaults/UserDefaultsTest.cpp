@@ -24,6 +24,13 @@ protected:
         std::filesystem::create_directories(folder);
         std::ofstream(appFile) << text;
     }
+    // The test's store leaves its file, and what it moved aside, in the shared folder.
+    void TearDown() override {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with(appFile.filename().string()))
+                std::filesystem::remove(entry.path());
+        }
+    }
 };
 
 TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveAReopen) {

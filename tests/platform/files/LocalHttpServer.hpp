@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -52,6 +53,11 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int requests() const { return requests_; }
+    // Every path it was asked for.
+    std::set<std::string> askedPaths() const {
+        std::lock_guard lock(mutex_);
+        return askedPaths_;
+    }
     std::string lastRequest() const {
         std::lock_guard lock(mutex_);
         return lastRequest_;
@@ -91,6 +97,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             lastRequest_ = request;
+            askedPaths_.insert(path);
             if (const auto found = resources_.find(path); found != resources_.end()) {
                 resource = found->second;
             }
@@ -168,6 +175,7 @@ private:
     std::atomic<int> requests_{0};
     mutable std::mutex mutex_;
     std::string lastRequest_;
+    std::set<std::string> askedPaths_;
     std::map<std::string, Resource> resources_;
     std::thread thread_;
 };

@@ -30,6 +30,12 @@ protected:
     const std::string folder = std::string(std::getenv("NOCTAVO_CONFIG_DIR")) + "/" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
 
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove_all(folder + "-probe");
+        fs::remove_all(folder + "-victim");
+    }
+
     // Ten bytes, fresh for a minute from kFetchedAt. Every address of the tests has the same
     // length, so every entry costs the same.
     static CachedURLResponse response(char fill) {

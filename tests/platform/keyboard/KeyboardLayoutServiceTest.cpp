@@ -72,6 +72,7 @@ TEST(KeyboardLayoutService, SelectingALayoutMovesKeysAndNotifies) {
     EXPECT_EQ(service.character(19, platform::input::modifier::shift), "\"");
     layouts.selectLayout(KeyboardLayout::germanQWERTZ());
     EXPECT_EQ(notified, 1) << "selecting the current layout again is no change";
+    layouts.selectLayout(KeyboardLayout::usQWERTY());
 }
 
 TEST(KeyboardLayoutService, CharactersTheLayoutLacksComeFromTheASCIICapableOne) {
@@ -85,6 +86,7 @@ TEST(KeyboardLayoutService, CharactersTheLayoutLacksComeFromTheASCIICapableOne) 
     EXPECT_EQ(service.character(11, 0), "b");
     EXPECT_EQ(service.currentASCIICapableLayout(), KeyboardLayout::usQWERTY());
     EXPECT_EQ(service.keyCode(LayoutKey::b), std::nullopt);
+    layouts.selectLayout(KeyboardLayout::usQWERTY());
 }
 
 } // namespace

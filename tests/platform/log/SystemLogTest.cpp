@@ -16,6 +16,7 @@ TEST(SystemLog, CapturesEnabledEntriesOnly) {
     EXPECT_EQ(log.captured(),
               (std::vector<LogEntry>{{LogType::Info, "com.example.app", "default", "shown"},
                                      {LogType::Debug, "com.example.app", "default", "now shown"}}));
+    log.setEnabled(LogType::Debug, false);
 }
 
 } // namespace

@@ -34,10 +34,17 @@ void drawOver(const Image& picture) {
     cairo_surface_mark_dirty(picture.surface());
 }
 
+// Frees what an earlier picture of the process left kept: a block of nothing takes none of it.
+void keepNothing() {
+    auto& memory = PixelMemory::shared();
+    memory.giveBack(memory.take(0));
+}
+
 // 3200 x 3200 pixels: 40 MB, more than the allocator keeps for itself once freed.
 constexpr graphics::Size kLarge{3200, 3200};
 
 TEST(PixelMemory, APictureLetGoLeavesItsMemoryToTheNextOne) {
+    keepNothing();
     auto& memory = PixelMemory::shared();
     size_t bytes = 0;
     {
@@ -59,6 +66,7 @@ TEST(PixelMemory, APictureLetGoLeavesItsMemoryToTheNextOne) {
 // Whether the next picture takes the memory of the one let go: only when it needs at least
 // half of it. Otherwise that memory is freed, and only the next picture's is kept after it.
 TEST(PixelMemory, TheNextPictureTakesTheKeptMemoryOnlyWhenItNeedsHalfOfItOrMore) {
+    keepNothing();
     struct Case {
         graphics::Size next;
         bool taken;
@@ -88,6 +96,7 @@ TEST(PixelMemory, TheNextPictureTakesTheKeptMemoryOnlyWhenItNeedsHalfOfItOrMore)
 }
 
 TEST(PixelMemory, OnlyTheLastOneLetGoIsKeptAndNoneLargerThanTheLargestPicture) {
+    keepNothing();
     auto& memory = PixelMemory::shared();
     size_t smallBytes = 0;
     {

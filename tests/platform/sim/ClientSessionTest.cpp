@@ -4,6 +4,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -54,6 +55,7 @@ void reportAtSessionEnd() {
 } // namespace
 
 TEST(ClientSession, EndingItCalibratesEveryDisplayAndRemovesEveryWindow) {
+    const testsupport::DesktopScope scope;
     const auto windows = dimEverything();
     ASSERT_FALSE(allCalibratedAndNoWindows());
     windows[0]->makeKeyAndOrderFront();
@@ -65,6 +67,7 @@ TEST(ClientSession, EndingItCalibratesEveryDisplayAndRemovesEveryWindow) {
         EXPECT_FALSE(window->isKeyWindow());
     }
     EXPECT_EQ(appkit::Application::shared().keyWindow(), nullptr);
+    SimulatedDesktop::shared().beginClientSession();
 }
 
 TEST(ClientSessionDeathTest, NormalExitCalibratesEveryDisplayAndRemovesEveryWindow) {

@@ -22,10 +22,11 @@ constexpr uint64_t kShift = input::modifier::shift;
 class ConsoleScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        input::EventMonitors::shared().addGlobalMonitor(input::eventMask::any, [this](auto& e) {
-            if (e.type == input::EventType::keyDown && e.keyCode == kF1)
-                f1Shift.push_back(e.modifierFlags & kShift);
-        });
+        monitor =
+            input::EventMonitors::shared().addGlobalMonitor(input::eventMask::any, [this](auto& e) {
+                if (e.type == input::EventType::keyDown && e.keyCode == kF1)
+                    f1Shift.push_back(e.modifierFlags & kShift);
+            });
         scripted.console.addCommand("probe", "probe: the time and the modifiers",
                                     [](const platform::sim::Console::Arguments&) {
                                         auto& keyboard = platform::sim::SimulatedKeyboard::shared();
@@ -35,6 +36,7 @@ protected:
                                     });
         startMs = MainExecutor::shared().now() / 1'000'000;
     }
+    void TearDown() override { input::EventMonitors::shared().removeMonitor(monitor); }
 
     // The probes' answers as (ms since the start, flags).
     std::vector<std::pair<uint64_t, uint64_t>> probes(const std::string& output) const {
@@ -46,6 +48,7 @@ protected:
     }
 
     ScriptedConsole scripted;
+    input::MonitorToken monitor;
     std::vector<uint64_t> f1Shift;
     uint64_t startMs = 0;
 };

@@ -2,9 +2,11 @@
 
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/ConsoleText.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,13 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
 protected:
+    // A plug or unplug finishes its line once the displays settled, a little later.
+    void TearDown() override {
+        SimulatedDesktop::shared().displayServices().awaitAnnouncements();
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::seconds(1));
+    }
+
+    const testsupport::DesktopScope scope;
     std::istringstream in;
     std::ostringstream out;
     Console console{in, out};
@@ -138,6 +147,7 @@ TEST_F(ConsoleTest, PlugTellsTheDesktopsLimits) {
 // the picture cannot have is told apart from a path that cannot be written.
 TEST_F(ConsoleTest, PictureWritesRelativeToTheStartingFolder) {
     const std::filesystem::path folder = std::getenv("NOCTAVO_CONFIG_DIR");
+    const auto started = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     console.run("plug LG width=64 height=48");
     EXPECT_EQ(console.run("picture desk.png"), "wrote " + (folder / "desk.png").string() + "\n");
@@ -150,6 +160,8 @@ TEST_F(ConsoleTest, PictureWritesRelativeToTheStartingFolder) {
               "picture: the picture would be 32832x16384 pixels, more than 32767 a side or "
               "67108864 in all: try a smaller scale\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "big.png"));
+    std::filesystem::remove(folder / "desk.png");
+    std::filesystem::current_path(started);
 }
 
 TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
@@ -171,7 +183,9 @@ TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
     EXPECT_EQ(console.run("default bad \xff"), "default: \\xFF holds a control character or is "
                                                "not UTF-8 (usage: default KEY VALUE)\n");
     EXPECT_EQ(platform::defaults::UserDefaults::standard().object("bad"), std::nullopt);
-    EXPECT_EQ(console.run("launch org.example.Caf\xc3\xa9"), "pid 50000\n") << "UTF-8 is text";
+    const auto launched = console.run("launch org.example.Caf\xc3\xa9");
+    EXPECT_TRUE(launched.starts_with("pid ")) << "UTF-8 is text";
+    console.run("terminate " + launched.substr(4));
     EXPECT_EQ(console.run("   "), "");
     EXPECT_EQ(console.run("# a comment"), "");
 }
@@ -179,9 +193,13 @@ TEST_F(ConsoleTest, ControlBytesAreRefusedAndNeverEchoed) {
 // A # standing alone ends the command, so lines copied with their comments still run; a
 // colour such as #202020 stays an argument.
 TEST_F(ConsoleTest, ACommentMayFollowACommand) {
-    EXPECT_EQ(console.run("launch org.example.app    # starts it"), "pid 50000\n");
+    const auto first = console.run("launch org.example.app    # starts it");
+    ASSERT_TRUE(first.starts_with("pid ")) << first;
+    const auto pid = std::stoi(first.substr(4));
     EXPECT_EQ(console.run("wait 0 # no time at all"), "");
-    EXPECT_EQ(console.run("launch #202020"), "pid 50001\n");
+    EXPECT_EQ(console.run("launch #202020"), "pid " + std::to_string(pid + 1) + "\n");
+    console.run("terminate " + std::to_string(pid));
+    console.run("terminate " + std::to_string(pid + 1));
     EXPECT_EQ(console.run("launch # nothing"),
               "launch: needs BUNDLE-ID (usage: launch BUNDLE-ID)\n");
 }
@@ -277,6 +295,10 @@ TEST_F(ConsoleTest, WritesPreferencesAsAnotherProcess) {
     EXPECT_EQ(store.objectInGlobalSuite("com.apple.keyboard.fnState"), PlistValue(true));
     EXPECT_EQ(store.object("launchCount"), PlistValue(int64_t{3}));
     EXPECT_EQ(store.object("name"), PlistValue("Studio"));
+    store.setFromAnotherProcess(UserDefaults::Domain::Global, "com.apple.keyboard.fnState",
+                                std::nullopt);
+    store.remove("launchCount");
+    store.remove("name");
 }
 
 TEST_F(ConsoleTest, LaunchesAndTerminatesOtherApplications) {
@@ -297,6 +319,7 @@ TEST_F(ConsoleTest, LogLevelShowsAndHidesDebugLines) {
     EXPECT_FALSE(log.isEnabled(LogType::Info));
     EXPECT_TRUE(log.isEnabled(LogType::Error));
     EXPECT_TRUE(log.isEnabled(LogType::Fault));
+    console.run("log info"); // as the process started
 }
 
 } // namespace

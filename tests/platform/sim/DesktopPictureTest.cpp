@@ -373,6 +373,12 @@ std::vector<std::shared_ptr<appkit::Window>> windowsOverBothDisplays() {
     return windows;
 }
 
+void orderOut(const std::vector<std::shared_ptr<appkit::Window>>& windows) {
+    for (const auto& window : windows) {
+        window->orderOut();
+    }
+}
+
 struct Curves {
     std::vector<float> red, green, blue;
 };
@@ -428,6 +434,7 @@ TEST_F(DesktopPictureTest, EachDisplaysTableShowsOnItsWallpaperAndOnWhatLiesOver
             EXPECT_EQ(wrong, 0) << "at scale " << scale << ", display " << d;
         }
     }
+    orderOut(windows);
 }
 
 // The file is drawn a band of rows at a time; it holds what the picture in memory holds,
@@ -455,6 +462,7 @@ TEST_F(DesktopPictureTest, APictureWrittenBandByBandReadsBackAsTheOneInMemory) {
         OtherWindows::shared().open(Rect::make(700, 50, 150, 150), *Image::readPNG(path, 1));
     EXPECT_TRUE(sameAsInMemory(2)) << "with pictures scaled onto the desktop";
     OtherWindows::shared().close(other);
+    orderOut(windows);
     SimulatedDesktop::shared().unplugDisplay(third);
 }
 

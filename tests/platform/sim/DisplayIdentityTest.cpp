@@ -2,6 +2,7 @@
 
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,7 +42,10 @@ void PrintTo(const Replug& replug, std::ostream* os) {
     *os << replug.what;
 }
 
-class DisplayReplug : public ::testing::TestWithParam<Replug> {};
+class DisplayReplug : public ::testing::TestWithParam<Replug> {
+protected:
+    const testsupport::DesktopScope scope;
+};
 
 TEST_P(DisplayReplug, KeepsItsIdentityExactlyWhenVendorModelSerialOrNameMatch) {
     auto& desktop = SimulatedDesktop::shared();
@@ -73,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         Replug{"other model", {.name = "LG", .model = 1}, {.name = "LG", .model = 2}, false}));
 
 TEST(DisplayIdentity, TwinsPluggedTogetherAreTwoDisplays) {
+    const testsupport::DesktopScope scope;
     const Seen one = plugAndLook({.name = "Twin"});
     const Seen two = plugAndLook({.name = "Twin"});
     EXPECT_NE(one.id, two.id);
@@ -126,7 +131,10 @@ void PrintTo(const Limit& limit, std::ostream* os) {
     *os << limit.what;
 }
 
-class DisplayLimits : public ::testing::TestWithParam<Limit> {};
+class DisplayLimits : public ::testing::TestWithParam<Limit> {
+protected:
+    const testsupport::DesktopScope scope;
+};
 
 TEST_P(DisplayLimits, RefusesWhatNoDisplayCanBeAndChangesNothing) {
     auto& services = SimulatedDesktop::shared().displayServices();
@@ -162,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
               "a display can mirror only a plugged display"}));
 
 TEST(DisplayLimitsCount, TheDesktopTakesSixtyFourDisplays) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     for (uint32_t serial = 1; serial <= 64; ++serial) {
         desktop.plugDisplay({.serial = serial, .size = {100, 100}});
@@ -171,6 +180,7 @@ TEST(DisplayLimitsCount, TheDesktopTakesSixtyFourDisplays) {
 }
 
 TEST(DisplayLimitsCount, ADisplayCannotMirrorItself) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto id = desktop.plugDisplay({.name = "LG", .serial = 3});
     desktop.unplugDisplay(id);
@@ -180,6 +190,7 @@ TEST(DisplayLimitsCount, ADisplayCannotMirrorItself) {
 }
 
 TEST(DisplayPointer, APointerOnNoScreenComesToThePrimaryScreen) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     auto& services = desktop.displayServices();
     desktop.movePointer({-50, -50});

@@ -11,6 +11,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedScreenCapture.hpp"
 #include "tests/platform/render/SolidImage.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -58,6 +59,12 @@ protected:
         settle();
     }
 
+    void TearDown() override {
+        capture.faults() = {};
+        capture.holdAnswers(false);
+        settle();
+    }
+
     static void settle() { runtime::ExecutorDriver::shared().runUntilIdle(); }
     static void advance(std::chrono::milliseconds ms) {
         runtime::ExecutorDriver::shared().advance(ms);
@@ -82,6 +89,7 @@ protected:
         return buffer.baseAddressOfPlane(0)[y * buffer.bytesPerRowOfPlane(0) + x];
     }
 
+    const testsupport::DesktopScope scope;
     SimulatedScreenCapture& capture = SimulatedScreenCapture::shared();
     displays::DisplayID id = 0;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -134,6 +142,8 @@ TEST_F(ScreenCaptureTest, FramesShowTheContentBeforeTheGammaTableAndWithoutUnsha
     EXPECT_TRUE(recorder->offMain);
     // What the user sees is dimmed and dark: the picture, not the capture.
     EXPECT_LT(DesktopPicture::render().pixel(100, 150).red, 10);
+    overlay->orderOut();
+    white->orderOut();
 }
 
 TEST_F(ScreenCaptureTest, FramesArriveAtMostAtTheConfiguredRateUntilStopped) {

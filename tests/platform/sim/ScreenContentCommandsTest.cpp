@@ -2,6 +2,7 @@
 #include "platform/sim/Console.hpp"
 #include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -21,7 +22,13 @@ protected:
         id = SimulatedDesktop::shared().plugDisplay(spec);
     }
     Pixel at(int x, int y) { return DesktopPicture::captureDisplay(id, 1).pixel(x, y); }
+    // The number of the window an open-window line answered with.
+    static std::string opened(const std::string& answer) {
+        EXPECT_TRUE(answer.starts_with("window ") && answer.ends_with("\n")) << answer;
+        return answer.substr(7, answer.size() - 8);
+    }
 
+    const testsupport::DesktopScope scope;
     std::istringstream in;
     std::ostringstream out;
     Console console{in, out};
@@ -31,18 +38,22 @@ protected:
 const Pixel kWhite{255, 255, 255, 255};
 
 TEST_F(ScreenContentCommands, AnotherApplicationsWindowOpensMovesAndCloses) {
-    EXPECT_EQ(console.run("open-window white width=200 height=300"), "window 1\n");
+    const auto white = opened(console.run("open-window white width=200 height=300"));
     EXPECT_EQ(at(100, 150), kWhite);
     EXPECT_NE(at(300, 150), kWhite);
-    EXPECT_EQ(console.run("move-window 1 200 0"), "");
+    EXPECT_EQ(console.run("move-window " + white + " 200 0"), "");
     EXPECT_NE(at(100, 150), kWhite);
     EXPECT_EQ(at(300, 150), kWhite);
-    EXPECT_EQ(console.run("open-window #102030 x=0 y=250 width=50 height=50"), "window 2\n");
+    const auto dark = opened(console.run("open-window #102030 x=0 y=250 width=50 height=50"));
+    EXPECT_EQ(std::stoi(dark), std::stoi(white) + 1) << "numbered in order";
     EXPECT_EQ(at(10, 10), (Pixel{0x10, 0x20, 0x30, 255})); // bottom-left y: at the top
-    EXPECT_EQ(console.run("close-window 1"), "");
+    EXPECT_EQ(console.run("close-window " + white), "");
     EXPECT_NE(at(300, 150), kWhite);
-    EXPECT_EQ(console.run("close-window 1"), "close-window: no window 1\n");
-    EXPECT_EQ(console.run("move-window 7 0 0"), "move-window: no window 7\n");
+    EXPECT_EQ(console.run("close-window " + white), "close-window: no window " + white + "\n");
+    const auto unknown = std::to_string(std::stoi(dark) + 1);
+    EXPECT_EQ(console.run("move-window " + unknown + " 0 0"),
+              "move-window: no window " + unknown + "\n");
+    EXPECT_EQ(console.run("close-window " + dark), "");
 }
 
 TEST_F(ScreenContentCommands, AWindowOrAWallpaperShowsAPicture) {
@@ -55,10 +66,10 @@ TEST_F(ScreenContentCommands, AWindowOrAWallpaperShowsAPicture) {
     }
     const std::string path = ::testing::TempDir() + "/checker.png";
     ASSERT_TRUE(checker.writePNG(path));
-    EXPECT_EQ(console.run("open-window " + path + " width=400 height=300"), "window 1\n");
+    const auto window = opened(console.run("open-window " + path + " width=400 height=300"));
     EXPECT_EQ(at(50, 150).red, 255);
     EXPECT_EQ(at(300, 150).blue, 255);
-    EXPECT_EQ(console.run("close-window 1"), "");
+    EXPECT_EQ(console.run("close-window " + window), "");
 
     EXPECT_EQ(console.run("wallpaper " + std::to_string(id) + " black"), "");
     EXPECT_EQ(at(200, 150), (Pixel{0, 0, 0, 255}));

@@ -7,6 +7,7 @@
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "tests/platform/sim/ScriptedConsole.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -30,16 +31,20 @@ protected:
         token = appkit::Application::shared().currentEventPublisher().sink(
             [this](const std::optional<appkit::Event>& e) { seen.push_back(e); });
     }
+    // The scroll events announced since the subscription (its first value came before).
     std::vector<appkit::Event> scrolls() const {
         std::vector<appkit::Event> out;
-        for (const auto& e : seen) {
-            if (e && e->type == appkit::EventType::scrollWheel) {
-                out.push_back(*e);
+        for (size_t i = 1; i < seen.size(); ++i) {
+            if (seen[i] && seen[i]->type == appkit::EventType::scrollWheel) {
+                out.push_back(*seen[i]);
             }
         }
         return out;
     }
 
+    void TearDown() override { window->orderOut(); }
+
+    const testsupport::DesktopScope scope;
     std::shared_ptr<appkit::Window> window;
     std::vector<std::optional<appkit::Event>> seen;
     reactive::AnyCancellable token;
@@ -47,7 +52,8 @@ protected:
 
 TEST_F(ScrollGestures, TheCurrentEventIsAnnouncedWithItsValueAtSubscriptionFirst) {
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_FALSE(seen[0].has_value()) << "no event was dispatched yet";
+    EXPECT_EQ(seen[0].has_value(), appkit::Application::shared().currentEvent().has_value())
+        << "the event current at the subscription, none before the process's first";
     SimulatedDesktop::shared().click();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2]->type, appkit::EventType::leftMouseUp);
@@ -134,7 +140,7 @@ TEST_F(ScrollGestures, ASwipeRunsItsPhasesThenItsGlideOnTheClock) {
 
 TEST_F(ScrollGestures, TheConsoleTurnsTheWheelAClickAtATime) {
     std::vector<uint64_t> times;
-    auto timing = appkit::Application::shared().currentEventPublisher().sink(
+    auto timing = appkit::Application::shared().currentEventPublisher().dropFirst().sink(
         [&times](const std::optional<appkit::Event>& e) {
             if (e && e->type == appkit::EventType::scrollWheel) {
                 times.push_back(runtime::MainExecutor::shared().now());

@@ -3,6 +3,7 @@
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <array>
 #include <atomic>
@@ -42,6 +43,7 @@ std::vector<DisplayID> online(uint32_t capacity = 16) {
 } // namespace
 
 TEST(SimulatedDisplays, TableReadScaledAndWrittenRoundTripsExactly) {
+    const testsupport::DesktopScope scope;
     const auto id = SimulatedDesktop::shared().plugDisplay({.name = "LG UltraFine"});
     Table t = read(id);
     ASSERT_EQ(t.samples, 256u);
@@ -63,6 +65,7 @@ TEST(SimulatedDisplays, TableReadScaledAndWrittenRoundTripsExactly) {
 }
 
 TEST(SimulatedDisplays, EachDisplayHasItsOwnNonLinearCalibration) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto a = desktop.plugDisplay({.name = "A", .serial = 1});
     const auto b = desktop.plugDisplay({.name = "B", .serial = 2});
@@ -75,6 +78,7 @@ TEST(SimulatedDisplays, EachDisplayHasItsOwnNonLinearCalibration) {
 }
 
 TEST(SimulatedDisplays, UnreadableDisplayReportsNoSamples) {
+    const testsupport::DesktopScope scope;
     const auto id = SimulatedDesktop::shared().plugDisplay({.gammaReadable = false});
     Table t;
     t.samples = 99;
@@ -84,6 +88,7 @@ TEST(SimulatedDisplays, UnreadableDisplayReportsNoSamples) {
 }
 
 TEST(SimulatedDisplays, ListsHoldAtMostTheCallersCapacityInOrder) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     std::vector<DisplayID> plugged;
     for (int i = 0; i < 17; ++i) {
@@ -96,6 +101,7 @@ TEST(SimulatedDisplays, ListsHoldAtMostTheCallersCapacityInOrder) {
 }
 
 TEST(SimulatedDisplays, InjectedListErrorReportsNothing) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     desktop.plugDisplay({});
     desktop.displayServices().injectError(sim::SimulatedDisplayServices::Query::online,
@@ -111,6 +117,7 @@ TEST(SimulatedDisplays, InjectedListErrorReportsNothing) {
 }
 
 TEST(SimulatedDisplays, PropertiesAsPlugged) {
+    const testsupport::DesktopScope scope;
     auto& services = DisplayServices::shared();
     const auto builtin = SimulatedDesktop::shared().plugDisplay(
         {.name = "Built-in", .vendor = 0x0610, .serial = 1337, .builtin = true});
@@ -133,6 +140,7 @@ TEST(SimulatedDisplays, PropertiesAsPlugged) {
 
 // A mirror whose display goes away stands on its own, as on a real desktop.
 TEST(SimulatedDisplays, AMirrorOutlivesTheDisplayItMirrors) {
+    const testsupport::DesktopScope scope;
     auto& services = DisplayServices::shared();
     auto& desktop = SimulatedDesktop::shared();
     const auto first = desktop.plugDisplay({.name = "First", .serial = 1});
@@ -172,21 +180,23 @@ TEST(SimulatedDisplays, AMirrorMakesAMirrorSetUntilItsMembersGo) {
 }
 
 TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPerPlug) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     desktop.plugDisplay({.name = "First"});
     std::mutex mutex;
     std::vector<std::pair<DisplayID, uint32_t>> calls;
     std::atomic<int> onMain{0};
-    DisplayServices::shared().registerReconfigurationCallback([&](DisplayID id, uint32_t flags) {
-        if (runtime::isMainThread()) {
-            ++onMain;
-        }
-        {
-            std::lock_guard lock(mutex);
-            calls.emplace_back(id, flags);
-        }
-        runtime::MainExecutor::shared().post([] {}); // product code hops to main like this
-    });
+    const auto token = DisplayServices::shared().registerReconfigurationCallback(
+        [&](DisplayID id, uint32_t flags) {
+            if (runtime::isMainThread()) {
+                ++onMain;
+            }
+            {
+                std::lock_guard lock(mutex);
+                calls.emplace_back(id, flags);
+            }
+            runtime::MainExecutor::shared().post([] {}); // product code hops to main like this
+        });
     const auto id = desktop.plugDisplay({.name = "Second"});
     const bool reached = runtime::ExecutorDriver::shared().runUntil(
         [&] {
@@ -196,7 +206,8 @@ TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPe
         std::chrono::seconds(5));
     ASSERT_TRUE(reached);
     EXPECT_EQ(onMain.load(), 0);
-    std::lock_guard lock(mutex);
+    DisplayServices::shared().removeReconfigurationCallback(token);
+    desktop.displayServices().awaitAnnouncements();
     EXPECT_EQ(calls.front().second, displays::ReconfigurationFlags::beginConfiguration);
     const bool addedReported = std::any_of(calls.begin(), calls.end(), [&](const auto& c) {
         return c.first == id && (c.second & displays::ReconfigurationFlags::added);
@@ -205,23 +216,28 @@ TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPe
 }
 
 TEST(SimulatedDisplays, UnplugAnnouncesRemovalAndScreenParameters) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto id = desktop.plugDisplay({});
     std::atomic<bool> removed{false};
-    DisplayServices::shared().registerReconfigurationCallback([&](DisplayID d, uint32_t flags) {
-        if (d == id && (flags & displays::ReconfigurationFlags::removed)) {
-            removed = true;
-        }
-        runtime::MainExecutor::shared().post([] {});
-    });
+    const auto token =
+        DisplayServices::shared().registerReconfigurationCallback([&](DisplayID d, uint32_t flags) {
+            if (d == id && (flags & displays::ReconfigurationFlags::removed)) {
+                removed = true;
+            }
+            runtime::MainExecutor::shared().post([] {});
+        });
     EXPECT_TRUE(desktop.unplugDisplay(id));
     EXPECT_FALSE(desktop.unplugDisplay(id));
     EXPECT_TRUE(runtime::ExecutorDriver::shared().runUntil([&] { return removed.load(); },
                                                            std::chrono::seconds(5)));
     EXPECT_TRUE(online().empty());
+    DisplayServices::shared().removeReconfigurationCallback(token);
+    desktop.displayServices().awaitAnnouncements();
 }
 
 TEST(SimulatedDisplays, RestoreGivesEveryDisplayItsCalibrationBack) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto a = desktop.plugDisplay({.serial = 1});
     const auto b = desktop.plugDisplay({.serial = 2});

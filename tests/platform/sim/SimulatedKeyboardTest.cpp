@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedKeyboard.hpp"
 
+#include "platform/appkit/ResponderChain.hpp"
 #include "platform/input/EventMonitors.hpp"
 #include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
@@ -24,15 +25,26 @@ class SimulatedKeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& monitors = in::EventMonitors::shared();
-        monitors.addGlobalMonitor(in::eventMask::any,
-                                  [this](const auto& e) { seen.global.push_back(e); });
-        monitors.addLocalMonitor(in::eventMask::any, [this](const auto& e) {
+        wasActive = monitors.isApplicationActive();
+        tokens.push_back(monitors.addGlobalMonitor(
+            in::eventMask::any, [this](const auto& e) { seen.global.push_back(e); }));
+        tokens.push_back(monitors.addLocalMonitor(in::eventMask::any, [this](const auto& e) {
             seen.local.push_back(e);
             return std::optional(e);
-        });
+        }));
         monitors.setApplicationHandler([this](const auto& e) { seen.application.push_back(e); });
     }
+    void TearDown() override {
+        auto& monitors = in::EventMonitors::shared();
+        for (const auto token : tokens) {
+            monitors.removeMonitor(token);
+        }
+        platform::appkit::installKeyEquivalentHandling();
+        monitors.setApplicationActive(wasActive);
+    }
     Recorder seen;
+    std::vector<in::MonitorToken> tokens;
+    bool wasActive = false;
     SimulatedKeyboard& keyboard = SimulatedKeyboard::shared();
 };
 
@@ -48,6 +60,7 @@ TEST_F(SimulatedKeyboardTest, ModifiersCarryTheirSideAndReachGlobalMonitors) {
     EXPECT_EQ(seen.global[2].keyCode, 54);
     EXPECT_EQ(seen.global[2].modifierFlags, 0x20002u);
     EXPECT_LT(seen.global[0].timestamp, seen.global[1].timestamp);
+    keyboard.modifierUp(ModifierKey::leftShift);
 }
 
 TEST_F(SimulatedKeyboardTest, FunctionKeysCarryTheFunctionFlag) {
@@ -69,10 +82,10 @@ TEST_F(SimulatedKeyboardTest, ALocalMonitorMaySwallowOrReplaceEvents) {
     keyboard.keyDown(LayoutKey::a);
     EXPECT_TRUE(seen.application.empty());
     monitors.removeMonitor(swallow);
-    monitors.addLocalMonitor(in::eventMask::keyDown, [](in::InputEvent e) {
+    tokens.push_back(monitors.addLocalMonitor(in::eventMask::keyDown, [](in::InputEvent e) {
         e.keyCode = 11;
         return std::optional(e);
-    });
+    }));
     keyboard.keyDown(LayoutKey::a);
     ASSERT_EQ(seen.application.size(), 1u);
     EXPECT_EQ(seen.application[0].keyCode, 11);
@@ -82,12 +95,13 @@ TEST_F(SimulatedKeyboardTest, ARegisteredCombinationGoesToTheHotKeyServiceNotToA
     auto& system = SimulatedHotKeySystem::shared();
     auto& dispatcher = kb::HotKeyEventDispatcher::shared();
     std::vector<uint32_t> kinds;
-    dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed},
-                                    {kb::eventClassKeyboard, kb::eventHotKeyReleased}},
-                                   [&](kb::EventHandlerCallRef, const kb::HotKeyEvent& e) {
-                                       kinds.push_back(e.kind);
-                                       return kb::noErr;
-                                   });
+    const auto handler =
+        dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed},
+                                        {kb::eventClassKeyboard, kb::eventHotKeyReleased}},
+                                       [&](kb::EventHandlerCallRef, const kb::HotKeyEvent& e) {
+                                           kinds.push_back(e.kind);
+                                           return kb::noErr;
+                                       });
     kb::HotKeyRef ref;
     ASSERT_EQ(system.registerHotKey(120, 0x800200, {kb::fourCharCode("Test"), 7}, ref), kb::noErr);
     // The side and the function bit do not tell combinations apart.
@@ -99,25 +113,32 @@ TEST_F(SimulatedKeyboardTest, ARegisteredCombinationGoesToTheHotKeyServiceNotToA
     keyboard.press(LayoutKey::f2);
     EXPECT_EQ(kinds.size(), 2u) << "F2 without Shift is another combination";
     EXPECT_EQ(seen.global.size(), 4u);
+    EXPECT_EQ(system.unregisterHotKey(ref), kb::noErr);
+    EXPECT_EQ(dispatcher.removeEventHandler(handler), kb::noErr);
 }
 
 TEST_F(SimulatedKeyboardTest, HandlersPassEventsOnToEarlierHandlers) {
     auto& dispatcher = kb::HotKeyEventDispatcher::shared();
+    dispatcher.forgetPassedOnEvents();
     std::vector<int> order;
-    dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
-                                   [&](kb::EventHandlerCallRef, const kb::HotKeyEvent&) {
-                                       order.push_back(1);
-                                       return kb::eventNotHandledErr;
-                                   });
-    dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
-                                   [&](kb::EventHandlerCallRef next, const kb::HotKeyEvent& e) {
-                                       order.push_back(2);
-                                       return dispatcher.callNextEventHandler(next, e);
-                                   });
+    const auto first =
+        dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
+                                       [&](kb::EventHandlerCallRef, const kb::HotKeyEvent&) {
+                                           order.push_back(1);
+                                           return kb::eventNotHandledErr;
+                                       });
+    const auto second =
+        dispatcher.installEventHandler({{kb::eventClassKeyboard, kb::eventHotKeyPressed}},
+                                       [&](kb::EventHandlerCallRef next, const kb::HotKeyEvent& e) {
+                                           order.push_back(2);
+                                           return dispatcher.callNextEventHandler(next, e);
+                                       });
     const kb::HotKeyEvent event{kb::eventClassKeyboard, kb::eventHotKeyPressed, {}};
     EXPECT_EQ(dispatcher.dispatch(event), kb::eventNotHandledErr);
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
     EXPECT_TRUE(dispatcher.passedOnEvents().empty()) << "the first handler ended the chain";
+    EXPECT_EQ(dispatcher.removeEventHandler(second), kb::noErr);
+    EXPECT_EQ(dispatcher.removeEventHandler(first), kb::noErr);
 }
 
 TEST_F(SimulatedKeyboardTest, ACombinationHeldByAnotherApplicationIsRefusedUntilReleased) {

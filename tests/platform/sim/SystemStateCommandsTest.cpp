@@ -45,6 +45,7 @@ TEST_F(SystemStateCommandsTest, ReduceMotionAndLowPowerChangeTheStateAndAnnounce
         announcements(AccessibilityDisplayOptions::didChangeNotification, "reduce-motion off"), 1);
     EXPECT_FALSE(AccessibilityDisplayOptions::shouldReduceMotion());
     EXPECT_TRUE(PowerState::isLowPowerModeEnabled());
+    EXPECT_EQ(console.run("low-power off"), "");
 }
 
 TEST_F(SystemStateCommandsTest, RefusesWhatTheCommandsCannotMean) {
@@ -72,6 +73,7 @@ TEST_F(SystemStateCommandsTest, SwitchesThePermissionAndListsDeliveredNotificati
     EXPECT_EQ(centre.permission(), Permission::denied);
     EXPECT_EQ(console.run("notification-permission ask"), "");
     EXPECT_EQ(centre.permission(), Permission::undecided);
+    centre.removeDeliveredNotifications({"a", "b"});
 }
 
 } // namespace

@@ -248,6 +248,7 @@ TEST(Transitions, ARemovedViewFadesOutBeforeItGoes) {
     host.mouseUp({30, 30});
     ExecutorDriver::shared().advance(500ms);
     EXPECT_NEAR(host.renderImage().pixelAt({5, 5}).red, 128, 3);
+    ExecutorDriver::shared().advance(1s); // the fade ends with the test
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/UI.hpp"
 #include "platform/ui/VisualEffectView.hpp"
 #include "tests/platform/sim/LinearGamma.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <cairo.h>
 #include <chrono>
@@ -657,6 +658,7 @@ Image freshWindowRegion(const std::shared_ptr<Model>& model, const Rect& region)
 }
 
 TEST(KeptFrame, AWindowOverTheDesktopShowsWhatANewWindowWould) {
+    const testsupport::DesktopScope scope;
     plugSquareDisplay();
     const Rect region = Rect::make(40, 50, 320, 330); // the window, top-left
     auto model = std::make_shared<Model>();
@@ -714,6 +716,7 @@ void keepRegion(const Rect& region) {
 // The picture of a window's region is kept and drawn again only where the window changed, but
 // each picture shows what the whole desktop shows there, whatever changed.
 TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
+    const testsupport::DesktopScope scope;
     const auto id = plugSquareDisplay();
     const Rect region = Rect::make(30, 40, 340, 350); // around the window, top-left, on it
     auto model = std::make_shared<Model>();
@@ -759,6 +762,7 @@ TEST(KeptFrame, ARegionDrawnAgainShowsWhatTheWholeDesktopShows) {
 // place: what changed before it, and what it blurred, leave the region's next picture as the
 // desktop shows it.
 TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
+    const testsupport::DesktopScope scope;
     plugSquareDisplay();
     const Rect desktop = desktopBounds();
     auto model = std::make_shared<Model>();
@@ -782,6 +786,7 @@ TEST(KeptFrame, ARegionShowsWhatChangedWhileAnotherPictureDrewTheWindow) {
 // A region across two displays, the one on the left listed second: each passes its part
 // through its own table.
 TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
+    const testsupport::DesktopScope scope;
     plugSquareDisplay(1);
     const auto id = plugSquareDisplay(2, Point{-400, 0});
     sim::setLinearGamma(id, 0.5f);
@@ -801,6 +806,7 @@ TEST(KeptFrame, ARegionAcrossTwoDisplaysShowsEachThroughItsTable) {
 // Another window of the application, behind the panel and outside the region, comes before
 // it among the windows back to front: the region goes on drawing the panel.
 TEST(KeptFrame, ARegionKeepsDrawingItsWindowWhenAnotherOpensBehindIt) {
+    const testsupport::DesktopScope scope;
     plugSquareDisplay();
     const Rect region = Rect::make(30, 40, 340, 340);
     auto model = std::make_shared<Model>();
@@ -819,6 +825,7 @@ TEST(KeptFrame, ARegionKeepsDrawingItsWindowWhenAnotherOpensBehindIt) {
 
 // The compositor draws its next picture over the last one only when nobody holds that one.
 TEST(KeptFrame, ARegionPictureHandedOutKeepsItsPixels) {
+    const testsupport::DesktopScope scope;
     plugSquareDisplay();
     const Rect region = Rect::make(40, 50, 320, 330);
     auto model = std::make_shared<Model>();

@@ -3,6 +3,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "tests/platform/ui/AnchoredPopover.hpp"
 #include "tests/platform/ui/Printers.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,12 @@ protected:
             return Rectangle().fill(Color::white()).frame(200, height);
         });
     }
+    void TearDown() override {
+        shown.close();
+        setAnimationsCompleteImmediately(false);
+    }
 
+    const testsupport::DesktopScope scope;
     AnchoredPopover shown;
 };
 

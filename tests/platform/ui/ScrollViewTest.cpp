@@ -8,6 +8,7 @@
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/AnchoredPopover.hpp"
 #include "tests/platform/ui/Printers.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -337,12 +338,17 @@ protected:
         const Rect f = popoverWindow->frame();
         sim::SimulatedDesktop::shared().movePointer({f.midX(), f.minY() + 30});
     }
+    void TearDown() override {
+        AnchoredPopover{anchor, popoverWindow}.close();
+        setAnimationsCompleteImmediately(false);
+    }
     double offset() {
         auto hosting = std::dynamic_pointer_cast<HostingView>(popoverWindow->contentView());
         Node* node = hosting->host().find("list");
         return node ? scrollOffset(*node).value_or(-1) : -1;
     }
 
+    const testsupport::DesktopScope scope;
     std::shared_ptr<appkit::Window> anchor;
     std::shared_ptr<appkit::Window> popoverWindow;
 };

@@ -26,6 +26,7 @@ using testing::typeText;
 class TextFieldTest : public ::testing::Test {
 protected:
     void SetUp() override { setAnimationsCompleteImmediately(true); }
+    void TearDown() override { setAnimationsCompleteImmediately(false); }
 
     View field(const std::string& name, const std::shared_ptr<std::string>& text,
                const std::string& title = "Name") {
@@ -105,6 +106,7 @@ TEST_F(TextFieldTest, TheCurrentLayoutDecidesTheCharacter) {
     host->keyDown(keyDownEvent(uUmlautKey, input::modifier::shift));
     host->keyDown(keyDownEvent(yKeyOfUS));
     EXPECT_EQ(*a, "Üz");
+    sim::SimulatedKeyboardLayouts::shared().selectLayout(keyboard::KeyboardLayout::usQWERTY());
 }
 
 TEST_F(TextFieldTest, BackspaceRemovesWholeCharacters) {
@@ -434,6 +436,7 @@ TEST_F(ValueFieldTest, TheTypedValueIsKeptWhenTheWindowClosesOrTheTreeLeavesIt) 
         }
         runtime::ExecutorDriver::shared().runUntilIdle();
         EXPECT_EQ(*value, 42) << (closing ? "closing" : "replaced");
+        window->orderOut();
     }
 }
 

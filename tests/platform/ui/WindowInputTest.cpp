@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,10 +19,13 @@ namespace {
 // window alike.
 class WindowInput : public ::testing::Test {
 protected:
+    const testsupport::DesktopScope scope;
+
     void SetUp() override {
         sim::SimulatedDesktop::shared().plugDisplay({});
         setAnimationsCompleteImmediately(true);
     }
+    void TearDown() override { setAnimationsCompleteImmediately(false); }
     // A button over a short list that scrolls, 120 x 60.
     View content() {
         auto* clicks = &this->clicks;
@@ -68,6 +72,7 @@ TEST_F(WindowInput, APlainWindowHandsItsTreeClicksAndTheWheel) {
     clickAndScroll(*window);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(offset, 20);
+    window->orderOut();
 }
 
 TEST_F(WindowInput, APopoversWindowHandsItsTreeClicksAndTheWheel) {
@@ -81,6 +86,8 @@ TEST_F(WindowInput, APopoversWindowHandsItsTreeClicksAndTheWheel) {
     clickAndScroll(*popover->window());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(offset, 20);
+    popover->close();
+    anchor->orderOut();
 }
 
 TEST_F(WindowInput, AWindowThatIgnoresTheMouseHandsItsTreeNothing) {
@@ -91,6 +98,7 @@ TEST_F(WindowInput, AWindowThatIgnoresTheMouseHandsItsTreeNothing) {
     clickAndScroll(*window);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(offset, 0);
+    window->orderOut();
 }
 
 // Whether the window's hosted tree is the one that replaced the first: "done".
@@ -117,6 +125,7 @@ TEST_F(WindowInput, AButtonMayReplaceTheTreeItWasPressedIn) {
     runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(first.expired()) << "the pressed tree is gone once the press is over";
     EXPECT_TRUE(showsDone(*window));
+    window->orderOut();
 }
 
 TEST_F(WindowInput, AHoverMayReplaceTheTreeThePointerEntered) {
@@ -138,6 +147,7 @@ TEST_F(WindowInput, AHoverMayReplaceTheTreeThePointerEntered) {
     runtime::ExecutorDriver::shared().runUntilIdle();
     EXPECT_TRUE(first.expired()) << "the tree is gone once the move is over";
     EXPECT_TRUE(showsDone(*window));
+    window->orderOut();
 }
 
 // Hover follows the pointer onto a window and off it, wherever the pointer goes: onto the
@@ -183,6 +193,8 @@ TEST_F(WindowInput, ThePointerLeavingAWindowEndsEveryHoverInsideIt) {
         runtime::ExecutorDriver::shared().runUntilIdle();
         EXPECT_EQ(heard, (std::vector<std::string>{"outer+", "inner+", "inner-", "outer-"}));
     }
+    other->orderOut();
+    window->orderOut();
 }
 
 } // namespace

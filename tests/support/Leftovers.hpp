@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/appkit/Appearance.hpp"
+#include "platform/displays/DisplayTypes.hpp"
+#include "tests/support/SettingsScope.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// What a test can leave behind in the process for the tests after it, on the simulated
+// desktop, the main run loop and the settings store: cheap to take before and after each test.
+struct Leftovers {
+    std::vector<platform::displays::DisplayID> displays;
+    bool displayServicesFail = false; // an injected error
+    std::vector<int> windowsOnScreen;
+    size_t queuedTimers = 0;
+    size_t hotKeys = 0;
+    size_t eventMonitors = 0;
+    uint64_t modifierFlags = 0;
+    bool applicationActive = false;
+    std::string keyboardLayout;
+    StoredSettings settings;
+    // Files in the settings folder besides the store's own.
+    std::vector<std::string> files;
+    std::string workingFolder;
+    std::vector<std::string> childProcesses;
+    std::vector<std::string> environment; // NAME=value, sorted
+    bool reduceMotion = false;
+    bool lowPowerMode = false;
+    platform::appkit::Appearance appearance;
+    std::vector<int32_t> otherApplications;
+    size_t otherApplicationsWindows = 0;
+    std::vector<std::string> cloudKeys;
+    size_t captureStreams = 0;
+    bool clientSessionEnded = false;
+    bool animationsCompleteImmediately = false;
+    int notificationPermission = 0;
+    std::vector<std::string> deliveredNotifications;
+    std::vector<bool> logTypesEnabled;
+
+    static Leftovers now();
+    // One line for each thing left behind since `before`.
+    std::vector<std::string> since(const Leftovers& before) const;
+    // Puts back what can be put back from outside the test (displays, windows on screen,
+    // settings, the system's states, other applications), so that a leak fails only the test
+    // that made it.
+    static void restore(const Leftovers& before);
+};
+
+} // namespace testsupport
