@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -46,6 +47,8 @@ protected:
     SteppingClock clock;
     URLCache cache{1'000'000, 10'000'000, folder};
     URLSession session{&cache, clock};
+
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string download(const std::string& url) {
         const auto data = session.data(url, 60).data;
