@@ -121,6 +121,7 @@ TEST_F(HotKeyCenterTest, AShortPressRunsOnceAndNeverStartsRepeating) {
     EXPECT_EQ(timesOf("up"), (std::vector<int64_t>{0}));
     centre.detectKeyHold = false;
     keyboard.press(LayoutKey::f2, {}, 1s);
+    driver.advance(1s);
     EXPECT_EQ(timesOf("up").size(), 2u);
 }
 
