@@ -58,6 +58,16 @@ function(noctavo_layer name folder)
     noctavo_check_includes(${name} ${folder})
 endfunction()
 
+# The longest one test may run: a minute, times the slowdown of the build's sanitizer (the
+# tests that run the program itself take their time from it, several times over under each).
+if(NOCTAVO_TSAN)
+    set(NOCTAVO_TEST_TIMEOUT 300)
+elseif(NOCTAVO_SANITIZE)
+    set(NOCTAVO_TEST_TIMEOUT 180)
+else()
+    set(NOCTAVO_TEST_TIMEOUT 60)
+endif()
+
 function(noctavo_layer_tests name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
@@ -69,7 +79,7 @@ function(noctavo_layer_tests name folder)
                           GTest::gtest_main)
     noctavo_check_includes(${name}_tests tests/${folder})
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 60)
+                         PROPERTIES TIMEOUT ${NOCTAVO_TEST_TIMEOUT})
 endfunction()
 
 # Linked as objects so that the test environment's registration is never dropped. The check

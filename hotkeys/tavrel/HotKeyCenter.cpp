@@ -270,16 +270,27 @@ void HotKeyCenter::handleDoubleTap(ModifierFlags flags) {
 void HotKeyCenter::scheduleKeyHold(kb::EventHotKeyID id) {
     auto item = WorkItem::make([weak = weak_from_this(), id] {
         if (auto self = weak.lock()) {
+            self->keyHoldTimer_.reset();
             self->startKeyHold(id);
         }
     });
-    if (keyHoldInvokeCreator_) {
-        keyHoldInvokeCreator_->cancel();
-    }
+    cancelKeyHoldStart();
     keyHoldInvokeCreator_ = item;
     const uint64_t deadline =
         MainExecutor::shared().now() + static_cast<uint64_t>(initialKeyRepeatDelay().count());
-    MainExecutor::shared().schedule(deadline, [item] { item->perform(); });
+    keyHoldTimer_ = MainExecutor::shared().schedule(deadline, [item] { item->perform(); });
+}
+
+// The timer goes too, not only its work: presses while no time passes would otherwise each
+// leave one queued until its deadline.
+void HotKeyCenter::cancelKeyHoldStart() {
+    if (keyHoldTimer_) {
+        MainExecutor::shared().cancelTimer(*keyHoldTimer_);
+        keyHoldTimer_.reset();
+    }
+    if (keyHoldInvokeCreator_) {
+        keyHoldInvokeCreator_->cancel();
+    }
 }
 
 void HotKeyCenter::startKeyHold(kb::EventHotKeyID id) {
@@ -309,9 +320,7 @@ void HotKeyCenter::stopKeyHold() {
     if (keyHoldInvoker_) {
         keyHoldInvoker_->invalidate();
     }
-    if (keyHoldInvokeCreator_) {
-        keyHoldInvokeCreator_->cancel();
-    }
+    cancelKeyHoldStart();
 }
 
 } // namespace tavrel

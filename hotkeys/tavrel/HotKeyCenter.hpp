@@ -5,11 +5,13 @@
 #include "hotkeys/tavrel/RepeatingTimer.hpp"
 #include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/reactive/Cancellable.hpp"
+#include "platform/runtime/MainExecutor.hpp"
 #include "platform/runtime/WorkItem.hpp"
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ private:
     void scheduleKeyHold(platform::keyboard::EventHotKeyID id);
     void startKeyHold(platform::keyboard::EventHotKeyID id);
     void stopKeyHold();
+    // Cancels the pending start of a repetition, its timer included.
+    void cancelKeyHoldStart();
 
     mutable std::recursive_mutex lock_;
     std::map<std::string, HotKeyPtr> hotKeys_;
@@ -76,6 +80,8 @@ private:
     std::shared_ptr<ModifierEventHandler> modifierEventHandler_;
     std::shared_ptr<RepeatingTimer> keyHoldInvoker_;
     platform::runtime::WorkItemPtr keyHoldInvokeCreator_;
+    // The main executor's timer that runs keyHoldInvokeCreator_, while it is pending.
+    std::optional<platform::runtime::MainExecutor::TimerId> keyHoldTimer_;
     platform::reactive::AnyCancellable terminationObserver_;
     platform::keyboard::EventHandlerRef pressedHandler_;
     platform::keyboard::EventHandlerRef releasedHandler_;

@@ -1,5 +1,7 @@
 #include "platform/render/PixelMemory.hpp"
 
+#include "platform/runtime/MainExecutor.hpp"
+
 #include <cstdlib>
 #include <utility>
 
@@ -29,11 +31,26 @@ void PixelMemory::giveBack(Block block) {
         std::free(block.pixels);
         return;
     }
+    bool queueFree;
     {
         std::lock_guard lock(mutex_);
         std::swap(block, kept_);
+        queueFree = !std::exchange(freeQueued_, true);
     }
     std::free(block.pixels); // the block kept before, if any
+    if (queueFree) {
+        runtime::MainExecutor::shared().postAfterQueuedJobs([this] { freeKept(); });
+    }
+}
+
+void PixelMemory::freeKept() {
+    Block kept;
+    {
+        std::lock_guard lock(mutex_);
+        kept = std::exchange(kept_, Block{});
+        freeQueued_ = false;
+    }
+    std::free(kept.pixels);
 }
 
 size_t PixelMemory::keptBytes() const {

@@ -12,7 +12,10 @@ namespace platform::render {
 //  - one block at most, the one let go last, and none larger than kMaxKeptBytes;
 //  - a picture takes the kept block when it needs at least half of it;
 //  - a picture that needs more, or less than half, frees it first: a block far larger than
-//    the pictures being drawn lasts no longer than the next picture.
+//    the pictures being drawn lasts no longer than the next picture;
+//  - the kept block is freed once the main executor has no job queued, so a program at rest
+//    holds no more than it did before the picture; a picture taken right after another, with
+//    no pause for the queue between, still draws in its memory.
 // Blocks may be given back on any thread.
 class PixelMemory {
 public:
@@ -38,9 +41,11 @@ public:
 
 private:
     PixelMemory() = default;
+    void freeKept();
 
     mutable std::mutex mutex_;
     Block kept_;
+    bool freeQueued_ = false; // a job to free the kept block waits on the main executor
 };
 
 } // namespace platform::render

@@ -156,10 +156,10 @@ void SimulatedCaptureStream::deliver(const capture::SampleBuffer& sample) {
         // The output and the stream belong to the main thread: they end there.
         executor().post([output = std::move(output), self] {});
     });
+    // The main thread waits for the output, so the frame is taken in at the time it was
+    // captured, however the clock is moved.
     queue_->async(item);
-    if (executor().clock().isVirtual()) {
-        item->wait();
-    }
+    item->wait();
 }
 
 } // namespace platform::sim

@@ -206,14 +206,8 @@ void SimulatedDesktop::sleep(std::chrono::nanoseconds duration, std::function<vo
             runtime::MainExecutor::shared().postAfterQueuedJobs(woke);
         }
     };
-    auto& executor = runtime::MainExecutor::shared();
-    runtime::ExecutorDriver& driver = runtime::ExecutorDriver::shared();
-    if (executor.clock().isVirtual()) {
-        driver.sleepMachine(duration);
-        wake();
-    } else {
-        executor.scheduleAfter(duration, std::move(wake));
-    }
+    runtime::ExecutorDriver::shared().sleepMachine(duration);
+    wake();
 }
 
 void SimulatedDesktop::endClientSession() {

@@ -60,10 +60,9 @@ public:
     // The system appearance; the change is announced on the distributed centre.
     void setAppearance(const appkit::Appearance& appearance);
     void switchSpace();
-    // The machine sleeps for the duration (wall time moves, uptime does not), wakes, and calls
-    // `woke`. On the virtual clock all within the call; on the real clock, whose time is the
-    // real machine's, the wake comes that much later on the run loop, so a termination signal
-    // is still answered meanwhile.
+    // The machine sleeps for the duration (on the virtual clock, wall time moves and uptime
+    // does not) and wakes, within the call; `woke` is called once the work the wake posted to
+    // the main queue has run.
     void sleep(std::chrono::nanoseconds duration, std::function<void()> woke = {});
 
     // Ends the application's client session as the window server sees it, and reports in the

@@ -112,14 +112,14 @@ void SimulatedKeyboard::press(LayoutKey key, const std::vector<ModifierKey>& mod
             released();
         }
     };
-    auto& executor = runtime::MainExecutor::shared();
-    runtime::ExecutorDriver& driver = runtime::ExecutorDriver::shared();
-    if (executor.clock().isVirtual()) {
-        driver.advance(hold);
-        letGo();
-    } else {
-        executor.scheduleAfter(hold, std::move(letGo));
+    if (hold.count() > 0) {
+        // Not moved here: time moves as the clock's owner moves it, so during the hold the run
+        // loop waits for the dispatch queues at work as it does during a `wait`.
+        runtime::MainExecutor::shared().scheduleAfter(hold, std::move(letGo));
+        return;
     }
+    runtime::ExecutorDriver::shared().runUntilIdle();
+    letGo();
 }
 
 void SimulatedKeyboard::onMain(std::function<void()> action) {

@@ -35,10 +35,12 @@ public:
     void keyDown(LayoutKey key);
     void keyUp(LayoutKey key);
 
-    // Holds the modifiers, holds the key for the given time on the main executor's clock, then
-    // lets go of the key and of the modifiers (in reverse order) and calls `released`. On the
-    // virtual clock the time passes within the call; on the real clock the key goes up later,
-    // on the run loop, so a held key repeats meanwhile.
+    // Holds the modifiers and the key, then lets go of the key and of the modifiers (in reverse
+    // order) and calls `released`. Without a hold, the work the key-down queued runs and the
+    // keys go up within the call. With one, they go up on the main executor when the hold's
+    // time has passed, which whoever moves that clock lets pass as for any other timer (the
+    // run loop while a console line is unfinished, a test through its driver); a held key
+    // repeats meanwhile.
     void press(LayoutKey key, const std::vector<ModifierKey>& modifiers = {},
                std::chrono::milliseconds hold = std::chrono::milliseconds{0},
                std::function<void()> released = {});

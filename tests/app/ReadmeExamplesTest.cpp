@@ -80,10 +80,12 @@ bool refuses(const std::string& command, const std::string& answer) {
 // How the lines reach the program: all at once, as when pasted, or a line at a time, each
 // after the answer to the one before and a pause, as a person types them. The first pause is
 // longer than a second, the time after which the program does things by itself (the panel of a
-// first launch, the answer to another application).
+// first launch, the answer to another application); the others only let some real time pass
+// between lines, which no answer may depend on, and stay short so that the runs stay quick
+// under a sanitizer on a busy machine.
 enum class Pace { pasted, typed };
 constexpr auto kFirstPause = std::chrono::milliseconds(1100);
-constexpr auto kPause = std::chrono::milliseconds(150);
+constexpr auto kPause = std::chrono::milliseconds(20);
 
 // What one run of an example gave: each line's answer, how the program ended, and the
 // pictures it wrote into its folder.

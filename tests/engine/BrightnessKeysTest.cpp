@@ -105,7 +105,7 @@ TEST_F(BrightnessKeys, HoldingF1Repeats) {
     startTwo();
     pointAt(left);
     SimulatedKeyboard::shared().press(LayoutKey::f1, {}, std::chrono::milliseconds(320));
-    settle();
+    advance(320);
     // Presses at 0, 255, 285 and 315 ms with the default key-repeat preferences.
     EXPECT_FLOAT_EQ(display(left)->brightness().get(), 1.0f - 4 * 0.0625f);
 }

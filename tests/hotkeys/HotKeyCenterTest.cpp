@@ -11,6 +11,7 @@
 #include "platform/sim/SimulatedKeyboard.hpp"
 #include "tests/support/OwnProcess.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -130,7 +131,34 @@ TEST_F(HotKeyCenterTest, AShortPressRunsOnceAndNeverStartsRepeating) {
     EXPECT_EQ(timesOf("up"), (std::vector<int64_t>{0}));
     centre.detectKeyHold = false;
     keyboard.press(LayoutKey::f2, {}, 1s);
+    driver.advance(1s);
     EXPECT_EQ(timesOf("up").size(), 2u);
+}
+
+// Presses that come and go while no time passes (a script without waits) each cancel the
+// repetition the one before scheduled: the queued timers stay as many as one held key needs.
+TEST_F(HotKeyCenterTest, PressesWhileNoTimePassesLeaveNoTimersBehind) {
+    auto brighter = hotKey("brighter", LayoutKey::f6);
+    auto darker = hotKey("darker", LayoutKey::f5);
+    ASSERT_TRUE(brighter->register_());
+    ASSERT_TRUE(darker->register_());
+    driver.runUntilIdle();
+    const size_t before = driver.pendingTimers();
+    size_t most = 0; // queued while both keys are down
+    for (int i = 0; i < 500; ++i) {
+        keyboard.keyDown(LayoutKey::f6);
+        keyboard.keyDown(LayoutKey::f5); // takes over the pending repetition
+        most = std::max(most, driver.pendingTimers());
+        keyboard.keyUp(LayoutKey::f5);
+        keyboard.keyUp(LayoutKey::f6);
+    }
+    driver.runUntilIdle();
+    EXPECT_EQ(most, before + 1);
+    EXPECT_EQ(driver.pendingTimers(), before);
+    EXPECT_EQ(timesOf("brighter").size(), 500u);
+    EXPECT_EQ(timesOf("darker").size(), 500u);
+    centre.unregister(brighter);
+    centre.unregister(darker);
 }
 
 TEST_F(HotKeyCenterTest, ASecondHeldKeyTakesOverTheRepetition) {

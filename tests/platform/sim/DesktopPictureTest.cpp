@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,17 +299,43 @@ TEST_F(DesktopPictureTest, WhatNoScreenCoversIsBlack) {
 // scale that leaves the picture's last column partly off the desktop, nothing of the earlier
 // picture shows through the black there.
 TEST_F(DesktopPictureTest, NothingOfAnEarlierPictureShowsWhereNoScreenIs) {
+    const auto third = plugSmallDisplayBesideThem();
     {
-        const Image covered = DesktopPicture::render(1.25); // the wallpapers everywhere
+        // 1400 x 420: wallpaper where the next picture's last column lies in memory
+        const Image covered = DesktopPicture::render(1.4);
     }
     ASSERT_GT(render::PixelMemory::shared().keptBytes(), 0u);
-    const auto third = plugSmallDisplayBesideThem();
     const Image picture = DesktopPicture::render(1.0005); // 1000.5 x 300.15 pixels
     ASSERT_EQ(picture.pixelWidth(), 1001);
     const Pixel halfCovered = picture.pixel(1000, 200);
     EXPECT_EQ(halfCovered, (Pixel{0, 0, 0, halfCovered.alpha}));
     EXPECT_GT(halfCovered.alpha, 0);
     SimulatedDesktop::shared().unplugDisplay(third);
+}
+
+// The memory a picture leaves for the next one serves a picture taken right after it, and goes
+// back once the main queue has run dry: the program at rest holds what it held before.
+TEST_F(DesktopPictureTest, APicturesMemoryIsGivenBackWhenTheProgramGoesIdle) {
+    auto& driver = runtime::ExecutorDriver::shared();
+    const auto bytesInUse = [] {
+        const auto info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    driver.runUntilIdle();
+    const long long before = bytesInUse();
+    const uint32_t* firstPixels = nullptr;
+    {
+        const Image large = DesktopPicture::render(3); // 2400 x 900 pixels
+        firstPixels = large.row(0);
+    }
+    {
+        const Image next = DesktopPicture::render(3);
+        EXPECT_EQ(next.row(0), firstPixels) << "drawn in the memory of the one before";
+    }
+    EXPECT_GT(render::PixelMemory::shared().keptBytes(), 0u);
+    driver.runUntilIdle();
+    EXPECT_EQ(render::PixelMemory::shared().keptBytes(), 0u);
+    EXPECT_LT(bytesInUse() - before, 1 << 20) << "the picture's 8.6 MB are back";
 }
 
 TEST_F(DesktopPictureTest, APictureTooLargeToMakeIsRefusedWithTheReason) {
