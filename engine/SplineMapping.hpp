@@ -31,12 +31,14 @@ using SplineMappings = std::map<std::string, SplineMapping>;
 namespace platform::defaults {
 
 // "brightnessSplineMapping": a dictionary from display UUID to the JSON text of one point.
-// Entries that do not decode are dropped on reading; entries that cannot be encoded are
-// reported on standard output and left out of the written dictionary.
+// Entries that do not decode are dropped on reading, each alone: a text that is not a point
+// silently, an entry that is not text reported in `leftOut`. Entries that cannot be encoded
+// are reported on standard output and left out of the written dictionary.
 template <>
 struct PlistCoding<noctavo::SplineMappings> {
     static PlistValue encode(const noctavo::SplineMappings& mappings);
-    static std::optional<noctavo::SplineMappings> decode(const PlistValue& value);
+    static std::optional<noctavo::SplineMappings> decode(const PlistValue& value,
+                                                         LeftOut* leftOut = nullptr);
     // One entry as encode() writes it; nothing (reported) when it is left out.
     static std::optional<PlistValue> encodeEntry(const std::string& uuid,
                                                  const noctavo::SplineMapping& mapping);

@@ -1,5 +1,6 @@
 #include "platform/defaults/DomainText.hpp"
 
+#include "platform/defaults/JsonPointer.hpp"
 #include "platform/defaults/OverflowingNumbers.hpp"
 #include "platform/defaults/StorableValue.hpp"
 
@@ -66,15 +67,6 @@ std::optional<PlistValue> untag(PlistValue::Dictionary& object) {
     if (whole)
         return PlistValue(Date{static_cast<double>(*whole)});
     return std::nullopt;
-}
-
-// One step of a JSON pointer: the key with "~" and "/" escaped.
-std::string pointerStep(const std::string& key) {
-    std::string step;
-    for (char c : key) {
-        step += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
-    }
-    return step;
 }
 
 // Builds the domain's dictionary from the parser's events with an explicit stack. A value
@@ -189,7 +181,8 @@ private:
         for (size_t level = 1; level < frames_.size(); ++level) {
             const auto& frame = frames_[level];
             const auto* array = std::get_if<PlistValue::Array>(&frame.container);
-            entry.within += "/" + (array ? std::to_string(array->size()) : pointerStep(frame.key));
+            entry.within +=
+                array ? "/" + std::to_string(array->size()) : jsonPointerStep(frame.key);
         }
         auto& innermost = frames_.back();
         innermost.lostEntry = true;

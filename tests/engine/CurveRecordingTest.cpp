@@ -3,6 +3,7 @@
 #include "platform/sim/SimulatedKeyboard.hpp"
 
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace noctavo;
@@ -106,6 +107,29 @@ TEST_F(CurveRecording, AnEntryThatDoesNotDecodeGoesAtTheNextPress) {
         EXPECT_FALSE(stored().contains("BROKEN")) << "round " << round;
         EXPECT_EQ(stored().contains(rightUUID), round == 0) << "round " << round;
     }
+}
+
+// An entry of the wrong type that another writer left among the points or the exclusions
+// goes at the next write, alone: the others are written back with the change.
+TEST_F(CurveRecording, AnEntryOfTheWrongTypeGoesAloneAtTheNextWrite) {
+    const PlistValue other = R"({"average":0.5,"target":0.25})";
+    storeFromAnotherProcess("brightnessSplineMapping",
+                            PlistValue::Dictionary{{"A-OTHER", other}, {"ODD", 7}});
+    storeFromAnotherProcess("displaysExcludedFromAll", PlistValue::Array{"X-OTHER", 7});
+    press(LayoutKey::f1);
+    display(left)->setExcluded(true);
+    EXPECT_EQ(stored(), (PlistValue::Dictionary{{"A-OTHER", other},
+                                                {rightUUID, R"({"average":1,"target":0.9375})"}}));
+    std::multiset<std::string> excluded; // stored in no fixed order
+    const auto value = UserDefaults::standard().object("displaysExcludedFromAll");
+    const auto* items = value ? value->getIf<PlistValue::Array>() : nullptr;
+    ASSERT_TRUE(items);
+    for (const auto& item : *items) {
+        excluded.insert(item.getIf<std::string>() ? *item.getIf<std::string>() : "not text");
+    }
+    EXPECT_EQ(excluded, (std::multiset<std::string>{leftUUID, "X-OTHER"}));
+    Defaults::reset(SettingsKeys::brightnessSplineMapping());
+    Defaults::reset(SettingsKeys::displaysExcludedFromAll());
 }
 
 // After each press the display follows the curve the settings' points make, also when another
