@@ -30,17 +30,22 @@ public:
                             return Record{change, std::exchange(*first, false)};
                         })
                         .debounce(10ms)
-                        .sink([weakStorage](const Record& record) {
+                        .sink([weakStorage, key = key_](const Record& record) {
                             auto storage = weakStorage.lock();
-                            // The initial record only repeats what the cell read at creation; a
+                            // The initial record only repeats what the cell read at creation
+                            // (unless a write came between the two): it changes nothing, and a
                             // write made since then must not be overwritten by it.
-                            if (!storage || (record.initial && storage->written)) {
+                            if (!storage ||
+                                (record.initial &&
+                                 (storage->written || record.change.newValue == storage->value))) {
                                 return;
                             }
                             storage->value = record.change.newValue;
                             storage->oldValue = record.change.oldValue;
                             ++storage->changes;
+                            adoptTheStoreIfItAgrees(*storage, key);
                         });
+        adoptTheStoreIfItAgrees(*storage_, key_);
     }
     Setting(const Setting&) = delete;
     Setting& operator=(const Setting&) = delete;
@@ -73,9 +78,9 @@ public:
     // so the change costs the same however many entries the dictionary holds: nothing is copied,
     // encoded or checked whole. The dictionary's coding encodes the entry (`encodeEntry`; none
     // leaves it out of the store, as encoding the whole would). While the store may hold other
-    // than what this cell wrote last (before its first write, after another writer's), the
-    // whole value is written instead, so the two agree again. An entry's write keeps no old
-    // value: oldValue() is then none. False when refused, as setWrappedValue.
+    // than what this cell holds (another writer's value since, or entries the cell's reading
+    // left out), the whole value is written instead, so the two agree again. An entry's write
+    // keeps no old value: oldValue() is then none. False when refused, as setWrappedValue.
     template <class Dictionary = T>
     bool setEntry(const typename Dictionary::key_type& name,
                   std::optional<typename Dictionary::mapped_type> entry) {
@@ -114,6 +119,21 @@ private:
         std::optional<uint64_t> storeWrites;
         uint64_t changes = 0;
     };
+
+    // A dictionary cell that takes a value from the store (at start, or from another writer)
+    // and finds the store holding just what writing that value would leave there takes the
+    // store's write count as that of its own last write, so its first entry write costs no
+    // more than the next ones. Otherwise its next write is a whole one.
+    static void adoptTheStoreIfItAgrees(Storage& storage, const Key& key) {
+        if constexpr (requires { typename T::mapped_type; }) {
+            auto& store = key.store();
+            const uint64_t count = store.writeCount(key.name());
+            const bool agrees =
+                key.read() == platform::defaults::PlistCoding<T>::encode(storage.value) &&
+                store.writeCount(key.name()) == count;
+            storage.storeWrites = agrees ? std::optional(count) : std::nullopt;
+        }
+    }
 
     template <class Dictionary = T>
     bool writeEntry(const typename Dictionary::key_type& name,
