@@ -26,6 +26,14 @@ struct SplineMapping {
 
 using SplineMappings = std::map<std::string, SplineMapping>;
 
+// The most displays whose points the settings keep. A point takes under 90 bytes of the
+// settings (a 36-character UUID and its text), so this many stay under a quarter of what the
+// store takes under one key, and reading them at start stays quick. A display's first point
+// beyond it first drops the points of displays that are not attached, in UUID order (the
+// settings keep no date for a point, so which is oldest is not known): a press never loses
+// its point because the settings are full.
+inline constexpr size_t maxStoredSplineMappings = 10'000;
+
 } // namespace noctavo
 
 namespace platform::defaults {
