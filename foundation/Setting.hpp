@@ -33,15 +33,19 @@ public:
                         .sink([weakStorage, key = key_](const Record& record) {
                             auto storage = weakStorage.lock();
                             // The initial record only repeats what the cell read at creation
-                            // (unless a write came between the two): it changes nothing, and a
-                            // write made since then must not be overwritten by it.
-                            if (!storage ||
-                                (record.initial &&
-                                 (storage->written || record.change.newValue == storage->value))) {
+                            // (unless a write came between the two): a write made since then
+                            // must not be overwritten by it, and otherwise it changes nothing
+                            // but the old value, which becomes the value itself.
+                            if (!storage || (record.initial && storage->written)) {
+                                return;
+                            }
+                            if (record.initial && record.change.newValue == storage->value) {
+                                storage->oldValueIsValue = true;
                                 return;
                             }
                             storage->value = record.change.newValue;
                             storage->oldValue = record.change.oldValue;
+                            storage->oldValueIsValue = false;
                             ++storage->changes;
                             adoptTheStoreIfItAgrees(*storage, key);
                         });
@@ -51,7 +55,9 @@ public:
     Setting& operator=(const Setting&) = delete;
 
     const T& wrappedValue() const { return storage_->value; }
-    const std::optional<T>& oldValue() const { return storage_->oldValue; }
+    std::optional<T> oldValue() const {
+        return storage_->oldValueIsValue ? std::optional<T>(storage_->value) : storage_->oldValue;
+    }
     const Key& key() const { return key_; }
     // How many times the value changed, by a write here or one taken from elsewhere: what is
     // derived from the value is current while this count stays where it was.
@@ -66,6 +72,7 @@ public:
             return false;
         }
         storage_->oldValue = storage_->value;
+        storage_->oldValueIsValue = false;
         storage_->value = std::move(value);
         storage_->written = true;
         store.withoutNotifications([&] { store.set(key_.name(), std::move(encoded)); });
@@ -113,6 +120,10 @@ private:
         explicit Storage(T v) : value(std::move(v)) {}
         T value;
         std::optional<T> oldValue;
+        // The old value is the value itself (the first delivery only repeated the reading):
+        // kept so, not as a copy, which a large dictionary's first entry write would then have
+        // to free.
+        bool oldValueIsValue = false;
         bool written = false;
         // The store's write count of the key after this cell's last write, while the store is
         // known to hold what this cell holds.
@@ -156,6 +167,7 @@ private:
             storage_->value.erase(name);
         }
         storage_->oldValue.reset();
+        storage_->oldValueIsValue = false;
         storage_->storeWrites = count;
         ++storage_->changes;
         return true;

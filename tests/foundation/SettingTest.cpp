@@ -33,15 +33,15 @@ TEST(Setting, ReadsTheStoredValueAtOnce) {
     EXPECT_FALSE(cell.oldValue());
 }
 
-// What the cell read at its creation is no change: nothing built from the value needs building
-// again, and no old value is kept.
+// What the cell read at its creation is no change, when its subscription delivers it again:
+// nothing built from the value needs building again; the old value is then that value.
 TEST(Setting, ItsFirstReadingIsNoChange) {
     Defaults::set(level, 5);
     kelvara::Setting<int> cell(level);
     ExecutorDriver::shared().advance(20ms);
     EXPECT_EQ(cell.wrappedValue(), 5);
     EXPECT_EQ(cell.changeCount(), 0u);
-    EXPECT_FALSE(cell.oldValue());
+    EXPECT_EQ(cell.oldValue(), 5);
 }
 
 TEST(Setting, FollowsOtherWritersAfterTenMilliseconds) {
