@@ -6,6 +6,7 @@
 #include "engine/GammaViewController.hpp"
 #include "foundation/NumberFormatting.hpp"
 #include "platform/appkit/Storyboard.hpp"
+#include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/Bundle.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
@@ -17,6 +18,7 @@
 #include "platform/sim/SystemStateCommands.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -60,6 +62,30 @@ struct Options {
     bool help = false;
 };
 
+// Why the settings folder cannot hold the settings, or nothing. It need not be there yet, but
+// what is there, or else the nearest part of its path that is, must be a folder: otherwise
+// every save fails and every change is lost when the program ends. What cannot be looked at
+// (no permission) is left for the saves to report.
+std::optional<std::string> settingsFolderProblem() {
+    namespace fs = std::filesystem;
+    const fs::path folder = platform::defaults::UserDefaults::configurationFolder();
+    std::error_code error;
+    fs::path path = fs::absolute(folder, error);
+    auto status = fs::status(path, error);
+    while (status.type() == fs::file_type::not_found && path.has_relative_path()) {
+        path = path.parent_path();
+        status = fs::status(path, error);
+    }
+    if (!fs::exists(status) || fs::is_directory(status)) {
+        return std::nullopt;
+    }
+    const auto shown = platform::sim::printable(folder.string());
+    if (const char* named = std::getenv("NOCTAVO_CONFIG_DIR"); named && *named) {
+        return "NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got " + shown + ")";
+    }
+    return "the settings folder " + shown + " is not a folder; NOCTAVO_CONFIG_DIR can name another";
+}
+
 // The command line and the environment, or nothing once the refusal is printed.
 std::optional<Options> readOptions(int argc, char** argv) {
     Options options;
@@ -93,6 +119,10 @@ std::optional<Options> readOptions(int argc, char** argv) {
         std::cerr << "noctavo: NOCTAVO_LOG_LEVEL must be debug, info, default, error or fault "
                      "(got "
                   << platform::sim::shownArgument(level) << ")\n";
+        return std::nullopt;
+    }
+    if (const auto problem = settingsFolderProblem()) {
+        std::cerr << "noctavo: " << *problem << "\n";
         return std::nullopt;
     }
     return options;

@@ -14,6 +14,8 @@
 #include <cairo.h>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 using platform::keyboard::LayoutKey;
 using platform::runtime::ExecutorDriver;
@@ -127,6 +129,35 @@ BENCHMARK(BM_KeyPressWithStoredCurvePoints)
     ->Arg(10)
     ->Arg(1000)
     ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The settings write of the first press after a launch with this many curve points of other
+// displays in the settings: the curve points' settings cell is made as the display manager
+// makes it at launch (outside the timing), then writes the pressed display's point.
+void BM_FirstCurvePointWriteAfterLaunch(benchmark::State& state) {
+    attachDisplays(1);
+    storeCurvePoints(static_cast<int>(state.range(0)));
+    std::optional<kelvara::Setting<noctavo::SplineMappings>> cell;
+    const std::string pressed = "00000610-A050-0000-0001-7EA919A7EF9E";
+    float level = 0;
+    bench::runAgainstFloor(
+        state, scaleOneTable(),
+        [&] {
+            cell->setEntry(pressed, noctavo::SplineMapping{1, level});
+        },
+        [&] {
+            cell.emplace(noctavo::SettingsKeys::brightnessSplineMapping());
+            letSettingsArrive();
+            level = level >= 0.9f ? 0.1f : level + 0.01f; // a point never the one stored
+        });
+    cell.reset();
+    storeCurvePoints(0);
+}
+BENCHMARK(BM_FirstCurvePointWriteAfterLaunch)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(200) // each made ready by reading the points anew
     ->Unit(benchmark::kMicrosecond);
 
 // The OSD window's frame as the compositor draws it over the desktop: the wallpaper under the

@@ -180,6 +180,7 @@ void DisplayManager::recordSplineMapping(Display& display, float master, float v
     std::optional<SplineMapping> point;
     if (master != value) {
         point = SplineMapping{master, value};
+        makeRoomForPointOf(display.uuid());
     }
     brightnessSplineMapping.setEntry(display.uuid(), point);
     if (curvesCurrent) {
@@ -187,6 +188,43 @@ void DisplayManager::recordSplineMapping(Display& display, float master, float v
     } else {
         rebuildBrightnessSplines();
     }
+}
+
+void DisplayManager::makeRoomForPointOf(const std::string& uuid) {
+    const auto& points = brightnessSplineMapping.wrappedValue();
+    const size_t others = points.size() - points.contains(uuid);
+    if (others < maxStoredSplineMappings) {
+        return;
+    }
+    std::set<std::string> attached{uuid};
+    for (const auto& display : online_.get()) {
+        attached.insert(display->uuid());
+    }
+    std::vector<std::string> dropped;
+    for (auto point = points.begin();
+         point != points.end() && others - dropped.size() >= maxStoredSplineMappings; ++point) {
+        if (!attached.contains(point->first)) {
+            dropped.push_back(point->first);
+        }
+    }
+    if (dropped.empty()) {
+        return; // every point is an attached display's
+    }
+    if (dropped.size() == 1) {
+        brightnessSplineMapping.setEntry(dropped.front(), std::nullopt);
+    } else {
+        brightnessSplineMapping.modify([&](SplineMappings& all) {
+            for (const auto& other : dropped) {
+                all.erase(other);
+            }
+        });
+    }
+    for (const auto& other : dropped) {
+        brightnessSplines.erase(other);
+    }
+    kelvara::log.info("Curve points dropped, of displays not attached: " +
+                      std::to_string(dropped.size()) + "; the settings keep those of at most " +
+                      std::to_string(maxStoredSplineMappings) + " displays");
 }
 
 namespace {

@@ -99,6 +99,8 @@ private:
     DisplayList followersOfTheMaster() const;
     void masterChanged();
     void moveToMaster(Display& display, float master);
+    // Drops points of displays that are not attached until a point for the display fits.
+    void makeRoomForPointOf(const std::string& uuid);
     void restoreLastBrightness(const DisplayPtr& display);
     void pressBrightnessKey(bool allMonitors, float step);
     void stepBrightness(Display& display, float step);

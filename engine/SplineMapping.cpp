@@ -1,5 +1,7 @@
 #include "engine/SplineMapping.hpp"
 
+#include "platform/defaults/JsonPointer.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -84,7 +86,7 @@ PlistCoding<noctavo::SplineMappings>::encodeEntry(const std::string& uuid,
 }
 
 std::optional<noctavo::SplineMappings>
-PlistCoding<noctavo::SplineMappings>::decode(const PlistValue& value) {
+PlistCoding<noctavo::SplineMappings>::decode(const PlistValue& value, LeftOut* leftOut) {
     const auto* dictionary = value.getIf<PlistValue::Dictionary>();
     if (!dictionary) {
         return std::nullopt;
@@ -93,7 +95,10 @@ PlistCoding<noctavo::SplineMappings>::decode(const PlistValue& value) {
     for (const auto& [uuid, item] : *dictionary) {
         const auto* text = item.getIf<std::string>();
         if (!text) {
-            return std::nullopt; // not a dictionary of strings: reads as the default
+            if (leftOut) {
+                leftOut->push_back(platform::defaults::jsonPointerStep(uuid));
+            }
+            continue;
         }
         if (auto mapping = noctavo::SplineMapping::fromJSONText(*text)) {
             mappings.emplace(uuid, *mapping);

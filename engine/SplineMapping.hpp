@@ -26,17 +26,27 @@ struct SplineMapping {
 
 using SplineMappings = std::map<std::string, SplineMapping>;
 
+// The most displays whose points the settings keep. A point takes under 90 bytes of the
+// settings (a 36-character UUID and its text), so this many stay under a quarter of what the
+// store takes under one key, and reading them at start stays quick. A display's first point
+// beyond it first drops the points of displays that are not attached, in UUID order (the
+// settings keep no date for a point, so which is oldest is not known): a press never loses
+// its point because the settings are full.
+inline constexpr size_t maxStoredSplineMappings = 10'000;
+
 } // namespace noctavo
 
 namespace platform::defaults {
 
 // "brightnessSplineMapping": a dictionary from display UUID to the JSON text of one point.
-// Entries that do not decode are dropped on reading; entries that cannot be encoded are
-// reported on standard output and left out of the written dictionary.
+// Entries that do not decode are dropped on reading, each alone: a text that is not a point
+// silently, an entry that is not text reported in `leftOut`. Entries that cannot be encoded
+// are reported on standard output and left out of the written dictionary.
 template <>
 struct PlistCoding<noctavo::SplineMappings> {
     static PlistValue encode(const noctavo::SplineMappings& mappings);
-    static std::optional<noctavo::SplineMappings> decode(const PlistValue& value);
+    static std::optional<noctavo::SplineMappings> decode(const PlistValue& value,
+                                                         LeftOut* leftOut = nullptr);
     // One entry as encode() writes it; nothing (reported) when it is left out.
     static std::optional<PlistValue> encodeEntry(const std::string& uuid,
                                                  const noctavo::SplineMapping& mapping);

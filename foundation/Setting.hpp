@@ -30,23 +30,34 @@ public:
                             return Record{change, std::exchange(*first, false)};
                         })
                         .debounce(10ms)
-                        .sink([weakStorage](const Record& record) {
+                        .sink([weakStorage, key = key_](const Record& record) {
                             auto storage = weakStorage.lock();
-                            // The initial record only repeats what the cell read at creation; a
-                            // write made since then must not be overwritten by it.
+                            // The initial record only repeats what the cell read at creation
+                            // (unless a write came between the two): a write made since then
+                            // must not be overwritten by it, and otherwise it changes nothing
+                            // but the old value, which becomes the value itself.
                             if (!storage || (record.initial && storage->written)) {
+                                return;
+                            }
+                            if (record.initial && record.change.newValue == storage->value) {
+                                storage->oldValueIsValue = true;
                                 return;
                             }
                             storage->value = record.change.newValue;
                             storage->oldValue = record.change.oldValue;
+                            storage->oldValueIsValue = false;
                             ++storage->changes;
+                            adoptTheStoreIfItAgrees(*storage, key);
                         });
+        adoptTheStoreIfItAgrees(*storage_, key_);
     }
     Setting(const Setting&) = delete;
     Setting& operator=(const Setting&) = delete;
 
     const T& wrappedValue() const { return storage_->value; }
-    const std::optional<T>& oldValue() const { return storage_->oldValue; }
+    std::optional<T> oldValue() const {
+        return storage_->oldValueIsValue ? std::optional<T>(storage_->value) : storage_->oldValue;
+    }
     const Key& key() const { return key_; }
     // How many times the value changed, by a write here or one taken from elsewhere: what is
     // derived from the value is current while this count stays where it was.
@@ -61,6 +72,7 @@ public:
             return false;
         }
         storage_->oldValue = storage_->value;
+        storage_->oldValueIsValue = false;
         storage_->value = std::move(value);
         storage_->written = true;
         store.withoutNotifications([&] { store.set(key_.name(), std::move(encoded)); });
@@ -73,9 +85,9 @@ public:
     // so the change costs the same however many entries the dictionary holds: nothing is copied,
     // encoded or checked whole. The dictionary's coding encodes the entry (`encodeEntry`; none
     // leaves it out of the store, as encoding the whole would). While the store may hold other
-    // than what this cell wrote last (before its first write, after another writer's), the
-    // whole value is written instead, so the two agree again. An entry's write keeps no old
-    // value: oldValue() is then none. False when refused, as setWrappedValue.
+    // than what this cell holds (another writer's value since, or entries the cell's reading
+    // left out), the whole value is written instead, so the two agree again. An entry's write
+    // keeps no old value: oldValue() is then none. False when refused, as setWrappedValue.
     template <class Dictionary = T>
     bool setEntry(const typename Dictionary::key_type& name,
                   std::optional<typename Dictionary::mapped_type> entry) {
@@ -108,12 +120,31 @@ private:
         explicit Storage(T v) : value(std::move(v)) {}
         T value;
         std::optional<T> oldValue;
+        // The old value is the value itself (the first delivery only repeated the reading):
+        // kept so, not as a copy, which a large dictionary's first entry write would then have
+        // to free.
+        bool oldValueIsValue = false;
         bool written = false;
         // The store's write count of the key after this cell's last write, while the store is
         // known to hold what this cell holds.
         std::optional<uint64_t> storeWrites;
         uint64_t changes = 0;
     };
+
+    // A dictionary cell that takes a value from the store (at start, or from another writer)
+    // and finds the store holding just what writing that value would leave there takes the
+    // store's write count as that of its own last write, so its first entry write costs no
+    // more than the next ones. Otherwise its next write is a whole one.
+    static void adoptTheStoreIfItAgrees(Storage& storage, const Key& key) {
+        if constexpr (requires { typename T::mapped_type; }) {
+            auto& store = key.store();
+            const uint64_t count = store.writeCount(key.name());
+            const bool agrees =
+                key.read() == platform::defaults::PlistCoding<T>::encode(storage.value) &&
+                store.writeCount(key.name()) == count;
+            storage.storeWrites = agrees ? std::optional(count) : std::nullopt;
+        }
+    }
 
     template <class Dictionary = T>
     bool writeEntry(const typename Dictionary::key_type& name,
@@ -136,6 +167,7 @@ private:
             storage_->value.erase(name);
         }
         storage_->oldValue.reset();
+        storage_->oldValueIsValue = false;
         storage_->storeWrites = count;
         ++storage_->changes;
         return true;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort(); // read values that cannot be written back
     }
     const auto again = readDomainText(*written);
-    if (!again || again->values != reading->values || !again->droppedKeys.empty()) {
+    if (!again || again->values != reading->values || !again->dropped.empty()) {
         std::abort(); // the written text does not read back as the same values
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "platform/defaults/DomainText.hpp"
 
+#include "platform/defaults/JsonPointer.hpp"
+#include "platform/defaults/OverflowingNumbers.hpp"
 #include "platform/defaults/StorableValue.hpp"
 
 #include <cmath>
@@ -68,20 +70,20 @@ std::optional<PlistValue> untag(PlistValue::Dictionary& object) {
 }
 
 // Builds the domain's dictionary from the parser's events with an explicit stack. A value
-// that cannot be read marks its top-level entry as lost; the rest of that entry is skipped.
+// that cannot be read costs the entry of the innermost dictionary or array that holds it.
 class DomainBuilder : public nlohmann::json_sax<json> {
 public:
-    bool null() override { return fail(); }
+    bool null() override { return drop(); }
     bool boolean(bool v) override { return add(PlistValue(v)); }
     bool number_integer(number_integer_t v) override { return add(PlistValue(int64_t{v})); }
     bool number_unsigned(number_unsigned_t v) override {
-        return v > uint64_t(INT64_MAX) ? fail() : add(PlistValue(static_cast<int64_t>(v)));
+        return v > uint64_t(INT64_MAX) ? drop() : add(PlistValue(static_cast<int64_t>(v)));
     }
     bool number_float(number_float_t v, const string_t&) override {
-        return std::isfinite(v) ? add(PlistValue(v)) : fail();
+        return std::isfinite(v) ? add(PlistValue(v)) : drop();
     }
     bool string(string_t& v) override { return add(PlistValue(std::move(v))); }
-    bool binary(binary_t&) override { return fail(); }
+    bool binary(binary_t&) override { return drop(); }
 
     bool start_object(std::size_t) override { return open(Frame{PlistValue::Dictionary{}, {}}); }
     bool key(string_t& v) override {
@@ -92,27 +94,32 @@ public:
     }
     bool end_object() override {
         if (skipping_ > 0) {
-            return close();
+            return leaveSkipped();
         }
-        auto object = std::move(std::get<PlistValue::Dictionary>(frames_.back().container));
+        Frame frame = std::move(frames_.back());
         frames_.pop_back();
+        auto& object = std::get<PlistValue::Dictionary>(frame.container);
         if (frames_.empty()) {
             reading_.values = std::move(object);
             return true;
         }
-        if (object.size() == 1 && isTag(object.begin()->first)) {
+        // A lone tag makes the object a tagged value. An object that lost its tag, or kept a
+        // tag alone by losing its other entries, can no longer be read as what it was.
+        const bool loneTag = object.size() == 1 && isTag(object.begin()->first);
+        if (loneTag && !frame.lostEntry) {
             auto value = untag(object);
-            return value ? add(std::move(*value)) : fail();
+            return value ? add(std::move(*value)) : drop();
+        }
+        if (loneTag || (object.empty() && frame.lostTag)) {
+            reading_.dropped.resize(frame.dropsBefore); // reported once, as the whole object
+            return drop();
         }
         return add(PlistValue(std::move(object)));
     }
     bool start_array(std::size_t) override { return open(Frame{PlistValue::Array{}, {}}); }
     bool end_array() override {
         if (skipping_ > 0) {
-            return close();
-        }
-        if (frames_.size() == 1) {
-            return false; // cannot happen: the top level is an object
+            return leaveSkipped();
         }
         auto array = std::move(std::get<PlistValue::Array>(frames_.back().container));
         frames_.pop_back();
@@ -121,16 +128,21 @@ public:
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
         error_ = e.what();
+        overflow_ = e.id == 406; // a number beyond a double
         return false;
     }
 
     DomainReading take() { return std::move(reading_); }
     const std::string& error() const { return error_; }
+    bool stoppedAtAnOverflow() const { return overflow_; }
 
 private:
     struct Frame {
         std::variant<PlistValue::Array, PlistValue::Dictionary> container;
-        std::string key;
+        std::string key;        // of a dictionary: the entry being read
+        bool lostEntry = false; // an entry was dropped
+        bool lostTag = false;   // an entry named by a tag was dropped
+        size_t dropsBefore = 0; // the values dropped before this level opened
     };
 
     bool open(Frame frame) {
@@ -143,35 +155,41 @@ private:
             return false;
         }
         if (static_cast<int>(frames_.size()) >= StoreLimits::maxDepth) {
-            fail();
-            ++skipping_; // the level being opened is skipped too
+            drop();
+            skipping_ = 1; // the level being opened goes with all it holds
             return true;
         }
+        frame.dropsBefore = reading_.dropped.size();
         frames_.push_back(std::move(frame));
         return true;
     }
-    // Leaves one level of a skipped part; leaving the last one ends the lost value.
-    bool close() {
+    // Leaves one level of a dropped part.
+    bool leaveSkipped() {
         --skipping_;
         return true;
     }
-    // The value being read is lost: unwind to the top-level entry and drop it.
-    bool fail() {
+    // The value being read is lost: it costs its entry in the innermost open level.
+    bool drop() {
         if (skipping_ > 0) {
-            return true;
+            return true; // inside a part already dropped
         }
         if (frames_.empty()) {
             error_ = "the file holds no dictionary";
             return false;
         }
-        if (frames_.size() == 1) {
-            reading_.droppedKeys.push_back(frames_.front().key);
-            return true;
+        DroppedEntry entry{frames_.front().key, {}};
+        for (size_t level = 1; level < frames_.size(); ++level) {
+            const auto& frame = frames_[level];
+            const auto* array = std::get_if<PlistValue::Array>(&frame.container);
+            entry.within +=
+                array ? "/" + std::to_string(array->size()) : jsonPointerStep(frame.key);
         }
-        // Skip the rest of the entry: count the open levels above the top one as skipped.
-        reading_.droppedKeys.push_back(frames_.front().key);
-        skipping_ = static_cast<int>(frames_.size()) - 1;
-        frames_.resize(1);
+        auto& innermost = frames_.back();
+        innermost.lostEntry = true;
+        innermost.lostTag = innermost.lostTag ||
+                            (std::holds_alternative<PlistValue::Dictionary>(innermost.container) &&
+                             isTag(innermost.key));
+        reading_.dropped.push_back(std::move(entry));
         return true;
     }
     bool add(PlistValue value) {
@@ -192,9 +210,10 @@ private:
     }
 
     std::vector<Frame> frames_;
-    int skipping_ = 0;
+    int skipping_ = 0; // levels open inside a dropped part
     DomainReading reading_;
     std::string error_;
+    bool overflow_ = false;
 };
 
 json toJson(const PlistValue& value) {
@@ -236,12 +255,21 @@ std::optional<DomainReading> readDomainText(std::string_view text, std::string* 
         return std::nullopt;
     }
     DomainBuilder builder;
-    if (!json::sax_parse(text.begin(), text.end(), &builder)) {
-        if (error)
-            *error = builder.error().empty() ? "the file is not valid JSON" : builder.error();
-        return std::nullopt;
+    if (json::sax_parse(text.begin(), text.end(), &builder)) {
+        return builder.take();
     }
-    return builder.take();
+    if (builder.stoppedAtAnOverflow()) {
+        // The parser stops at a number beyond a double: read again with each one spelt as
+        // null, which costs that number's entry alone.
+        const auto spelt = withOverflowingNumbersAsNull(text);
+        builder = DomainBuilder();
+        if (json::sax_parse(spelt.begin(), spelt.end(), &builder)) {
+            return builder.take();
+        }
+    }
+    if (error)
+        *error = builder.error().empty() ? "the file is not valid JSON" : builder.error();
+    return std::nullopt;
 }
 
 std::optional<std::string> domainText(const PlistValue::Dictionary& values) {

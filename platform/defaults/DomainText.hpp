@@ -13,11 +13,21 @@ namespace platform::defaults {
 // objects with a single tagged member, {"$data": "<hex>"} and {"$date": <seconds since 1970>}.
 bool isTag(std::string_view key);
 
+// A value that could not be read (a broken tagged value, a null, nesting beyond the limit, a
+// number beyond a double or a 64-bit integer). It costs the innermost entry that holds it, a
+// key of the domain or one entry of a dictionary or an array inside a key's value, and nothing
+// else: one bad curve point does not cost the others.
+struct DroppedEntry {
+    std::string key;
+    // Where in the key's value, as a JSON pointer ("/A-UUID", "/list/2"); empty when the
+    // key's whole value is lost.
+    std::string within;
+    bool operator==(const DroppedEntry&) const = default;
+};
+
 struct DomainReading {
     PlistValue::Dictionary values;
-    // Keys whose value could not be read (a broken tagged value, a null, nesting beyond the
-    // limit, a number out of range): each costs its own entry, never the others.
-    std::vector<std::string> droppedKeys;
+    std::vector<DroppedEntry> dropped;
 };
 
 // Reads a domain's text without recursion, within the store's limits. Nothing when the text

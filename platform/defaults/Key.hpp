@@ -40,13 +40,25 @@ public:
     }
     T decode(const std::optional<PlistValue>& value) const {
         if (value) {
-            if (auto decoded = PlistCoding<T>::decode(*value))
+            if (auto decoded = decodeStored(*value))
                 return *decoded;
         }
         return defaultValue_;
     }
 
 private:
+    // A collection that leaves out entries of the wrong type says where, and each is logged.
+    std::optional<T> decodeStored(const PlistValue& value) const {
+        if constexpr (requires(LeftOut * leftOut) { PlistCoding<T>::decode(value, leftOut); }) {
+            LeftOut leftOut;
+            auto decoded = PlistCoding<T>::decode(value, &leftOut);
+            reportLeftOut(name_, leftOut);
+            return decoded;
+        } else {
+            return PlistCoding<T>::decode(value);
+        }
+    }
+
     std::string name_;
     T defaultValue_;
     UserDefaults* store_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/defaults/LeftOut.hpp"
 #include "platform/defaults/PlistValue.hpp"
 
 #include <map>
@@ -83,14 +84,25 @@ struct PlistCoding<std::vector<T>> {
     }
 };
 
+// A set is an array in no fixed order: an element of the wrong type is left out alone.
 template <class T>
 struct PlistCoding<std::set<T>> {
     static PlistValue encode(const std::set<T>& v) {
         return PlistCoding<std::vector<T>>::encode(std::vector<T>(v.begin(), v.end()));
     }
-    static std::optional<std::set<T>> decode(const PlistValue& v) {
-        auto items = PlistCoding<std::vector<T>>::decode(v);
-        return items ? std::optional(std::set<T>(items->begin(), items->end())) : std::nullopt;
+    static std::optional<std::set<T>> decode(const PlistValue& v, LeftOut* leftOut = nullptr) {
+        auto* array = v.getIf<PlistValue::Array>();
+        if (!array)
+            return std::nullopt;
+        std::set<T> result;
+        for (size_t i = 0; i < array->size(); ++i) {
+            if (auto decoded = PlistCoding<T>::decode((*array)[i])) {
+                result.insert(std::move(*decoded));
+            } else if (leftOut) {
+                leftOut->push_back("/" + std::to_string(i));
+            }
+        }
+        return result;
     }
 };
 

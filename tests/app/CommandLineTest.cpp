@@ -17,6 +17,8 @@ struct Start {
     int status;
     std::string output;      // the start of standard output
     std::string errorOutput; // the start of standard error
+    // NOCTAVO_CONFIG_DIR, within the test's folder, where "file" is a regular file; or unset.
+    const char* settingsFolder = nullptr;
 };
 
 void PrintTo(const Start& start, std::ostream* os) {
@@ -25,7 +27,15 @@ void PrintTo(const Start& start, std::ostream* os) {
 
 class CommandLine : public ::testing::TestWithParam<Start> {
 protected:
-    void TearDown() override { ::unsetenv("NOCTAVO_LOG"); }
+    const std::filesystem::path folder = platform::defaults::UserDefaults::configurationFolder();
+
+    void SetUp() override { std::ofstream(folder / "file") << "not a folder"; }
+    void TearDown() override {
+        ::unsetenv("NOCTAVO_LOG");
+        ::setenv("NOCTAVO_CONFIG_DIR", folder.c_str(), 1);
+        std::filesystem::remove(folder / "file");
+        std::filesystem::remove_all(folder / "new");
+    }
 };
 
 // Whatever the program is started with, it either runs or says why not and ends at once,
@@ -35,7 +45,10 @@ TEST_P(CommandLine, AStartIsTakenOrRefusedByName) {
     if (start.logOutput) {
         ::setenv("NOCTAVO_LOG", start.logOutput, 1);
     }
-    const auto errorFile = platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
+    const auto errorFile = folder / "stderr.txt";
+    if (start.settingsFolder) {
+        ::setenv("NOCTAVO_CONFIG_DIR", (folder / start.settingsFolder).c_str(), 1);
+    }
     ProgramRun program(errorFile.string(), start.argument);
     program.closeInput();
     program.waitForOutput("the end of the output, which never appears in it");
@@ -62,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         Start{"an unknown log output", "--empty", "journal", 2, "",
               "noctavo: NOCTAVO_LOG must be syslog, or unset for standard error (got "
               "journal)\n"},
-        Start{"an empty log output", "--empty", "", 0, "", ""}),
+        Start{"an empty log output", "--empty", "", 0, "", ""},
+        Start{"a settings folder that is a file", "--empty", nullptr, 2, "",
+              "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /", "file"},
+        Start{"a settings folder inside a file", "--empty", nullptr, 2, "",
+              "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /",
+              "file/settings"},
+        Start{"a settings folder yet to be made", "--empty", nullptr, 0, "", "", "new/settings"}),
     [](const auto& info) {
         std::string name;
         for (const char c : std::string(info.param.what)) {

@@ -1,8 +1,11 @@
 #include "EngineFixture.hpp"
+#include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace noctavo;
@@ -106,6 +109,77 @@ TEST_F(CurveRecording, AnEntryThatDoesNotDecodeGoesAtTheNextPress) {
         EXPECT_FALSE(stored().contains("BROKEN")) << "round " << round;
         EXPECT_EQ(stored().contains(rightUUID), round == 0) << "round " << round;
     }
+}
+
+// An entry of the wrong type that another writer left among the points or the exclusions
+// goes at the next write, alone: the others are written back with the change.
+TEST_F(CurveRecording, AnEntryOfTheWrongTypeGoesAloneAtTheNextWrite) {
+    const PlistValue other = R"({"average":0.5,"target":0.25})";
+    storeFromAnotherProcess("brightnessSplineMapping",
+                            PlistValue::Dictionary{{"A-OTHER", other}, {"ODD", 7}});
+    storeFromAnotherProcess("displaysExcludedFromAll", PlistValue::Array{"X-OTHER", 7});
+    press(LayoutKey::f1);
+    display(left)->setExcluded(true);
+    EXPECT_EQ(stored(), (PlistValue::Dictionary{{"A-OTHER", other},
+                                                {rightUUID, R"({"average":1,"target":0.9375})"}}));
+    std::multiset<std::string> excluded; // stored in no fixed order
+    const auto value = UserDefaults::standard().object("displaysExcludedFromAll");
+    const auto* items = value ? value->getIf<PlistValue::Array>() : nullptr;
+    ASSERT_TRUE(items);
+    for (const auto& item : *items) {
+        excluded.insert(item.getIf<std::string>() ? *item.getIf<std::string>() : "not text");
+    }
+    EXPECT_EQ(excluded, (std::multiset<std::string>{leftUUID, "X-OTHER"}));
+    Defaults::reset(SettingsKeys::brightnessSplineMapping());
+    Defaults::reset(SettingsKeys::displaysExcludedFromAll());
+    advance(20); // and the engine hears of it
+}
+
+// A press never loses its point because the settings are full: past the most points kept,
+// the points of displays that are not attached make room, first in UUID order.
+TEST_F(CurveRecording, APressKeepsItsPointWhenTheSettingsAreFull) {
+    const std::string text = R"({"average":0.5,"target":0.25})";
+    auto otherUUID = [](size_t i) {
+        char uuid[40];
+        std::snprintf(uuid, sizeof uuid, "5EB1B1A0-0000-4000-8000-%012zu", i);
+        return std::string(uuid);
+    };
+    size_t entryBytes = 0;
+    platform::defaults::whyNotStorableEntry(otherUUID(0), text, entryBytes);
+    // As many as the store takes under one key beside the left display's point; the pressed
+    // display's point would not fit.
+    const size_t storeFull = platform::defaults::StoreLimits::maxValueBytes / entryBytes - 1;
+    const struct {
+        const char* what;
+        size_t others; // points of displays that are not attached
+        size_t kept;   // of those, after the press
+    } cases[]{
+        {"at the most kept", maxStoredSplineMappings - 1, maxStoredSplineMappings - 2},
+        {"as full as the store takes, from another writer", storeFull, maxStoredSplineMappings - 2},
+    };
+    for (const auto& c : cases) {
+        PlistValue::Dictionary points{{leftUUID, text}};
+        for (size_t i = 0; i < c.others; ++i) {
+            points.emplace(otherUUID(i), text);
+        }
+        storeFromAnotherProcess("brightnessSplineMapping", points);
+        ASSERT_EQ(stored().size(), c.others + 1) << c.what;
+        press(LayoutKey::f1);
+        const auto after = stored();
+        EXPECT_TRUE(after.contains(rightUUID)) << c.what;
+        EXPECT_TRUE(after.contains(leftUUID)) << c.what;
+        EXPECT_EQ(after.size(), c.kept + 2) << c.what;
+        size_t lastOthers = 0; // the points dropped are the first of the others
+        for (size_t i = c.others - c.kept; i < c.others; ++i) {
+            lastOthers += after.contains(otherUUID(i));
+        }
+        EXPECT_EQ(lastOthers, c.kept) << c.what;
+        const auto& curves = DisplayManager::shared().brightnessSplines; // none for a point gone
+        EXPECT_EQ(curves.size(), after.size()) << c.what;
+        EXPECT_FALSE(curves.contains(otherUUID(0))) << c.what;
+    }
+    Defaults::reset(SettingsKeys::brightnessSplineMapping());
+    advance(20); // and the engine hears of it
 }
 
 // After each press the display follows the curve the settings' points make, also when another

@@ -1,5 +1,7 @@
 #include "engine/SettingsKeys.hpp"
 
+#include "platform/log/SystemLog.hpp"
+
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -85,6 +87,37 @@ TEST(SettingsKeys, ExcludedDisplaysAreAnArrayOfStrings) {
     EXPECT_TRUE(Defaults::get(SettingsKeys::displaysExcludedFromAll()).empty());
     Defaults::set(SettingsKeys::displaysExcludedFromAll(), std::set<std::string>{});
     EXPECT_EQ(store().object("displaysExcludedFromAll"), PlistValue(PlistValue::Array{}));
+}
+
+// One entry of the wrong type in a stored collection is left out alone, and said so once
+// however often it is read; the others are read as they are.
+TEST(SettingsKeys, AnEntryOfTheWrongTypeInACollectionIsLeftOutAlone) {
+    const std::string point = R"({"average":0.5,"target":0.25})";
+    platform::log::SystemLog::shared().clearCaptured();
+    store().set("brightnessSplineMapping", PlistValue::Dictionary{{"A-UUID", point},
+                                                                  {"ODD", 7},
+                                                                  {"a/b", PlistValue::Array{point}},
+                                                                  {"Z-UUID", point}});
+    store().set("displaysExcludedFromAll", PlistValue::Array{"U1", 7, "U2", true, "U1"});
+    EXPECT_EQ(Defaults::get(SettingsKeys::brightnessSplineMapping()),
+              (SplineMappings{{"A-UUID", {0.5f, 0.25f}}, {"Z-UUID", {0.5f, 0.25f}}}));
+    EXPECT_EQ(Defaults::get(SettingsKeys::displaysExcludedFromAll()),
+              (std::set<std::string>{"U1", "U2"}));
+    Defaults::get(SettingsKeys::brightnessSplineMapping()); // read again: said already
+    std::vector<std::string> logged;
+    for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+        logged.push_back(entry.text);
+    }
+    auto wrongType = [](const std::string& key, const std::string& at) {
+        return "the setting \"" + key + "\" holds a value of the wrong type at " + at +
+               "; that entry is left out";
+    };
+    EXPECT_EQ(logged, (std::vector<std::string>{wrongType("brightnessSplineMapping", "/ODD"),
+                                                wrongType("brightnessSplineMapping", "/a~1b"),
+                                                wrongType("displaysExcludedFromAll", "/1"),
+                                                wrongType("displaysExcludedFromAll", "/3")}));
+    store().remove("brightnessSplineMapping");
+    store().remove("displaysExcludedFromAll");
 }
 
 TEST(SettingsKeys, FunctionKeyPreferenceComesFromTheGlobalPreferences) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 namespace Defaults = platform::defaults::Defaults;
@@ -32,6 +33,17 @@ TEST(Setting, ReadsTheStoredValueAtOnce) {
     kelvara::Setting<int> cell(level);
     EXPECT_EQ(cell.wrappedValue(), 5);
     EXPECT_FALSE(cell.oldValue());
+}
+
+// What the cell read at its creation is no change, when its subscription delivers it again:
+// nothing built from the value needs building again; the old value is then that value.
+TEST(Setting, ItsFirstReadingIsNoChange) {
+    Defaults::set(level, 5);
+    kelvara::Setting<int> cell(level);
+    ExecutorDriver::shared().advance(20ms);
+    EXPECT_EQ(cell.wrappedValue(), 5);
+    EXPECT_EQ(cell.changeCount(), 0u);
+    EXPECT_EQ(cell.oldValue(), 5);
 }
 
 TEST(Setting, FollowsOtherWritersAfterTenMilliseconds) {
@@ -236,6 +248,41 @@ TEST(Setting, AnEntryIsWrittenAloneAndTheStoreAgreesWithTheCell) {
     EXPECT_TRUE(cell.setEntry("y", std::nullopt));
     EXPECT_EQ(storedPoints(), dictionary({{"d", 4}}));
     EXPECT_EQ(Defaults::get(points), cell.wrappedValue());
+}
+
+// A cell that takes a value the store holds just as the cell would write it, at its creation
+// or from another writer, writes its first entry alone, as it writes the next ones; one whose
+// reading left an entry out writes the whole value, which takes that entry from the store.
+TEST(Setting, TheFirstEntryIsWrittenAloneWhenTheStoreHoldsWhatTheCellHolds) {
+    using platform::defaults::PlistValue;
+    const PlistValue readable = dictionary({{"a", 1}});
+    const PlistValue leftOut = PlistValue::Dictionary{{"a", 1}, {"bad", "text"}};
+    struct Case {
+        const char* what;
+        PlistValue atCreation;
+        std::optional<PlistValue> fromAnotherWriter;
+        bool alone;
+    };
+    const std::vector<Case> cases{
+        {"read at creation", readable, {}, true},
+        {"heard from another writer", dictionary({{"z", 0}}), readable, true},
+        {"read at creation, an entry left out", leftOut, {}, false},
+        {"heard from another writer, an entry left out", readable, leftOut, false},
+    };
+    auto& store = UserDefaults::standard();
+    for (const auto& c : cases) {
+        store.setFromAnotherProcess(UserDefaults::Domain::Application, "points", c.atCreation);
+        kelvara::Setting<std::map<std::string, int>> cell(points);
+        if (c.fromAnotherWriter) {
+            store.setFromAnotherProcess(UserDefaults::Domain::Application, "points",
+                                        *c.fromAnotherWriter);
+        }
+        ExecutorDriver::shared().advance(20ms);
+        EXPECT_TRUE(cell.setEntry("b", 2)) << c.what;
+        EXPECT_EQ(cell.oldValue().has_value(), !c.alone) << c.what << ": a whole write keeps it";
+        EXPECT_EQ(storedPoints(), dictionary({{"a", 1}, {"b", 2}})) << c.what;
+    }
+    store.remove("points");
 }
 
 TEST(ObservableSettings, CrossingChangesSettleOnOneValue) {

@@ -5,8 +5,17 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 using namespace platform::defaults;
+
+namespace platform::defaults {
+
+void PrintTo(const DroppedEntry& entry, std::ostream* os) {
+    *os << entry.key << " at \"" << entry.within << "\"";
+}
+
+} // namespace platform::defaults
 
 namespace {
 
@@ -30,39 +39,115 @@ TEST(DomainText, ValuesOfEveryKindReadBackAsWritten) {
     auto reading = readDomainText(*text);
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->values, values);
-    EXPECT_TRUE(reading->droppedKeys.empty());
+    EXPECT_TRUE(reading->dropped.empty());
 }
 
-// Each case: a file holding one good key and one bad one; only the bad one is lost.
-TEST(DomainText, ABadEntryCostsOnlyThatEntry) {
-    const std::vector<std::pair<const char*, std::string>> cases{
-        {"data that is not hex", R"({"$data": "zz"})"},
-        {"data of odd length", R"({"$data": "abc"})"},
-        {"data that is not text", R"({"$data": 12})"},
-        {"a date that is not a number", R"({"$date": "today"})"},
-        {"null (how a non-finite number was once written)", "null"},
-        {"an integer beyond 64 bits", "18446744073709551615"},
-        {"a null deep inside", R"({"a": [1, {"b": null}, 3]})"},
-        {"bad data deep inside", R"([[{"$data": "0"}]])"},
-        {"nesting beyond the limit", nested(20000, "1")},
+// A value `levels` arrays deep around the innermost one.
+PlistValue nestedValue(int levels, PlistValue innermost) {
+    for (int i = 0; i < levels; ++i) {
+        innermost = PlistValue::Array{std::move(innermost)};
+    }
+    return innermost;
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// Each case: a file holding one good key and one with an unreadable value somewhere in it;
+// only the innermost entry that holds that value is lost.
+TEST(DomainText, AnUnreadableValueCostsOnlyItsEntry) {
+    struct Case {
+        const char* what;
+        std::string bad;                 // the value of the key "bad"
+        std::optional<PlistValue> kept;  // what "bad" reads as; none: the key is lost
+        std::vector<std::string> within; // where each value was dropped
     };
-    for (const auto& [what, bad] : cases) {
-        const std::string text = R"({"before": 1, "bad": )" + bad + R"(, "after": [2]})";
+    const std::string fourHundredDigits = "1" + std::string(400, '0');
+    const int deepest = StoreLimits::maxDepth - 1; // levels a key's value may hold
+    const std::vector<Case> cases{
+        {"data that is not hex", R"({"$data": "zz"})", {}, {""}},
+        {"data of odd length", R"({"$data": "abc"})", {}, {""}},
+        {"data that is not text", R"({"$data": 12})", {}, {""}},
+        {"a date that is not a number", R"({"$date": "today"})", {}, {""}},
+        {"null (how a non-finite number was once written)", "null", {}, {""}},
+        {"an integer beyond 64 bits", "18446744073709551615", {}, {""}},
+        {"a number beyond a double", "1e999", {}, {""}},
+        {"a negative number beyond a double", "-1e999", {}, {""}},
+        {"an integer beyond a double", fourHundredDigits, {}, {""}},
+        {"a date beyond a double", R"({"$date": 1e400})", {}, {""}},
+        {"a null deep inside",
+         R"({"a": [1, {"b": null}, 3]})",
+         PlistValue::Dictionary{{"a", PlistValue::Array{1, PlistValue::Dictionary{}, 3}}},
+         {"/a/1/b"}},
+        {"bad data deep inside",
+         R"([[{"$data": "0"}]])",
+         nestedValue(1, PlistValue::Array{}),
+         {"/0/0"}},
+        {"a curve point beyond a double among good ones",
+         R"({"A": "{\"average\":0.5,\"target\":0.25}", "B": 1e999, "C": "x"})",
+         PlistValue::Dictionary{{"A", R"({"average":0.5,"target":0.25})"}, {"C", "x"}},
+         {"/B"}},
+        {"numbers beyond a double in a list",
+         R"(["A", -1e999, "B", 2e308])",
+         PlistValue::Array{"A", "B"},
+         {"/1", "/2"}},
+        {"a key spelt with the pointer's own signs",
+         R"({"a/b~c": null, "d": 1})",
+         PlistValue::Dictionary{{"d", 1}},
+         {"/a~1b~0c"}},
+        {"a dictionary left as a lone tag", R"({"$data": "00", "x": null})", {}, {""}},
+        {"nesting beyond the limit",
+         nested(20000, "1"),
+         nestedValue(deepest - 1, PlistValue::Array{}),
+         {repeated("/0", deepest)}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = R"({"before": 1, "bad": )" + c.bad + R"(, "after": [2]})";
         std::string error;
         auto reading = readDomainText(text, &error);
-        ASSERT_TRUE(reading) << what << ": " << error;
-        EXPECT_EQ(reading->values,
-                  (PlistValue::Dictionary{{"before", 1}, {"after", PlistValue::Array{2}}}))
-            << what;
-        EXPECT_EQ(reading->droppedKeys, std::vector<std::string>{"bad"}) << what;
+        ASSERT_TRUE(reading) << c.what << ": " << error;
+        PlistValue::Dictionary expected{{"before", 1}, {"after", PlistValue::Array{2}}};
+        if (c.kept) {
+            expected.emplace("bad", *c.kept);
+        }
+        EXPECT_EQ(reading->values, expected) << c.what;
+        std::vector<DroppedEntry> dropped;
+        for (const auto& within : c.within) {
+            dropped.push_back({"bad", within});
+        }
+        EXPECT_EQ(reading->dropped, dropped) << c.what;
+        // What is kept writes back as it reads.
+        auto written = domainText(reading->values);
+        ASSERT_TRUE(written) << c.what;
+        EXPECT_EQ(readDomainText(*written)->values, reading->values) << c.what;
     }
+}
+
+// Numbers that fit a double are read as they are, also beside one that does not; text that
+// only looks like a number is text.
+TEST(DomainText, NumbersThatFitAreKeptBesideOnesThatDoNot) {
+    auto reading = readDomainText(
+        R"({"huge": 1e999, "big": 1.7976931348623157e308, "tiny": 1e-400, "negative": -0.5,)"
+        R"( "text": "1e999 \" 1e999", "count": 12})");
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->values, (PlistValue::Dictionary{{"big", 1.7976931348623157e308},
+                                                       {"tiny", 0.0},
+                                                       {"negative", -0.5},
+                                                       {"text", "1e999 \" 1e999"},
+                                                       {"count", 12}}));
+    EXPECT_EQ(reading->dropped, (std::vector<DroppedEntry>{{"huge", ""}}));
 }
 
 TEST(DomainText, NestingUpToTheLimitIsKept) {
     const int levels = StoreLimits::maxDepth - 1; // the domain's own object is the first level
     auto reading = readDomainText(R"({"deep": )" + nested(levels, "7") + "}");
     ASSERT_TRUE(reading);
-    ASSERT_TRUE(reading->droppedKeys.empty());
+    ASSERT_TRUE(reading->dropped.empty());
     const PlistValue* value = &reading->values.at("deep");
     for (int i = 0; i < levels; ++i) {
         const auto* array = value->getIf<PlistValue::Array>();
@@ -81,7 +166,10 @@ TEST(DomainText, TextThatIsNotOneObjectDoesNotParse) {
         {"a number", "3"},
         {"empty", ""},
         {"invalid UTF-8 in a string", "{\"a\": \"\xff\"}"},
-        {"a number beyond double", R"({"a": 1e999})"},
+        {"a number beyond a double, then a stray word", R"({"a": 1e999 x})"},
+        {"a number beyond a double after a leading zero", R"({"a": 01e999})"},
+        {"two numbers beyond a double side by side", R"({"a": 1e999-1e999})"},
+        {"a number beyond a double, then one cut short", R"({"a": 1e999, "b": 1e})"},
         {"20000 levels deep", nested(20000, "")},
     };
     for (const auto& [what, text] : cases) {

@@ -82,7 +82,7 @@ TEST(SettingsKillStress, AKilledWriterLeavesAValidFileWithTheOldOrTheNewValue) {
         text << std::ifstream(file).rdbuf();
         auto reading = readDomainText(text.str());
         ASSERT_TRUE(reading) << "run " << run << ": the file does not parse";
-        ASSERT_TRUE(reading->droppedKeys.empty());
+        ASSERT_TRUE(reading->dropped.empty());
         const auto* counter = reading->values.at("counter").getIf<int64_t>();
         ASSERT_TRUE(counter);
         EXPECT_GE(*counter, reported) << "run " << run << ": a saved value was lost";

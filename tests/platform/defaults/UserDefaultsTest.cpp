@@ -89,6 +89,52 @@ TEST_F(UserDefaultsTest, BadFilesLeaveTheStoreOnItsDefaults) {
     }
 }
 
+// Numbers beyond a double, at the top and inside a dictionary and a list: each costs its own
+// entry, logged with where it was, and the file stays where it is with everything else.
+TEST_F(UserDefaultsTest, ANumberBeyondADoubleCostsOnlyItsEntry) {
+    const auto own = folder / "numbers"; // no other test's files beside it
+    const auto file = own / "com.test.app.json";
+    std::filesystem::create_directories(own);
+    std::ofstream(file)
+        << (R"({"adaptLuminance": true, "brightnessStep": 1e999, "launchCount": 1e400,)"
+            R"( "hideMenubarIcon": true, "level": -1e999,)"
+            R"( "brightnessSplineMapping": {"A": "{\"average\":0.5,\"target\":0.25}", "B": 1e999},)"
+            R"( "displaysExcludedFromAll": ["A", 2e308, "C"]})");
+    auto openOwn = [&] { return std::make_unique<UserDefaults>("com.test.app", own); };
+    platform::log::SystemLog::shared().clearCaptured();
+    const PlistValue::Dictionary kept{
+        {"adaptLuminance", true},
+        {"hideMenubarIcon", true},
+        {"brightnessSplineMapping",
+         PlistValue::Dictionary{{"A", R"({"average":0.5,"target":0.25})"}}},
+        {"displaysExcludedFromAll", PlistValue::Array{"A", "C"}}};
+    {
+        auto store = openOwn();
+        EXPECT_EQ(store->dictionaryRepresentation(), kept);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".bad"));
+        std::vector<std::string> logged;
+        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+            if (const auto holds = entry.text.find(" holds "); holds != std::string::npos) {
+                logged.push_back(entry.text.substr(holds));
+            }
+        }
+        EXPECT_EQ(logged,
+                  (std::vector<std::string>{
+                      R"( holds an unreadable value for "brightnessStep"; the key reads as unset)",
+                      R"( holds an unreadable value for "launchCount"; the key reads as unset)",
+                      R"( holds an unreadable value for "level"; the key reads as unset)",
+                      R"( holds an unreadable value for "brightnessSplineMapping" at /B; that )"
+                      "entry is left out",
+                      R"( holds an unreadable value for "displaysExcludedFromAll" at /1; that )"
+                      "entry is left out"}));
+        store->set("launchCount", 2);
+    }
+    auto expected = kept;
+    expected["launchCount"] = 2;
+    EXPECT_EQ(openOwn()->dictionaryRepresentation(), expected);
+    std::filesystem::remove_all(own);
+}
+
 TEST_F(UserDefaultsTest, StoredValueOfTheWrongTypeReadsAsTheDefault) {
     auto store = open();
     Key<bool> flag("flag", true, store.get());
