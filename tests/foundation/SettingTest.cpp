@@ -38,6 +38,7 @@ TEST(Setting, ReadsTheStoredValueAtOnce) {
 // What the cell read at its creation is no change, when its subscription delivers it again:
 // nothing built from the value needs building again; the old value is then that value.
 TEST(Setting, ItsFirstReadingIsNoChange) {
+    const testsupport::SettingsScope settings;
     Defaults::set(level, 5);
     kelvara::Setting<int> cell(level);
     ExecutorDriver::shared().advance(20ms);
