@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/appkit/Appearance.hpp"
-#include "platform/displays/DisplayTypes.hpp"
+#include "tests/support/DesktopScope.hpp"
 #include "tests/support/SettingsScope.hpp"
 
 #include <cstddef>
@@ -14,8 +13,7 @@ namespace testsupport {
 // What a test can leave behind in the process for the tests after it, on the simulated
 // desktop, the main run loop and the settings store: cheap to take before and after each test.
 struct Leftovers {
-    std::vector<platform::displays::DisplayID> displays;
-    bool displayServicesFail = false; // an injected error
+    DesktopState desktop;
     std::vector<int> windowsOnScreen;
     size_t queuedTimers = 0;
     size_t hotKeys = 0;
@@ -31,8 +29,6 @@ struct Leftovers {
     std::vector<std::string> environment; // NAME=value, sorted
     bool reduceMotion = false;
     bool lowPowerMode = false;
-    platform::appkit::Appearance appearance;
-    std::vector<int32_t> otherApplications;
     size_t otherApplicationsWindows = 0;
     std::vector<std::string> cloudKeys;
     size_t captureStreams = 0;

@@ -20,6 +20,8 @@ namespace {
 class TestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // A test's process of its own runs the test binary again (this one has threads).
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         platform::runtime::ExecutorDriver::shared().useVirtualClock();
         platform::sim::SimulatedDesktop::install();
         platform::log::SystemLog::shared().startCapture();
