@@ -2,6 +2,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/MotionPreferences.hpp"
+#include "platform/appkit/StatusBar.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/input/EventMonitors.hpp"
 #include "platform/log/SystemLog.hpp"
@@ -128,6 +129,7 @@ Leftovers Leftovers::now() {
     Leftovers state;
     state.desktop = DesktopState::now();
     state.windowsOnScreen = desktop.windowServer().windowList();
+    state.statusItems = platform::appkit::StatusBar::system().items().size();
     state.queuedTimers = platform::runtime::ExecutorDriver::shared().pendingTimers();
     state.hotKeys = platform::sim::SimulatedHotKeySystem::shared().registrations().size();
     state.eventMonitors = platform::input::EventMonitors::shared().monitorCount();
@@ -173,6 +175,7 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
     if (const auto windows = added(before.windowsOnScreen, windowsOnScreen); !windows.empty()) {
         lines.push_back("windows on screen:" + describedWindows(windows));
     }
+    more(increase(before.statusItems, statusItems), "status items in the menu bar");
     more(increase(before.queuedTimers, queuedTimers), "timers queued on the main executor");
     more(increase(before.hotKeys, hotKeys), "hot keys registered");
     more(increase(before.eventMonitors, eventMonitors), "event monitors installed");

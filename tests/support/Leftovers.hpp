@@ -15,6 +15,7 @@ namespace testsupport {
 struct Leftovers {
     DesktopState desktop;
     std::vector<int> windowsOnScreen;
+    size_t statusItems = 0;
     size_t queuedTimers = 0;
     size_t hotKeys = 0;
     size_t eventMonitors = 0;
