@@ -18,13 +18,33 @@
 
 namespace kelvara::testing {
 
+// Lets go of a launched delegate, as the program never does with its one delegate: its panel
+// and notification close, its status-bar controller and the item's window delegate (which
+// hold each other) are parted, so the controller takes its item out of the bar, and nothing
+// keeps it any more.
+template <class Delegate>
+void letGoOf(std::shared_ptr<Delegate>& launched) {
+    if (const auto controller = launched->statusBar) {
+        if (controller->window()) {
+            controller->window()->forceClose();
+        }
+        if (controller->delegate) {
+            controller->delegate->statusBarController = nullptr;
+        }
+    }
+    launched->closeNotification();
+    if (currentAppDelegate() == launched) {
+        setCurrentAppDelegate(nullptr);
+        KeysManager::shared().onSpecialHotkey = nullptr; // it holds the delegate
+    }
+    launched.reset();
+}
+
 // One 1440 x 900 screen and a launched delegate whose panel content is a 300 x 200 card.
 //
 // The program has one delegate for its life; each test has its own and lets go of it at its
-// end: the panel and the notification close, the status-bar controller and its item's window
-// delegate (which hold each other) are parted, so the controller takes its item out of the
-// bar, no delegate stays the current one, the application is no longer active, and the
-// settings and the desktop return to how the test found them.
+// end (letGoOf), after what the launch and the test started has run out; the application is
+// then no longer active, and the settings and the desktop return to how the test found them.
 class FrameTest : public ::testing::Test {
 protected:
     const testsupport::SettingsScope settings;
@@ -43,30 +63,11 @@ protected:
 
     void TearDown() override {
         advance(10'000); // what the launch and the test started comes first
-        letGo(delegate);
+        letGoOf(delegate);
         if (platform::appkit::Application::shared().isActive()) {
             platform::appkit::Application::shared().deactivate();
         }
         advance(10'000);
-    }
-
-    // Lets go of a launched delegate: its panel and notification close, its status-bar
-    // controller is parted from the item's window delegate, and nothing keeps it any more.
-    static void letGo(std::shared_ptr<KelvaraAppDelegate>& launched) {
-        if (const auto controller = launched->statusBar) {
-            if (controller->window()) {
-                controller->window()->forceClose();
-            }
-            if (controller->delegate) {
-                controller->delegate->statusBarController = nullptr;
-            }
-        }
-        launched->closeNotification();
-        if (currentAppDelegate() == launched) {
-            setCurrentAppDelegate(nullptr);
-            KeysManager::shared().onSpecialHotkey = nullptr; // it holds the delegate
-        }
-        launched.reset();
     }
 
     void launch(bool withContent = true) {

@@ -169,9 +169,7 @@ TEST_F(StatusBarPanel, WithoutPopoverTheFallbackRunsAndNothingShows) {
     EXPECT_EQ(fallback->fallbacks, 1);
     EXPECT_FALSE(fallback->statusBar->isPanelVisible());
     EXPECT_FALSE(Defaults::get(SettingsKeys::popoverClosed()));
-    std::shared_ptr<KelvaraAppDelegate> launched = fallback;
-    fallback.reset();
-    letGo(launched);
+    letGoOf(fallback);
 }
 
 TEST_F(StatusBarPanel, CommandWHidesThePanelThroughTheDelegate) {

@@ -1,5 +1,6 @@
 #include "ProgramRun.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "tests/support/EnvironmentVariable.hpp"
 
 #include <cctype>
 #include <cstdlib>
@@ -25,17 +26,20 @@ void PrintTo(const Start& start, std::ostream* os) {
 
 class CommandLine : public ::testing::TestWithParam<Start> {
 protected:
-    void TearDown() override { ::unsetenv("NOCTAVO_LOG"); }
+    void TearDown() override { std::filesystem::remove(errorFile); }
+
+    const std::filesystem::path errorFile =
+        platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
+    // NOCTAVO_LOG as the case starts the program with, and as it was again afterwards.
+    const testsupport::EnvironmentVariable logOutput{
+        "NOCTAVO_LOG",
+        GetParam().logOutput ? std::optional<std::string>(GetParam().logOutput) : std::nullopt};
 };
 
 // Whatever the program is started with, it either runs or says why not and ends at once,
 // naming what it refuses; asked for its usage, it shows it and ends well.
 TEST_P(CommandLine, AStartIsTakenOrRefusedByName) {
     const auto& start = GetParam();
-    if (start.logOutput) {
-        ::setenv("NOCTAVO_LOG", start.logOutput, 1);
-    }
-    const auto errorFile = platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
     ProgramRun program(errorFile.string(), start.argument);
     program.closeInput();
     program.waitForOutput("the end of the output, which never appears in it");

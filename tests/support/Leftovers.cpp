@@ -131,7 +131,10 @@ Leftovers Leftovers::now() {
     state.windowsOnScreen = desktop.windowServer().windowList();
     state.statusItems = platform::appkit::StatusBar::system().items().size();
     state.queuedTimers = platform::runtime::ExecutorDriver::shared().pendingTimers();
-    state.hotKeys = platform::sim::SimulatedHotKeySystem::shared().registrations().size();
+    for (const auto& hotKey : platform::sim::SimulatedHotKeySystem::shared().registrations()) {
+        state.hotKeys.emplace_back(hotKey.keyCode, hotKey.modifiers);
+    }
+    std::sort(state.hotKeys.begin(), state.hotKeys.end());
     state.eventMonitors = platform::input::EventMonitors::shared().monitorCount();
     state.modifierFlags = platform::sim::SimulatedKeyboard::shared().modifierFlags();
     state.applicationActive = platform::appkit::Application::shared().isActive() ||
@@ -177,7 +180,10 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
     }
     more(increase(before.statusItems, statusItems), "status items in the menu bar");
     more(increase(before.queuedTimers, queuedTimers), "timers queued on the main executor");
-    more(increase(before.hotKeys, hotKeys), "hot keys registered");
+    more(added(before.hotKeys, hotKeys).size(), "hot keys registered");
+    if (const auto gone = added(hotKeys, before.hotKeys); !gone.empty()) {
+        lines.push_back(std::to_string(gone.size()) + " hot keys registered before are no more");
+    }
     more(increase(before.eventMonitors, eventMonitors), "event monitors installed");
     more(added(before.desktop.otherApplications, desktop.otherApplications).size(),
          "other applications running");

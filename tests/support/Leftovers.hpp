@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -17,7 +18,7 @@ struct Leftovers {
     std::vector<int> windowsOnScreen;
     size_t statusItems = 0;
     size_t queuedTimers = 0;
-    size_t hotKeys = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> hotKeys; // key code, modifiers
     size_t eventMonitors = 0;
     uint64_t modifierFlags = 0;
     bool applicationActive = false;
