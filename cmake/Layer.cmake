@@ -82,15 +82,11 @@ function(noctavo_layer_tests name folder)
                          PROPERTIES TIMEOUT ${NOCTAVO_TEST_TIMEOUT})
 endfunction()
 
-# Linked as objects so that the test environment's registration is never dropped. The check
-# for what a test leaves behind is linked into the test binaries that pass it so far.
+# Linked as objects so that the registrations of the test environment and of the check for
+# what a test leaves behind are never dropped.
 function(noctavo_test_support)
-    set(check "${PROJECT_SOURCE_DIR}/tests/support/LeftoverCheck.cpp")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
-    list(REMOVE_ITEM sources "${check}")
     add_library(test_support OBJECT ${sources})
     target_link_libraries(test_support PUBLIC platform GTest::gtest GTest::gmock)
     noctavo_check_includes(test_support tests/support)
-    add_library(test_leftover_check OBJECT "${check}")
-    target_link_libraries(test_leftover_check PUBLIC test_support)
 endfunction()

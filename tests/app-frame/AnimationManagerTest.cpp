@@ -4,6 +4,8 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedMotionPreferences.hpp"
+#include "tests/support/OwnProcess.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ void advance(int ms) {
     platform::runtime::ExecutorDriver::shared().advance(std::chrono::milliseconds(ms));
 }
 
+// The animation manager is made on first use and lives as long as the process, following
+// the settings and the system's states: each of its tests is a process of its own.
 AnimationManager& started() {
     auto& manager = AnimationManager::shared();
     settle();
@@ -56,6 +60,7 @@ TEST(AnimationSpeed, RawValuesRoundTripAndOtherTextIsNoSpeed) {
 }
 
 TEST(AnimationSpeed, IsStoredAsItsRawValueAndUnknownTextReadsAsTheDefault) {
+    const testsupport::SettingsScope settings;
     Defaults::set(Keys::animationSpeed(), AnimationSpeed::instant);
     EXPECT_EQ(platform::defaults::UserDefaults::standard().object("animationSpeed"),
               platform::defaults::PlistValue(std::string("instant")));
@@ -64,123 +69,138 @@ TEST(AnimationSpeed, IsStoredAsItsRawValueAndUnknownTextReadsAsTheDefault) {
 }
 
 TEST(AnimationManager, DefaultsGiveTheSnappySpring) {
-    auto& manager = started();
-    EXPECT_EQ(manager.animation().get(), snappy);
-    EXPECT_FALSE(manager.reduceMotion().get());
-    EXPECT_FALSE(manager.lowPowerMode().get());
-    EXPECT_FALSE(manager.allowAnimationsInLPM().get());
+    testsupport::inProcessOfItsOwn([] {
+        auto& manager = started();
+        EXPECT_EQ(manager.animation().get(), snappy);
+        EXPECT_FALSE(manager.reduceMotion().get());
+        EXPECT_FALSE(manager.lowPowerMode().get());
+        EXPECT_FALSE(manager.allowAnimationsInLPM().get());
+    });
 }
 
 TEST(AnimationManager, StoredSettingsChooseTheAnimation) {
-    auto& manager = started();
-    struct Step {
-        const char* what;
-        std::function<void()> store;
-        Animation expected;
-    };
-    const std::vector<Step> steps{
-        {"animations off", [] { Defaults::set(Keys::allowAnimations(), false); }, none},
-        {"fluid while off", [] { Defaults::set(Keys::animationSpeed(), AnimationSpeed::fluid); },
-         none},
-        {"animations on again", [] { Defaults::set(Keys::allowAnimations(), true); }, fluid},
-        {"instant", [] { Defaults::set(Keys::animationSpeed(), AnimationSpeed::instant); },
-         instant},
-        {"snappy", [] { Defaults::set(Keys::animationSpeed(), AnimationSpeed::snappy); }, snappy},
-    };
-    for (const auto& step : steps) {
-        step.store();
-        settle();
-        EXPECT_EQ(manager.animation().get(), step.expected) << step.what;
-    }
+    testsupport::inProcessOfItsOwn([] {
+        auto& manager = started();
+        struct Step {
+            const char* what;
+            std::function<void()> store;
+            Animation expected;
+        };
+        const std::vector<Step> steps{
+            {"animations off", [] { Defaults::set(Keys::allowAnimations(), false); }, none},
+            {"fluid while off",
+             [] { Defaults::set(Keys::animationSpeed(), AnimationSpeed::fluid); }, none},
+            {"animations on again", [] { Defaults::set(Keys::allowAnimations(), true); }, fluid},
+            {"instant", [] { Defaults::set(Keys::animationSpeed(), AnimationSpeed::instant); },
+             instant},
+            {"snappy", [] { Defaults::set(Keys::animationSpeed(), AnimationSpeed::snappy); },
+             snappy},
+        };
+        for (const auto& step : steps) {
+            step.store();
+            settle();
+            EXPECT_EQ(manager.animation().get(), step.expected) << step.what;
+        }
+    });
 }
 
 TEST(AnimationManager, ALowPowerBurstCountsOnce100MsAfterItsLastNotification) {
-    auto& manager = started();
-    int changes = 0;
-    auto token =
-        manager.animation().publisher().dropFirst().sink([&](const Animation&) { ++changes; });
-    setLowPowerMode(true);
-    advance(60);
-    setLowPowerMode(false);
-    advance(60);
-    setLowPowerMode(true);
-    advance(99);
-    EXPECT_FALSE(manager.lowPowerMode().get());
-    EXPECT_EQ(manager.animation().get(), snappy);
-    EXPECT_EQ(changes, 0);
-    advance(1);
-    EXPECT_TRUE(manager.lowPowerMode().get());
-    EXPECT_TRUE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), none);
+    testsupport::inProcessOfItsOwn([] {
+        auto& manager = started();
+        int changes = 0;
+        auto token =
+            manager.animation().publisher().dropFirst().sink([&](const Animation&) { ++changes; });
+        setLowPowerMode(true);
+        advance(60);
+        setLowPowerMode(false);
+        advance(60);
+        setLowPowerMode(true);
+        advance(99);
+        EXPECT_FALSE(manager.lowPowerMode().get());
+        EXPECT_EQ(manager.animation().get(), snappy);
+        EXPECT_EQ(changes, 0);
+        advance(1);
+        EXPECT_TRUE(manager.lowPowerMode().get());
+        EXPECT_TRUE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), none);
 
-    setLowPowerMode(false);
-    advance(100);
-    EXPECT_FALSE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), snappy);
+        setLowPowerMode(false);
+        advance(100);
+        EXPECT_FALSE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), snappy);
+    });
 }
 
 TEST(AnimationManager, AllowedInLowPowerModeTheSpringStaysUnlessMotionIsToBeReduced) {
-    Defaults::set(Keys::allowAnimationsInLPM(), true);
-    auto& manager = started();
-    EXPECT_TRUE(manager.allowAnimationsInLPM().get());
-    setLowPowerMode(true);
-    advance(100);
-    EXPECT_TRUE(manager.lowPowerMode().get());
-    EXPECT_FALSE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), snappy);
+    testsupport::inProcessOfItsOwn([] {
+        Defaults::set(Keys::allowAnimationsInLPM(), true);
+        auto& manager = started();
+        EXPECT_TRUE(manager.allowAnimationsInLPM().get());
+        setLowPowerMode(true);
+        advance(100);
+        EXPECT_TRUE(manager.lowPowerMode().get());
+        EXPECT_FALSE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), snappy);
 
-    setReduceMotion(true);
-    advance(99);
-    EXPECT_EQ(manager.animation().get(), snappy);
-    advance(1);
-    EXPECT_TRUE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), none);
+        setReduceMotion(true);
+        advance(99);
+        EXPECT_EQ(manager.animation().get(), snappy);
+        advance(1);
+        EXPECT_TRUE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), none);
 
-    setReduceMotion(false);
-    advance(100);
-    EXPECT_EQ(manager.animation().get(), snappy);
+        setReduceMotion(false);
+        advance(100);
+        EXPECT_EQ(manager.animation().get(), snappy);
 
-    // Taking the allowance back while in low-power mode reduces motion at once.
-    Defaults::set(Keys::allowAnimationsInLPM(), false);
-    settle();
-    EXPECT_FALSE(manager.allowAnimationsInLPM().get());
-    EXPECT_TRUE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), none);
+        // Taking the allowance back while in low-power mode reduces motion at once.
+        Defaults::set(Keys::allowAnimationsInLPM(), false);
+        settle();
+        EXPECT_FALSE(manager.allowAnimationsInLPM().get());
+        EXPECT_TRUE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), none);
+    });
 }
 
 TEST(AnimationManager, CreatedInLowPowerModeWithAnimationsAllowedThereKeepsTheSpring) {
-    platform::appkit::PowerState::setLowPowerModeEnabled(true);
-    Defaults::set(Keys::allowAnimationsInLPM(), true);
-    auto& manager = AnimationManager::shared();
-    EXPECT_FALSE(manager.reduceMotion().get());
-    EXPECT_TRUE(manager.lowPowerMode().get());
-    EXPECT_EQ(manager.animation().get(), snappy);
-    settle();
-    EXPECT_FALSE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), snappy);
+    testsupport::inProcessOfItsOwn([] {
+        platform::appkit::PowerState::setLowPowerModeEnabled(true);
+        Defaults::set(Keys::allowAnimationsInLPM(), true);
+        auto& manager = AnimationManager::shared();
+        EXPECT_FALSE(manager.reduceMotion().get());
+        EXPECT_TRUE(manager.lowPowerMode().get());
+        EXPECT_EQ(manager.animation().get(), snappy);
+        settle();
+        EXPECT_FALSE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), snappy);
+    });
 }
 
 TEST(AnimationManager, CreatedInLowPowerModeWithoutTheAllowanceStartsReduced) {
-    platform::appkit::PowerState::setLowPowerModeEnabled(true);
-    auto& manager = AnimationManager::shared();
-    EXPECT_TRUE(manager.reduceMotion().get());
-    EXPECT_EQ(manager.animation().get(), none);
-    settle();
-    EXPECT_EQ(manager.animation().get(), none);
+    testsupport::inProcessOfItsOwn([] {
+        platform::appkit::PowerState::setLowPowerModeEnabled(true);
+        auto& manager = AnimationManager::shared();
+        EXPECT_TRUE(manager.reduceMotion().get());
+        EXPECT_EQ(manager.animation().get(), none);
+        settle();
+        EXPECT_EQ(manager.animation().get(), none);
+    });
 }
 
 TEST(AnimationManager, ASpeedWrittenThroughItsCellReachesTheAnimationAtTheNextUpdate) {
-    auto& manager = started();
-    manager.setAnimationSpeed(AnimationSpeed::fluid);
-    EXPECT_EQ(manager.animationSpeed(), AnimationSpeed::fluid);
-    EXPECT_EQ(Defaults::get(Keys::animationSpeed()), AnimationSpeed::fluid);
-    settle();
-    // The cell's write is silent in this process, so the speed binding does not run; the
-    // next update of the animation reads the stored speed.
-    EXPECT_EQ(manager.animation().get(), snappy);
-    setLowPowerMode(false);
-    advance(100);
-    EXPECT_EQ(manager.animation().get(), fluid);
+    testsupport::inProcessOfItsOwn([] {
+        auto& manager = started();
+        manager.setAnimationSpeed(AnimationSpeed::fluid);
+        EXPECT_EQ(manager.animationSpeed(), AnimationSpeed::fluid);
+        EXPECT_EQ(Defaults::get(Keys::animationSpeed()), AnimationSpeed::fluid);
+        settle();
+        // The cell's write is silent in this process, so the speed binding does not run; the
+        // next update of the animation reads the stored speed.
+        EXPECT_EQ(manager.animation().get(), snappy);
+        setLowPowerMode(false);
+        advance(100);
+        EXPECT_EQ(manager.animation().get(), fluid);
+    });
 }
 
 } // namespace

@@ -23,6 +23,10 @@ protected:
         popover = std::make_shared<KelvaraPopover>(delegate->statusBar);
         popover->setContentSize({200, 120});
     }
+    void TearDown() override {
+        popover->close();
+        FrameTest::TearDown();
+    }
 
     static bool onScreen(const platform::appkit::Window& window) {
         auto list = platform::appkit::WindowServer::shared().windowList();

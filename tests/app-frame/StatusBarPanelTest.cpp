@@ -75,6 +75,9 @@ TEST_F(PanelPlacement, AnItemNearTheLeftEdgeKeepsThePanelInsideTheScreen) {
     bar().showPopover();
     EXPECT_EQ(panel()->frame().minX(), 0);
     EXPECT_EQ(panel()->frame().maxY(), 875 - 1);
+    for (const auto& item : others) {
+        platform::appkit::StatusBar::system().removeStatusItem(item);
+    }
 }
 
 TEST_F(StatusBarPanel, CenteredOnScreenHasNoPosition) {
@@ -166,6 +169,7 @@ TEST_F(StatusBarPanel, WithoutPopoverTheFallbackRunsAndNothingShows) {
     EXPECT_EQ(fallback->fallbacks, 1);
     EXPECT_FALSE(fallback->statusBar->isPanelVisible());
     EXPECT_FALSE(Defaults::get(SettingsKeys::popoverClosed()));
+    letGoOf(fallback);
 }
 
 TEST_F(StatusBarPanel, CommandWHidesThePanelThroughTheDelegate) {

@@ -44,6 +44,7 @@ class UserNotificationsTest : public ::testing::Test {
 protected:
     SimulatedUserNotifications& centre = SimulatedUserNotifications::shared();
     ThreadNotingCentre noting;
+    const size_t requestsBefore_ = centre.authorizationRequests();
 
     void SetUp() override {
         auto& desktop = platform::sim::SimulatedDesktop::shared();
@@ -55,6 +56,11 @@ protected:
     void TearDown() override {
         drain();
         platform::sim::SimulatedDesktop::install();
+        // The user's answers go back to a fresh desktop's, and the cards delivered go.
+        centre.setPermission(Permission::undecided);
+        centre.setAnswerWhenAsked(true);
+        centre.removeDeliveredNotifications(deliveredIdentifiers());
+        drain();
     }
 
     // Lets the centre's queue and the main queue take every turn they have waiting.
@@ -63,6 +69,10 @@ protected:
             SimulatedUserNotifications::shared().waitUntilIdle();
             platform::runtime::ExecutorDriver::shared().runUntilIdle();
         }
+    }
+    // How many times the application asked for authorisation during the test.
+    size_t authorizationRequests() const {
+        return centre.authorizationRequests() - requestsBefore_;
     }
     std::vector<std::string> deliveredIdentifiers() const {
         std::vector<std::string> identifiers;
@@ -82,7 +92,7 @@ TEST_F(UserNotificationsTest, WithAlertsOnItPostsOnTheMainThreadWithoutAsking) {
     ASSERT_EQ(centre.delivered().size(), 1u);
     EXPECT_EQ(centre.delivered()[0], (appkit::UserNotificationRequest{
                                          "update", {"Update ready", "Restart to finish", true}}));
-    EXPECT_EQ(centre.authorizationRequests(), 0u);
+    EXPECT_EQ(authorizationRequests(), 0u);
     EXPECT_EQ(noting.addedOnMain.load(), 1);
     EXPECT_EQ(noting.addedElsewhere.load(), 0);
 }
@@ -92,7 +102,7 @@ TEST_F(UserNotificationsTest, WithAlertsOffItAsksOncePerCallAndPostsWhenGranted)
     centre.setAnswerWhenAsked(true);
     kelvara::notifyUser("first", "One", "");
     drain();
-    EXPECT_EQ(centre.authorizationRequests(), 1u);
+    EXPECT_EQ(authorizationRequests(), 1u);
     EXPECT_EQ(deliveredIdentifiers(), std::vector<std::string>{"first"});
     // The grant posts straight from the centre's queue.
     EXPECT_EQ(noting.addedElsewhere.load(), 1);
@@ -105,7 +115,7 @@ TEST_F(UserNotificationsTest, RefusedItPostsNothingAndStillAsksEachTime) {
     kelvara::notifyUser("a", "A", "a");
     kelvara::notifyUser("b", "B", "b");
     drain();
-    EXPECT_EQ(centre.authorizationRequests(), 2u);
+    EXPECT_EQ(authorizationRequests(), 2u);
     EXPECT_TRUE(centre.delivered().empty());
     EXPECT_EQ(noting.addedOnMain.load() + noting.addedElsewhere.load(), 0);
 }

@@ -6,12 +6,14 @@
 #include "app/ApplicationState.hpp"
 #include "app/NoctavoApp.hpp"
 #include "platform/appkit/Application.hpp"
+#include "platform/appkit/LoginItems.hpp"
 #include "platform/runtime/Bundle.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/Text.hpp"
-#include "platform/ui/Transaction.hpp"
+#include "tests/app-frame/FrameFixture.hpp"
 #include "tests/engine/EngineFixture.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,19 +22,43 @@ namespace noctavo::testing {
 
 // The application on the simulated desktop: the test plugs displays, then launch() runs the
 // program's launch; clicks and drags go through the desktop like a user's.
+//
+// The program launches once in its life; a test lets go of its application at its end: what
+// the launch and the test started runs out, the delegate goes (letGoOf), the application is no
+// longer active, a session the test ended begins again, and the engine gives back the rest.
 class AppTest : public DesktopTest {
 protected:
+    const testsupport::AnimationsAtOnce atOnce;
     NoctavoApp app;
     int terminations = 0;
 
     void SetUp() override {
         platform::runtime::setMainBundleIdentifier("com.noctavo.app");
         DesktopTest::SetUp();
-        platform::ui::setAnimationsCompleteImmediately(true);
         platform::appkit::Application::shared().setTerminationHandler([this] {
             ++terminations;
             desktop.endClientSession();
         });
+    }
+    void TearDown() override {
+        advance(10'000);
+        kelvara::testing::letGoOf(app.appDelegate);
+        auto& application = platform::appkit::Application::shared();
+        if (application.isActive()) {
+            application.deactivate();
+        }
+        application.setTerminationHandler([] {}); // this test's counter goes with it
+        if (desktop.clientSessionEnded()) {
+            desktop.beginClientSession();
+        }
+        // A login item the test registered goes, with the file that keeps it.
+        auto& loginItems = platform::appkit::LoginItems::shared();
+        if (loginItems.isEnabled()) {
+            loginItems.setEnabled(false);
+        }
+        std::filesystem::remove(platform::defaults::UserDefaults::configurationFolder() /
+                                "login-items.plist");
+        DesktopTest::TearDown();
     }
 
     // At x (and y, top-left coordinates, growing downwards) when x is given.

@@ -1,5 +1,6 @@
 #include "ProgramRun.hpp"
 #include "platform/defaults/UserDefaults.hpp"
+#include "tests/support/EnvironmentVariable.hpp"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,11 +29,20 @@ void PrintTo(const Start& start, std::ostream* os) {
 class CommandLine : public ::testing::TestWithParam<Start> {
 protected:
     const std::filesystem::path folder = platform::defaults::UserDefaults::configurationFolder();
+    const std::filesystem::path errorFile = folder / "stderr.txt";
+    // NOCTAVO_LOG and NOCTAVO_CONFIG_DIR as the case starts the program with, and as they were
+    // again afterwards.
+    const testsupport::EnvironmentVariable logOutput{
+        "NOCTAVO_LOG",
+        GetParam().logOutput ? std::optional<std::string>(GetParam().logOutput) : std::nullopt};
+    const testsupport::EnvironmentVariable settingsFolder{
+        "NOCTAVO_CONFIG_DIR", GetParam().settingsFolder
+                                  ? (folder / GetParam().settingsFolder).string()
+                                  : folder.string()};
 
     void SetUp() override { std::ofstream(folder / "file") << "not a folder"; }
     void TearDown() override {
-        ::unsetenv("NOCTAVO_LOG");
-        ::setenv("NOCTAVO_CONFIG_DIR", folder.c_str(), 1);
+        std::filesystem::remove(errorFile);
         std::filesystem::remove(folder / "file");
         std::filesystem::remove_all(folder / "new");
     }
@@ -42,13 +52,6 @@ protected:
 // naming what it refuses; asked for its usage, it shows it and ends well.
 TEST_P(CommandLine, AStartIsTakenOrRefusedByName) {
     const auto& start = GetParam();
-    if (start.logOutput) {
-        ::setenv("NOCTAVO_LOG", start.logOutput, 1);
-    }
-    const auto errorFile = folder / "stderr.txt";
-    if (start.settingsFolder) {
-        ::setenv("NOCTAVO_CONFIG_DIR", (folder / start.settingsFolder).c_str(), 1);
-    }
     ProgramRun program(errorFile.string(), start.argument);
     program.closeInput();
     program.waitForOutput("the end of the output, which never appears in it");

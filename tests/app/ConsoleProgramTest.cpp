@@ -2,8 +2,8 @@
 #include "platform/defaults/UserDefaults.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -12,6 +12,8 @@ namespace {
 
 class ConsoleProgram : public ::testing::Test {
 protected:
+    void TearDown() override { std::filesystem::remove(errorFile); }
+
     std::filesystem::path errorFile =
         platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
 

@@ -1,6 +1,7 @@
 #include "ProgramRun.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,8 +19,9 @@ struct Run {
 
 Run run(const std::string& script) {
     Run result;
-    std::istringstream lines(runScriptToEnd(
-        platform::defaults::UserDefaults::configurationFolder() / "stderr.txt", script));
+    const auto errorFile = platform::defaults::UserDefaults::configurationFolder() / "stderr.txt";
+    std::istringstream lines(runScriptToEnd(errorFile, script));
+    std::filesystem::remove(errorFile);
     for (std::string line; std::getline(lines, line);) {
         const auto state = nlohmann::json::parse(line, nullptr, false);
         if (state.is_object()) {

@@ -1,6 +1,7 @@
 #include "AppFixture.hpp"
 #include "platform/notify/NotificationCenter.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -210,34 +211,42 @@ TEST_F(LaunchAndPanel, AnAppearanceSwitchKeepsThePanelAndItsRows) {
     EXPECT_TRUE(targetFrame(app, "settings"));
 }
 
+// Quitting ends the program, whatever lives as long as it does included: the test is a process
+// of its own.
 TEST_F(LaunchAndPanel, QuittingLeavesEveryDisplayCalibratedNoWindowAndTheSettingsSaved) {
-    const auto left = plug("Left", 1, 0);
-    const auto right = plug("Right", 2, 1440);
-    launchAgain();
-    click("statusitem");
-    drag("slider-all", 0.3);
-    ASSERT_NE(currentRed(left), calibratedRed(left));
-    click("quit");
-    EXPECT_EQ(terminations, 1);
-    EXPECT_EQ(currentRed(left), calibratedRed(left));
-    EXPECT_EQ(currentRed(right), calibratedRed(right));
-    EXPECT_TRUE(desktop.windowServer().windowList().empty());
-    // The store was saved when the process' end hooks ran; a fresh store reads it back.
-    platform::defaults::UserDefaults::standard().synchronize();
-    platform::defaults::UserDefaults again("com.noctavo.app",
-                                           platform::defaults::UserDefaults::configurationFolder());
-    EXPECT_EQ(again.object("launchCount"), platform::defaults::PlistValue(int64_t{5}));
+    testsupport::inProcessOfItsOwn([&] {
+        const auto left = plug("Left", 1, 0);
+        const auto right = plug("Right", 2, 1440);
+        launchAgain();
+        click("statusitem");
+        drag("slider-all", 0.3);
+        ASSERT_NE(currentRed(left), calibratedRed(left));
+        click("quit");
+        EXPECT_EQ(terminations, 1);
+        EXPECT_EQ(currentRed(left), calibratedRed(left));
+        EXPECT_EQ(currentRed(right), calibratedRed(right));
+        EXPECT_TRUE(desktop.windowServer().windowList().empty());
+        // The store was saved when the process' end hooks ran; a fresh store reads it back.
+        platform::defaults::UserDefaults::standard().synchronize();
+        platform::defaults::UserDefaults again(
+            "com.noctavo.app", platform::defaults::UserDefaults::configurationFolder());
+        EXPECT_EQ(again.object("launchCount"), platform::defaults::PlistValue(int64_t{5}));
+    });
 }
 
+// Quitting ends the program, whatever lives as long as it does included: the test is a process
+// of its own.
 TEST_F(LaunchAndPanel, CommandQQuitsThroughTheMenu) {
-    plug("LG UltraFine", 1);
-    launchAgain();
-    click("statusitem");
-    platform::sim::SimulatedKeyboard::shared().press(
-        platform::keyboard::LayoutKey::q, {platform::keyboard::ModifierKey::leftCommand});
-    settle();
-    EXPECT_EQ(terminations, 1);
-    EXPECT_TRUE(desktop.windowServer().windowList().empty());
+    testsupport::inProcessOfItsOwn([&] {
+        plug("LG UltraFine", 1);
+        launchAgain();
+        click("statusitem");
+        platform::sim::SimulatedKeyboard::shared().press(
+            platform::keyboard::LayoutKey::q, {platform::keyboard::ModifierKey::leftCommand});
+        settle();
+        EXPECT_EQ(terminations, 1);
+        EXPECT_TRUE(desktop.windowServer().windowList().empty());
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AppFixture.hpp"
 #include "platform/appkit/URLOpening.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -34,19 +35,23 @@ protected:
     Rect panel() { return bar().window()->frame(); }
 };
 
+// Quitting ends the program, whatever lives as long as it does included: the test is a process
+// of its own.
 TEST_P(PanelReach, UnderTheItemThePanelStaysOnTheScreenWithSettingsAndQuitInReach) {
-    click("statusitem");
-    ASSERT_TRUE(panelShown());
-    expectInside(panel(), kVisible);
-    EXPECT_EQ(panel().maxY(), kVisible.maxY() - 1); // one point below the visible top
-    expectInside(target("settings"), panel());
-    expectInside(target("quit"), panel());
-    click("settings");
-    EXPECT_TRUE(state()["settingsShown"]);
-    clickAt({panel().midX(), panel().maxY() - 30}); // closes the settings, not the panel
-    ASSERT_FALSE(state()["settingsShown"]);
-    click("quit");
-    EXPECT_EQ(terminations, 1);
+    testsupport::inProcessOfItsOwn([&] {
+        click("statusitem");
+        ASSERT_TRUE(panelShown());
+        expectInside(panel(), kVisible);
+        EXPECT_EQ(panel().maxY(), kVisible.maxY() - 1); // one point below the visible top
+        expectInside(target("settings"), panel());
+        expectInside(target("quit"), panel());
+        click("settings");
+        EXPECT_TRUE(state()["settingsShown"]);
+        clickAt({panel().midX(), panel().maxY() - 30}); // closes the settings, not the panel
+        ASSERT_FALSE(state()["settingsShown"]);
+        click("quit");
+        EXPECT_EQ(terminations, 1);
+    });
 }
 
 TEST_P(PanelReach, TheRowsScrollUnderTheWheelAndTheBarStays) {

@@ -1,26 +1,33 @@
 #include "ProgramRun.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// This process's environment, with the settings folder set when one is given.
+// This process's environment, with the settings folder set to the given one.
 std::vector<std::string> environmentFor(const std::string& settingsFolder) {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
         variables.emplace_back(*variable);
     }
-    if (!settingsFolder.empty()) {
-        std::erase_if(variables,
-                      [](const std::string& v) { return v.starts_with("NOCTAVO_CONFIG_DIR="); });
-        variables.push_back("NOCTAVO_CONFIG_DIR=" + settingsFolder);
-    }
+    std::erase_if(variables,
+                  [](const std::string& v) { return v.starts_with("NOCTAVO_CONFIG_DIR="); });
+    variables.push_back("NOCTAVO_CONFIG_DIR=" + settingsFolder);
     return variables;
+}
+
+// A fresh folder under the system's temporary folder; empty when it cannot be made.
+std::string freshFolder() {
+    std::string pattern = std::filesystem::temp_directory_path() / "noctavo-run-XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 } // namespace
@@ -32,8 +39,11 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
         return;
     }
     const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (folder.empty()) {
+        ownFolder_ = freshFolder();
+    }
     // Made before the fork: the child only calls what is safe between fork and exec.
-    const auto variables = environmentFor(folder);
+    const auto variables = environmentFor(folder.empty() ? ownFolder_ : folder);
     std::vector<char*> environment;
     for (const auto& variable : variables) {
         environment.push_back(const_cast<char*>(variable.c_str()));
@@ -67,9 +77,42 @@ ProgramRun::~ProgramRun() {
         ::kill(pid_, SIGKILL);
         wait();
     }
+    if (!ownFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(ownFolder_, ignored);
+    }
 }
 
+namespace {
+
+// Keeps SIGPIPE from the calling thread while it lives, and takes back one raised meanwhile: a
+// write to a program that stopped reading fails with EPIPE instead of ending the tests, whose
+// process answers termination signals as the program does.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~PipeSignalHeld() {
+        const timespec now{};
+        while (::sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t before_{};
+};
+
+} // namespace
+
 bool ProgramRun::send(const std::string& lines) {
+    const PipeSignalHeld held;
     for (size_t done = 0; done < lines.size();) {
         const ssize_t wrote = ::write(input_, lines.data() + done, lines.size() - done);
         if (wrote < 0 && errno == EINTR)

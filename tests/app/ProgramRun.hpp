@@ -9,7 +9,8 @@
 class ProgramRun {
 public:
     // `argument`, when given, is the program's one command-line argument. With a `folder`,
-    // the program runs in it and keeps its settings there (fresh when the folder is).
+    // the program runs in it and keeps its settings there (fresh when the folder is); without
+    // one, it keeps its settings in a fresh folder of its own, gone with the run.
     explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr,
                         const std::string& folder = "");
     ~ProgramRun();
@@ -31,6 +32,7 @@ public:
     int wait();
 
 private:
+    std::string ownFolder_; // the settings folder made for this run
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;

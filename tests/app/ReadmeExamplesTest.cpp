@@ -216,6 +216,7 @@ TEST(ReadmeExamples, EveryConsoleExampleRunsAsWrittenPastedOrTyped) {
             expectSame(examples[i], pastedOutcome, typedOutcome, settings);
         }
     }
+    fs::remove_all(base);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/SettingsKeys.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/sim/Console.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -17,6 +18,7 @@ namespace {
 
 class SettingCommands : public ::testing::Test {
 protected:
+    const testsupport::SettingsScope settings;
     std::istringstream in;
     std::ostringstream out;
     platform::sim::Console console{in, out};

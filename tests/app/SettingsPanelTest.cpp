@@ -168,11 +168,12 @@ TEST_F(SettingsPanel, LaunchAtLoginRegistersTheApplication) {
 
 TEST_F(SettingsPanel, TheHelpButtonsOpenTheirPages) {
     open(1);
+    const auto before = platform::appkit::URLOpener::opened().size();
     click("help-black");
     EXPECT_TRUE(state()["settingsShown"]);
     const auto opened = platform::appkit::URLOpener::opened();
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.front(), "https://noctavo.app/help#monitors-turned-black");
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.back(), "https://noctavo.app/help#monitors-turned-black");
 }
 
 TEST(OpenHelpPage, AnAddressThatIsNoURLOpensNothing) {

@@ -43,7 +43,14 @@ std::string busyLines(int round) {
 
 class Termination : public ::testing::Test {
 protected:
-    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); } // the program may go first
+    // The program may go first.
+    void SetUp() override { pipeHandler = std::signal(SIGPIPE, SIG_IGN); }
+    void TearDown() override {
+        std::signal(SIGPIPE, pipeHandler);
+        fs::remove(errorFile);
+    }
+
+    void (*pipeHandler)(int) = SIG_DFL;
 
     fs::path errorFile = UserDefaults::configurationFolder() / "stderr.txt";
 
@@ -121,9 +128,11 @@ TEST_F(Termination, AClosedOutputEndsTheSessionCleanly) {
 // A setting written just before the end is on disk afterwards, whether the program quits or
 // is stopped by a signal well inside the background writer's delay.
 TEST_F(Termination, PendingSettingsAreSavedOnQuitAndOnSignals) {
+    const auto folder = UserDefaults::configurationFolder() / "termination";
     for (int signal : {0, SIGTERM, SIGINT}) {
-        fs::remove(UserDefaults::configurationFolder() / "com.noctavo.app.json");
-        ProgramRun program(errorFile.string());
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ProgramRun program(errorFile.string(), nullptr, folder.string());
         ASSERT_TRUE(program.send("plug One\ndefault marker " + std::to_string(100 + signal) + "\n" +
                                  (signal ? "displays\n" : "quit\n")));
         if (signal) {
@@ -131,10 +140,11 @@ TEST_F(Termination, PendingSettingsAreSavedOnQuitAndOnSignals) {
             program.signal(signal);
         }
         program.wait();
-        UserDefaults store("com.noctavo.app", UserDefaults::configurationFolder());
+        UserDefaults store("com.noctavo.app", folder);
         EXPECT_EQ(store.object("marker"), PlistValue(100 + signal)) << "signal " << signal;
         EXPECT_TRUE(sessionEndedClean()) << "signal " << signal;
     }
+    fs::remove_all(folder);
 }
 
 } // namespace

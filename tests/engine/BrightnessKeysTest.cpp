@@ -2,6 +2,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -150,16 +151,20 @@ TEST_F(BrightnessKeys, FunctionKeyPreferenceAddsControlWithinASecond) {
 
 namespace {
 
+// The display manager is made once in a process, and this is what its making does: the test
+// is a process of its own.
 TEST_F(BrightnessKeys, ConstructionSetsTheKeysUpForThePreferenceAlreadyOn) {
-    platform::defaults::UserDefaults::standard().setFromAnotherProcess(
-        platform::defaults::UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
-    auto& manager = DisplayManager::shared();
-    EXPECT_TRUE(manager.fKeysAsFunctionKeys.get());
-    EXPECT_EQ(manager.fnKeysMenuItemText.get(), "Use Ctrl+F1/F2 to control brightness");
-    EXPECT_TRUE(registered(kF1, kFunction | kControl));
-    EXPECT_TRUE(registered(kF2, kFunction | kControl | kShift));
-    EXPECT_FALSE(registered(kF1, kFunction));
-    EXPECT_FALSE(registered(kF2, kFunction | kShift));
+    testsupport::inProcessOfItsOwn([&] {
+        platform::defaults::UserDefaults::standard().setFromAnotherProcess(
+            platform::defaults::UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
+        auto& manager = DisplayManager::shared();
+        EXPECT_TRUE(manager.fKeysAsFunctionKeys.get());
+        EXPECT_EQ(manager.fnKeysMenuItemText.get(), "Use Ctrl+F1/F2 to control brightness");
+        EXPECT_TRUE(registered(kF1, kFunction | kControl));
+        EXPECT_TRUE(registered(kF2, kFunction | kControl | kShift));
+        EXPECT_FALSE(registered(kF1, kFunction));
+        EXPECT_FALSE(registered(kF2, kFunction | kShift));
+    });
 }
 
 } // namespace

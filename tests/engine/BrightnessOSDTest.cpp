@@ -21,6 +21,10 @@ namespace {
 
 class BrightnessOSD : public EngineTest {
 protected:
+    void TearDown() override {
+        EngineTest::TearDown();
+        ui::setAnimationsCompleteImmediately(false);
+    }
     std::shared_ptr<kelvara::OSDWindow> osdWindow(DisplayID id) {
         auto controller = windowController(id, WindowKind::osd);
         return std::dynamic_pointer_cast<kelvara::OSDWindow>(controller ? controller->window()
@@ -135,7 +139,9 @@ int litSegments(float value, ui::ColorScheme scheme) {
     ui::setAnimationsCompleteImmediately(true);
     ui::ViewHost host(ui::View(BrightnessOSDView{state}));
     host.setColorScheme(scheme);
-    return litSegments(host.renderImage(2));
+    const int lit = litSegments(host.renderImage(2));
+    ui::setAnimationsCompleteImmediately(false);
+    return lit;
 }
 
 TEST(BrightnessOSDView, TheBarShowsOneSegmentPerSixteenth) {
@@ -206,6 +212,7 @@ TEST(BrightnessOSDView, AKeptViewShowsEveryChangeAsANewOneDoes) {
             EXPECT_EQ(litSegments(shown), *step.segments) << step.name;
         }
     }
+    ui::setAnimationsCompleteImmediately(false);
 }
 
 // The OSD's own window through a run of presses: its kept view shows each new level.

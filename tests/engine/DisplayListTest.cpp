@@ -1,6 +1,7 @@
 #include "EngineFixture.hpp"
 #include "engine/ConflictingGammaApps.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 using namespace noctavo;
 using namespace noctavo::testing;
@@ -94,12 +95,16 @@ TEST_F(DisplayListTest, AnotherDisplayApplicationMovesEveryDisplayToTheOverlay) 
     }
 }
 
+// The display manager is made once in a process, and this is what its making does: the test
+// is a process of its own.
 TEST_F(DisplayListTest, ADisplayCreatedWhileAnotherApplicationRunsUsesTheOverlay) {
-    desktop.startApplication("org.justgetflux.flux", "f.lux", false);
-    const auto id = plug("LG");
-    start();
-    EXPECT_TRUE(display(id)->useOverlay());
-    EXPECT_TRUE(DisplayManager::shared().gammaAppRunningPreviously);
+    testsupport::inProcessOfItsOwn([&] {
+        desktop.startApplication("org.justgetflux.flux", "f.lux", false);
+        const auto id = plug("LG");
+        start();
+        EXPECT_TRUE(display(id)->useOverlay());
+        EXPECT_TRUE(DisplayManager::shared().gammaAppRunningPreviously);
+    });
 }
 
 TEST_F(DisplayListTest, UseOnlyOverlayMovesExternalDisplaysAndLogsEach) {
@@ -118,20 +123,25 @@ TEST_F(DisplayListTest, UseOnlyOverlayMovesExternalDisplaysAndLogsEach) {
     Defaults::set(SettingsKeys::useOnlyOverlay(), false);
     settle();
     EXPECT_TRUE(display(external)->supportsGamma());
+    SystemLog::shared().setEnabled(LogType::Debug, false);
 }
 
 TEST_F(DisplayListTest, TheSetHoldsOneIdentifierPerRole) {
     EXPECT_EQ(conflictingGammaApps().size(), 8u);
 }
 
+// The display manager is made once in a process, and this is what its making does: the test
+// is a process of its own.
 TEST_F(DisplayListTest, TheRunningApplicationsAreCheckedAboutASecondAfterConstruction) {
-    auto& manager = DisplayManager::shared();
-    manager.gammaAppRunningPreviously = true; // as if a conflict had been seen
-    advance(999);
-    EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 0u);
-    advance(1);
-    EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 1u);
-    EXPECT_FALSE(manager.gammaAppRunningPreviously);
+    testsupport::inProcessOfItsOwn([&] {
+        auto& manager = DisplayManager::shared();
+        manager.gammaAppRunningPreviously = true; // as if a conflict had been seen
+        advance(999);
+        EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 0u);
+        advance(1);
+        EXPECT_EQ(logged("Flux quit, re-enabling Gamma"), 1u);
+        EXPECT_FALSE(manager.gammaAppRunningPreviously);
+    });
 }
 
 TEST_F(DisplayListTest, UseOnlyOverlayOnAtTheEndOfAConflictChangesNothing) {

@@ -9,6 +9,7 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/engine/EngineScope.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -16,9 +17,11 @@
 namespace noctavo::testing {
 
 // The simulated desktop with the engine's windows defined, and the steps every test on it
-// takes: find a display of the list, move the virtual clock, read a display's gamma table.
+// takes: find a display of the list, move the virtual clock, read a display's gamma table. At
+// its end the test gives back what it made (EngineScope).
 class DesktopTest : public ::testing::Test {
 protected:
+    EngineScope engine;
     platform::sim::SimulatedDesktop& desktop = platform::sim::SimulatedDesktop::shared();
 
     void SetUp() override {
@@ -26,6 +29,7 @@ protected:
         registerEngineWindows(*storyboard);
         platform::appkit::Storyboard::setMainStoryboard(storyboard);
     }
+    void TearDown() override { engine.letGo(); }
 
     DisplayPtr display(DisplayID id) {
         for (const auto& d : DisplayManager::shared().online().get()) {

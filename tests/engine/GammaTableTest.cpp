@@ -2,6 +2,7 @@
 
 #include "platform/log/SystemLog.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
+#include "tests/support/DesktopScope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ TEST(GammaTable, ZeroTableTest) {
 }
 
 TEST(GammaTable, CaptureAdjustAndApplyRoundTripOnADisplay) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     const auto id = desktop.plugDisplay({});
     const GammaTable captured = GammaTable::capture(id);
@@ -76,6 +78,7 @@ TEST(GammaTable, CaptureAdjustAndApplyRoundTripOnADisplay) {
 }
 
 TEST(GammaTable, ApplyingAZeroTableWritesTheLinearTableAndSaysSo) {
+    const testsupport::DesktopScope scope;
     auto& desktop = SimulatedDesktop::shared();
     platform::sim::DisplaySetup spec;
     spec.gammaReadable = false;

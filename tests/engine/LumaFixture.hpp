@@ -43,11 +43,21 @@ protected:
         return id;
     }
 
-    // A window of another application over the whole of the primary display.
+    // A window of another application over the whole of the primary display, closed with the
+    // test.
     int cover(int luma) {
         const auto layout = desktop.windowServer().screenLayouts().front();
-        return platform::sim::OtherWindows::shared().open(
-            platform::Rect{{0, 0}, layout.frameTopLeft.size}, grey(luma));
+        covers_.push_back(platform::sim::OtherWindows::shared().open(
+            platform::Rect{{0, 0}, layout.frameTopLeft.size}, grey(luma)));
+        return covers_.back();
+    }
+    void TearDown() override {
+        for (const int window : covers_) {
+            platform::sim::OtherWindows::shared().close(window);
+        }
+        capture.faults() = {};
+        capture.holdAnswers(false);
+        EngineTest::TearDown();
     }
 
     static void setAdaptation(bool on) {
@@ -83,6 +93,7 @@ private:
         cairo_destroy(cr);
     }
     uint32_t serial_ = 100;
+    std::vector<int> covers_;
 };
 
 // What a display's brightness was set to, and when (virtual milliseconds).

@@ -2,6 +2,7 @@
 #include "engine/LastBrightness.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <functional>
 
@@ -33,36 +34,39 @@ TEST_F(Rebuild, TheFirstLaunchWritesNoCurves) {
 }
 
 // The curve (0.5, 0.25) was learnt in an earlier launch. No rebuild, at launch or later,
-// may take the restored level for the user's: the curve stays as it was.
+// may take the restored level for the user's: the curve stays as it was. The launch is the
+// making of the display manager, once in a process: the test is a process of its own.
 TEST_F(Rebuild, ALearntCurveSurvivesTheLaunchAndEveryLaterRebuild) {
-    const auto id = plug("LG One");
-    const auto other = plug("LG Two");
-    const SplineMapping learnt{0.5f, 0.25f};
-    Defaults::set(SettingsKeys::brightnessSplineMapping(),
-                  SplineMappings{{displayUUID(id), learnt}});
-    auto& manager = start();
+    testsupport::inProcessOfItsOwn([&] {
+        const auto id = plug("LG One");
+        const auto other = plug("LG Two");
+        const SplineMapping learnt{0.5f, 0.25f};
+        Defaults::set(SettingsKeys::brightnessSplineMapping(),
+                      SplineMappings{{displayUUID(id), learnt}});
+        auto& manager = start();
 
-    const std::vector<std::pair<const char*, std::function<void()>>> events{
-        {"the launch's next rebuild", [] {}},
-        {"sleep and wake", [&] { desktop.sleep(1h); }},
-        {"another display unplugged", [&] { desktop.unplugDisplay(other); }},
-        {"another display plugged", [&] { plug("DELL"); }},
-    };
-    for (const auto& [name, event] : events) {
-        manager.setBrightness(0.7f); // the display sits on its curve, away from the master
-        const float onTheCurve = display(id)->brightness().get();
-        ASSERT_NE(onTheCurve, 0.7f);
-        advance(300);
-        event();
-        manager.reconfigure();
-        settle();
-        advance(1000);
-        EXPECT_FLOAT_EQ(display(id)->brightness().get(), onTheCurve) << name;
-        EXPECT_EQ(stored(), (SplineMappings{{display(id)->uuid(), learnt}})) << name;
-        manager.setBrightness(0.5f);
-        EXPECT_FLOAT_EQ(display(id)->brightness().get(), 0.25f) << name;
-        advance(300);
-    }
+        const std::vector<std::pair<const char*, std::function<void()>>> events{
+            {"the launch's next rebuild", [] {}},
+            {"sleep and wake", [&] { desktop.sleep(1h); }},
+            {"another display unplugged", [&] { desktop.unplugDisplay(other); }},
+            {"another display plugged", [&] { plug("DELL"); }},
+        };
+        for (const auto& [name, event] : events) {
+            manager.setBrightness(0.7f); // the display sits on its curve, away from the master
+            const float onTheCurve = display(id)->brightness().get();
+            ASSERT_NE(onTheCurve, 0.7f);
+            advance(300);
+            event();
+            manager.reconfigure();
+            settle();
+            advance(1000);
+            EXPECT_FLOAT_EQ(display(id)->brightness().get(), onTheCurve) << name;
+            EXPECT_EQ(stored(), (SplineMappings{{display(id)->uuid(), learnt}})) << name;
+            manager.setBrightness(0.5f);
+            EXPECT_FLOAT_EQ(display(id)->brightness().get(), 0.25f) << name;
+            advance(300);
+        }
+    });
 }
 
 TEST_F(Rebuild, ALevelSetInTheSameJobAsTheRebuildComesBack) {
@@ -100,27 +104,30 @@ TEST_F(Rebuild, AWakeRestoresEveryDisplayInListOrder) {
     EXPECT_EQ(restored, ids);
 }
 
+// A display's unreadable table is reported once in a process: the test is a process of its own.
 TEST_F(Rebuild, AnUnreadableTableIsReportedOncePerDisplay) {
-    platform::sim::DisplaySetup unreadable;
-    unreadable.name = "LG Broken";
-    unreadable.gammaReadable = false;
-    const auto first = desktop.plugDisplay(unreadable);
-    desktop.plugDisplay(unreadable);
-    auto& manager = start();
-    manager.reconfigure();
-    manager.reconfigure();
-    settle();
-    EXPECT_EQ(loggedStartingWith("Gamma table unreadable"), 2u);
+    testsupport::inProcessOfItsOwn([&] {
+        platform::sim::DisplaySetup unreadable;
+        unreadable.name = "LG Broken";
+        unreadable.gammaReadable = false;
+        const auto first = desktop.plugDisplay(unreadable);
+        desktop.plugDisplay(unreadable);
+        auto& manager = start();
+        manager.reconfigure();
+        manager.reconfigure();
+        settle();
+        EXPECT_EQ(loggedStartingWith("Gamma table unreadable"), 2u);
 
-    // Dimming it (through the overlay) leaves its table alone and says nothing more.
-    const auto before = desktop.displayServices().currentTable(first);
-    SystemLog::shared().clearCaptured();
-    display(first)->setBrightness(0.5f);
-    display(first)->setGamma(0.25);
-    settle();
-    EXPECT_EQ(desktop.displayServices().currentTable(first), before);
-    EXPECT_FALSE(display(first)->lastGammaTable());
-    EXPECT_TRUE(SystemLog::shared().captured().empty());
+        // Dimming it (through the overlay) leaves its table alone and says nothing more.
+        const auto before = desktop.displayServices().currentTable(first);
+        SystemLog::shared().clearCaptured();
+        display(first)->setBrightness(0.5f);
+        display(first)->setGamma(0.25);
+        settle();
+        EXPECT_EQ(desktop.displayServices().currentTable(first), before);
+        EXPECT_FALSE(display(first)->lastGammaTable());
+        EXPECT_TRUE(SystemLog::shared().captured().empty());
+    });
 }
 
 TEST(LastBrightness, KeepsTheMostRecentlyRecordedDisplays) {

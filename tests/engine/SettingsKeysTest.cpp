@@ -1,6 +1,8 @@
 #include "engine/SettingsKeys.hpp"
 
 #include "platform/log/SystemLog.hpp"
+#include "tests/support/OwnProcess.hpp"
+#include "tests/support/SettingsScope.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -18,6 +20,7 @@ UserDefaults& store() {
 }
 
 TEST(SettingsKeys, FreshDomainReadsTheDefaults) {
+    const testsupport::SettingsScope settings;
     EXPECT_FALSE(Defaults::get(SettingsKeys::adaptLuminance()));
     EXPECT_FALSE(Defaults::get(SettingsKeys::useOnlyOverlay()));
     EXPECT_TRUE(Defaults::get(SettingsKeys::brightnessKeysEnabled()));
@@ -30,6 +33,7 @@ TEST(SettingsKeys, FreshDomainReadsTheDefaults) {
 }
 
 TEST(SettingsKeys, CurvePointsAreStoredAsCompactJSONText) {
+    const testsupport::SettingsScope settings;
     Defaults::set(SettingsKeys::brightnessSplineMapping(),
                   SplineMappings{{"A-UUID", {0.5f, 0.25f}}, {"B-UUID", {0.1f, 1.0f}}});
     EXPECT_EQ(store().object("brightnessSplineMapping"),
@@ -40,12 +44,14 @@ TEST(SettingsKeys, CurvePointsAreStoredAsCompactJSONText) {
 }
 
 TEST(SettingsKeys, EmptyMappingIsWrittenNotRemoved) {
+    const testsupport::SettingsScope settings;
     Defaults::set(SettingsKeys::brightnessSplineMapping(), SplineMappings{});
     EXPECT_EQ(store().object(UserDefaults::Domain::Application, "brightnessSplineMapping"),
               PlistValue(PlistValue::Dictionary{}));
 }
 
 TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
+    const testsupport::SettingsScope settings;
     store().set("brightnessSplineMapping",
                 PlistValue::Dictionary{
                     {"good", R"({"average":0.5,"target":0.25})"},
@@ -63,6 +69,7 @@ TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
 }
 
 TEST(SettingsKeys, CurveMappingOfTheWrongShapeReadsEmpty) {
+    const testsupport::SettingsScope settings;
     for (const PlistValue& bad :
          {PlistValue("text"), PlistValue(PlistValue::Dictionary{{"A", 0.5}}),
           PlistValue(PlistValue::Array{})}) {
@@ -72,6 +79,7 @@ TEST(SettingsKeys, CurveMappingOfTheWrongShapeReadsEmpty) {
 }
 
 TEST(SettingsKeys, NonFiniteCurvePointIsLeftOutOfTheWrite) {
+    const testsupport::SettingsScope settings;
     testing::internal::CaptureStdout();
     Defaults::set(SettingsKeys::brightnessSplineMapping(),
                   SplineMappings{{"ok", {0.5f, 0.5f}}, {"nan", {NAN, 0.5f}}});
@@ -80,6 +88,7 @@ TEST(SettingsKeys, NonFiniteCurvePointIsLeftOutOfTheWrite) {
 }
 
 TEST(SettingsKeys, ExcludedDisplaysAreAnArrayOfStrings) {
+    const testsupport::SettingsScope settings;
     store().set("displaysExcludedFromAll", PlistValue::Array{"U1", "U1", "U2"});
     EXPECT_EQ(Defaults::get(SettingsKeys::displaysExcludedFromAll()),
               (std::set<std::string>{"U1", "U2"}));
@@ -92,6 +101,7 @@ TEST(SettingsKeys, ExcludedDisplaysAreAnArrayOfStrings) {
 // One entry of the wrong type in a stored collection is left out alone, and said so once
 // however often it is read; the others are read as they are.
 TEST(SettingsKeys, AnEntryOfTheWrongTypeInACollectionIsLeftOutAlone) {
+    const testsupport::SettingsScope settings;
     const std::string point = R"({"average":0.5,"target":0.25})";
     platform::log::SystemLog::shared().clearCaptured();
     store().set("brightnessSplineMapping", PlistValue::Dictionary{{"A-UUID", point},
@@ -116,11 +126,10 @@ TEST(SettingsKeys, AnEntryOfTheWrongTypeInACollectionIsLeftOutAlone) {
                                                 wrongType("brightnessSplineMapping", "/a~1b"),
                                                 wrongType("displaysExcludedFromAll", "/1"),
                                                 wrongType("displaysExcludedFromAll", "/3")}));
-    store().remove("brightnessSplineMapping");
-    store().remove("displaysExcludedFromAll");
 }
 
 TEST(SettingsKeys, FunctionKeyPreferenceComesFromTheGlobalPreferences) {
+    const testsupport::SettingsScope settings;
     store().set("com.apple.keyboard.fnState", true); // the application's own domain is not read
     EXPECT_FALSE(Defaults::get(SettingsKeys::fnState()));
     store().setFromAnotherProcess(UserDefaults::Domain::Global, "com.apple.keyboard.fnState", true);
@@ -129,13 +138,16 @@ TEST(SettingsKeys, FunctionKeyPreferenceComesFromTheGlobalPreferences) {
 
 // The global suite cannot be opened when its file cannot be read (here a folder stands in
 // its place): the key is read from the application's view instead.
+// The store opens the global preferences once, when it is made: the test is a process of its own.
 TEST(SettingsKeys, TheFunctionKeyPreferenceFallsBackToTheStandardDomain) {
-    std::filesystem::create_directory(UserDefaults::configurationFolder() /
-                                      ".GlobalPreferences.json");
-    EXPECT_FALSE(Defaults::get(SettingsKeys::fnState())); // normally its default
-    store().set("com.apple.keyboard.fnState", true);
-    EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
-    EXPECT_FALSE(store().object(UserDefaults::Domain::Global, "com.apple.keyboard.fnState"));
+    testsupport::inProcessOfItsOwn([&] {
+        std::filesystem::create_directory(UserDefaults::configurationFolder() /
+                                          ".GlobalPreferences.json");
+        EXPECT_FALSE(Defaults::get(SettingsKeys::fnState())); // normally its default
+        store().set("com.apple.keyboard.fnState", true);
+        EXPECT_TRUE(Defaults::get(SettingsKeys::fnState()));
+        EXPECT_FALSE(store().object(UserDefaults::Domain::Global, "com.apple.keyboard.fnState"));
+    });
 }
 
 } // namespace

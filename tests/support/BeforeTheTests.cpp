@@ -1,5 +1,6 @@
 #include "tests/support/BeforeTheTests.hpp"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace testsupport {
@@ -19,6 +20,10 @@ bool beforeTheTests(std::function<void()> work) {
 }
 
 void runWorkBeforeTheTests() {
+    // A test in a process of its own (a death test's child) starts as the program does.
+    if (::testing::internal::InDeathTestChild()) {
+        return;
+    }
     for (const auto& work : registered()) {
         work();
     }

@@ -1,32 +1,45 @@
 #pragma once
 
+#include "platform/appkit/Appearance.hpp"
 #include "platform/displays/DisplayTypes.hpp"
 #include "platform/displays/Geometry.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace testsupport {
 
-// The displays plugged into the simulated desktop now.
-std::vector<platform::displays::DisplayID> pluggedDisplays();
+// What a test changes of the simulated desktop.
+struct DesktopState {
+    std::vector<platform::displays::DisplayID> displays;
+    std::vector<int32_t> otherApplications; // process ids
+    platform::appkit::Appearance appearance;
+    platform::Point pointer;
+    bool displayQueriesFail = false; // a test injected an error
+
+    static DesktopState now();
+    // Puts the desktop back to this state: the displays plugged since are unplugged with the
+    // wallpapers they were given, the other applications started since quit, the appearance
+    // and the pointer return and no display query answers an injected error. The run loop then
+    // runs what the application makes of that.
+    void restore() const;
+};
+
 // Unplugs every display but those kept, taking back the wallpapers they were given.
 void unplugDisplaysBut(const std::vector<platform::displays::DisplayID>& kept);
 
-// Puts the simulated desktop back as it found it when it goes: every display plugged
-// meanwhile is unplugged, with the wallpaper it was given (the application hears of it on the
-// run loop, which then runs until idle), and the pointer returns to where it was. A fixture holds
-// one as its first member, so that it goes after everything the test built on the displays; a test
-// without a fixture holds one before it plugs anything.
+// Puts the simulated desktop back as it found it when it goes. A fixture holds one as a member
+// before the ones built on the desktop, so that it goes after them; a test without a fixture
+// holds one before it changes anything.
 class DesktopScope {
 public:
-    DesktopScope();
-    ~DesktopScope();
+    DesktopScope() : found_(DesktopState::now()) {}
+    ~DesktopScope() { found_.restore(); }
     DesktopScope(const DesktopScope&) = delete;
     DesktopScope& operator=(const DesktopScope&) = delete;
 
 private:
-    std::vector<platform::displays::DisplayID> displays_;
-    platform::Point pointer_;
+    DesktopState found_;
 };
 
 } // namespace testsupport

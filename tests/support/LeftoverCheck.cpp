@@ -14,9 +14,14 @@ class LeftoverCheck : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         platform::log::SystemLog::shared().clearCaptured();
-        before_ = testsupport::Leftovers::now();
+        if (!inOwnProcess()) {
+            before_ = testsupport::Leftovers::now();
+        }
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        if (inOwnProcess()) {
+            return;
+        }
         const auto lines = testsupport::Leftovers::now().since(before_);
         for (const auto& line : lines) {
             ADD_FAILURE() << "left behind: " << line;
@@ -27,6 +32,10 @@ public:
     }
 
 private:
+    // A test's process of its own (a death test's child) starts as the program does and ends
+    // inside the test: there is nothing to compare, and nothing may be made before the test.
+    static bool inOwnProcess() { return ::testing::internal::InDeathTestChild(); }
+
     testsupport::Leftovers before_;
 };
 

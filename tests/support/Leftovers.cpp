@@ -2,7 +2,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/MotionPreferences.hpp"
-#include "platform/appkit/Workspace.hpp"
+#include "platform/appkit/StatusBar.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/input/EventMonitors.hpp"
 #include "platform/log/SystemLog.hpp"
@@ -22,10 +22,10 @@
 #include "tests/support/SettingsScope.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <unistd.h>
 
 namespace testsupport {
@@ -72,16 +72,17 @@ std::vector<std::string> environmentNow() {
     return variables;
 }
 
-// Whether a query of the display services answers an error a test injected.
-bool displayQueriesFail() {
-    auto& services = SimulatedDesktop::shared().displayServices();
-    std::array<platform::displays::DisplayID, platform::sim::kMaxDisplays> ids{};
-    uint32_t count = 0;
-    const auto success = platform::displays::DisplayError::success;
-    return services.onlineDisplayList(ids, count) != success ||
-           services.activeDisplayList(ids, count) != success ||
-           services.displaysWithPoint(services.pointer(), ids, count) != success ||
-           !services.cursorLocation();
+// Each window as the window server shows it: its level, frame (bottom-left) and opacity.
+std::string describedWindows(const std::vector<int>& numbers) {
+    std::ostringstream text;
+    for (const auto number : numbers) {
+        if (const auto state = SimulatedDesktop::shared().windowServer().window(number)) {
+            const auto& f = state->frame;
+            text << " (level " << state->level << " at " << f.minX() << "," << f.minY() << " "
+                 << f.width() << "x" << f.height() << " alpha " << state->alpha << ")";
+        }
+    }
+    return text.str();
 }
 
 template <class T>
@@ -126,11 +127,14 @@ Leftovers Leftovers::now() {
     desktop.displayServices().awaitAnnouncements();
     platform::runtime::ExecutorDriver::shared().runUntilIdle();
     Leftovers state;
-    state.displays = pluggedDisplays();
-    state.displayServicesFail = displayQueriesFail();
+    state.desktop = DesktopState::now();
     state.windowsOnScreen = desktop.windowServer().windowList();
+    state.statusItems = platform::appkit::StatusBar::system().items().size();
     state.queuedTimers = platform::runtime::ExecutorDriver::shared().pendingTimers();
-    state.hotKeys = platform::sim::SimulatedHotKeySystem::shared().registrations().size();
+    for (const auto& hotKey : platform::sim::SimulatedHotKeySystem::shared().registrations()) {
+        state.hotKeys.emplace_back(hotKey.keyCode, hotKey.modifiers);
+    }
+    std::sort(state.hotKeys.begin(), state.hotKeys.end());
     state.eventMonitors = platform::input::EventMonitors::shared().monitorCount();
     state.modifierFlags = platform::sim::SimulatedKeyboard::shared().modifierFlags();
     state.applicationActive = platform::appkit::Application::shared().isActive() ||
@@ -144,10 +148,6 @@ Leftovers Leftovers::now() {
     state.environment = environmentNow();
     state.reduceMotion = platform::appkit::AccessibilityDisplayOptions::shouldReduceMotion();
     state.lowPowerMode = platform::appkit::PowerState::isLowPowerModeEnabled();
-    state.appearance = desktop.windowServer().systemAppearance();
-    for (const auto& application : platform::appkit::Workspace::shared().runningApplications()) {
-        state.otherApplications.push_back(application.processIdentifier);
-    }
     state.otherApplicationsWindows = platform::sim::OtherWindows::shared().windows().size();
     for (const auto& [key, value] :
          platform::sim::SimulatedCloudStore::shared().dictionaryRepresentation()) {
@@ -174,12 +174,19 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
             lines.push_back(std::to_string(count) + " more " + what);
         }
     };
-    more(added(before.displays, displays).size(), "displays plugged");
-    more(added(before.windowsOnScreen, windowsOnScreen).size(), "windows on screen");
+    more(added(before.desktop.displays, desktop.displays).size(), "displays plugged");
+    if (const auto windows = added(before.windowsOnScreen, windowsOnScreen); !windows.empty()) {
+        lines.push_back("windows on screen:" + describedWindows(windows));
+    }
+    more(increase(before.statusItems, statusItems), "status items in the menu bar");
     more(increase(before.queuedTimers, queuedTimers), "timers queued on the main executor");
-    more(increase(before.hotKeys, hotKeys), "hot keys registered");
+    more(added(before.hotKeys, hotKeys).size(), "hot keys registered");
+    if (const auto gone = added(hotKeys, before.hotKeys); !gone.empty()) {
+        lines.push_back(std::to_string(gone.size()) + " hot keys registered before are no more");
+    }
     more(increase(before.eventMonitors, eventMonitors), "event monitors installed");
-    more(added(before.otherApplications, otherApplications).size(), "other applications running");
+    more(added(before.desktop.otherApplications, desktop.otherApplications).size(),
+         "other applications running");
     more(increase(before.otherApplicationsWindows, otherApplicationsWindows),
          "windows of other applications open");
     more(added(before.deliveredNotifications, deliveredNotifications).size(),
@@ -202,7 +209,7 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
             lines.push_back(what);
         }
     };
-    changed(displayServicesFail != before.displayServicesFail,
+    changed(desktop.displayQueriesFail != before.desktop.displayQueriesFail,
             "the display services answer an injected error");
     changed(workingFolder != before.workingFolder, "the working folder changed");
     for (const auto& variable : added(before.environment, environment)) {
@@ -218,7 +225,7 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
     changed(keyboardLayout != before.keyboardLayout, "keyboard layout changed");
     changed(reduceMotion != before.reduceMotion, "reduce motion switched");
     changed(lowPowerMode != before.lowPowerMode, "low-power mode switched");
-    changed(appearance != before.appearance, "system appearance changed");
+    changed(desktop.appearance != before.desktop.appearance, "system appearance changed");
     changed(clientSessionEnded != before.clientSessionEnded, "the client session ended");
     changed(animationsCompleteImmediately != before.animationsCompleteImmediately,
             "animations switched to complete at once");
@@ -231,17 +238,7 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
 void Leftovers::restore(const Leftovers& before) {
     auto& desktop = SimulatedDesktop::shared();
     const auto now = Leftovers::now();
-    unplugDisplaysBut(before.displays);
-    if (now.displayServicesFail && !before.displayServicesFail) {
-        using Query = platform::sim::SimulatedDisplayServices::Query;
-        for (const auto query : {Query::online, Query::active, Query::displaysWithPoint}) {
-            desktop.displayServices().injectError(query, std::nullopt);
-        }
-        desktop.displayServices().setCursorLocationFails(false);
-    }
-    for (const auto pid : added(before.otherApplications, now.otherApplications)) {
-        desktop.quitApplication(pid);
-    }
+    before.desktop.restore();
     for (const auto& key : added(before.cloudKeys, now.cloudKeys)) {
         platform::sim::SimulatedCloudStore::shared().remove(key);
     }
@@ -267,9 +264,6 @@ void Leftovers::restore(const Leftovers& before) {
     }
     if (now.lowPowerMode != before.lowPowerMode) {
         platform::sim::SimulatedMotionPreferences::setLowPowerMode(before.lowPowerMode);
-    }
-    if (now.appearance != before.appearance) {
-        desktop.setAppearance(before.appearance);
     }
     platform::ui::setAnimationsCompleteImmediately(before.animationsCompleteImmediately);
     if (now.clientSessionEnded && !before.clientSessionEnded) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/appkit/Appearance.hpp"
-#include "platform/displays/DisplayTypes.hpp"
+#include "tests/support/DesktopScope.hpp"
 #include "tests/support/SettingsScope.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -14,11 +14,11 @@ namespace testsupport {
 // What a test can leave behind in the process for the tests after it, on the simulated
 // desktop, the main run loop and the settings store: cheap to take before and after each test.
 struct Leftovers {
-    std::vector<platform::displays::DisplayID> displays;
-    bool displayServicesFail = false; // an injected error
+    DesktopState desktop;
     std::vector<int> windowsOnScreen;
+    size_t statusItems = 0;
     size_t queuedTimers = 0;
-    size_t hotKeys = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> hotKeys; // key code, modifiers
     size_t eventMonitors = 0;
     uint64_t modifierFlags = 0;
     bool applicationActive = false;
@@ -31,8 +31,6 @@ struct Leftovers {
     std::vector<std::string> environment; // NAME=value, sorted
     bool reduceMotion = false;
     bool lowPowerMode = false;
-    platform::appkit::Appearance appearance;
-    std::vector<int32_t> otherApplications;
     size_t otherApplicationsWindows = 0;
     std::vector<std::string> cloudKeys;
     size_t captureStreams = 0;

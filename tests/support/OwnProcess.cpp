@@ -31,7 +31,6 @@ namespace {
 } // namespace
 
 void inProcessOfItsOwn(const std::function<void()>& body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(runAndExit(body), ::testing::ExitedWithCode(0), "");
 }
 

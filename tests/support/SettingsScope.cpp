@@ -3,6 +3,8 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 
+#include <chrono>
+
 namespace testsupport {
 
 using platform::defaults::UserDefaults;
@@ -20,11 +22,13 @@ StoredSettings storedSettings() {
     return stored;
 }
 
-void restoreSettings(const StoredSettings& found) {
+bool restoreSettings(const StoredSettings& found) {
     auto& store = UserDefaults::standard();
-    auto restore = [&store](const std::string& key, const StoredSettings::mapped_type& values) {
+    bool wrote = false;
+    auto restore = [&](const std::string& key, const StoredSettings::mapped_type& values) {
         store.setFromAnotherProcess(UserDefaults::Domain::Application, key, values.first);
         store.setFromAnotherProcess(UserDefaults::Domain::Global, key, values.second);
+        wrote = true;
     };
     for (const auto& [key, values] : storedSettings()) {
         const auto old = found.find(key);
@@ -40,11 +44,19 @@ void restoreSettings(const StoredSettings& found) {
             restore(key, values);
         }
     }
+    return wrote;
 }
 
 SettingsScope::~SettingsScope() {
-    restoreSettings(found_);
-    platform::runtime::ExecutorDriver::shared().runUntilIdle();
+    restore();
+}
+
+void SettingsScope::restore() const {
+    auto& driver = platform::runtime::ExecutorDriver::shared();
+    if (restoreSettings(found_)) {
+        driver.advance(std::chrono::seconds(1));
+    }
+    driver.runUntilIdle();
 }
 
 } // namespace testsupport

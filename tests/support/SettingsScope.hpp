@@ -15,16 +15,20 @@ using StoredSettings =
     std::map<std::string, std::pair<std::optional<platform::defaults::PlistValue>,
                                     std::optional<platform::defaults::PlistValue>>>;
 StoredSettings storedSettings();
-// Writes back, as another process would (every subscriber hears of it), the keys that differ.
-void restoreSettings(const StoredSettings& found);
+// Writes back, as another process would (every subscriber hears of it), the keys that differ;
+// true when it wrote any.
+bool restoreSettings(const StoredSettings& found);
 
-// Gives the settings store back the values it found when it goes, and lets the run loop run
-// what the subscribers make of that. A fixture holds one as a member; a test without a
-// fixture holds one before it writes.
+// Gives the settings store back the values it found when it goes. When that writes anything,
+// the clock moves on a second, so that what the subscribers make of it (the settings cells
+// follow another writer after a short delay) happens within the test. A fixture holds one as
+// a member; a test without a fixture holds one before it writes.
 class SettingsScope {
 public:
     SettingsScope() : found_(storedSettings()) {}
     ~SettingsScope();
+    // Restores them now (a fixture that lets time pass after it), and again when it goes.
+    void restore() const;
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
 

@@ -13,13 +13,15 @@
 namespace {
 
 // Every test process runs on the simulated desktop, installed behind the platform's seams, and
-// runs the main executor on the virtual clock (the test body runs on the
-// main thread and moves time with advance() and runUntilIdle()) and captures the system log
-// in memory instead of printing it; the user-defaults files live in a fresh folder that is
-// removed afterwards.
+// runs the main executor on the virtual clock (the test body runs on the main thread and moves
+// time with advance() and runUntilIdle()) and captures the system log in memory instead of
+// printing it; the user-defaults files live in a fresh folder that is removed afterwards. The
+// objects a binary's tests share for the process's life are made last (beforeTheTests).
 class TestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // A test's process of its own runs the test binary again (this one has threads).
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         platform::runtime::ExecutorDriver::shared().useVirtualClock();
         platform::sim::SimulatedDesktop::install();
         platform::log::SystemLog::shared().startCapture();

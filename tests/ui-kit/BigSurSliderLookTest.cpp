@@ -1,7 +1,10 @@
 #include "platform/render/Image.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
+#include "tests/ui-kit/HostFixture.hpp"
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/Palette.hpp"
 
@@ -24,7 +27,7 @@ struct Look {
     std::shared_ptr<EnvState> env = std::make_shared<EnvState>();
 
     platform::render::Image render(const std::function<void(ViewHost&)>& before = {}) const {
-        platform::ui::setAnimationsCompleteImmediately(true);
+        const testsupport::AnimationsAtOnce atOnce;
         ViewHost host(View(BigSurSlider(Binding<float>::constant(value), options))
                           .disabled(disabled)
                           .environmentObject(env));
@@ -32,7 +35,10 @@ struct Look {
         if (before) {
             before(host);
         }
-        return host.renderImage();
+        auto image = host.renderImage();
+        // What the pointer started (a delayed hover report) ends with the picture.
+        platform::runtime::ExecutorDriver::shared().advance(std::chrono::seconds(1));
+        return image;
     }
 };
 
@@ -139,7 +145,7 @@ TEST(BigSurSliderLook, NoValueMeansNoFillAndNoKnobShadow) {
 }
 
 TEST(BigSurSliderLook, WithoutColoursTheFillIsTheAccentAndTheKnobGold) {
-    setAccent(palette::mint());
+    const testing::AccentScope mint(palette::mint());
     const auto image = Look{0.5f}.render();
     EXPECT_TRUE(near(image.pixel(40, 11), 106, 212, 143)) << "mint";
     EXPECT_TRUE(isGold(image.pixel(100, 11)));

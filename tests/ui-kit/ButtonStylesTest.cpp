@@ -2,6 +2,7 @@
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
 #include "ui-kit/FlatButton.hpp"
 #include "ui-kit/Palette.hpp"
 #include "ui-kit/ToggleButton.hpp"
@@ -20,13 +21,13 @@ using platform::ui::ViewHost;
 // A 40 x 20 button (the label fills it) with 20 points around it; its face spans x 20...60
 // and y 20...40 of the picture. Animations finish at once.
 struct Fixture {
+    const testsupport::AnimationsAtOnce atOnce;
     std::shared_ptr<const platform::ui::ButtonStyle> style;
     int clicks = 0;
     bool disabled = false;
     std::unique_ptr<ViewHost> host;
 
     explicit Fixture(std::shared_ptr<const platform::ui::ButtonStyle> s) : style(std::move(s)) {
-        platform::ui::setAnimationsCompleteImmediately(true);
         host = std::make_unique<ViewHost>(make());
         host->update();
     }
@@ -214,8 +215,9 @@ TEST(ToggleButton, FaceAndLabelFollowTheFlag) {
             ToggleButton::Options{.color = c.color, .width = 40.0, .height = 20.0});
         ViewHost host(
             platform::ui::Button(Rectangle().frame(10, 10), [] {}).buttonStyle(style).padding(10));
+        std::optional<testsupport::AnimationsAtOnce> atOnce;
         if (c.hovered) {
-            platform::ui::setAnimationsCompleteImmediately(true);
+            atOnce.emplace();
             host.mouseMoved({23, 19});
         }
         const auto image = host.renderImage();

@@ -3,6 +3,7 @@
 #include "platform/appkit/PopUpButton.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/ViewHost.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace kelvara {
 namespace {
 
 TEST(Gallery, ShowsTheKitLightBesideDark) {
-    platform::ui::setAnimationsCompleteImmediately(true);
+    const testsupport::AnimationsAtOnce atOnce;
     const auto picture = renderKitGallery(1);
     ASSERT_GT(picture.pixelWidth(), 400);
     const int half = picture.pixelWidth() / 2;
@@ -32,7 +33,7 @@ TEST(Gallery, ShowsTheKitLightBesideDark) {
 }
 
 TEST(Gallery, ShowsThePopUpButtonAtItsOwnSize) {
-    platform::ui::setAnimationsCompleteImmediately(true);
+    const testsupport::AnimationsAtOnce atOnce;
     platform::ui::ViewHost host(kitGallery());
     // The platform's button showing the gallery's first choice, "Manual".
     platform::appkit::PopUpButton manual;

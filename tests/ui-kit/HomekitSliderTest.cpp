@@ -111,7 +111,7 @@ TEST_F(TileTest, ADragShowsTheActiveLookUntilItEnds) {
 }
 
 TEST_F(TileTest, WithoutColoursFillAndTintAreTheAccent) {
-    setAccent(palette::mint());
+    const AccentScope mint(palette::mint());
     showTile({});
     model->a = 1.f;
     settle();

@@ -4,7 +4,9 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
 #include "ui-kit/EnvState.hpp"
+#include "ui-kit/Palette.hpp"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -28,7 +30,6 @@ struct Host {
     explicit Host(platform::ui::View root, platform::Size size = {400, 300},
                   platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light)
         : host(root.environmentObject(env), size) {
-        platform::ui::setAnimationsCompleteImmediately(true);
         host.setColorScheme(scheme);
         settle();
     }
@@ -65,8 +66,22 @@ struct Host {
         return host.renderImage().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
+    const testsupport::AnimationsAtOnce atOnce;
     std::shared_ptr<EnvState> env = std::make_shared<EnvState>();
     platform::ui::ViewHost host;
+};
+
+// The accent colour, which lives as long as the process, while it lives; the one found comes
+// back when it goes.
+class AccentScope {
+public:
+    explicit AccentScope(const platform::ui::Color& accent) { setAccent(accent); }
+    ~AccentScope() { setAccent(found_); }
+    AccentScope(const AccentScope&) = delete;
+    AccentScope& operator=(const AccentScope&) = delete;
+
+private:
+    const platform::ui::Color found_ = accent();
 };
 
 // The pixels on the vertical line through a rectangle's middle at these distances outside it

@@ -70,11 +70,10 @@ TEST(ShakeEffect, AnimatedItDrawsEachFramesOffsetAndComesToRest) {
         EXPECT_EQ(image.pixel(static_cast<int>(c.left) - 1, y).alpha, 0) << c.ms;
     }
     EXPECT_FALSE(host.hasRunningAnimations()) << "at rest";
-    ui::setAnimationsCompleteImmediately(true);
 }
 
 TEST(UpDownButtons, SizesAndColoursFollowTheArguments) {
-    setAccent(palette::mint());
+    const AccentScope mint(palette::mint());
     Host host(View(UpDownButtons{.radius = 8, .size = 30}).id("pair"), {100, 100});
     EXPECT_NEAR(host.frame("up").width(), 30, 0.01);
     EXPECT_NEAR(host.frame("up").height(), 30, 0.01);

@@ -1,5 +1,6 @@
 #include "ui-kit/Palette.hpp"
 
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "ui-kit/LightDarkColor.hpp"
 #include "ui-kit/Luminance.hpp"
@@ -153,6 +154,8 @@ TEST(Palette, IsLightReadsADynamicColourInTheApplicationsAppearance) {
     desktop.setAppearance({std::string(names::darkAqua)});
     EXPECT_FALSE(isLight(palette::whiteBlack()));
     EXPECT_EQ(textColor(palette::whiteBlack()), Color::white());
+    desktop.setAppearance({std::string(names::aqua)});
+    platform::runtime::ExecutorDriver::shared().runUntilIdle();
 }
 
 TEST(Palette, AccentStartsAsPeachAndASetAccentIsSeenByLaterReaders) {
@@ -160,6 +163,7 @@ TEST(Palette, AccentStartsAsPeachAndASetAccentIsSeenByLaterReaders) {
     setAccent(palette::mint());
     EXPECT_EQ(accent(), palette::mint());
     expectRGB(palette::peach().resolve(names::aqua), 1.0, 0.7816, 0.58, "peach itself");
+    setAccent(palette::peach()); // as the process started
 }
 
 TEST(SystemPalette, AccessorsFollowTheAppearanceTheyAreDrawnIn) {

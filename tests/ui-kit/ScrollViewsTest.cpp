@@ -4,6 +4,8 @@
 #include "platform/sim/ScrollGestures.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/ui/HostingView.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
+#include "tests/support/DesktopScope.hpp"
 #include "tests/ui-kit/HostFixture.hpp"
 #include "ui-kit/HScrollView.hpp"
 #include "ui-kit/VScrollView.hpp"
@@ -140,7 +142,6 @@ protected:
     void SetUp() override {
         platform::sim::SimulatedDesktop::shared().plugDisplay({});
         platform::runtime::ExecutorDriver::shared().runUntilIdle();
-        ui::setAnimationsCompleteImmediately(true);
         panel = PanelWindow::create(strip(400, blackFade(), offset).frame(200, 40),
                                     platform::appkit::Screen::screens().at(0), std::nullopt);
         panel->show({.point = Point{100, 100}});
@@ -150,6 +151,8 @@ protected:
     }
     void TearDown() override { panel->forceClose(); }
 
+    const testsupport::DesktopScope desktop;
+    const testsupport::AnimationsAtOnce atOnce;
     std::shared_ptr<double> offset = std::make_shared<double>(1);
     std::shared_ptr<PanelWindow> panel;
 };

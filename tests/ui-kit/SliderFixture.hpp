@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/PanelWindow.hpp"
+#include "platform/appkit/Application.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/reactive/Published.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
@@ -10,6 +11,8 @@
 #include "platform/ui/HostingView.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "platform/ui/UI.hpp"
+#include "tests/support/AnimationsAtOnce.hpp"
+#include "tests/support/DesktopScope.hpp"
 #include "ui-kit/BigSurSlider.hpp"
 #include "ui-kit/PopoverRoots.hpp"
 
@@ -60,12 +63,17 @@ protected:
         display.size = {1440, 900};
         SimulatedDesktop::shared().plugDisplay(display);
         ExecutorDriver::shared().runUntilIdle();
-        ui::setAnimationsCompleteImmediately(true);
     }
+    // The panel goes, the application is no longer the active one, and what the pointer
+    // started (delayed hover reports) ends within the test.
     void TearDown() override {
         if (panel) {
             panel->forceClose();
         }
+        if (platform::appkit::Application::shared().isActive()) {
+            platform::appkit::Application::shared().deactivate();
+        }
+        ExecutorDriver::shared().advance(std::chrono::seconds(1));
     }
 
     void show(Options a = {}, Options b = {}, bool disableA = false) {
@@ -155,6 +163,8 @@ protected:
     }
     platform::render::Image picture() { return hosting().renderImage(1); }
 
+    const testsupport::DesktopScope desktop;
+    const testsupport::AnimationsAtOnce atOnce;
     std::shared_ptr<Model> model = std::make_shared<Model>();
     std::shared_ptr<EnvState> env;
     std::shared_ptr<PanelWindow> panel;

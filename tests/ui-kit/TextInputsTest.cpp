@@ -195,7 +195,6 @@ TEST(PaddedTextFieldStyle, EachFlipOfTheShakeShakesTheFieldBothWaysAndBack) {
         EXPECT_DOUBLE_EQ(rest.at(0), shake ? 2 : 0) << "position 2 while shaking, else 0";
         EXPECT_NEAR(ShakeEffect::offsetAt(rest.at(0)), 0, 1e-9) << "at rest in place";
     }
-    ui::setAnimationsCompleteImmediately(true);
 }
 
 // A text input in a key panel, typed into on the simulated keyboard.

@@ -40,6 +40,7 @@ TEST_F(WindowModifierTest, APanelShowingTheViewIsHandedOverOnce) {
     panel->show({.point = platform::Point{100, 100}});
     settle();
     EXPECT_EQ(calls, (std::vector<std::string>{in(*panel)}));
+    panel->forceClose();
 }
 
 TEST_F(WindowModifierTest, EachWindowItMovesToIsHandedOverAndLeavingCallsNothing) {
