@@ -30,15 +30,10 @@ class CommandLine : public ::testing::TestWithParam<Start> {
 protected:
     const std::filesystem::path folder = platform::defaults::UserDefaults::configurationFolder();
     const std::filesystem::path errorFile = folder / "stderr.txt";
-    // NOCTAVO_LOG and NOCTAVO_CONFIG_DIR as the case starts the program with, and as they were
-    // again afterwards.
+    // NOCTAVO_LOG as the case starts the program with, and as it was again afterwards.
     const testsupport::EnvironmentVariable logOutput{
         "NOCTAVO_LOG",
         GetParam().logOutput ? std::optional<std::string>(GetParam().logOutput) : std::nullopt};
-    const testsupport::EnvironmentVariable settingsFolder{
-        "NOCTAVO_CONFIG_DIR", GetParam().settingsFolder
-                                  ? (folder / GetParam().settingsFolder).string()
-                                  : folder.string()};
 
     void SetUp() override { std::ofstream(folder / "file") << "not a folder"; }
     void TearDown() override {
@@ -52,7 +47,8 @@ protected:
 // naming what it refuses; asked for its usage, it shows it and ends well.
 TEST_P(CommandLine, AStartIsTakenOrRefusedByName) {
     const auto& start = GetParam();
-    ProgramRun program(errorFile.string(), start.argument);
+    ProgramRun program(errorFile.string(), start.argument, "",
+                       start.settingsFolder ? (folder / start.settingsFolder).string() : "");
     program.closeInput();
     program.waitForOutput("the end of the output, which never appears in it");
     const int status = program.wait();

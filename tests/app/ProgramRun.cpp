@@ -33,17 +33,19 @@ std::string freshFolder() {
 } // namespace
 
 ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
-                       const std::string& folder) {
+                       const std::string& folder, const std::string& settingsFolder) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
         return;
     }
     const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (folder.empty()) {
+    if (folder.empty() && settingsFolder.empty()) {
         ownFolder_ = freshFolder();
     }
     // Made before the fork: the child only calls what is safe between fork and exec.
-    const auto variables = environmentFor(folder.empty() ? ownFolder_ : folder);
+    const auto variables = environmentFor(!settingsFolder.empty() ? settingsFolder
+                                          : folder.empty()        ? ownFolder_
+                                                                  : folder);
     std::vector<char*> environment;
     for (const auto& variable : variables) {
         environment.push_back(const_cast<char*>(variable.c_str()));

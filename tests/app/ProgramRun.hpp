@@ -10,9 +10,10 @@ class ProgramRun {
 public:
     // `argument`, when given, is the program's one command-line argument. With a `folder`,
     // the program runs in it and keeps its settings there (fresh when the folder is); without
-    // one, it keeps its settings in a fresh folder of its own, gone with the run.
+    // one, it keeps its settings in a fresh folder of its own, gone with the run. A
+    // `settingsFolder` is given to the program as its settings folder instead, whatever it is.
     explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr,
-                        const std::string& folder = "");
+                        const std::string& folder = "", const std::string& settingsFolder = "");
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
