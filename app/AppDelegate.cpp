@@ -29,7 +29,12 @@ using platform::notify::NotificationCenter;
 
 } // namespace
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (reconfigurationCallback_) {
+        platform::displays::DisplayServices::shared().removeReconfigurationCallback(
+            *reconfigurationCallback_);
+    }
+}
 
 std::vector<DisplayID> displayIDs(const std::vector<DisplayPtr>& displays) {
     std::vector<DisplayID> ids;

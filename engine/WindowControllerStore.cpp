@@ -54,6 +54,9 @@ void setWindowController(platform::displays::DisplayID id, const char* kind,
 void closeWindowController(platform::displays::DisplayID id, const char* kind) {
     if (auto controller = windowController(id, kind)) {
         controller->close();
+        // Gone from the store, the window is no longer found: a window kept to be shown again
+        // holds its controller, and the two would outlive the display.
+        controller->setWindow(nullptr);
     }
     setWindowController(id, kind, nullptr);
 }

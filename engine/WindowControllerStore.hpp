@@ -23,7 +23,7 @@ WindowControllerPtr windowController(platform::displays::DisplayID id, const cha
 // Stores the controller, or removes the key when there is none.
 void setWindowController(platform::displays::DisplayID id, const char* kind,
                          WindowControllerPtr controller);
-// Closes the stored controller's window and removes the key.
+// Closes the stored controller's window, lets the controller go of it and removes the key.
 void closeWindowController(platform::displays::DisplayID id, const char* kind);
 
 } // namespace noctavo

@@ -93,5 +93,22 @@ TEST_F(DisplayReconfiguration, EachLaterBurstRebuildsAgain) {
     EXPECT_NE(display(second), before);
 }
 
+// A delegate that goes takes its callback with it: a later change queues no more work on the
+// main thread than one before any launch did.
+TEST_F(DisplayReconfiguration, ADelegateThatGoesLeavesNoCallbackBehind) {
+    const auto jobsQueuedByAPlug = [&](const std::string& name, uint32_t serial) {
+        plugUnsettled(name, serial);
+        desktop.displayServices().awaitAnnouncements();
+        const auto jobs = platform::runtime::ExecutorDriver::shared().pendingJobs();
+        settle();
+        return jobs;
+    };
+    const auto beforeTheLaunch = jobsQueuedByAPlug("Left", 1);
+    launchAgain();
+    kelvara::testing::letGoOf(app.appDelegate);
+    app.appDelegate = std::make_shared<AppDelegate>();
+    EXPECT_EQ(jobsQueuedByAPlug("Right", 2), beforeTheLaunch);
+}
+
 } // namespace
 } // namespace noctavo::testing

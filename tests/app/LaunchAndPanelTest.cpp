@@ -91,6 +91,23 @@ TEST_F(LaunchAndPanel, AnF2PressWithThePanelOpenMovesItsSlider) {
     EXPECT_TRUE(panelShown());
 }
 
+// A rebuild of the display list closes the OSD a key press showed and lets its window go.
+TEST_F(LaunchAndPanel, ARebuildLetsTheClosedOSDWindowGo) {
+    const auto id = plug("LG UltraFine", 1);
+    launchAgain();
+    desktop.movePointer({700, 400});
+    platform::sim::SimulatedKeyboard::shared().press(platform::keyboard::LayoutKey::f2);
+    settle();
+    const auto controller = windowController(id, WindowKind::osd);
+    ASSERT_TRUE(controller && controller->window());
+    const std::weak_ptr<platform::appkit::Window> osd = controller->window();
+    DisplayManager::shared().reconfigure();
+    settle();
+    EXPECT_FALSE(windowController(id, WindowKind::osd));
+    EXPECT_FALSE(controller->window());
+    EXPECT_TRUE(osd.expired());
+}
+
 TEST_F(LaunchAndPanel, PluggingOrUnpluggingADisplayClosesThePanelAndTheNextOpenFollows) {
     plug("Left", 1, 0);
     plug("Right", 2, 1440);
