@@ -12,7 +12,7 @@ namespace testsupport {
 
 namespace {
 
-// Runs the body with its results taken aside, writes each failure to standard error, and
+// Runs the body with its results taken aside, writes each of them to standard error, and
 // ends the process: with status 1 after a failure, else 0.
 [[noreturn]] void runAndExit(const std::function<void()>& body) {
     ::testing::TestPartResultArray results;
