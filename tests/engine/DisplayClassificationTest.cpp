@@ -56,6 +56,7 @@ TEST_F(DisplayClassification, DefaultNamesComeFromTheScreenOrTheKind) {
     builtin.builtin = true;
     const auto builtinID = desktop.plugDisplay(builtin);
     const auto externalID = plug("DELL U2720Q", 0x10AC);
+    settle(); // the screens the names come from follow what the application heard
     EXPECT_EQ(defaultName(builtinID), "Built-in Display");
     EXPECT_EQ(defaultName(externalID), "DELL U2720Q");
     EXPECT_EQ(defaultName(999), "Screen 999");

@@ -25,25 +25,22 @@ std::string text(const Data& data) {
 }
 
 // The shared cache lives as long as the process, in the caches folder it found at its first
-// use: the suite gives it a folder of its own, and each test takes the answers it kept out of
-// it again. The temporary folder is the test's own.
+// use: the suite gives it a folder of its own for as long, and each test takes the answers it
+// kept out of it again. The temporary folder is the test's own.
 class DownloadTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        caches.emplace();
-        cachesVariable.emplace("XDG_CACHE_HOME", caches->path());
+    static const testing::TemporaryFolder& caches() {
+        static const testing::TemporaryFolder folder;
+        return folder;
     }
-    static void TearDownTestSuite() {
-        cachesVariable.reset();
-        caches.reset();
-    }
+    static void SetUpTestSuite() { cachesVariable.emplace("XDG_CACHE_HOME", caches().path()); }
+    static void TearDownTestSuite() { cachesVariable.reset(); }
     void TearDown() override {
         for (const auto& path : server.askedPaths()) {
             downloadCache().removeCachedResponse(server.url(path));
         }
     }
 
-    static inline std::optional<testing::TemporaryFolder> caches;
     static inline std::optional<testsupport::EnvironmentVariable> cachesVariable;
     testing::TemporaryFolder home;
     const testsupport::EnvironmentVariable temporaryFolder{"TMPDIR", home.path()};
@@ -55,10 +52,10 @@ TEST_F(DownloadTest, AFreshResponseIsAnsweredFromTheCacheOnDisk) {
     EXPECT_EQ(text(download(server.url("/doc"))), "kept content");
     EXPECT_EQ(text(download(server.url("/doc"))), "kept content");
     EXPECT_EQ(server.requests(), 1);
-    EXPECT_EQ(downloadCache().folder(), *caches / "DownloadCache");
-    EXPECT_FALSE(std::filesystem::is_empty(*caches / "DownloadCache"));
+    EXPECT_EQ(downloadCache().folder(), caches() / "DownloadCache");
+    EXPECT_FALSE(std::filesystem::is_empty(caches() / "DownloadCache"));
     // Another cache over the same folder, as in a later run, finds the response.
-    platform::files::URLCache later(1, 1'000'000, *caches / "DownloadCache");
+    platform::files::URLCache later(1, 1'000'000, caches() / "DownloadCache");
     const auto kept = later.cachedResponse(server.url("/doc"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->response.statusCode, 200);

@@ -1,5 +1,7 @@
 #include "foundation/NumberFormatting.hpp"
 
+#include "tests/support/OwnProcess.hpp"
+
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -62,15 +64,18 @@ TEST(FloatStr, IgnoresTheMachineLocale) {
     std::setlocale(LC_ALL, "C");
 }
 
+// The formatters are kept for the process's life: the test is a process of its own.
 TEST(FloatStr, OneFormatterPerDistinctOptions) {
-    const auto before = numberFormatterCacheCount();
-    str(1.5f, 5, 2);
-    str(2.5, 5, 2);
-    EXPECT_EQ(numberFormatterCacheCount(), before + 1);
-    str(1.5f, 5, 2, ",");
-    EXPECT_EQ(numberFormatterCacheCount(), before + 2);
-    EXPECT_EQ(numberFormatter({5, 2, std::nullopt, std::nullopt}),
-              numberFormatter({5, 2, std::nullopt, std::nullopt}));
+    testsupport::inProcessOfItsOwn([] {
+        const auto before = numberFormatterCacheCount();
+        str(1.5f, 5, 2);
+        str(2.5, 5, 2);
+        EXPECT_EQ(numberFormatterCacheCount(), before + 1);
+        str(1.5f, 5, 2, ",");
+        EXPECT_EQ(numberFormatterCacheCount(), before + 2);
+        EXPECT_EQ(numberFormatter({5, 2, std::nullopt, std::nullopt}),
+                  numberFormatter({5, 2, std::nullopt, std::nullopt}));
+    });
 }
 
 TEST(NumberFormattingKey, AbsentTextDiffersFromEmptyText) {

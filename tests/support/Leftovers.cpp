@@ -123,7 +123,8 @@ std::string changedKeys(const StoredSettings& before, const StoredSettings& afte
 
 Leftovers Leftovers::now() {
     auto& desktop = SimulatedDesktop::shared();
-    // The application hears of the last plug or unplug before anything is counted.
+    // What is due on the run loop runs first, within the test that left it, and the
+    // application hears of the last plug or unplug before anything is counted.
     desktop.displayServices().awaitAnnouncements();
     platform::runtime::ExecutorDriver::shared().runUntilIdle();
     Leftovers state;
@@ -169,6 +170,12 @@ Leftovers Leftovers::now() {
 
 std::vector<std::string> Leftovers::since(const Leftovers& before) const {
     std::vector<std::string> lines;
+    addedSince(before, lines);
+    changedSince(before, lines);
+    return lines;
+}
+
+void Leftovers::addedSince(const Leftovers& before, std::vector<std::string>& lines) const {
     auto more = [&lines](size_t count, const char* what) {
         if (count > 0) {
             lines.push_back(std::to_string(count) + " more " + what);
@@ -201,6 +208,9 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
         }
         lines.push_back("files in the settings folder:" + names);
     }
+}
+
+void Leftovers::changedSince(const Leftovers& before, std::vector<std::string>& lines) const {
     if (const auto keys = changedKeys(before.settings, settings); !keys.empty()) {
         lines.push_back("settings changed:" + keys);
     }
@@ -232,7 +242,6 @@ std::vector<std::string> Leftovers::since(const Leftovers& before) const {
     changed(logTypesEnabled != before.logTypesEnabled, "log levels changed");
     changed(notificationPermission != before.notificationPermission,
             "notification permission changed");
-    return lines;
 }
 
 void Leftovers::restore(const Leftovers& before) {

@@ -43,10 +43,15 @@ struct Leftovers {
     static Leftovers now();
     // One line for each thing left behind since `before`.
     std::vector<std::string> since(const Leftovers& before) const;
-    // Puts back what can be put back from outside the test (displays, windows on screen,
-    // settings, the system's states, other applications), so that a leak fails only the test
-    // that made it.
+    // Puts back what can be put back from outside the test (the desktop, windows on screen,
+    // settings, the environment, the working folder, the system's states, the cloud's keys,
+    // notifications, log levels), so that a leak fails only the test that made it.
     static void restore(const Leftovers& before);
+
+private:
+    // What there is more of than before (displays, windows, timers…), and what changed.
+    void addedSince(const Leftovers& before, std::vector<std::string>& lines) const;
+    void changedSince(const Leftovers& before, std::vector<std::string>& lines) const;
 };
 
 } // namespace testsupport

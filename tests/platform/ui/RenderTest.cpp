@@ -4,6 +4,7 @@
 #include "platform/render/Symbols.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <gtest/gtest.h>
 
@@ -188,18 +189,24 @@ TEST(Render, AViewScaledToNothingDoesNotStopTheDrawingAfterIt) {
     EXPECT_EQ(image.pixel(15, 5), (Pixel{0, 0, 0, 255}));
 }
 
+// An unknown name is logged once in a process: the test is a process of its own.
 TEST(Render, UnknownSymbolDrawsNothingAndIsLoggedOnce) {
-    log::SystemLog::shared().clearCaptured();
-    ViewHost host(
-        Image::system("no.such.symbol").resizable().frame(10, 10).foregroundColor(Color::black()));
-    const auto image = host.renderImage();
-    host.renderImage();
-    EXPECT_EQ(countPixels(image, Rect::make(0, 0, 10, 10), [](Pixel p) { return p.alpha > 0; }), 0);
-    int mentions = 0;
-    for (const auto& entry : log::SystemLog::shared().captured()) {
-        mentions += entry.text.find("no.such.symbol") != std::string::npos ? 1 : 0;
-    }
-    EXPECT_EQ(mentions, 1);
+    testsupport::inProcessOfItsOwn([] {
+        log::SystemLog::shared().clearCaptured();
+        ViewHost host(Image::system("no.such.symbol")
+                          .resizable()
+                          .frame(10, 10)
+                          .foregroundColor(Color::black()));
+        const auto image = host.renderImage();
+        host.renderImage();
+        EXPECT_EQ(countPixels(image, Rect::make(0, 0, 10, 10), [](Pixel p) { return p.alpha > 0; }),
+                  0);
+        int mentions = 0;
+        for (const auto& entry : log::SystemLog::shared().captured()) {
+            mentions += entry.text.find("no.such.symbol") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(mentions, 1);
+    });
 }
 
 TEST(Render, EveryCatalogueSymbolDrawsSomething) {
