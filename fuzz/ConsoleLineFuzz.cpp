@@ -41,9 +41,15 @@ Console& console() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/noctavo-fuzz-XXXXXX";
+    // Settings written by `default` stay in a folder of the run's own, gone when it ends;
+    // removed last, after whatever saves the settings at the end has saved them.
+    static char folder[] = "/tmp/noctavo-fuzz-XXXXXX";
     if (::mkdtemp(folder)) {
-        ::setenv("NOCTAVO_CONFIG_DIR", folder, 1); // settings written by `default` stay here
+        ::setenv("NOCTAVO_CONFIG_DIR", folder, 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
     }
     platform::runtime::ExecutorDriver::shared().useVirtualClock();
     platform::sim::SimulatedDesktop::install();
