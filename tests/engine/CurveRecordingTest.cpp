@@ -3,7 +3,6 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
 
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <vector>
@@ -140,9 +139,8 @@ TEST_F(CurveRecording, AnEntryOfTheWrongTypeGoesAloneAtTheNextWrite) {
 TEST_F(CurveRecording, APressKeepsItsPointWhenTheSettingsAreFull) {
     const std::string text = R"({"average":0.5,"target":0.25})";
     auto otherUUID = [](size_t i) {
-        char uuid[40];
-        std::snprintf(uuid, sizeof uuid, "5EB1B1A0-0000-4000-8000-%012zu", i);
-        return std::string(uuid);
+        std::string digits = std::to_string(i);
+        return "5EB1B1A0-0000-4000-8000-" + std::string(12 - digits.size(), '0') + digits;
     };
     size_t entryBytes = 0;
     platform::defaults::whyNotStorableEntry(otherUUID(0), text, entryBytes);
