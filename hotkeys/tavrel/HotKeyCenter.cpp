@@ -16,7 +16,6 @@ namespace kb = platform::keyboard;
 using kb::eventNotHandledErr;
 using kb::noErr;
 using platform::runtime::MainExecutor;
-using platform::runtime::WorkItem;
 
 namespace {
 
@@ -268,35 +267,27 @@ void HotKeyCenter::handleDoubleTap(ModifierFlags flags) {
 }
 
 void HotKeyCenter::scheduleKeyHold(kb::EventHotKeyID id) {
-    auto item = WorkItem::make([weak = weak_from_this(), id] {
+    cancelKeyHoldStart();
+    const uint64_t deadline =
+        MainExecutor::shared().now() + static_cast<uint64_t>(initialKeyRepeatDelay().count());
+    keyHoldStart_ = MainExecutor::shared().schedule(deadline, [weak = weak_from_this(), id] {
         if (auto self = weak.lock()) {
-            self->keyHoldTimer_.reset();
+            self->keyHoldStart_.reset();
             self->startKeyHold(id);
         }
     });
-    cancelKeyHoldStart();
-    keyHoldInvokeCreator_ = item;
-    const uint64_t deadline =
-        MainExecutor::shared().now() + static_cast<uint64_t>(initialKeyRepeatDelay().count());
-    keyHoldTimer_ = MainExecutor::shared().schedule(deadline, [item] { item->perform(); });
 }
 
-// The timer goes too, not only its work: presses while no time passes would otherwise each
+// The timer itself goes, not only its work: presses while no time passes would otherwise each
 // leave one queued until its deadline.
 void HotKeyCenter::cancelKeyHoldStart() {
-    if (keyHoldTimer_) {
-        MainExecutor::shared().cancelTimer(*keyHoldTimer_);
-        keyHoldTimer_.reset();
-    }
-    if (keyHoldInvokeCreator_) {
-        keyHoldInvokeCreator_->cancel();
+    if (keyHoldStart_) {
+        MainExecutor::shared().cancelTimer(*keyHoldStart_);
+        keyHoldStart_.reset();
     }
 }
 
 void HotKeyCenter::startKeyHold(kb::EventHotKeyID id) {
-    if (!keyHoldInvokeCreator_ || keyHoldInvokeCreator_->isCancelled()) {
-        return;
-    }
     auto timer = RepeatingTimer::scheduled(keyRepeatInterval(),
                                            [weak = weak_from_this(), id](RepeatingTimer& timer) {
                                                auto self = weak.lock();

@@ -6,7 +6,6 @@
 #include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/reactive/Cancellable.hpp"
 #include "platform/runtime/MainExecutor.hpp"
-#include "platform/runtime/WorkItem.hpp"
 
 #include <map>
 #include <memory>
@@ -79,9 +78,8 @@ private:
     uint32_t hotKeyCount_ = 0;
     std::shared_ptr<ModifierEventHandler> modifierEventHandler_;
     std::shared_ptr<RepeatingTimer> keyHoldInvoker_;
-    platform::runtime::WorkItemPtr keyHoldInvokeCreator_;
-    // The main executor's timer that runs keyHoldInvokeCreator_, while it is pending.
-    std::optional<platform::runtime::MainExecutor::TimerId> keyHoldTimer_;
+    // The main executor's timer that starts the repetition of a held key, while it is pending.
+    std::optional<platform::runtime::MainExecutor::TimerId> keyHoldStart_;
     platform::reactive::AnyCancellable terminationObserver_;
     platform::keyboard::EventHandlerRef pressedHandler_;
     platform::keyboard::EventHandlerRef releasedHandler_;
