@@ -261,15 +261,13 @@ std::optional<platform::Rect> StatusBarController::panelRoom(bool fromItem) cons
 }
 
 // The panel takes its content's size, or the room's where the content would be larger (its
-// content makes do: the rows scroll). A move still in flight, started while the content was
-// another size, would otherwise bring that size back.
+// content makes do: the rows scroll).
 void StatusBarController::fitPanelInto(const platform::Rect& room) {
     auto hosting = std::dynamic_pointer_cast<platform::ui::HostingView>(window_->contentView());
     if (!hosting) {
         return;
     }
     hosting->setMaximumSize(room.size);
-    window_->stopMoving();
     window_->setContentSize(hosting->host().fittingSize());
 }
 

@@ -13,18 +13,6 @@ using platform::Rect;
 
 namespace {
 
-class DirectTarget final : public WindowTarget {
-public:
-    explicit DirectTarget(platform::appkit::Window& window) : window_(window) {}
-    Rect frame() const override { return window_.frame(); }
-    void setFrame(const Rect& f, bool display) override { window_.setFrame(f, display); }
-    void setFrameOrigin(Point p) override { window_.setFrameOrigin(p); }
-    void setAlphaValue(double a) override { window_.setAlphaValue(a); }
-
-private:
-    platform::appkit::Window& window_;
-};
-
 class AnimatorTarget final : public WindowTarget {
 public:
     explicit AnimatorTarget(platform::appkit::Window& window)
@@ -124,20 +112,17 @@ ScreenPtr KelvaraWindow::targetScreen(ScreenPtr given) {
 void KelvaraWindow::animate(platform::appkit::TimingFunctionPtr timing, double duration,
                             bool animate, std::function<void()> completion,
                             const std::function<void(WindowTarget&)>& change) {
-    if (!animate) {
-        DirectTarget target(*this);
-        change(target);
-        return;
-    }
+    // A change without animation is one of no duration: applied at once, it takes the place
+    // of a change in flight, which would otherwise carry on over it.
     platform::appkit::AnimationContext::runAnimationGroup(
         [&](platform::appkit::AnimationContext& context) {
             context.timingFunction = timing;
             context.allowsImplicitAnimation = true;
-            context.duration = duration;
+            context.duration = animate ? duration : 0;
             AnimatorTarget target(*this);
             change(target);
         },
-        std::move(completion));
+        animate ? std::move(completion) : nullptr);
 }
 
 void KelvaraWindow::animatedChange(bool animate, const std::function<void(WindowTarget&)>& change) {

@@ -86,8 +86,9 @@ public:
     // A borderless popover with nothing of its own to draw: clear window and content view,
     // not opaque, no shadow, announced as a popover.
     void makeClearPopover();
-    // Without animation, applies the change to the window and never runs the completion;
-    // with it, applies the change to the animation proxy in one animation group.
+    // Applies the change to the animation proxy in one animation group; without animation,
+    // in one of no duration, which applies it at once, ends a change of the same property in
+    // flight, and never runs the completion.
     void animate(platform::appkit::TimingFunctionPtr timing, double duration, bool animate,
                  std::function<void()> completion,
                  const std::function<void(WindowTarget&)>& change);

@@ -51,9 +51,4 @@ void PanelWindow::show(const PanelShowOptions& options) {
     }
 }
 
-void PanelWindow::stopMoving() {
-    // A move of no duration takes the place of the one in flight.
-    animate(nullptr, 0, true, nullptr, [](WindowTarget& w) { w.setFrame(w.frame()); });
-}
-
 } // namespace kelvara

@@ -36,9 +36,6 @@ public:
     // Places the panel (at a corner, at a point, or centred where it is), shows it and
     // orders it front; `activate` brings the application to the front.
     virtual void show(const PanelShowOptions& options = {});
-    // Ends an animated move still in flight where the panel stands, so that it no longer
-    // carries the panel on to where it was going, at the size it had when it set out.
-    void stopMoving();
 };
 
 } // namespace kelvara

@@ -50,8 +50,19 @@ void WindowAnimator::setFrame(const Rect& frame, bool display) {
         }));
 }
 
+// Only the origin moves: a size the window takes during the move stays.
 void WindowAnimator::setFrameOrigin(Point origin) {
-    setFrame(Rect{origin, window_->frame().size});
+    const Point from = window_->frame().origin;
+    std::weak_ptr<Window> weak = window_;
+    window_->replaceAnimation("frame", nullptr);
+    window_->replaceAnimation("frame", AnimationContext::animate([weak, from, origin](double p) {
+                                  if (auto window = weak.lock()) {
+                                      window->setFrameOrigin(
+                                          p >= 1 ? origin
+                                                 : Point{from.x + (origin.x - from.x) * p,
+                                                         from.y + (origin.y - from.y) * p});
+                                  }
+                              }));
 }
 
 // Window.

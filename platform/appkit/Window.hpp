@@ -21,7 +21,8 @@ class WindowController;
 class Window;
 
 // The animator proxy of a window: the same changes, animated in the current animation
-// context (AnimationContext). A newer animation of a property replaces a running one.
+// context (AnimationContext). A newer animation of a property replaces a running one. A move
+// of the origin moves only the origin: a size the window takes meanwhile stays.
 class WindowAnimator {
 public:
     explicit WindowAnimator(std::shared_ptr<Window> window) : window_(std::move(window)) {}

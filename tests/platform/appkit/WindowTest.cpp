@@ -106,6 +106,19 @@ TEST(Window, AnimatedMoveEndsExactlyAtTheTarget) {
     EXPECT_EQ(window->frame(), Rect::make(1230, 10, 200, 100));
 }
 
+// A move animates the origin alone: content that changes the window's size meanwhile keeps it.
+TEST(Window, AnimatedMoveKeepsASizeSetDuringIt) {
+    auto window = std::make_shared<Window>(Rect::make(0, 0, 200, 100));
+    AnimationContext::runAnimationGroup([&](AnimationContext& c) {
+        c.duration = 0.3;
+        window->animator().setFrameOrigin({1230, 10});
+    });
+    advance(150);
+    window->setContentSize({200, 400});
+    advance(150);
+    EXPECT_EQ(window->frame(), Rect::make(1230, 10, 200, 400));
+}
+
 TEST(Window, DelegateHearsKeyMainResizeAndClose) {
     auto window = std::make_shared<Window>();
     auto delegate = std::make_shared<RecordingDelegate>();
