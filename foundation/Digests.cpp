@@ -1,17 +1,16 @@
 #include "foundation/Digests.hpp"
 
+#include "platform/runtime/FileDescriptor.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kelvara {
 namespace {
-
-using platform::runtime::FileDescriptor;
 
 // Large enough that a read costs little beside hashing, small enough to hold anywhere.
 constexpr std::size_t chunkBytes = 1 << 18;
@@ -63,17 +62,6 @@ std::string sha256(Bytes bytes) {
     return hex(sha256Digest(bytes), false);
 }
 
-FileDescriptor openRegularFile(const std::string& path) {
-    // Without waiting: a FIFO would otherwise hold the open until a writer came.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return FileDescriptor();
-    }
-    return file;
-}
-
 std::optional<std::string> streamSha256(int fd, const ChunkHandler& each) {
     Hashing hashing(EVP_sha256());
     std::vector<char> chunk(chunkBytes);
@@ -97,7 +85,7 @@ std::optional<std::string> streamSha256(int fd, const ChunkHandler& each) {
 }
 
 std::optional<std::string> fileSha256(const std::string& path) {
-    const auto file = openRegularFile(path);
+    const auto file = platform::runtime::openRegularFile(AT_FDCWD, path);
     return file ? streamSha256(file.get()) : std::nullopt;
 }
 

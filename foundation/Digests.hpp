@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/ByteText.hpp"
-#include "platform/runtime/FileDescriptor.hpp"
 
 #include <functional>
 #include <optional>
@@ -24,9 +23,6 @@ Data sha256Digest(Bytes bytes);
 // path is not a regular file itself (missing, a link, a folder, a FIFO, a device) or cannot be
 // read. Nothing waits for a writer.
 std::optional<std::string> fileSha256(const std::string& path);
-// The file at the path opened for reading as `fileSha256` takes it: a regular file in its own
-// place, opened without waiting; owning nothing otherwise (errno says why).
-platform::runtime::FileDescriptor openRegularFile(const std::string& path);
 // SHA-256 of what is left to read from the descriptor, a chunk of fixed size at a time, each
 // chunk also handed to `each` (a copy that hashes what it copies); absent on a read error, or
 // when `each` returns false.

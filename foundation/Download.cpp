@@ -2,10 +2,10 @@
 
 #include "foundation/Digests.hpp"
 #include "platform/files/ContentType.hpp"
-#include "platform/files/ReplacingWrite.hpp"
 #include "platform/files/UserFolders.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Precondition.hpp"
+#include "platform/runtime/ReplacingFile.hpp"
 
 #include <cstring>
 #include <fstream>
@@ -60,8 +60,10 @@ std::string downloadFile(const std::string& url, const std::optional<std::string
     // Anyone may plant a link at the foreseeable name in the shared temporary folder: a new
     // private file renamed onto the name replaces such a link instead of writing through it.
     const auto path = destination ? *destination : temporaryFilePath(url, contentType);
-    const bool written =
-        destination ? writeInPlace(path, data) : platform::files::writeReplacing(path, data);
+    using platform::runtime::Durability;
+    const bool written = destination
+                             ? writeInPlace(path, data)
+                             : platform::runtime::replaceFile(path, data, Durability::unsynced);
     if (!written) {
         throw FileWriteError("Could not write " + path + ": " + std::strerror(errno));
     }

@@ -7,6 +7,7 @@
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
@@ -212,7 +213,7 @@ std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder
 std::string put(const FilePath& path, const PrivateFolder& folder, const std::string& name,
                 BackupOperation operation) {
     const auto target = folder.path() / name;
-    const auto source = openRegularFile(path.string());
+    const auto source = platform::runtime::openRegularFile(AT_FDCWD, path.string());
     if (!source) { // a folder, a link or another item goes as it is
         rm(target);
         operation == BackupOperation::copy ? copy(path, target) : move(path, target);

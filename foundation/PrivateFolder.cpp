@@ -72,18 +72,15 @@ std::optional<PrivateFolder> PrivateFolder::checked(FilePath path, FileDescripto
 
 PrivateFolder::Reading PrivateFolder::read(std::string_view name, std::size_t limit) const {
     const auto path = (path_ / name).string();
-    // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
-    FileDescriptor file(::openat(descriptor_.get(), std::string(name).c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const auto file = platform::runtime::openRegularFile(descriptor_.get(), std::string(name));
     if (!file && errno == ENOENT) {
         return {};
     }
+    if (!file && errno == EINVAL) {
+        return {Reading::Status::refused, path + " is not a regular file"};
+    }
     if (!file) {
         return {Reading::Status::refused, openProblem(path, errno)};
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return {Reading::Status::refused, path + " is not a regular file"};
     }
     auto text = platform::runtime::readAll(file.get(), limit);
     if (!text) {

@@ -1,7 +1,7 @@
 #include "platform/files/CachedResponseFile.hpp"
 
-#include "platform/files/ReplacingWrite.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/ReplacingFile.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,14 +13,17 @@
 namespace platform::files {
 namespace {
 
+// An entry's files are replaced whole, never through a link, and need not outlive a power loss:
+// a cache only saves asking again.
+constexpr auto kEntryDurability = runtime::Durability::unsynced;
+
 // The whole content of the regular file at the path, never through a link; nothing when it is
 // missing, a link, not a regular file, or cannot be read. (An entry's files are replaced whole,
 // never changed in place, so the size they start with is theirs.)
 std::optional<std::vector<std::uint8_t>> readWhole(const std::string& path) {
-    const runtime::FileDescriptor file(
-        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const auto file = runtime::openRegularFile(AT_FDCWD, path);
     struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!file || ::fstat(file.get(), &status) != 0) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> data(static_cast<size_t>(status.st_size));
@@ -105,7 +108,8 @@ bool CachedResponseFile::holds(const std::string& url) const {
 }
 
 bool CachedResponseFile::write(const std::string& url, const CachedURLResponse& cached) const {
-    return writeReplacing(bodyPath(), cached.data) && writeHeader(url, cached);
+    return runtime::replaceFile(bodyPath(), cached.data, kEntryDurability) &&
+           writeHeader(url, cached);
 }
 
 bool CachedResponseFile::writeHeader(const std::string& url,
@@ -118,8 +122,7 @@ bool CachedResponseFile::writeHeader(const std::string& url,
                                      {"requestTime", cached.requestTime},
                                      {"responseTime", cached.responseTime}}
                           .dump();
-    return writeReplacing(headerPath(),
-                          {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return runtime::replaceFile(headerPath(), text, kEntryDurability);
 }
 
 void CachedResponseFile::remove() const {

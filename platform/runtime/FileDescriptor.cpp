@@ -1,6 +1,8 @@
 #include "platform/runtime/FileDescriptor.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -23,6 +25,17 @@ FileDescriptor::~FileDescriptor() {
 
 bool FileDescriptor::close() {
     return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0;
+}
+
+FileDescriptor openRegularFile(int folder, const std::string& name) {
+    FileDescriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        errno = EINVAL;
+        return FileDescriptor();
+    }
+    return file;
 }
 
 std::optional<std::string> readAll(int fd, std::size_t limit) {

@@ -27,6 +27,11 @@ private:
     int fd_;
 };
 
+// The regular file of that name in the folder (AT_FDCWD: a path), opened for reading in its own
+// place, never through a link, and without waiting (a FIFO would otherwise hold the open until
+// a writer came). Owns nothing otherwise, errno saying why: the open's error (ELOOP for a link,
+// ENOENT when nothing is there), or EINVAL for anything there that is not a regular file.
+FileDescriptor openRegularFile(int folder, const std::string& name);
 // Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
 // (the text is then longer than the limit). Nothing on a read error, with errno set.
 std::optional<std::string> readAll(int fd, std::size_t limit);

@@ -76,12 +76,10 @@ bool holdFor(const FileDescriptor& file) {
 // Removes the temporary when no writer holds it: its lock is free and the name still leads to
 // the file that was locked.
 void removeIfAbandoned(int folder, const char* entry) {
-    const FileDescriptor file(
-        ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const auto file = openRegularFile(folder, entry);
     struct stat locked {
     }, named{};
-    if (!file || ::fstat(file.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!file || ::fstat(file.get(), &locked) != 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
         return;
     }
     if (::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
