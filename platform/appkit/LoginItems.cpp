@@ -25,15 +25,12 @@ LoginItems::LoginItems() : file_(defaults::UserDefaults::configurationFolder() /
     enabled_ = it != values.end() && it->second == defaults::PlistValue(true);
 }
 
+// Written over what the file holds then, so that other applications' items stay; a file that
+// is there but cannot be read is not saved over.
 bool LoginItems::setEnabled(bool enabled) {
-    defaults::DomainFile file(file_);
-    auto contents = file.load();
-    if (contents.status == defaults::DomainFile::Status::Unreadable) {
-        return false; // saving would replace a file that is there but could not be read
-    }
-    auto& values = contents.values;
-    values[applicationKey()] = enabled;
-    if (!file.save(values)) {
+    defaults::DomainPatch patch;
+    patch.setKey(applicationKey(), enabled);
+    if (!defaults::DomainFile(file_).save(patch)) {
         return false;
     }
     enabled_ = enabled;

@@ -1,6 +1,7 @@
 #include "platform/defaults/DomainFile.hpp"
 
 #include "platform/defaults/DomainText.hpp"
+#include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
@@ -95,6 +96,10 @@ DomainFile::Contents DomainFile::load() const {
         runtime::removeStaleTemporaries(folder.empty() ? "." : folder.string(),
                                         target->filename().string());
     }
+    return read();
+}
+
+DomainFile::Contents DomainFile::read() const {
     // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
     FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
@@ -125,18 +130,30 @@ DomainFile::Contents DomainFile::load() const {
     return {std::move(reading->values), Status::Loaded};
 }
 
-bool DomainFile::save(const PlistValue::Dictionary& values) const {
-    const auto text = domainText(values);
+bool DomainFile::save(const DomainPatch& patch) const {
     std::string problem;
-    const auto target = text ? saveTarget(path_, &problem) : std::nullopt;
-    if (!text || !target) {
-        logError("cannot save " + path_.string() + ": " +
-                 (text ? problem : "a value cannot be written as text"));
+    const auto target = saveTarget(path_, &problem);
+    if (!target) {
+        logError("cannot save " + path_.string() + ": " + problem);
         return false;
     }
     const auto folder = path_.parent_path();
     if (!makeFolder(folder)) {
         logError("cannot create the folder " + folder.string() + ": " + errorText(errno));
+        return false;
+    }
+    const auto targetFolder = target->parent_path();
+    const FolderLock lock(targetFolder.empty() ? "." : targetFolder.string());
+    auto contents = read(); // as the file stands now, another program's changes included
+    if (contents.status == Status::Unreadable) {
+        logError("not saving " + path_.string() +
+                 ": it could not be read, and saving would lose it");
+        return false;
+    }
+    patch.applyTo(contents.values);
+    const auto text = domainText(contents.values);
+    if (!text) {
+        logError("cannot save " + path_.string() + ": a value cannot be written as text");
         return false;
     }
     if (!runtime::replaceFile(target->string(), *text, runtime::Durability::synced)) {

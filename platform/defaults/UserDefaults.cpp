@@ -173,7 +173,7 @@ bool UserDefaults::write(DomainState& domain, const std::string& key,
         } else {
             domain.values.erase(key);
         }
-        domain.dirty = true;
+        domain.changes.keyChanged(key);
         auto& record = records_[key];
         ++record.writes;
         if (&domain == &application_) {
@@ -225,7 +225,7 @@ std::optional<uint64_t> UserDefaults::setEntry(const std::string& key, uint64_t 
         } else {
             dictionary->erase(stored);
         }
-        application_.dirty = true;
+        application_.changes.entryChanged(key, entry);
         record.bytes = bytes;
         count = ++record.writes;
         if (subscribers) {
@@ -296,25 +296,26 @@ bool UserDefaults::synchronize() {
     return application && global;
 }
 
-// The snapshot is taken under the lock; the text is built and written outside it.
+// The patch is taken under the lock; the file is read, patched and written outside it.
 bool UserDefaults::save(DomainState& domain) {
-    PlistValue::Dictionary snapshot;
+    DomainChanges saving;
+    DomainPatch patch;
     {
         std::lock_guard lock(mutex_);
-        if (!domain.dirty) {
+        if (domain.changes.empty()) {
             return true;
         }
         if (domain.unreadable && !retryRead(domain)) {
             return false;
         }
-        snapshot = domain.values;
-        domain.dirty = false;
+        patch = domain.changes.patch(domain.values);
+        saving = std::exchange(domain.changes, {});
     }
-    if (domain.file.save(snapshot)) {
+    if (domain.file.save(patch)) {
         return true;
     }
     std::lock_guard lock(mutex_);
-    domain.dirty = true;
+    domain.changes.restore(std::move(saving));
     return false;
 }
 

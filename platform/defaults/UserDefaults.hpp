@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/defaults/DebouncedWriter.hpp"
+#include "platform/defaults/DomainChanges.hpp"
 #include "platform/defaults/DomainFile.hpp"
 #include "platform/defaults/PlistValue.hpp"
 #include "platform/reactive/Publisher.hpp"
@@ -24,6 +25,13 @@ namespace platform::defaults {
 // value as it was is not announced. Writes made on a thread inside withoutNotifications()
 // notify no subscriber in this process. Writes from another process (the simulated desktop
 // and tests play that part) notify every subscriber.
+//
+// Two programs may keep their settings in one folder. Each reads the files once, when its
+// store is made, and from then on sees its own changes but not the other's, which reach it at
+// its next start. A save writes over what the file holds at that moment only what this
+// program changed since its last save: the keys it wrote, and of a dictionary changed entry by
+// entry (setEntry) those entries alone. So neither program's save undoes a change of the other
+// to another key or entry; of two changes of the same one, the later save wins.
 class UserDefaults {
 public:
     static constexpr const char* kGlobalDomain = ".GlobalPreferences";
@@ -99,7 +107,7 @@ private:
         explicit DomainState(std::filesystem::path path);
         DomainFile file;
         PlistValue::Dictionary values;
-        bool dirty = false;
+        DomainChanges changes;   // since the last save
         bool unreadable = false; // the file is there but could not be read: never save over it
     };
     // What the store knows of a key beyond its values.
