@@ -2,7 +2,6 @@
 
 #include "platform/files/CachedResponseFile.hpp"
 #include "platform/log/SystemLog.hpp"
-#include "platform/runtime/ReplacingFile.hpp"
 
 #include <algorithm>
 #include <chrono>
