@@ -17,11 +17,11 @@ namespace {
 // a cache only saves asking again.
 constexpr auto kEntryDurability = runtime::Durability::unsynced;
 
-// The whole content of the regular file at the path, never through a link; nothing when it is
-// missing, a link, not a regular file, or cannot be read. (An entry's files are replaced whole,
-// never changed in place, so the size they start with is theirs.)
-std::optional<std::vector<std::uint8_t>> readWhole(const std::string& path) {
-    const auto file = runtime::openRegularFile(AT_FDCWD, path);
+// The whole content of the regular file of that name in the folder, never through a link; nothing
+// when it is missing, a link, not a regular file, or cannot be read. (An entry's files are replaced
+// whole, never changed in place, so the size they start with is theirs.)
+std::optional<std::vector<std::uint8_t>> readWhole(int folder, const std::string& name) {
+    const auto file = runtime::openRegularFile(folder, name);
     struct stat status {};
     if (!file || ::fstat(file.get(), &status) != 0) {
         return std::nullopt;
@@ -40,8 +40,12 @@ std::optional<std::vector<std::uint8_t>> readWhole(const std::string& path) {
     return data;
 }
 
-nlohmann::json readHeader(const std::string& path) {
-    const auto text = readWhole(path);
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+nlohmann::json readHeader(int folder, const std::string& name) {
+    const auto text = readWhole(folder, name);
     return text ? nlohmann::json::parse(text->begin(), text->end(), nullptr, false)
                 : nlohmann::json(nlohmann::json::value_t::discarded);
 }
@@ -75,20 +79,22 @@ bool namesAddress(const nlohmann::json& header, const std::string& url) {
 }
 
 // The file's own status: a link's, not what it points to.
-std::optional<struct stat> statusOf(const std::string& path) {
+std::optional<struct stat> statusOf(int folder, const std::string& name) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 ? std::optional(status) : std::nullopt;
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+               ? std::optional(status)
+               : std::nullopt;
 }
 
 } // namespace
 
 std::optional<CachedURLResponse> CachedResponseFile::read(const std::string& url) const {
-    const auto header = readHeader(headerPath());
+    const auto header = readHeader(folder_, headerName());
     const auto status = namesAddress(header, url) ? header.find("status") : header.end();
     if (status == header.end() || !status->is_number_integer()) {
         return std::nullopt;
     }
-    auto data = readWhole(bodyPath());
+    auto data = readWhole(folder_, bodyName());
     if (!data) {
         return std::nullopt;
     }
@@ -104,11 +110,11 @@ std::optional<CachedURLResponse> CachedResponseFile::read(const std::string& url
 }
 
 bool CachedResponseFile::holds(const std::string& url) const {
-    return namesAddress(readHeader(headerPath()), url);
+    return namesAddress(readHeader(folder_, headerName()), url);
 }
 
 bool CachedResponseFile::write(const std::string& url, const CachedURLResponse& cached) const {
-    return runtime::replaceFile(bodyPath(), cached.data, kEntryDurability) &&
+    return runtime::replaceFile(folder_, bodyName(), asText(cached.data), kEntryDurability) &&
            writeHeader(url, cached);
 }
 
@@ -122,18 +128,18 @@ bool CachedResponseFile::writeHeader(const std::string& url,
                                      {"requestTime", cached.requestTime},
                                      {"responseTime", cached.responseTime}}
                           .dump();
-    return runtime::replaceFile(headerPath(), text, kEntryDurability);
+    return runtime::replaceFile(folder_, headerName(), text, kEntryDurability);
 }
 
 void CachedResponseFile::remove() const {
-    ::unlink(headerPath().c_str());
-    ::unlink(bodyPath().c_str());
+    ::unlinkat(folder_, headerName().c_str(), 0);
+    ::unlinkat(folder_, bodyName().c_str(), 0);
 }
 
 std::uint64_t CachedResponseFile::size() const {
     std::uint64_t total = 0;
-    for (const auto& path : {headerPath(), bodyPath()}) {
-        if (const auto status = statusOf(path)) {
+    for (const auto& name : {headerName(), bodyName()}) {
+        if (const auto status = statusOf(folder_, name)) {
             total += static_cast<std::uint64_t>(status->st_size);
         }
     }
@@ -142,8 +148,8 @@ std::uint64_t CachedResponseFile::size() const {
 
 std::int64_t CachedResponseFile::lastUse() const {
     std::int64_t latest = 0;
-    for (const auto& path : {headerPath(), bodyPath()}) {
-        if (const auto status = statusOf(path)) {
+    for (const auto& name : {headerName(), bodyName()}) {
+        if (const auto status = statusOf(folder_, name)) {
             latest = std::max(latest, std::int64_t{status->st_mtim.tv_sec} * 1'000'000'000 +
                                           status->st_mtim.tv_nsec);
         }
@@ -154,7 +160,7 @@ std::int64_t CachedResponseFile::lastUse() const {
 void CachedResponseFile::markUsed(std::int64_t nanos) const {
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(nanos / 1'000'000'000), nanos % 1'000'000'000}};
-    ::utimensat(AT_FDCWD, headerPath().c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(folder_, headerName().c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 } // namespace platform::files

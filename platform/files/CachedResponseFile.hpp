@@ -8,14 +8,15 @@
 
 namespace platform::files {
 
-// One kept response on disk: "<stem>.body" holds its data and "<stem>.json" the request's
-// address, the response's fields and its times. Each file is replaced whole (written aside,
+// One kept response on disk, in a folder held open (the cache's private folder) and reached only
+// through it: "<stem>.body" holds its data and "<stem>.json" the request's address, the
+// response's fields and its times. Each file is replaced whole (written aside,
 // then renamed), the body first, so a header is only ever seen beside its complete body. The
 // header's modification time records the entry's last use, so a later run knows the order.
 // No link is followed: a link in the place of either file is neither read nor touched.
 class CachedResponseFile {
 public:
-    explicit CachedResponseFile(std::string stem) : stem_(std::move(stem)) {}
+    CachedResponseFile(int folder, std::string stem) : folder_(folder), stem_(std::move(stem)) {}
 
     // The response kept for this address; nothing when the files are missing, unreadable or
     // hold another address. Fields of the wrong kind, and the fields an entry written before
@@ -36,9 +37,10 @@ public:
     void markUsed(std::int64_t nanos) const;
 
 private:
-    std::string headerPath() const { return stem_ + ".json"; }
-    std::string bodyPath() const { return stem_ + ".body"; }
+    std::string headerName() const { return stem_ + ".json"; }
+    std::string bodyName() const { return stem_ + ".body"; }
 
+    int folder_;
     std::string stem_;
 };
 

@@ -1,9 +1,7 @@
 #include "platform/files/URLCache.hpp"
 
 #include "platform/files/CachedResponseFile.hpp"
-#include "platform/files/PrivateFolderCheck.hpp"
 #include "platform/log/SystemLog.hpp"
-#include "platform/runtime/ReplacingFile.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -47,22 +45,27 @@ std::int64_t wallNanos() {
 URLCache::URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std::string folder)
     : memoryCapacity_(memoryCapacity), diskCapacity_(diskCapacity), folder_(std::move(folder)) {
     // Entries another user could plant or replace must never answer.
-    if (const auto problem = checkPrivateFolder(folder_)) {
+    std::error_code ignored; // a parent that cannot be made fails the folder's own making
+    std::filesystem::create_directories(std::filesystem::path(folder_).parent_path(), ignored);
+    std::string problem;
+    disk_ = runtime::PrivateFolder::make(folder_, &problem);
+    if (!disk_) {
         log::OSLog("com.noctavo.platform", "cache")
-            .write(log::LogType::Error, "The response cache keeps nothing on disk: " + *problem);
+            .write(log::LogType::Error, "The response cache keeps nothing on disk: " + problem);
         return;
     }
-    onDisk_ = true;
     readFolder();
 }
 
+CachedResponseFile URLCache::entry(const std::string& name) const {
+    return CachedResponseFile(disk_->descriptor(), name);
+}
+
 void URLCache::readFolder() {
-    runtime::removeStaleTemporaries(folder_); // what writes cut short by a crash left
+    disk_->removeStaleTemporaries(); // what writes cut short by a crash left
     std::set<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator item(folder_, error), end; !error && item != end;
-         item.increment(error)) {
-        const auto& path = item->path();
+    for (const auto& name : disk_->names()) {
+        const std::filesystem::path path(name);
         if (path.extension() == ".json" || path.extension() == ".body") {
             names.insert(path.stem().string());
         }
@@ -70,12 +73,12 @@ void URLCache::readFolder() {
     // Oldest use first, so the most recently used is put last and ends up first in the list.
     std::vector<std::pair<std::int64_t, std::string>> byUse;
     for (const auto& name : names) {
-        byUse.emplace_back(CachedResponseFile(entryStem(name)).lastUse(), name);
+        byUse.emplace_back(entry(name).lastUse(), name);
     }
     std::sort(byUse.begin(), byUse.end());
     std::lock_guard lock(mutex_);
     for (const auto& [lastUse, name] : byUse) {
-        diskOrder_.put(name, CachedResponseFile(entryStem(name)).size());
+        diskOrder_.put(name, entry(name).size());
         lastUse_ = std::max(lastUse_, lastUse);
     }
     trimDisk();
@@ -91,10 +94,10 @@ std::optional<CachedURLResponse> URLCache::cachedResponse(const std::string& url
         }
         return kept->second;
     }
-    if (!onDisk_) {
+    if (!disk_) {
         return std::nullopt;
     }
-    const CachedResponseFile file(entryStem(name));
+    const auto file = entry(name);
     auto cached = file.read(url);
     if (!cached) {
         if (diskOrder_.contains(name) && file.size() == 0) {
@@ -110,11 +113,11 @@ std::optional<CachedURLResponse> URLCache::cachedResponse(const std::string& url
 void URLCache::storeCachedResponse(const std::string& url, const CachedURLResponse& cached) {
     std::lock_guard lock(mutex_);
     keepInMemory(url, cached);
-    if (!onDisk_) {
+    if (!disk_) {
         return;
     }
     const auto name = entryName(url);
-    const CachedResponseFile file(entryStem(name));
+    const auto file = entry(name);
     if (cached.data.size() > diskCapacity_ / 20 || !file.write(url, cached)) {
         // What is on disk for the address now is older than this response: it must not answer.
         file.remove();
@@ -130,11 +133,11 @@ void URLCache::refreshCachedResponse(const std::string& url, const CachedURLResp
     if (memory_.count(url) != 0) {
         keepInMemory(url, refreshed);
     }
-    if (!onDisk_) {
+    if (!disk_) {
         return;
     }
     const auto name = entryName(url);
-    const CachedResponseFile file(entryStem(name));
+    const auto file = entry(name);
     if (file.holds(url) && file.writeHeader(url, refreshed)) {
         noteUseOnDisk(name, true);
         trimDisk();
@@ -145,11 +148,11 @@ void URLCache::removeCachedResponse(const std::string& url) {
     std::lock_guard lock(mutex_);
     memory_.erase(url);
     memoryOrder_.erase(url);
-    if (!onDisk_) {
+    if (!disk_) {
         return;
     }
     const auto name = entryName(url);
-    CachedResponseFile(entryStem(name)).remove();
+    entry(name).remove();
     diskOrder_.erase(name);
 }
 
@@ -178,7 +181,7 @@ void URLCache::keepInMemory(const std::string& url, const CachedURLResponse& cac
 }
 
 void URLCache::noteUseOnDisk(const std::string& name, bool written) {
-    const CachedResponseFile file(entryStem(name));
+    const auto file = entry(name);
     // Strictly increasing, so two uses within the clock's resolution keep their order.
     lastUse_ = std::max(wallNanos(), lastUse_ + 1);
     file.markUsed(lastUse_);
@@ -189,7 +192,7 @@ void URLCache::noteUseOnDisk(const std::string& name, bool written) {
 
 void URLCache::trimDisk() {
     for (const auto& dropped : diskOrder_.trimTo(diskCapacity_)) {
-        CachedResponseFile(entryStem(dropped)).remove();
+        entry(dropped).remove();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/RecencyList.hpp"
 #include "platform/files/URLResponse.hpp"
+#include "platform/runtime/PrivateFolder.hpp"
 
 #include <cstdint>
 #include <mutex>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 
 namespace platform::files {
+
+class CachedResponseFile;
 
 // Responses kept by request address, in memory and on disk (one pair of files per address,
 // see CachedResponseFile), so a later run finds them too. Each layer stays within its
@@ -20,10 +23,12 @@ namespace platform::files {
 // thread.
 class URLCache {
 public:
-    // Makes the folder (private to the user) when it is missing, and reads which entries it
-    // holds, their sizes and their order of use, trimming it to the disk capacity. A folder
-    // that is not this user's alone (see checkPrivateFolder) is neither read nor written: the
-    // cache keeps responses in memory only, and logs why.
+    // Makes the folder (private to the user, its parents as well) when it is missing, and reads
+    // which entries it holds, their sizes and their order of use, trimming it to the disk
+    // capacity. The folder is checked and held open here, and its entries are reached only
+    // through it: a folder put in its place later is never read or written. A folder that is
+    // not this user's alone (see runtime::PrivateFolder) is neither read nor written: the cache
+    // keeps responses in memory only, and logs why.
     URLCache(std::uint64_t memoryCapacity, std::uint64_t diskCapacity, std::string folder);
 
     // The response kept for the address, from memory, else from disk; a use of it.
@@ -44,7 +49,7 @@ public:
     std::uint64_t currentDiskUsage() const;
 
 private:
-    std::string entryStem(const std::string& name) const { return folder_ + "/" + name; }
+    CachedResponseFile entry(const std::string& name) const;
     void readFolder();
     // The rest need mutex_ held.
     void keepInMemory(const std::string& url, const CachedURLResponse& cached);
@@ -55,7 +60,7 @@ private:
     std::uint64_t memoryCapacity_;
     std::uint64_t diskCapacity_;
     std::string folder_;
-    bool onDisk_ = false; // the folder is this user's alone
+    std::optional<runtime::PrivateFolder> disk_; // absent: the folder is not this user's alone
     mutable std::mutex mutex_;
     std::unordered_map<std::string, CachedURLResponse> memory_;
     RecencyList<std::string> memoryOrder_; // by address

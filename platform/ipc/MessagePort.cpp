@@ -1,6 +1,7 @@
 #include "platform/ipc/MessagePort.hpp"
 
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/PrivateFolder.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,20 +46,15 @@ std::optional<uid_t> peerUid(int fd) {
     return reader ? reader(fd) : credentialsUid(fd);
 }
 
-// The folder must be ours alone: a real folder, owned by us, open to nobody else.
-bool isPrivateFolder(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
+// The folder must be ours alone (runtime::PrivateFolder), made so when missing.
 std::optional<std::string> portFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder = runtime != nullptr && runtime[0] == '/'
                                    ? std::string(runtime) + "/kelvara-ports"
                                    : "/tmp/kelvara-ports-" + std::to_string(geteuid());
-    ::mkdir(folder.c_str(), S_IRWXU);
-    return isPrivateFolder(folder) ? std::optional(folder) : std::nullopt;
+    std::string problem;
+    return platform::runtime::PrivateFolder::make(folder, &problem) ? std::optional(folder)
+                                                                    : std::nullopt;
 }
 
 std::string escaped(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "platform/runtime/FileDescriptor.hpp"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,27 @@ std::optional<std::string> readAll(int fd, std::size_t limit) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
     return text;
+}
+
+std::vector<std::string> entryNames(int folder) {
+    std::vector<std::string> names;
+    // The listing takes a descriptor of its own, which it closes.
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(entries);
+    return names;
 }
 
 bool writeAll(int fd, std::string_view text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::runtime {
 
@@ -35,6 +36,9 @@ FileDescriptor openRegularFile(int folder, const std::string& name);
 // Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
 // (the text is then longer than the limit). Nothing on a read error, with errno set.
 std::optional<std::string> readAll(int fd, std::size_t limit);
+// The names of what the folder (AT_FDCWD: the working folder) holds, "." and ".." aside; none
+// when it cannot be listed. The folder's descriptor stays as it was.
+std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
 

@@ -1,7 +1,6 @@
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -181,21 +180,11 @@ bool replaceFile(const std::string& path, std::string_view bytes, Durability dur
 }
 
 void removeStaleTemporaries(int folder, std::string_view name) {
-    // The listing takes a descriptor of its own, which it closes.
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0) {
-            ::close(listing);
-        }
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (isTemporaryOf(entry->d_name, name)) {
-            removeIfAbandoned(folder, entry->d_name);
+    for (const auto& entry : entryNames(folder)) {
+        if (isTemporaryOf(entry, name)) {
+            removeIfAbandoned(folder, entry.c_str());
         }
     }
-    ::closedir(entries);
 }
 
 void removeStaleTemporaries(const std::string& folderPath, std::string_view name) {

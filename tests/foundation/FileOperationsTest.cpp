@@ -332,7 +332,7 @@ TEST_F(FileOperationsTest, TheIndexIsNeverWrittenThroughALink) {
     for (const auto& c : cases) {
         rm(index);
         write("outside/victim.json", R"({"keep": "me"})"); // as the index might read it
-        FilePath::directory(index.string());
+        ::mkdir(index.string().c_str(), 0700);
         rm(c.link);
         std::filesystem::create_symlink(c.to.string(), c.link.string());
         const auto notes = write("notes.txt", c.what);
@@ -346,7 +346,7 @@ TEST_F(FileOperationsTest, TheIndexIsNeverWrittenThroughALink) {
 }
 
 TEST_F(FileOperationsTest, AnIndexThatDoesNotParseStartsAfresh) {
-    FilePath::directory((backups / ".backup-index").string());
+    ::mkdir((backups / ".backup-index").string().c_str(), 0700);
     write("backups/.backup-index/paths.json", "{ not an index");
     const auto notes = write("notes.txt", "recorded");
     ASSERT_TRUE(backup(notes));

@@ -24,6 +24,8 @@ protected:
 TEST_F(PrivateFolderTest, RefusesWhatIsNotAFolderOfThisUsersAlone) {
     FilePath::directory(folder / "shared");
     chmod((folder / "shared").c_str(), 0775);
+    FilePath::directory(folder / "readable");
+    chmod((folder / "readable").c_str(), 0755);
     FilePath::directory(folder / "inner");
     std::filesystem::create_directory_symlink(folder / "inner", folder / "link");
     folder.write("file", "");
@@ -32,6 +34,7 @@ TEST_F(PrivateFolderTest, RefusesWhatIsNotAFolderOfThisUsersAlone) {
     } cases[] = {
         {"missing", "missing cannot be opened: No such file or directory"},
         {"shared", "shared is not private to this user"},
+        {"readable", "readable is not private to this user"},
         {"link", "link is not a folder itself"},
         {"file", "file is not a folder itself"},
     };

@@ -72,6 +72,9 @@ protected:
         probe.storeCachedResponse(address(0), response('p'));
         return {probe.currentMemoryUsage(), probe.currentDiskUsage()};
     }
+    void expectNeitherReadNorWritten(const std::string& caseFolder,
+                                     void (*open)(const std::string& folder),
+                                     const std::string& problem);
 };
 
 TEST_F(URLCacheTest, TheLeastRecentlyUsedGoFirstPastTheDiskCapacity) {
@@ -233,22 +236,45 @@ TEST_F(URLCacheTest, AnEntryIsNeverReadOrTouchedThroughALink) {
     }
 }
 
-// A folder that is not this user's alone may hold entries someone else planted, and may be
-// changed under the cache: it is neither read nor written, and the reason is logged.
+// A folder that is not this user's alone may hold entries someone else planted, may be changed
+// under the cache, or lets others read what was fetched: it is neither read nor written, and the
+// reason is logged. `open` makes the cache's own folder so, after a first cache kept an entry in
+// it.
+void URLCacheTest::expectNeitherReadNorWritten(const std::string& caseFolder,
+                                               void (*open)(const std::string& folder),
+                                               const std::string& problem) {
+    URLCache(0, 1'000'000, caseFolder).storeCachedResponse(address(1), response('a'));
+    open(caseFolder);
+    const auto before = namesIn(caseFolder);
+    ASSERT_EQ(before.size(), 2u);
+    platform::log::SystemLog::shared().clearCaptured();
+    URLCache cache(0, 1'000'000, caseFolder);
+    EXPECT_FALSE(cache.cachedResponse(address(1)));
+    cache.storeCachedResponse(address(2), response('b'));
+    cache.removeCachedResponse(address(1));
+    EXPECT_EQ(namesIn(caseFolder), before);
+    EXPECT_EQ(cache.currentDiskUsage(), 0u);
+    const auto logged = platform::log::SystemLog::shared().captured();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const auto& line) {
+        return line.type == platform::log::LogType::Error &&
+               line.text.find(caseFolder + " " + problem) != std::string::npos;
+    }));
+}
+
 TEST_F(URLCacheTest, AFolderNotOfThisUsersAloneIsNeitherReadNorWritten) {
     const struct {
         const char* name;
         void (*open)(const std::string& folder);
         const char* problem;
-        bool bySuperuser = false;
     } cases[] = {
         {"writable by others", [](const std::string& at) { ::chmod(at.c_str(), 0777); },
          "is not private to this user"},
         {"writable by the group", [](const std::string& at) { ::chmod(at.c_str(), 0770); },
          "is not private to this user"},
-        {"another user's",
-         [](const std::string& at) { ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0); },
-         "is not private to this user", true},
+        {"readable by others", [](const std::string& at) { ::chmod(at.c_str(), 0755); },
+         "is not private to this user"},
+        {"readable by the group", [](const std::string& at) { ::chmod(at.c_str(), 0750); },
+         "is not private to this user"},
         {"a link to a private folder",
          [](const std::string& at) {
              fs::rename(at, at + "-real");
@@ -258,27 +284,41 @@ TEST_F(URLCacheTest, AFolderNotOfThisUsersAloneIsNeitherReadNorWritten) {
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        if (entry.bySuperuser && ::geteuid() != 0) {
-            continue; // only the superuser can give a folder away
-        }
-        const auto caseFolder = folder + "/" + entry.name;
-        URLCache(0, 1'000'000, caseFolder).storeCachedResponse(address(1), response('a'));
-        entry.open(caseFolder);
-        const auto before = namesIn(caseFolder);
-        ASSERT_EQ(before.size(), 2u);
-        platform::log::SystemLog::shared().clearCaptured();
-        URLCache cache(0, 1'000'000, caseFolder);
-        EXPECT_FALSE(cache.cachedResponse(address(1)));
-        cache.storeCachedResponse(address(2), response('b'));
-        cache.removeCachedResponse(address(1));
-        EXPECT_EQ(namesIn(caseFolder), before);
-        EXPECT_EQ(cache.currentDiskUsage(), 0u);
-        const auto logged = platform::log::SystemLog::shared().captured();
-        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const auto& line) {
-            return line.type == platform::log::LogType::Error &&
-                   line.text.find(caseFolder + " " + entry.problem) != std::string::npos;
-        }));
+        expectNeitherReadNorWritten(folder + "/" + entry.name, entry.open, entry.problem);
     }
+}
+
+TEST_F(URLCacheTest, AnotherUsersFolderIsNeitherReadNorWritten) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    }
+    expectNeitherReadNorWritten(
+        folder + "/another user's",
+        [](const std::string& at) { ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0); },
+        "is not private to this user");
+}
+
+// Whoever can write to a folder above the cache's can move its folder away after the cache
+// opened it and put one of their own, holding an entry of their choosing, in its place: the
+// cache keeps to the folder it opened and checked, so the planted entry never answers and
+// nothing is written into the new folder.
+TEST_F(URLCacheTest, AFolderPutInTheCachesPlaceIsNeitherReadNorWritten) {
+    const auto cacheFolder = folder + "/cache";
+    const auto movedAway = folder + "/moved";
+    URLCache cache(0, 1'000'000, cacheFolder);
+    cache.storeCachedResponse(address(1), response('a'));
+    fs::rename(cacheFolder, movedAway);
+    URLCache(0, 1'000'000, cacheFolder).storeCachedResponse(address(2), response('p'));
+    const auto planted = namesIn(cacheFolder);
+
+    EXPECT_FALSE(cache.cachedResponse(address(2)));
+    const auto kept = cache.cachedResponse(address(1)); // in the folder moved away
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->data, response('a').data);
+    cache.storeCachedResponse(address(3), response('c'));
+    cache.removeCachedResponse(address(2));
+    EXPECT_EQ(namesIn(cacheFolder), planted);
+    EXPECT_TRUE(URLCache(0, 1'000'000, movedAway).cachedResponse(address(3)));
 }
 
 } // namespace
