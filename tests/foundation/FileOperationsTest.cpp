@@ -373,6 +373,12 @@ TEST_F(FileOperationsTest, NoBackupTakesTheIndexsName) {
     EXPECT_EQ(backup(write(".backup-index", "a user's file"), true), std::nullopt);
     EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("Backup error ", 0), 0u);
     EXPECT_TRUE(index.isDirectory());
+    // Nor does the backup folder itself, named by a path that ends in ".".
+    FilePath::directory(folder / "inner");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(backup(FilePath(folder / "inner/."), true), std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("Backup error ", 0), 0u);
+    EXPECT_TRUE(index.isDirectory());
     write("notes.txt", "edited");
     EXPECT_EQ(restore(notes, true), notes); // the index is still there
     EXPECT_EQ(readFile(notes.string()), "indexed");
