@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::runtime::Durability;
+using platform::runtime::Existing;
+using platform::runtime::FileDescriptor;
+using platform::runtime::openRegularFile;
 using platform::runtime::ReplacingFile;
 
 [[noreturn]] void fail(const std::string& what, const FilePath& one, const FilePath& other,
@@ -84,6 +87,67 @@ bool removalReachesSource(const FilePath& target, const FilePath& source) {
                               isAtOrBelow(source.string(), *targetIdentity));
 }
 
+// A regular file, a link or a folder as it stands at the path (a link is not followed).
+std::optional<mode_t> kindAt(const FilePath& path) {
+    struct stat info {};
+    if (lstat(path.string().c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_mode & S_IFMT;
+}
+
+// A regular file under the name is replaced by the rename that puts a file there; anything
+// else there gives way first.
+void clearForFile(const FilePath& target) {
+    const auto kind = kindAt(target);
+    if (kind && *kind != S_IFREG) {
+        rm(target);
+    }
+}
+
+// Copies the regular file open as `source` beside the target (a replacing write of its folder)
+// and renames the copy onto it: with `force` over what stands there (a folder there goes only
+// once the copy is whole), else only where nothing is. Synced, since the source may go next.
+// A copy cut short never shows at the target; it stays beside it, as ".<name>.XXXXXX", until
+// the next copy to that name clears it.
+void copyAside(const FilePath& source, int file, const FilePath& target, bool force,
+               const char* what) {
+    const FileDescriptor folder(
+        ::open(target.dir().string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        fail(what, source, target, errno);
+    }
+    const auto name = target.name();
+    platform::runtime::removeStaleTemporaries(folder.get(), name);
+    auto aside = ReplacingFile::create(folder.get(), name);
+    struct stat info {};
+    if (!aside || ::fstat(file, &info) != 0 || !aside->setPermissions(info.st_mode) ||
+        !aside->writeFrom(file)) {
+        fail(what, source, target, errno);
+    }
+    if (force) {
+        clearForFile(target);
+    }
+    if (!aside->putInPlace(Durability::synced, name, force ? Existing::replace : Existing::keep)) {
+        fail(what, source, target, errno);
+    }
+}
+
+// Removes the source of a move once its copy is in place, when its path still names the file
+// that was copied: a file put in its place meanwhile stays, and the move fails.
+void removeMoved(const FilePath& source, int file, const FilePath& target, const char* what) {
+    struct stat copied {};
+    if (::fstat(file, &copied) != 0) {
+        fail(what, source, target, errno);
+    }
+    if (itemIdentity(source) != Identity(copied.st_dev, copied.st_ino)) {
+        fail(what, source, target, EBUSY);
+    }
+    if (::unlink(source.string().c_str()) != 0) {
+        fail(what, source, target, errno);
+    }
+}
+
 template <class Transfer>
 FilePath transfer(const FilePath& source, const FilePath& destination, bool force, const char* what,
                   Transfer&& operation) {
@@ -105,12 +169,10 @@ FilePath transfer(const FilePath& source, const FilePath& destination, bool forc
     if (!source.exists()) {
         fail(what, source, target, ENOENT);
     }
-    if (force) {
-        rm(target);
-    } else if (target.exists()) {
+    if (!force && target.exists()) {
         fail(what, source, target, EEXIST);
     }
-    operation(fs::path(source.string()), fs::path(target.string()));
+    operation(source, target, force);
     return target;
 }
 
@@ -163,24 +225,40 @@ std::optional<std::string> digestInName(const std::string& name) {
     return hexadecimal ? std::optional(std::move(digest)) : std::nullopt;
 }
 
-// True when the backup folder holds under the name what the name promises: for a name that
-// carries a digest, a regular file of that very content (not one cut short, nor one put there
-// while others could write to the folder); for any other name, anything at all.
-bool holdsWhatItsNameSays(const FilePath& backups, const std::string& name) {
-    const auto entry = backups / name;
-    if (const auto digest = digestInName(name)) {
-        return fileSha256(entry.string()) == digest;
-    }
-    return entry.exists();
+// A name that is an entry of the backup folder a backup may take: not the folder itself, its
+// parent or the index's folder.
+bool isBackupEntry(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name != BackupIndex::folderName;
 }
 
-// A regular file under the name is replaced by the rename that puts a backup there; anything
-// else there gives way first.
-void clearForFile(const FilePath& target) {
+// True when the backup folder holds under the name what the name promises, and what only this
+// user can have put there: an item of this user; a regular file with one link (no other name,
+// perhaps in a folder others can reach, leads to it); for a name that carries a digest, a
+// regular file of that very content (not one cut short).
+bool holdsWhatItsNameSays(const PrivateFolder& folder, const std::string& name) {
+    const auto digest = digestInName(name);
     struct stat info {};
-    if (lstat(target.string().c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        rm(target);
+    if (::fstatat(folder.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        info.st_uid != ::geteuid()) {
+        return false;
     }
+    if (!S_ISREG(info.st_mode)) {
+        return !digest; // a folder or a link backed up under its plain name
+    }
+    const auto file = openRegularFile(folder.descriptor(), name);
+    if (!file || ::fstat(file.get(), &info) != 0 || info.st_uid != ::geteuid() ||
+        info.st_nlink != 1) {
+        return false;
+    }
+    return !digest || streamSha256(file.get()) == digest;
+}
+
+// Removes what backups cut short (a crash, a kill) left in the backup folder, whatever name
+// they were written for: a backup whose name looks like a temporary stays.
+void clearAbandoned(const PrivateFolder& folder) {
+    platform::runtime::removeEveryStaleTemporary(folder.descriptor(), [](std::string_view entry) {
+        return digestInName(std::string(entry)).has_value();
+    });
 }
 
 // Copies the regular file open as `source` into the backup folder: written aside beside the
@@ -189,9 +267,9 @@ void clearForFile(const FilePath& target) {
 // the copy took.
 std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder,
                    const std::string& name) {
-    folder.removeStaleTemporaries(name);
     auto aside = ReplacingFile::create(folder.descriptor(), name);
-    if (!aside) {
+    struct stat info {};
+    if (!aside || ::fstat(source, &info) != 0 || !aside->setPermissions(info.st_mode)) {
         fail("backup", path, folder.path() / name, errno);
     }
     const auto digest =
@@ -209,28 +287,21 @@ std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder
 }
 
 // Puts the file (with `move`, the file itself) into the backup folder under the name, or under
-// the name of the content copied; returns the name it took.
+// the name of the content copied; returns the name it took. A regular file is copied, on its
+// own file system too, and with `move` removed only once the copy is in place: what is in the
+// backup folder is then a file no one else holds open, whose bytes are the ones its name says.
 std::string put(const FilePath& path, const PrivateFolder& folder, const std::string& name,
                 BackupOperation operation) {
-    const auto target = folder.path() / name;
-    const auto source = platform::runtime::openRegularFile(AT_FDCWD, path.string());
+    const auto source = openRegularFile(AT_FDCWD, path.string());
     if (!source) { // a folder, a link or another item goes as it is
+        const auto target = folder.path() / name;
         rm(target);
         operation == BackupOperation::copy ? copy(path, target) : move(path, target);
         return name;
     }
-    if (operation == BackupOperation::move) {
-        clearForFile(target);
-        if (::rename(path.string().c_str(), target.string().c_str()) == 0) {
-            return name;
-        }
-        if (errno != EXDEV) {
-            fail("backup", path, target, errno);
-        }
-    }
     const auto copied = copyIn(path, source.get(), folder, name);
-    if (operation == BackupOperation::move && ::unlink(path.string().c_str()) != 0) {
-        fail("backup", path, target, errno); // the copy is in place and the original stays
+    if (operation == BackupOperation::move) {
+        removeMoved(path, source.get(), folder.path() / copied, "backup");
     }
     return copied;
 }
@@ -245,24 +316,52 @@ void rm(const FilePath& path) {
 }
 
 FilePath copy(const FilePath& source, const FilePath& destination, bool force) {
-    return transfer(
-        source, destination, force, "copy", [](const fs::path& from, const fs::path& to) {
-            fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        });
+    return transfer(source, destination, force, "copy",
+                    [](const FilePath& from, const FilePath& to, bool replace) {
+                        if (const auto file = openRegularFile(AT_FDCWD, from.string())) {
+                            copyAside(from, file.get(), to, replace, "copy");
+                            return;
+                        }
+                        if (replace) {
+                            rm(to);
+                        }
+                        fs::copy(from.string(), to.string(),
+                                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                    });
 }
 
 FilePath move(const FilePath& source, const FilePath& destination, bool force) {
-    return transfer(
-        source, destination, force, "move", [](const fs::path& from, const fs::path& to) {
-            std::error_code error;
-            fs::rename(from, to, error);
-            if (error.value() == EXDEV) { // another file system: copy, then remove the original
-                fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-                fs::remove_all(from);
-            } else if (error) {
-                throw fs::filesystem_error("move", from, to, error);
-            }
-        });
+    return transfer(source, destination, force, "move",
+                    [](const FilePath& from, const FilePath& to, bool replace) {
+                        // A rename puts a file over a file or a link at once; anything else gives
+                        // way first, a folder in the place of a file only when the rename does not
+                        // leave the file system (a copy there removes it once it is whole).
+                        const auto file = openRegularFile(AT_FDCWD, from.string());
+                        if (replace && !file) {
+                            rm(to);
+                        }
+                        std::error_code error;
+                        fs::rename(from.string(), to.string(), error);
+                        if (replace && error.value() == EISDIR) {
+                            rm(to);
+                            fs::rename(from.string(), to.string(), error);
+                        }
+                        if (!error) {
+                            return;
+                        }
+                        if (error.value() != EXDEV) {
+                            throw fs::filesystem_error("move", from.string(), to.string(), error);
+                        }
+                        // Another file system: copied there, then removed here.
+                        if (file) {
+                            copyAside(from, file.get(), to, replace, "move");
+                            removeMoved(from, file.get(), to, "move");
+                            return;
+                        }
+                        fs::copy(from.string(), to.string(),
+                                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                        fs::remove_all(from.string());
+                    });
 }
 
 std::string backupName(const FilePath& path) {
@@ -282,11 +381,12 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
         if (!folder) {
             throw std::runtime_error("the backup folder " + problem);
         }
+        clearAbandoned(*folder);
         auto name = backupName(path);
-        if (name == BackupIndex::folderName) {
-            throw std::runtime_error("the name " + name + " is kept for the index");
+        if (!isBackupEntry(name)) {
+            throw std::runtime_error("the name \"" + name + "\" cannot name a backup");
         }
-        if (force || !holdsWhatItsNameSays(backups, name)) {
+        if (force || !holdsWhatItsNameSays(*folder, name)) {
             name = put(path, *folder, name, operation);
         }
         BackupIndex(backups).record(path, name);
@@ -302,13 +402,15 @@ std::optional<FilePath> restore(const FilePath& path, bool force) {
         const auto backups = FilePath::backups();
         // Anyone who can write to the folder could have put there what would replace the file.
         std::string problem;
-        if (!PrivateFolder::open(backups, &problem)) {
+        const auto folder = PrivateFolder::open(backups, &problem);
+        if (!folder) {
             return std::nullopt;
         }
+        clearAbandoned(*folder);
         const BackupIndex index(backups);
         const auto recorded = index.backupName(path);
         const auto name = recorded ? *recorded : backupName(path);
-        if (!holdsWhatItsNameSays(backups, name)) {
+        if (!isBackupEntry(name) || !holdsWhatItsNameSays(*folder, name)) {
             return std::nullopt; // nothing whole to restore: the file at the path stays as it is
         }
         const auto restored = move(backups / name, path, force);

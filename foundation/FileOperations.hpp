@@ -18,6 +18,17 @@ void rm(const FilePath& path);
 // also by another name) is left untouched and the source returned. A folder is never put
 // inside itself, nor a target replaced that holds the source or that the source links to:
 // both fail as an invalid argument before anything is made or removed.
+//
+// A regular file is copied aside, beside the target, synced and renamed onto it, so that a
+// copy, or a move to another file system, killed at any moment leaves the old target or the
+// whole new file; what the killed copy left beside it (".<name>.XXXXXX") goes with the next
+// copy to that name. The copy takes the file's permission bits, not its owner, times or other
+// links. A move to another file system removes the file only once its copy is in place, and
+// only while its path still names the file copied (else the move fails and both stay).
+// A folder moved to another file system is copied into the target, then removed: killed in the
+// copy, it leaves the whole folder and, at the target, part of the copy (its last file perhaps
+// cut short); killed in the removal, the whole copy and what the removal had not reached. With
+// `force` a target in its way is removed before the copy begins.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 
@@ -29,20 +40,28 @@ enum class BackupOperation { copy, move };
 std::string backupName(const FilePath& path);
 FilePath backupPath(const FilePath& path);
 // Puts a copy of the file (or, with `move`, the file) at its backup path; an existing backup
-// is kept unless `force`, or unless its name carries a digest that its content does not have
-// (a copy cut short, say): such a file is replaced. A copy is written aside in the backup
-// folder, synced, and renamed onto the name of the content it copied, so that a crash never
-// leaves part of a file under a backup's name; a file that changed since it was named is
-// backed up under the name of what was copied, which is returned. Absent on failure, with the
-// line "Backup error <reason>" on standard output; the backup folder must be a private folder
-// of this user. The backup folder's index (`BackupIndex`) records the backup as the path's
-// latest.
+// is kept unless `force`, or unless it is not what its name promises: such a file is replaced.
+// A backup is an item of this user, a regular file of one link (no other name leads to it),
+// and under a name that carries a digest a regular file of that content (not a copy cut
+// short). A copy is written aside in the backup folder, synced, and renamed onto the name of
+// the content it copied, so that a crash never leaves part of a file under a backup's name; a
+// file that changed since it was named is backed up under the name of what was copied, which
+// is returned. With `move` a regular file is copied the same way, on its own file system too,
+// and removed once the copy is in place (while its path still names it): a rename would take
+// the file along with any writer that holds it open, whose later writes would change the
+// bytes under a name that says otherwise. What such a writer writes after the copy is not in
+// the backup. Absent on failure, with the line "Backup error <reason>" on standard output; the
+// backup folder must be a private folder of this user. The backup folder's index
+// (`BackupIndex`) records the backup as the path's latest. Each backup or restore first clears
+// what backups cut short left in the folder.
 std::optional<FilePath> backup(const FilePath& path, bool force = false,
                                BackupOperation operation = BackupOperation::copy);
 // Moves the path's latest backup back to the path, even after the file was edited; without a
 // record of one, the backup its content names. Absent, the file at the path untouched, when
-// there is no backup, the backup's content is not the one its name carries, the backup folder
-// is not private to this user, or the move fails.
+// there is no backup, the backup is not what its name promises (as for `backup`), the backup
+// folder is not private to this user, or the move fails. From another file system the backup
+// is copied aside as by `move`: a restore killed at any moment leaves the old file or the
+// whole backup at the path.
 std::optional<FilePath> restore(const FilePath& path, bool force = false);
 
 } // namespace kelvara

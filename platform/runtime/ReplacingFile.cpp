@@ -1,6 +1,7 @@
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -87,6 +88,30 @@ void removeIfAbandoned(int folder, const char* entry) {
     }
 }
 
+// Gives the temporary its name where nothing stands at that name: a rename that keeps what is
+// there, else (a file system without it) a second link, which fails the same way.
+bool renameKeeping(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0) {
+        return false;
+    }
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return true;
+}
+
+void removeStale(int folder, const std::function<bool(std::string_view entry)>& isStale) {
+    for (const auto& entry : entryNames(folder)) {
+        if (isStale(entry)) {
+            removeIfAbandoned(folder, entry.c_str());
+        }
+    }
+}
+
 // The folder of a path, opened, and the name in it.
 std::pair<FileDescriptor, std::string> folderAndName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -146,16 +171,42 @@ bool ReplacingFile::write(std::string_view bytes) {
     return writeAll(file_.get(), bytes);
 }
 
+bool ReplacingFile::writeFrom(int source) {
+    std::string buffer(1 << 20, '\0');
+    for (;;) {
+        const auto got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (!write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            return false;
+        }
+    }
+}
+
+bool ReplacingFile::setPermissions(mode_t permissions) {
+    return ::fchmod(file_.get(), permissions & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0;
+}
+
 bool ReplacingFile::putInPlace(Durability durability) {
     return putInPlace(durability, name_);
 }
 
-bool ReplacingFile::putInPlace(Durability durability, std::string_view name) {
+bool ReplacingFile::putInPlace(Durability durability, std::string_view name, Existing existing) {
     const bool synced = durability == Durability::synced;
+    const std::string target(name);
     // Renamed while still open, so that the lock keeps cleaners away until it has its name; a
     // write error that only the close reports still fails the write.
-    if ((synced && ::fsync(file_.get()) != 0) ||
-        ::renameat(folder_, temporary_.c_str(), folder_, std::string(name).c_str()) != 0) {
+    if (synced && ::fsync(file_.get()) != 0) {
+        return false;
+    }
+    const bool placed = existing == Existing::replace
+                            ? ::renameat(folder_, temporary_.c_str(), folder_, target.c_str()) == 0
+                            : renameKeeping(folder_, temporary_, target);
+    if (!placed) {
         return false;
     }
     temporary_.clear();
@@ -180,11 +231,14 @@ bool replaceFile(const std::string& path, std::string_view bytes, Durability dur
 }
 
 void removeStaleTemporaries(int folder, std::string_view name) {
-    for (const auto& entry : entryNames(folder)) {
-        if (isTemporaryOf(entry, name)) {
-            removeIfAbandoned(folder, entry.c_str());
-        }
-    }
+    removeStale(folder, [&](std::string_view entry) { return isTemporaryOf(entry, name); });
+}
+
+void removeEveryStaleTemporary(int folder,
+                               const std::function<bool(std::string_view entry)>& spare) {
+    removeStale(folder, [&](std::string_view entry) {
+        return isTemporaryOf(entry, {}) && !(spare && spare(entry));
+    });
 }
 
 void removeStaleTemporaries(const std::string& folderPath, std::string_view name) {

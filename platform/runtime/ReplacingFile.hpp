@@ -3,10 +3,12 @@
 #include "platform/runtime/FileDescriptor.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace platform::runtime {
 
@@ -16,13 +18,19 @@ enum class Durability {
     synced,   // the file, then its folder, are synced: a power loss leaves the old or the new
 };
 
+// Whether putting a file in place may replace what stands at its name.
+enum class Existing {
+    replace, // whatever stands there (a folder excepted) goes in the same rename
+    keep,    // the file goes in place only where nothing is; EEXIST otherwise
+};
+
 // A new file written aside and put in the place of a name by one rename, so that a reader sees
 // the old file or the whole new one and a crash never leaves a part-written file under the
 // name. The file is made beside the name, in the same folder, as ".<name>.XXXXXX" (six random
 // letters and digits): by this write itself (never through a link), private to the user (0600
-// whatever the umask), and locked as long as it lives, so that `removeStaleTemporaries` takes
-// only what a writer that died left behind. Whatever stood at the name, a link included, is
-// replaced, never written through.
+// whatever the umask, until given other permissions), and locked as long as it lives, so that
+// `removeStaleTemporaries` takes only what a writer that died left behind. Whatever stood at
+// the name, a link included, is replaced (or kept, when asked), never written through.
 //
 // The folder is a descriptor held open by the caller for the file's whole life (AT_FDCWD and a
 // name relative to the working folder work too); names are single components.
@@ -38,11 +46,16 @@ public:
     ~ReplacingFile();
 
     bool write(std::string_view bytes);
+    // Appends what is left to read from the descriptor (a copy of another file).
+    bool writeFrom(int source);
+    // Gives the file these permission bits (of 0777) in place of 0600.
+    bool setPermissions(mode_t permissions);
     // Renames the file onto its name, or onto another name in the same folder (one the content
-    // chose). False, with errno set, when the bytes are not in place; the file is gone either
-    // way.
+    // chose), replacing what is there unless asked to keep it. False, with errno set, when the
+    // bytes are not in place; the file is gone either way.
     bool putInPlace(Durability durability);
-    bool putInPlace(Durability durability, std::string_view name);
+    bool putInPlace(Durability durability, std::string_view name,
+                    Existing existing = Existing::replace);
 
 private:
     ReplacingFile(int folder, std::string name, std::string temporary, FileDescriptor file);
@@ -70,5 +83,9 @@ inline bool replaceFile(const std::string& path, std::span<const std::uint8_t> b
 // this process or another, stays, and so does everything else in the folder.
 void removeStaleTemporaries(int folder, std::string_view name = {});
 void removeStaleTemporaries(const std::string& folderPath, std::string_view name = {});
+// The same for every name, sparing the entries that `spare` picks out: files of the folder's
+// own that only look like a temporary.
+void removeEveryStaleTemporary(int folder,
+                               const std::function<bool(std::string_view entry)>& spare);
 
 } // namespace platform::runtime

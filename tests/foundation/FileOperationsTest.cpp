@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -33,18 +34,42 @@ protected:
     testing::TemporaryFolder folder;
     FilePath backups{folder / "backups"};
 
-    void SetUp() override {
-        ::mkdir(backups.string().c_str(), 0700);
-        FilePath::setBackups(backups);
-    }
+    void SetUp() override { FilePath::setBackups(privateFolder(backups)); }
     void emptyBackups() {
         rm(backups);
-        ::mkdir(backups.string().c_str(), 0700);
+        privateFolder(backups);
     }
     FilePath write(const std::string& name, const std::string& content) {
         return FilePath(folder.write(name, content));
     }
+    // A folder of this user's alone, as the backup folder must be, whatever the umask.
+    static FilePath privateFolder(const FilePath& path) {
+        ::mkdir(path.string().c_str(), 0700);
+        return path;
+    }
+    // Runs the body with a folder on another file system than the test's folder: a tmpfs of the
+    // test's own, else the machine's shared-memory folder, usually a tmpfs. False, the body not
+    // run, when neither is another file system.
+    bool onAnotherFileSystem(const std::function<void(const FilePath& other)>& body) {
+        const auto mountPoint = FilePath::directory(folder / "other");
+        if (testing::withTmpfsAt(mountPoint.string(), [&] { body(mountPoint); })) {
+            return true;
+        }
+        const testing::TemporaryFolder shared("/dev/shm");
+        struct stat here {
+        }, there{};
+        if (shared.path().empty() || stat(folder.path().c_str(), &here) != 0 ||
+            stat(shared.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+            return false;
+        }
+        body(FilePath(shared.path()));
+        return true;
+    }
 };
+
+constexpr const char* noSecondFileSystem =
+    "no second file system: this user cannot mount a tmpfs, and /dev/shm is missing or on the "
+    "temporary folder's file system";
 
 TEST_F(FileOperationsTest, CopyOntoItselfKeepsTheFile) {
     const auto file = write("notes.txt", "keep me");
@@ -182,11 +207,6 @@ TEST_F(FileOperationsTest, AMissingSourceRemovesNothing) {
 // Another file system cannot take a rename: the item is copied there, then removed here.
 TEST_F(FileOperationsTest, AMoveToAnotherFileSystemCopiesThenRemovesTheOriginal) {
     const auto moveAcross = [&](const FilePath& other) {
-        struct stat here {
-        }, there{};
-        ASSERT_EQ(stat(folder.path().c_str(), &here), 0);
-        ASSERT_EQ(stat(other.string().c_str(), &there), 0);
-        ASSERT_NE(here.st_dev, there.st_dev) << other.string() << " is on the same file system";
         const auto notes = write("notes.txt", "across");
         FilePath::directory(folder / "photos/inner");
         write("photos/inner/b.jpg", "b");
@@ -197,20 +217,9 @@ TEST_F(FileOperationsTest, AMoveToAnotherFileSystemCopiesThenRemovesTheOriginal)
         EXPECT_EQ(readFile((other / "pictures/inner/b.jpg").string()), "b");
         EXPECT_FALSE(FilePath(folder / "photos").exists());
     };
-    // A tmpfs of this test's own; else the machine's shared-memory folder, usually a tmpfs.
-    const auto mountPoint = FilePath::directory(folder / "other");
-    if (testing::withTmpfsAt(mountPoint.string(), [&] { moveAcross(mountPoint); })) {
-        return;
+    if (!onAnotherFileSystem(moveAcross)) {
+        GTEST_SKIP() << noSecondFileSystem;
     }
-    const testing::TemporaryFolder shared("/dev/shm");
-    struct stat here {
-    }, there{};
-    if (shared.path().empty() || stat(folder.path().c_str(), &here) != 0 ||
-        stat(shared.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
-        GTEST_SKIP() << "no second file system: this user cannot mount a tmpfs, and /dev/shm "
-                        "is missing or on the temporary folder's file system";
-    }
-    moveAcross(FilePath(shared.path()));
 }
 
 TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
@@ -364,6 +373,12 @@ TEST_F(FileOperationsTest, NoBackupTakesTheIndexsName) {
     EXPECT_EQ(backup(write(".backup-index", "a user's file"), true), std::nullopt);
     EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("Backup error ", 0), 0u);
     EXPECT_TRUE(index.isDirectory());
+    // Nor does the backup folder itself, named by a path that ends in ".".
+    FilePath::directory(folder / "inner");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(backup(FilePath(folder / "inner/."), true), std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("Backup error ", 0), 0u);
+    EXPECT_TRUE(index.isDirectory());
     write("notes.txt", "edited");
     EXPECT_EQ(restore(notes, true), notes); // the index is still there
     EXPECT_EQ(readFile(notes.string()), "indexed");
@@ -390,6 +405,11 @@ TEST_F(FileOperationsTest, AContentNameHoldsOnlyTheContentItNames) {
          [&](const FilePath& at) {
              std::filesystem::create_symlink(write("elsewhere.txt", content).string(), at.string());
          }},
+        {"a hard link to a file of the same content",
+         [&](const FilePath& at) {
+             std::filesystem::create_hard_link(write("elsewhere.txt", content).string(),
+                                               at.string());
+         }},
     };
     for (const auto& c : cases) {
         emptyBackups();
@@ -405,6 +425,7 @@ TEST_F(FileOperationsTest, AContentNameHoldsOnlyTheContentItNames) {
             std::filesystem::is_regular_file(std::filesystem::symlink_status(named.string())))
             << c.what;
         EXPECT_EQ(readFile(named.string()), content) << c.what;
+        EXPECT_EQ(std::filesystem::hard_link_count(named.string()), 1u) << c.what;
 
         write("notes.txt", "edited");
         rm(named);
@@ -412,6 +433,23 @@ TEST_F(FileOperationsTest, AContentNameHoldsOnlyTheContentItNames) {
         EXPECT_EQ(restore(notes, true), std::nullopt) << c.what << ", recorded";
         EXPECT_EQ(readFile(notes.string()), "edited") << c.what << ", recorded";
     }
+}
+
+// A file of another user under the content's name (one they could have linked there while
+// the folder was open to others) is neither kept as the backup nor restored.
+TEST_F(FileOperationsTest, AnotherUsersFileIsNoBackup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const auto notes = write("notes.txt", "mine");
+    const auto named = backupPath(notes);
+    std::ofstream(named.string()) << "mine";
+    ASSERT_EQ(::chown(named.string().c_str(), 4242, 4242), 0);
+    EXPECT_EQ(restore(notes, true), std::nullopt);
+    EXPECT_EQ(backup(notes), named);
+    struct stat info {};
+    ASSERT_EQ(::lstat(named.string().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
 // Kills the child once a file in the folder has some but not all of `size` bytes: in the middle
@@ -463,6 +501,49 @@ TEST_F(FileOperationsTest, ABackupKilledInItsCopyLeavesNoPartUnderTheName) {
     EXPECT_EQ(fileSha256(large.string()), digest);
 }
 
+// A restore from a backup folder on another file system, killed in the middle of its copy,
+// leaves the file it was to replace whole; the next restore brings the backup back whole and
+// clears what the killed one left beside the file.
+TEST_F(FileOperationsTest, ARestoreKilledInItsCopyLeavesTheFileWhole) {
+    constexpr std::size_t size = 64 << 20;
+    std::string backedUp(size, 'b'), edited(size, 'e');
+    for (std::size_t at = 0; at < size; at += 4096) {
+        backedUp[at] = edited[at] = static_cast<char>(at / 4096);
+    }
+    const auto digestOf = [](const std::string& text) {
+        return sha256(Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    };
+    const auto backedUpDigest = digestOf(backedUp), editedDigest = digestOf(edited);
+    const auto home = FilePath::directory(folder / "home");
+    const auto large = home / "large.bin";
+    const auto restoreKilled = [&](const FilePath& other) {
+        FilePath::setBackups(privateFolder(other / "backups"));
+        bool caught = false;
+        for (int round = 0; round < 5 && !caught; ++round) {
+            std::ofstream(large.string(), std::ios::binary) << backedUp;
+            ASSERT_TRUE(backup(large));
+            std::ofstream(large.string(), std::ios::binary) << edited;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                restore(large, true);
+                ::_exit(0);
+            }
+            caught = killInTheMiddleOfACopy(child, home, size);
+            const auto left = fileSha256(large.string());
+            EXPECT_TRUE(left == editedDigest || left == backedUpDigest)
+                << "round " << round << ": " << large.fileSize().value_or(-1) << " bytes";
+        }
+        ASSERT_TRUE(caught) << "no restore was caught in the middle of its copy";
+        EXPECT_EQ(restore(large, true), large);
+        EXPECT_EQ(fileSha256(large.string()), backedUpDigest);
+        EXPECT_EQ(namesIn(home.string()), std::set<std::string>{"large.bin"});
+    };
+    if (!onAnotherFileSystem(restoreKilled)) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
 // A file that changes while it is backed up is kept under the name of what was copied, never
 // under the name of content the copy does not hold.
 TEST_F(FileOperationsTest, ABackupOfAChangingFileIsNamedByWhatItCopied) {
@@ -486,11 +567,38 @@ TEST_F(FileOperationsTest, ABackupOfAChangingFileIsNamedByWhatItCopied) {
     writer.join();
 }
 
+// A file that another process writes while it is moved into the backup folder (on the file's
+// own file system) is backed up under the name of what was moved, so that it can be restored.
+TEST_F(FileOperationsTest, AMoveBackupOfAFileBeingWrittenCanBeRestored) {
+    for (int round = 0; round < 4; ++round) {
+        const auto notes = write("notes.txt", std::string(1 << 20, 'n'));
+        std::atomic<bool> done = false;
+        std::thread writer([&, file = FileDescriptor(::open(notes.string().c_str(), O_WRONLY))] {
+            std::mt19937 random(round);
+            const std::string bytes(16, static_cast<char>('a' + round));
+            while (!done) {
+                [[maybe_unused]] const auto wrote =
+                    ::pwrite(file.get(), bytes.data(), bytes.size(), random() % (1 << 20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const auto saved = backup(notes, false, BackupOperation::move);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the writer goes on
+        done = true;
+        writer.join();
+        ASSERT_TRUE(saved) << "round " << round;
+        EXPECT_FALSE(notes.exists()) << "round " << round;
+        EXPECT_EQ(fileSha256(saved->string()), saved->name().substr(6, 64)) << "round " << round;
+        EXPECT_EQ(restore(notes, true), notes) << "round " << round;
+    }
+}
+
 // Across file systems a move backup copies the file aside there, puts it in place and only
 // then removes the original.
 TEST_F(FileOperationsTest, AMoveBackupToAnotherFileSystemCopiesFirst) {
-    const auto moveAcross = [&] {
-        ASSERT_EQ(::chmod(backups.string().c_str(), 0700), 0);
+    const auto moveAcross = [&](const FilePath& other) {
+        const auto backups = privateFolder(other / "backups");
+        FilePath::setBackups(backups);
         const auto notes = write("notes.txt", "moved across");
         const auto named = backupPath(notes);
         EXPECT_EQ(backup(notes, false, BackupOperation::move), named);
@@ -501,20 +609,25 @@ TEST_F(FileOperationsTest, AMoveBackupToAnotherFileSystemCopiesFirst) {
         EXPECT_EQ(restore(notes), notes);
         EXPECT_EQ(readFile(notes.string()), "moved across");
     };
-    if (!testing::withTmpfsAt(backups.string(), moveAcross)) {
-        GTEST_SKIP() << "this user cannot mount a tmpfs for the backup folder";
+    if (!onAnotherFileSystem(moveAcross)) {
+        GTEST_SKIP() << noSecondFileSystem;
     }
 }
 
 // What a backup or a record of the index left when a crash cut it short goes with the next
-// backup; another process's write in flight there stays.
+// backup, whatever name it was written for; another process's write in flight there stays, and
+// so does a backup whose name looks like a temporary.
 TEST_F(FileOperationsTest, TheNextBackupClearsWhatAKilledOneLeft) {
     const auto notes = write("notes.txt", "notes");
-    ASSERT_TRUE(backup(notes)); // makes the index's folder
+    ASSERT_TRUE(backup(notes));                         // makes the index's folder
+    ASSERT_TRUE(backup(write(".plan.Draft1", "plan"))); // .plan_<digest>.Draft1
+    const auto index = backups / ".backup-index";
     const struct Case {
         FilePath folder;
         std::string name;
-    } cases[] = {{backups, backupName(notes)}, {backups / ".backup-index", "paths.json"}};
+    } cases[] = {{backups, backupName(notes)},
+                 {backups, "notes_" + sha256(Data{'o', 'l', 'd'}) + ".txt"}, // an earlier content
+                 {index, "paths.json"}};
     std::vector<std::string> dead;
     std::vector<FileDescriptor> folders;
     std::vector<ReplacingFile> inFlight;
@@ -524,15 +637,15 @@ TEST_F(FileOperationsTest, TheNextBackupClearsWhatAKilledOneLeft) {
         folders.emplace_back(::open(c.folder.string().c_str(), O_RDONLY | O_DIRECTORY));
         inFlight.push_back(*ReplacingFile::create(folders.back().get(), c.name));
     }
-    const auto inBackups = namesIn(backups.string());
-    const auto inIndex = namesIn((backups / ".backup-index").string());
+    auto inBackups = namesIn(backups.string());
+    auto inIndex = namesIn(index.string());
+    for (const auto& name : dead) {
+        inBackups.erase(name);
+        inIndex.erase(name);
+    }
     ASSERT_TRUE(backup(notes, true));
-    auto expected = inBackups;
-    expected.erase(dead[0]);
-    EXPECT_EQ(namesIn(backups.string()), expected);
-    expected = inIndex;
-    expected.erase(dead[1]);
-    EXPECT_EQ(namesIn((backups / ".backup-index").string()), expected);
+    EXPECT_EQ(namesIn(backups.string()), inBackups);
+    EXPECT_EQ(namesIn(index.string()), inIndex);
 }
 
 } // namespace

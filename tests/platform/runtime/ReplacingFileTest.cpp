@@ -69,6 +69,22 @@ TEST_F(ReplacingFileTest, ACleanerTakesOnlyWhatADeadWriterLeft) {
     EXPECT_EQ(namesIn(folder).size(), expected.size() - 1); // the live file took its name
 }
 
+// A file put in place keeping what is there takes only a free name: over an existing file it
+// fails, leaving that file as it was and nothing of the new one.
+TEST_F(ReplacingFileTest, PuttingInPlaceKeepingTakesOnlyAFreeName) {
+    std::ofstream(folder / "a.json") << "old";
+    for (const auto* name : {"a.json", "b.json"}) {
+        auto file = ReplacingFile::create(descriptor.get(), name);
+        ASSERT_TRUE(file && file->write("new"));
+        EXPECT_EQ(file->putInPlace(Durability::unsynced, name, Existing::keep),
+                  std::string(name) == "b.json")
+            << name;
+    }
+    EXPECT_EQ(contentOf(folder / "a.json"), "old");
+    EXPECT_EQ(contentOf(folder / "b.json"), "new");
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"a.json", "b.json"}));
+}
+
 // Each owner of replaced files clears, when it opens them, what a writer that died left
 // beside them, and leaves alone the write another writer has in flight there.
 TEST_F(ReplacingFileTest, EachOwnerClearsOnlyWhatADeadWriterLeftBesideItsFiles) {
