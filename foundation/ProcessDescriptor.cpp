@@ -1,5 +1,6 @@
 #include "foundation/ProcessDescriptor.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -24,14 +25,22 @@ static_assert(sizeof(DescriptorInfo) == 64);
 constexpr unsigned long getInfo = _IOWR(0xFF, 11, DescriptorInfo);
 constexpr std::uint64_t processShown = 1u << 0, exitShown = 1u << 3;
 
+std::atomic<bool> olderKernel = false;
+
 } // namespace
 
 int signalThrough(int descriptor, int number, SignalScope scope) {
+    if (scope == SignalScope::group && olderKernel) {
+        return EINVAL;
+    }
     const unsigned flags = scope == SignalScope::group ? groupScopeFlag : 0;
     return syscall(SYS_pidfd_send_signal, descriptor, number, nullptr, flags) == 0 ? 0 : errno;
 }
 
 std::optional<int> waitStatusOfReaped(int descriptor) {
+    if (olderKernel) {
+        return std::nullopt;
+    }
     // The process counts as reaped a moment before its exit is kept: while the descriptor
     // still shows it, ask again.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -49,6 +58,10 @@ std::optional<int> waitStatusOfReaped(int descriptor) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+}
+
+void answerAsAnOlderKernel(bool older) {
+    olderKernel = older;
 }
 
 } // namespace kelvara

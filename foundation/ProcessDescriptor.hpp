@@ -22,4 +22,9 @@ int signalThrough(int descriptor, int number, SignalScope scope);
 // is not reaped yet it waits up to a second, then answers none.
 std::optional<int> waitStatusOfReaped(int descriptor);
 
+// While set, the two calls above answer as a kernel before Linux 6.9 does: EINVAL for a group,
+// and no kept exit. So a test on a newer kernel can take the paths that older ones leave to
+// the launcher.
+void answerAsAnOlderKernel(bool older);
+
 } // namespace kelvara

@@ -7,10 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <linux/sockios.h>
 #include <mutex>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -192,12 +190,6 @@ void noteDropped(const std::string& name, const std::string& reason) {
     oslog.write(log::LogType::Default, "Dropped a peer of port " + name + ": " + reason);
 }
 
-// How much of what was written to the peer it has not read yet; the most there is when unknown.
-size_t unreadBy(int peer) {
-    int unread = 0;
-    return ioctl(peer, SIOCOUTQ, &unread) == 0 ? static_cast<size_t>(unread) : SIZE_MAX;
-}
-
 int milliseconds(double seconds) {
     return seconds <= 0 ? 0 : static_cast<int>(std::min(seconds * 1000, 2e9));
 }
@@ -314,17 +306,13 @@ void MessagePortListener::restartPatience(int peer) {
     if (!waiting.patience || !timers.reschedule(*waiting.patience, deadline)) {
         waiting.patience = timers.schedule(deadline, [this, peer] { outOfTime(peer); });
     }
-    if (waiting.reply) {
-        waiting.reply->unread = unreadBy(peer);
-    }
 }
 
 void MessagePortListener::outOfTime(int peer) {
     const auto& waiting = peers_.at(peer);
-    // A peer may read without the socket making room for more (it frees room in large
-    // steps): what it took meanwhile counts.
-    if (waiting.reply && unreadBy(peer) < waiting.reply->unread) {
-        restartPatience(peer);
+    // The socket calls for more only once much of its buffer is free: whether it takes more
+    // now tells whether the peer read meanwhile.
+    if (waiting.reply && writeTo(peer)) {
         return;
     }
     const auto patience = std::to_string(peerPatience.count()) + " ms";
@@ -392,9 +380,12 @@ void MessagePortListener::readFrom(int peer) {
 
 bool MessagePortListener::Reply::writeSome(int peer) {
     while (!taken()) {
+        // Up to the end of the piece in which it stands.
+        const size_t end = std::min(size(), (sent / replyPiece + 1) * replyPiece);
         const size_t headerSent = std::min(sent, header.size()), dataSent = sent - headerSent;
-        iovec parts[2] = {{header.data() + headerSent, header.size() - headerSent},
-                          {data.data() + dataSent, data.size() - dataSent}};
+        const size_t headerEnd = std::min(end, header.size()), dataEnd = end - headerEnd;
+        iovec parts[2] = {{header.data() + headerSent, headerEnd - headerSent},
+                          {data.data() + dataSent, dataEnd - dataSent}};
         msghdr message{};
         message.msg_iov = parts;
         message.msg_iovlen = 2;
@@ -474,16 +465,18 @@ void MessagePortListener::awaitTaking(int peer, Reply reply) {
     restartPatience(peer);
 }
 
-void MessagePortListener::writeTo(int peer) {
+bool MessagePortListener::writeTo(int peer) {
     auto& reply = *peers_.at(peer).reply;
     const size_t before = reply.sent;
     if (!reply.writeSome(peer) || reply.taken()) {
         drop(peer); // gone, or taken whole
-        return;
+        return true;
     }
-    if (reply.sent > before) {
-        restartPatience(peer);
+    if (reply.sent == before) {
+        return false;
     }
+    restartPatience(peer);
+    return true;
 }
 
 std::unique_ptr<RemotePort> RemotePort::connect(const std::string& name) {

@@ -44,11 +44,12 @@ std::optional<std::string> portSocketPath(const std::string& name);
 //
 // What peers can hold is bounded: a peer is dropped when it sends nothing for `peerPatience`,
 // when its message has not arrived whole `arrivalLimit` after it connected (however steadily it
-// trickles), when it takes none of its reply for `peerPatience` (a reader that keeps taking
-// keeps its place), when `maximumPeers` others are already waiting (for their message or for
-// their reply to be taken), or when the data its message announces or its reply carries would
-// take the data held for the waiting peers past `maximumHeldBytes`. A reply larger than a
-// message may carry is never sent. Each such drop is logged.
+// trickles), when it takes less than a `replyPiece` of its reply in `peerPatience` (a reader
+// that keeps taking keeps its place, however slowly it reads), when `maximumPeers` others are
+// already waiting (for their message or for their reply to be taken), or when the data its
+// message announces or its reply carries would take the data held for the waiting peers past
+// `maximumHeldBytes`. A reply larger than a message may carry is never sent. Each such drop is
+// logged.
 //
 // Patience and limits are the machine's own time (runtime::RealTimeTimers), not the main
 // executor's clock: the peers are other processes.
@@ -60,6 +61,8 @@ public:
     static constexpr std::chrono::milliseconds arrivalLimit{10000};
     static constexpr size_t maximumPeers = 16;
     static constexpr size_t maximumHeldBytes = 2 * size_t{maximumMessageBytes};
+    // A reply goes to its peer's socket in pieces of this size.
+    static constexpr size_t replyPiece = 4096;
 
     // Nothing when the name is taken by a live listener (a stale socket of a listener that is
     // gone is replaced) or the socket cannot be made.
@@ -75,14 +78,22 @@ public:
 
 private:
     // What a peer has still to take of its reply: the fixed part, then the data.
+    //
+    // What the peer took is learnt from the socket taking more. A stream socket keeps what is
+    // written in buffers, frees a buffer only once its reader has read all of it, and takes a
+    // write only while what it holds is below its size. So once it has refused a write, taking
+    // one is the sign that the peer read. Each write is one piece, in a buffer of its own
+    // (unpieced, a buffer holds tens of KiB, in which a slow reader could spend its whole
+    // patience): a peer that read a piece's worth has ended one, which lets the next write
+    // through. What the socket holds unread (SIOCOUTQ) counts whole buffers as well.
     struct Reply {
         std::array<std::uint8_t, 5> header;
         Bytes data;
         size_t sent = 0;
-        size_t unread = 0; // what the peer had not read of it when its patience last restarted
         size_t size() const { return header.size() + data.size(); }
         bool taken() const { return sent == size(); }
-        // Writes what the peer's socket takes now; false when the peer is gone.
+        // Writes what the peer's socket takes now, a piece at a time, until it takes no more;
+        // false when the peer is gone.
         bool writeSome(int peer);
     };
     // A peer whose message is still arriving, or whose reply it has not taken whole.
@@ -112,7 +123,9 @@ private:
     void dropForBound(int peer, const std::string& reason);
     void answer(int peer);
     void awaitTaking(int peer, Reply reply);
-    void writeTo(int peer);
+    // Writes what the peer's socket takes now; true when it took some (the peer read since the
+    // last write) or the peer is done with (its reply taken whole, or gone).
+    bool writeTo(int peer);
 
     int fd_;
     std::string name_;

@@ -469,23 +469,34 @@ TEST_F(LocalMachPortTest, APeerThatKeepsReadingGetsItsWholeReplyHoweverLongItTak
     }
     auto server = LocalMachPort::make(name);
     server->listen([&](const std::optional<Data>&) { return std::optional(reply); });
-    RawPeer peer(*platform::ipc::portSocketPath(name));
-    peer.ask("x");
     // A piece at a time, each within the patience, far longer in all than a message may take
-    // to arrive.
-    std::string got;
-    auto elapsed = 0ms;
-    while (got.size() < 5 + reply.size()) {
-        ASSERT_TRUE(pump([&] { return peer.readable(); })) << got.size();
-        const auto piece = peer.read(64u << 10);
-        ASSERT_FALSE(piece.empty()) << "dropped after " << got.size() << " bytes";
-        got += piece;
-        ExecutorDriver::shared().advance(MessagePortListener::peerPatience - 1ms);
-        elapsed += MessagePortListener::peerPatience - 1ms;
+    // to arrive; down to the least a reader must take in each patience, a piece of the reply.
+    const struct {
+        size_t piece;
+        std::chrono::milliseconds every;
+    } readers[] = {
+        {64u << 10, MessagePortListener::peerPatience - 1ms},
+        {16u << 10, 500ms},
+        {MessagePortListener::replyPiece, MessagePortListener::peerPatience - 1ms},
+    };
+    for (const auto& reader : readers) {
+        RawPeer peer(*platform::ipc::portSocketPath(name));
+        peer.ask("x");
+        std::string got;
+        auto elapsed = 0ms;
+        while (got.size() < 5 + reply.size()) {
+            ASSERT_TRUE(pump([&] { return peer.readable(); })) << got.size();
+            const auto piece = peer.read(reader.piece);
+            ASSERT_FALSE(piece.empty())
+                << "reading " << reader.piece << " bytes at a time, dropped after " << got.size();
+            got += piece;
+            ExecutorDriver::shared().advance(reader.every);
+            elapsed += reader.every;
+        }
+        EXPECT_GT(elapsed, MessagePortListener::arrivalLimit);
+        EXPECT_EQ(got.substr(0, 5), (std::string{1, 0, 0, 16, 0}));
+        EXPECT_TRUE(got.substr(5) == std::string(reply.begin(), reply.end())) << reader.piece;
     }
-    EXPECT_GT(elapsed, MessagePortListener::arrivalLimit);
-    EXPECT_EQ(got.substr(0, 5), (std::string{1, 0, 0, 16, 0}));
-    EXPECT_EQ(got.substr(5), std::string(reply.begin(), reply.end()));
     EXPECT_EQ(dropsLogged(""), 0u);
 }
 

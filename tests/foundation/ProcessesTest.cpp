@@ -1,6 +1,7 @@
 #include "foundation/Processes.hpp"
 
 #include "TemporaryFolder.hpp"
+#include "foundation/ProcessDescriptor.hpp"
 #include "tests/support/ChildProcesses.hpp"
 #include "tests/support/EnvironmentVariable.hpp"
 
@@ -184,7 +185,28 @@ std::optional<std::string> writtenOnceEnded(const std::string& command, bool byT
     return inheritors.writtenUntilAllEnd();
 }
 
-TEST(Processes, EndingAProgramEndsWhatItStartedInItsGroup) {
+// While it lives, the launcher takes the paths of a kernel that neither reaches a group nor
+// keeps an exit through a process descriptor (before Linux 6.9).
+class AsAnOlderKernel {
+public:
+    explicit AsAnOlderKernel(bool older = true) { answerAsAnOlderKernel(older); }
+    ~AsAnOlderKernel() { answerAsAnOlderKernel(false); }
+    AsAnOlderKernel(const AsAnOlderKernel&) = delete;
+    AsAnOlderKernel& operator=(const AsAnOlderKernel&) = delete;
+};
+
+// Ending a program, on this kernel and on an older one.
+class EndingAProgram : public ::testing::TestWithParam<bool> {
+protected:
+    const AsAnOlderKernel kernel{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Processes, EndingAProgram, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "OnAnOlderKernel" : "OnThisKernel");
+                         });
+
+TEST_P(EndingAProgram, EndsWhatItStartedInItsGroup) {
     // Each command starts a child that would sleep for a minute, then says so ("x").
     const struct {
         const char* how;
@@ -202,7 +224,7 @@ TEST(Processes, EndingAProgramEndsWhatItStartedInItsGroup) {
     }
 }
 
-TEST(Processes, WhatTheProgramStartedHasItsGraceOnceTheProgramHasEnded) {
+TEST_P(EndingAProgram, GivesWhatItStartedItsGraceOnceTheProgramHasEnded) {
     // The program's child takes 0.2 s to end on the request, then says so ("x"); the program
     // itself ends at once on it, or has ended already.
     const std::string child =
@@ -221,6 +243,25 @@ TEST(Processes, WhatTheProgramStartedHasItsGraceOnceTheProgramHasEnded) {
         EXPECT_EQ(writtenOnceEnded(c.command, c.byTerminate), std::optional<std::string>("rx"))
             << c.how;
     }
+}
+
+TEST_P(EndingAProgram, ReportsHowItEnded) {
+    const struct {
+        const char* command;
+        std::optional<int> status;
+    } cases[] = {
+        {"trap 'exit 3' TERM; printf r > $0; while :; do sleep 0.05; done", 3},
+        {"trap '' TERM; printf r > $0; while :; do sleep 0.05; done", std::nullopt}, // killed
+    };
+    for (const auto& c : cases) {
+        Inheritors inheritors;
+        const auto process = launchProcess("/bin/sh", {"-c", c.command, inheritors.path()});
+        ASSERT_TRUE(process && inheritors.written()) << c.command;
+        process->terminate(0.5);
+        EXPECT_TRUE(process->waitUntilExit(-1)) << c.command; // reaped
+        EXPECT_EQ(process->exitStatus(), c.status) << c.command;
+    }
+    EXPECT_TRUE(noChildLeft());
 }
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -443,6 +484,17 @@ TEST_F(IgnoredChildSignal, TheExitIsStillReported) {
     ASSERT_TRUE(process);
     EXPECT_TRUE(process->waitUntilExit(10.0));
     EXPECT_EQ(process->exitStatus(), 7);
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(IgnoredChildSignal, AnExitTheKernelDoesNotKeepIsAFailure) {
+    // Nobody can learn the exit of a child the kernel reaped: it is no success.
+    const AsAnOlderKernel older;
+    EXPECT_FALSE(shell("/bin/sh", "true", 10.0).success);
+    const auto process = launchProcess("/bin/sh", {"-c", "exit 0"});
+    ASSERT_TRUE(process);
+    EXPECT_TRUE(process->waitUntilExit(10.0));
+    EXPECT_EQ(process->exitStatus(), std::nullopt);
     EXPECT_TRUE(noChildLeft());
 }
 
