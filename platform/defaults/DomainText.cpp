@@ -1,5 +1,6 @@
 #include "platform/defaults/DomainText.hpp"
 
+#include "platform/defaults/BoundedReport.hpp"
 #include "platform/defaults/JsonPointer.hpp"
 #include "platform/defaults/OverflowingNumbers.hpp"
 #include "platform/defaults/StorableValue.hpp"
@@ -251,6 +252,22 @@ json toJson(const PlistValue& value) {
 
 bool isTag(std::string_view key) {
     return key == kDataTag || key == kDateTag;
+}
+
+void reportDropped(const std::string& file, const std::vector<DroppedEntry>& dropped) {
+    const std::string holds = "the settings file " + file + " holds ";
+    logBounded(
+        dropped.size(),
+        [&](size_t i) {
+            const auto& entry = dropped[i];
+            return holds + "an unreadable value for \"" + entry.key + "\"" +
+                   (entry.within.empty() ? "; the key reads as unset"
+                                         : " at " + entry.within + "; that entry is left out");
+        },
+        [&](size_t rest) {
+            return holds + std::to_string(rest) +
+                   " more unreadable values; each costs only its key or entry";
+        });
 }
 
 std::optional<DomainReading> readDomainText(std::string_view text, std::string* error) {

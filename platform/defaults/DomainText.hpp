@@ -31,6 +31,9 @@ struct DomainReading {
     std::vector<DroppedEntry> dropped;
 };
 
+// Logs what reading the file dropped: each of the first few values, then how many more.
+void reportDropped(const std::string& file, const std::vector<DroppedEntry>& dropped);
+
 // Reads a domain's text without recursion, within the store's limits. Nothing when the text
 // is not one JSON object; `error` then says why.
 std::optional<DomainReading> readDomainText(std::string_view text, std::string* error = nullptr);

@@ -10,7 +10,8 @@ namespace platform::defaults {
 // "/name" for a dictionary's entry).
 using LeftOut = std::vector<std::string>;
 
-// Logs what the key's stored value left out. A value is decoded at every read and for every
+// Logs what the key's stored value left out, the first few entries by name and the rest by
+// their count. A value is decoded at every read and for every
 // subscriber's change record, old value included: the same entries of a key are reported once,
 // until it leaves out others.
 void reportLeftOut(const std::string& key, const LeftOut& leftOut);

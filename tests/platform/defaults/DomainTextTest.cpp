@@ -1,6 +1,7 @@
 #include "platform/defaults/DomainText.hpp"
 
 #include "platform/defaults/StorableValue.hpp"
+#include "platform/log/SystemLog.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -155,6 +156,33 @@ TEST(DomainText, NumbersThatFitAreKeptBesideOnesThatDoNot) {
                                                        {"past64", 0x1p64},
                                                        {"below", -0x1p63}}));
     EXPECT_EQ(reading->dropped, (std::vector<DroppedEntry>{{"huge", ""}}));
+}
+
+// However many values a file loses, the log names the first few and counts the rest.
+TEST(DomainText, ManyUnreadableValuesAreLoggedInAFewLines) {
+    const std::vector<std::pair<int, std::vector<std::string>>> cases{
+        {2, {"/0", "/1"}},
+        {10, {"/0", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9"}},
+        {25, {"/0", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "15 more"}},
+    };
+    for (const auto& [nulls, logged] : cases) {
+        std::string list = "null";
+        for (int i = 1; i < nulls; ++i) {
+            list += ", null";
+        }
+        auto reading = readDomainText(R"({"list": [)" + list + "]}");
+        ASSERT_TRUE(reading);
+        platform::log::SystemLog::shared().clearCaptured();
+        reportDropped("settings.json", reading->dropped);
+        std::vector<std::string> said;
+        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+            said.push_back(entry.text);
+        }
+        ASSERT_EQ(said.size(), logged.size()) << nulls;
+        for (size_t i = 0; i < said.size(); ++i) {
+            EXPECT_NE(said[i].find(logged[i]), std::string::npos) << said[i];
+        }
+    }
 }
 
 TEST(DomainText, NestingUpToTheLimitIsKept) {
