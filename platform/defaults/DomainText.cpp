@@ -1,9 +1,9 @@
 #include "platform/defaults/DomainText.hpp"
 
-#include "platform/defaults/BoundedReport.hpp"
 #include "platform/defaults/JsonPointer.hpp"
 #include "platform/defaults/OverflowingNumbers.hpp"
 #include "platform/defaults/StorableValue.hpp"
+#include "platform/defaults/StoreLog.hpp"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -30,6 +30,24 @@ protected:
     }
 };
 
+// A stored value a typed key cannot read leaves the key on its default and is said once for
+// each value the key holds in turn, however often it is read.
+TEST_F(KeyTest, AValueOfTheWrongTypeIsLoggedOncePerValue) {
+    Key<bool> flag("flagHoldingOtherThanABool", false, store.get());
+    platform::log::SystemLog::shared().clearCaptured();
+    for (const PlistValue& stored : {PlistValue("yes"), PlistValue(1), PlistValue(true)}) {
+        store->set(flag.name(), stored);
+        Defaults::get(flag);
+        Defaults::get(flag);
+    }
+    store->set(flag.name(), 1); // the value said last, once more after another
+    Defaults::get(flag);
+    EXPECT_FALSE(Defaults::get(flag));
+    const std::string wrongType = "the setting \"flagHoldingOtherThanABool\" holds a value of "
+                                  "the wrong type; the setting reads as its default";
+    EXPECT_EQ(logged(), (std::vector<std::string>{wrongType, wrongType}));
+}
+
 // However many entries a stored collection leaves out, the log names the first few and counts
 // the rest.
 TEST_F(KeyTest, ManyEntriesLeftOutAreLoggedInAFewLines) {

@@ -1,4 +1,4 @@
-#include "platform/defaults/BoundedReport.hpp"
+#include "platform/defaults/StoreLog.hpp"
 
 #include "platform/log/SystemLog.hpp"
 
@@ -6,15 +6,18 @@
 
 namespace platform::defaults {
 
+void logStoreError(std::string text) {
+    log::OSLog("platform.defaults", "default").write(log::LogType::Error, std::move(text));
+}
+
 void logBounded(size_t count, const std::function<std::string(size_t)>& line,
                 const std::function<std::string(size_t)>& rest) {
-    const log::OSLog store("platform.defaults", "default");
     const size_t named = std::min(count, maxLinesPerReport);
     for (size_t i = 0; i < named; ++i) {
-        store.write(log::LogType::Error, line(i));
+        logStoreError(line(i));
     }
     if (count > named) {
-        store.write(log::LogType::Error, rest(count - named));
+        logStoreError(rest(count - named));
     }
 }
 
