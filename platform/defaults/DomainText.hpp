@@ -14,9 +14,9 @@ namespace platform::defaults {
 bool isTag(std::string_view key);
 
 // A value that could not be read (a broken tagged value, a null, nesting beyond the limit, a
-// number beyond a double). It costs the innermost entry that holds it, a
-// key of the domain or one entry of a dictionary or an array inside a key's value, and nothing
-// else: one bad curve point does not cost the others.
+// number beyond a double). It costs the innermost entry that holds it, a key of the domain or
+// one entry of a dictionary or an array inside a key's value, and nothing else: one bad curve
+// point does not cost the others.
 struct DroppedEntry {
     std::string key;
     // Where in the key's value, as a JSON pointer ("/A-UUID", "/list/2"; an array's entry by
