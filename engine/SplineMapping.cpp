@@ -94,14 +94,11 @@ PlistCoding<noctavo::SplineMappings>::decode(const PlistValue& value, LeftOut* l
     noctavo::SplineMappings mappings;
     for (const auto& [uuid, item] : *dictionary) {
         const auto* text = item.getIf<std::string>();
-        if (!text) {
-            if (leftOut) {
-                leftOut->push_back(platform::defaults::jsonPointerStep(uuid));
-            }
-            continue;
-        }
-        if (auto mapping = noctavo::SplineMapping::fromJSONText(*text)) {
+        if (auto mapping = text ? noctavo::SplineMapping::fromJSONText(*text) : std::nullopt) {
             mappings.emplace(uuid, *mapping);
+        } else if (leftOut) {
+            leftOut->push_back({jsonPointerStep(uuid), text ? LeftOutEntry::Why::unreadable
+                                                            : LeftOutEntry::Why::wrongType});
         }
     }
     return mappings;

@@ -39,8 +39,8 @@ inline constexpr size_t maxStoredSplineMappings = 10'000;
 namespace platform::defaults {
 
 // "brightnessSplineMapping": a dictionary from display UUID to the JSON text of one point.
-// Entries that do not decode are dropped on reading, each alone: a text that is not a point
-// silently, an entry that is not text reported in `leftOut`. Entries that cannot be encoded
+// Entries that do not decode are dropped on reading, each alone and reported in `leftOut`:
+// an entry that is not text, and a text that is not a point. Entries that cannot be encoded
 // are reported on standard output and left out of the written dictionary.
 template <>
 struct PlistCoding<noctavo::SplineMappings> {

@@ -121,12 +121,7 @@ DomainFile::Contents DomainFile::read() const {
     if (!reading) {
         return {{}, moveAside(problem) ? Status::MovedAside : Status::Unreadable};
     }
-    for (const auto& entry : reading->dropped) {
-        logError("the settings file " + path_.string() + " holds an unreadable value for \"" +
-                 entry.key + "\"" +
-                 (entry.within.empty() ? "; the key reads as unset"
-                                       : " at " + entry.within + "; that entry is left out"));
-    }
+    reportDropped(path_.string(), reading->dropped);
     return {std::move(reading->values), Status::Loaded};
 }
 

@@ -3,9 +3,11 @@
 #include "platform/defaults/JsonPointer.hpp"
 #include "platform/defaults/OverflowingNumbers.hpp"
 #include "platform/defaults/StorableValue.hpp"
+#include "platform/defaults/StoreLog.hpp"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace platform::defaults {
 
@@ -76,8 +78,11 @@ public:
     bool null() override { return drop(); }
     bool boolean(bool v) override { return add(PlistValue(v)); }
     bool number_integer(number_integer_t v) override { return add(PlistValue(int64_t{v})); }
+    // The store keeps no unsigned integers: one beyond a 64-bit signed integer is kept as the
+    // nearest double, as the parser keeps every larger integer.
     bool number_unsigned(number_unsigned_t v) override {
-        return v > uint64_t(INT64_MAX) ? drop() : add(PlistValue(static_cast<int64_t>(v)));
+        return std::in_range<int64_t>(v) ? add(PlistValue(static_cast<int64_t>(v)))
+                                         : add(PlistValue(static_cast<double>(v)));
     }
     bool number_float(number_float_t v, const string_t&) override {
         return std::isfinite(v) ? add(PlistValue(v)) : drop();
@@ -140,6 +145,7 @@ private:
     struct Frame {
         std::variant<PlistValue::Array, PlistValue::Dictionary> container;
         std::string key;        // of a dictionary: the entry being read
+        size_t place = 0;       // of an array: the entry being read, as the file places it
         bool lostEntry = false; // an entry was dropped
         bool lostTag = false;   // an entry named by a tag was dropped
         size_t dropsBefore = 0; // the values dropped before this level opened
@@ -180,11 +186,11 @@ private:
         DroppedEntry entry{frames_.front().key, {}};
         for (size_t level = 1; level < frames_.size(); ++level) {
             const auto& frame = frames_[level];
-            const auto* array = std::get_if<PlistValue::Array>(&frame.container);
-            entry.within +=
-                array ? "/" + std::to_string(array->size()) : jsonPointerStep(frame.key);
+            const bool array = std::holds_alternative<PlistValue::Array>(frame.container);
+            entry.within += array ? "/" + std::to_string(frame.place) : jsonPointerStep(frame.key);
         }
         auto& innermost = frames_.back();
+        ++innermost.place;
         innermost.lostEntry = true;
         innermost.lostTag = innermost.lostTag ||
                             (std::holds_alternative<PlistValue::Dictionary>(innermost.container) &&
@@ -201,6 +207,7 @@ private:
             return false;
         }
         auto& frame = frames_.back();
+        ++frame.place;
         if (auto* array = std::get_if<PlistValue::Array>(&frame.container)) {
             array->push_back(std::move(value));
         } else {
@@ -245,6 +252,22 @@ json toJson(const PlistValue& value) {
 
 bool isTag(std::string_view key) {
     return key == kDataTag || key == kDateTag;
+}
+
+void reportDropped(const std::string& file, const std::vector<DroppedEntry>& dropped) {
+    const std::string holds = "the settings file " + file + " holds ";
+    logBounded(
+        dropped.size(),
+        [&](size_t i) {
+            const auto& entry = dropped[i];
+            return holds + "an unreadable value for \"" + entry.key + "\"" +
+                   (entry.within.empty() ? "; the key reads as unset"
+                                         : " at " + entry.within + "; that entry is left out");
+        },
+        [&](size_t rest) {
+            return holds + std::to_string(rest) +
+                   " more unreadable values; each costs only its key or entry";
+        });
 }
 
 std::optional<DomainReading> readDomainText(std::string_view text, std::string* error) {

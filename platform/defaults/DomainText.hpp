@@ -14,13 +14,14 @@ namespace platform::defaults {
 bool isTag(std::string_view key);
 
 // A value that could not be read (a broken tagged value, a null, nesting beyond the limit, a
-// number beyond a double or a 64-bit integer). It costs the innermost entry that holds it, a
-// key of the domain or one entry of a dictionary or an array inside a key's value, and nothing
-// else: one bad curve point does not cost the others.
+// number beyond a double). It costs the innermost entry that holds it, a key of the domain or
+// one entry of a dictionary or an array inside a key's value, and nothing else: one bad curve
+// point does not cost the others.
 struct DroppedEntry {
     std::string key;
-    // Where in the key's value, as a JSON pointer ("/A-UUID", "/list/2"); empty when the
-    // key's whole value is lost.
+    // Where in the key's value, as a JSON pointer ("/A-UUID", "/list/2"; an array's entry by
+    // its place in the file, dropped entries before it counted); empty when the key's whole
+    // value is lost.
     std::string within;
     bool operator==(const DroppedEntry&) const = default;
 };
@@ -29,6 +30,9 @@ struct DomainReading {
     PlistValue::Dictionary values;
     std::vector<DroppedEntry> dropped;
 };
+
+// Logs what reading the file dropped: each of the first few values, then how many more.
+void reportDropped(const std::string& file, const std::vector<DroppedEntry>& dropped);
 
 // Reads a domain's text without recursion, within the store's limits. Nothing when the text
 // is not one JSON object; `error` then says why.

@@ -38,16 +38,19 @@ public:
         auto& source = store();
         return suite_ == Suite::Standard ? source.object(name_) : source.objectInGlobalSuite(name_);
     }
+    // A stored value of the wrong type reads as the default, and is logged.
     T decode(const std::optional<PlistValue>& value) const {
         if (value) {
             if (auto decoded = decodeStored(*value))
                 return *decoded;
+            reportWrongType(name_, *value);
         }
         return defaultValue_;
     }
 
 private:
-    // A collection that leaves out entries of the wrong type says where, and each is logged.
+    // A collection that leaves out entries says where, and each is logged; a value that does
+    // not decode at all is logged by the caller.
     std::optional<T> decodeStored(const PlistValue& value) const {
         if constexpr (requires(LeftOut * leftOut) { PlistCoding<T>::decode(value, leftOut); }) {
             LeftOut leftOut;

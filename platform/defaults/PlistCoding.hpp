@@ -99,7 +99,7 @@ struct PlistCoding<std::set<T>> {
             if (auto decoded = PlistCoding<T>::decode((*array)[i])) {
                 result.insert(std::move(*decoded));
             } else if (leftOut) {
-                leftOut->push_back("/" + std::to_string(i));
+                leftOut->push_back({"/" + std::to_string(i)});
             }
         }
         return result;

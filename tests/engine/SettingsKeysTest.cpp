@@ -50,8 +50,10 @@ TEST(SettingsKeys, EmptyMappingIsWrittenNotRemoved) {
               PlistValue(PlistValue::Dictionary{}));
 }
 
+// Each point that does not decode is dropped alone, and said once however often it is read.
 TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
     const testsupport::SettingsScope settings;
+    platform::log::SystemLog::shared().clearCaptured();
     store().set("brightnessSplineMapping",
                 PlistValue::Dictionary{
                     {"good", R"({"average":0.5,"target":0.25})"},
@@ -66,6 +68,18 @@ TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
                 });
     auto read = Defaults::get(SettingsKeys::brightnessSplineMapping());
     EXPECT_EQ(read, (SplineMappings{{"good", {0.5f, 0.25f}}, {"reversed", {0.25f, 0.75f}}}));
+    Defaults::get(SettingsKeys::brightnessSplineMapping()); // read again: said already
+    std::vector<std::string> logged;
+    for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+        logged.push_back(entry.text);
+    }
+    std::vector<std::string> expected;
+    for (const char* at : {"/huge", "/lacksTarget", "/negative", "/notJSON", "/outOfRange",
+                           "/trailingValue", "/twoPoints"}) {
+        expected.push_back("the setting \"brightnessSplineMapping\" holds an unreadable value at " +
+                           std::string(at) + "; that entry is left out");
+    }
+    EXPECT_EQ(logged, expected);
 }
 
 TEST(SettingsKeys, CurveMappingOfTheWrongShapeReadsEmpty) {

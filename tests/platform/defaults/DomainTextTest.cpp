@@ -1,6 +1,7 @@
 #include "platform/defaults/DomainText.hpp"
 
 #include "platform/defaults/StorableValue.hpp"
+#include "platform/log/SystemLog.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -75,7 +76,6 @@ TEST(DomainText, AnUnreadableValueCostsOnlyItsEntry) {
         {"data that is not text", R"({"$data": 12})", {}, {""}},
         {"a date that is not a number", R"({"$date": "today"})", {}, {""}},
         {"null (how a non-finite number was once written)", "null", {}, {""}},
-        {"an integer beyond 64 bits", "18446744073709551615", {}, {""}},
         {"a number beyond a double", "1e999", {}, {""}},
         {"a negative number beyond a double", "-1e999", {}, {""}},
         {"an integer beyond a double", fourHundredDigits, {}, {""}},
@@ -92,10 +92,19 @@ TEST(DomainText, AnUnreadableValueCostsOnlyItsEntry) {
          R"({"A": "{\"average\":0.5,\"target\":0.25}", "B": 1e999, "C": "x"})",
          PlistValue::Dictionary{{"A", R"({"average":0.5,"target":0.25})"}, {"C", "x"}},
          {"/B"}},
+        // An array's entries are named by their places in the file, dropped ones counted.
         {"numbers beyond a double in a list",
          R"(["A", -1e999, "B", 2e308])",
          PlistValue::Array{"A", "B"},
-         {"/1", "/2"}},
+         {"/1", "/3"}},
+        {"a list of numbers beyond a double alone",
+         "[1e999,-1e999,1E+999]",
+         PlistValue::Array{},
+         {"/0", "/1", "/2"}},
+        {"nulls in a list and in a list inside it",
+         R"([null, [1, null], null])",
+         PlistValue::Array{PlistValue::Array{1}},
+         {"/0", "/1/1", "/2"}},
         {"a key spelt with the pointer's own signs",
          R"({"a/b~c": null, "d": 1})",
          PlistValue::Dictionary{{"d", 1}},
@@ -128,19 +137,52 @@ TEST(DomainText, AnUnreadableValueCostsOnlyItsEntry) {
     }
 }
 
-// Numbers that fit a double are read as they are, also beside one that does not; text that
-// only looks like a number is text.
+// Numbers that fit a double are read as they are, also beside one that does not; integers
+// beyond a 64-bit one, of either sign, are doubles; text that only looks like a number is text.
 TEST(DomainText, NumbersThatFitAreKeptBesideOnesThatDoNot) {
     auto reading = readDomainText(
         R"({"huge": 1e999, "big": 1.7976931348623157e308, "tiny": 1e-400, "negative": -0.5,)"
-        R"( "text": "1e999 \" 1e999", "count": 12})");
+        R"( "text": "1e999 \" 1e999", "count": 12, "past": 9223372036854775808,)"
+        R"( "unsigned": 18446744073709551615, "past64": 18446744073709551616,)"
+        R"( "below": -9223372036854775809})");
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->values, (PlistValue::Dictionary{{"big", 1.7976931348623157e308},
                                                        {"tiny", 0.0},
                                                        {"negative", -0.5},
                                                        {"text", "1e999 \" 1e999"},
-                                                       {"count", 12}}));
+                                                       {"count", 12},
+                                                       {"past", 0x1p63},
+                                                       {"unsigned", 0x1p64},
+                                                       {"past64", 0x1p64},
+                                                       {"below", -0x1p63}}));
     EXPECT_EQ(reading->dropped, (std::vector<DroppedEntry>{{"huge", ""}}));
+}
+
+// However many values a file loses, the log names the first few and counts the rest.
+TEST(DomainText, ManyUnreadableValuesAreLoggedInAFewLines) {
+    const std::vector<std::pair<int, std::vector<std::string>>> cases{
+        {2, {"/0", "/1"}},
+        {10, {"/0", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9"}},
+        {25, {"/0", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "15 more"}},
+    };
+    for (const auto& [nulls, logged] : cases) {
+        std::string list = "null";
+        for (int i = 1; i < nulls; ++i) {
+            list += ", null";
+        }
+        auto reading = readDomainText(R"({"list": [)" + list + "]}");
+        ASSERT_TRUE(reading);
+        platform::log::SystemLog::shared().clearCaptured();
+        reportDropped("settings.json", reading->dropped);
+        std::vector<std::string> said;
+        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
+            said.push_back(entry.text);
+        }
+        ASSERT_EQ(said.size(), logged.size()) << nulls;
+        for (size_t i = 0; i < said.size(); ++i) {
+            EXPECT_NE(said[i].find(logged[i]), std::string::npos) << said[i];
+        }
+    }
 }
 
 TEST(DomainText, NestingUpToTheLimitIsKept) {
