@@ -62,21 +62,30 @@ struct Options {
     bool help = false;
 };
 
-// Why the settings folder cannot hold the settings, or nothing. It need not be there yet, but
-// what is there, or else the nearest part of its path that is, must be a folder: otherwise
-// every save fails and every change is lost when the program ends. What cannot be looked at
-// (no permission) is left for the saves to report.
-std::optional<std::string> settingsFolderProblem() {
+// Whether the settings folder can hold the settings. It need not be there yet, but what is
+// there, or else the nearest part of its path that is, must be a folder or a link to one: a
+// file, a link that leads nowhere or a loop of links makes every save fail, and every change
+// is lost when the program ends. What cannot be looked at (no permission) is left for the
+// saves to report.
+bool settingsFolderUsable(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
-    const fs::path folder = platform::defaults::UserDefaults::configurationFolder();
     std::error_code error;
     fs::path path = fs::absolute(folder, error);
-    auto status = fs::status(path, error);
-    while (status.type() == fs::file_type::not_found && path.has_relative_path()) {
+    while (fs::symlink_status(path, error).type() == fs::file_type::not_found &&
+           path.has_relative_path()) {
         path = path.parent_path();
-        status = fs::status(path, error);
     }
-    if (!fs::exists(status) || fs::is_directory(status)) {
+    const auto status = fs::status(path, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return false;
+    }
+    return !fs::status_known(status) || fs::is_directory(status);
+}
+
+// Why the settings folder cannot hold the settings, or nothing.
+std::optional<std::string> settingsFolderProblem() {
+    const auto folder = platform::defaults::UserDefaults::configurationFolder();
+    if (settingsFolderUsable(folder)) {
         return std::nullopt;
     }
     const auto shown = platform::sim::printable(folder.string());

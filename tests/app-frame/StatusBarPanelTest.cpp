@@ -51,6 +51,19 @@ TEST_F(StatusBarPanel, TheItemTogglesThePanelUnderItselfAndTearsItDownLater) {
     EXPECT_NE(panel(), first);
 }
 
+// Whatever resized the panel while it showed, it takes its content's size again at its next
+// show, even though the content has not changed.
+TEST_F(StatusBarPanel, EachShowFitsThePanelToItsContentAgain) {
+    clickItem();
+    panel()->resizeToScreenHeight(nullptr, false);
+    ASSERT_EQ(panel()->frame().height(), visible.height());
+    clickItem();
+    clickItem();
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(panel()->frame().size, (platform::Size{300, 200}));
+    EXPECT_EQ(panel()->frame().maxY(), visible.maxY() - 1);
+}
+
 TEST_F(StatusBarPanel, ShowingAgainWithinTheTeardownDelayReusesThePanel) {
     clickItem();
     auto first = panel();

@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <utility>
 
 namespace {
 
@@ -18,7 +20,9 @@ struct Start {
     int status;
     std::string output;      // the start of standard output
     std::string errorOutput; // the start of standard error
-    // NOCTAVO_CONFIG_DIR, within the test's folder, where "file" is a regular file; or unset.
+    // NOCTAVO_CONFIG_DIR, within the test's folder, where "file" is a regular file, "folder" a
+    // folder, "to-file", "to-folder" and "to-nowhere" symbolic links to them and to nothing, and
+    // "loop" a link to itself; or unset.
     const char* settingsFolder = nullptr;
 };
 
@@ -35,10 +39,23 @@ protected:
         "NOCTAVO_LOG",
         GetParam().logOutput ? std::optional<std::string>(GetParam().logOutput) : std::nullopt};
 
-    void SetUp() override { std::ofstream(folder / "file") << "not a folder"; }
+    static constexpr std::pair<const char*, const char*> kLinks[] = {
+        {"to-file", "file"}, {"to-folder", "folder"}, {"to-nowhere", "nowhere"}, {"loop", "loop"}};
+
+    void SetUp() override {
+        std::ofstream(folder / "file") << "not a folder";
+        std::filesystem::create_directory(folder / "folder");
+        for (const auto& [link, target] : kLinks) {
+            std::filesystem::create_symlink(target, folder / link);
+        }
+    }
     void TearDown() override {
         std::filesystem::remove(errorFile);
         std::filesystem::remove(folder / "file");
+        std::filesystem::remove_all(folder / "folder");
+        for (const auto& link : kLinks) {
+            std::filesystem::remove(folder / link.first);
+        }
         std::filesystem::remove_all(folder / "new");
     }
 };
@@ -80,7 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
         Start{"a settings folder inside a file", "--empty", nullptr, 2, "",
               "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /",
               "file/settings"},
-        Start{"a settings folder yet to be made", "--empty", nullptr, 0, "", "", "new/settings"}),
+        Start{"a settings folder yet to be made", "--empty", nullptr, 0, "", "", "new/settings"},
+        Start{"a settings folder that links to a folder", "--empty", nullptr, 0, "", "",
+              "to-folder"},
+        Start{"a settings folder that links to a file", "--empty", nullptr, 2, "",
+              "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /",
+              "to-file"},
+        Start{"a settings folder that links to nothing", "--empty", nullptr, 2, "",
+              "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /",
+              "to-nowhere"},
+        Start{"a settings folder inside a link to nothing", "--empty", nullptr, 2, "",
+              "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /",
+              "to-nowhere/settings"},
+        Start{"a settings folder that is a loop of links", "--empty", nullptr, 2, "",
+              "noctavo: NOCTAVO_CONFIG_DIR must name a folder, or a place for one (got /", "loop"}),
     [](const auto& info) {
         std::string name;
         for (const char c : std::string(info.param.what)) {
