@@ -3,7 +3,7 @@
 #include "platform/defaults/DomainText.hpp"
 #include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/StorableValue.hpp"
-#include "platform/log/SystemLog.hpp"
+#include "platform/defaults/StoreLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 
@@ -23,10 +23,6 @@ using runtime::readAll;
 
 // As many links as the system follows in one path.
 constexpr int maxLinks = 40;
-
-void logError(const std::string& text) {
-    log::OSLog("platform.defaults", "default").write(log::LogType::Error, text);
-}
 
 // The system's message for the error number, with the number.
 std::string errorText(int number) {
@@ -106,14 +102,14 @@ DomainFile::Contents DomainFile::read() const {
         return {};
     }
     if (file && !isRegularFile(file.get())) {
-        logError("the settings file " + path_.string() +
-                 " is not a regular file; it is left as it is and changes are kept in memory");
+        logStoreError("the settings file " + path_.string() +
+                      " is not a regular file; it is left as it is and changes are kept in memory");
         return {{}, Status::Unreadable};
     }
     auto text = file ? readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
     if (!text) {
-        logError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
-                 "; it is left as it is and changes are kept in memory");
+        logStoreError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
+                      "; it is left as it is and changes are kept in memory");
         return {{}, Status::Unreadable};
     }
     std::string problem;
@@ -129,30 +125,30 @@ bool DomainFile::save(const DomainPatch& patch) const {
     std::string problem;
     const auto target = saveTarget(path_, &problem);
     if (!target) {
-        logError("cannot save " + path_.string() + ": " + problem);
+        logStoreError("cannot save " + path_.string() + ": " + problem);
         return false;
     }
     const auto folder = path_.parent_path();
     if (!makeFolder(folder)) {
-        logError("cannot create the folder " + folder.string() + ": " + errorText(errno));
+        logStoreError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
     const auto targetFolder = target->parent_path();
     const FolderLock lock(targetFolder.empty() ? "." : targetFolder.string());
     auto contents = read(); // as the file stands now, another program's changes included
     if (contents.status == Status::Unreadable) {
-        logError("not saving " + path_.string() +
-                 ": it could not be read, and saving would lose it");
+        logStoreError("not saving " + path_.string() +
+                      ": it could not be read, and saving would lose it");
         return false;
     }
     patch.applyTo(contents.values);
     const auto text = domainText(contents.values);
     if (!text) {
-        logError("cannot save " + path_.string() + ": a value cannot be written as text");
+        logStoreError("cannot save " + path_.string() + ": a value cannot be written as text");
         return false;
     }
     if (!runtime::replaceFile(target->string(), *text, runtime::Durability::synced)) {
-        logError("cannot save " + target->string() + ": " + errorText(errno));
+        logStoreError("cannot save " + target->string() + ": " + errorText(errno));
         return false;
     }
     return true;
@@ -163,16 +159,16 @@ bool DomainFile::moveAside(const std::string& reason) const {
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const auto aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (renameNoReplace(path_, aside)) {
-            logError("the settings file " + path_.string() + " does not parse (" + reason +
-                     "); moved to " + aside + " and starting from the registered defaults");
+            logStoreError("the settings file " + path_.string() + " does not parse (" + reason +
+                          "); moved to " + aside + " and starting from the registered defaults");
             return true;
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    logError("the settings file " + path_.string() + " does not parse (" + reason +
-             ") and cannot be moved aside: " + errorText(errno) + "; it is left as it is");
+    logStoreError("the settings file " + path_.string() + " does not parse (" + reason +
+                  ") and cannot be moved aside: " + errorText(errno) + "; it is left as it is");
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/defaults/FolderLock.hpp"
 
-#include "platform/log/SystemLog.hpp"
+#include "platform/defaults/StoreLog.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -30,10 +30,8 @@ FolderLock::FolderLock(const std::string& folder)
             break; // a file system without locks
         }
         if (Clock::now() >= giveUp) {
-            log::OSLog("platform.defaults", "default")
-                .write(log::LogType::Error,
-                       "another program has held the settings folder " + folder + " for " +
-                           std::to_string(patience.count()) + " ms; saving without waiting");
+            logStoreError("another program has held the settings folder " + folder + " for " +
+                          std::to_string(patience.count()) + " ms; saving without waiting");
             return;
         }
         std::this_thread::sleep_for(kRetryEvery);

@@ -1,8 +1,12 @@
 #include "platform/defaults/UserDefaults.hpp"
+#include "platform/log/SystemLog.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +119,22 @@ TEST_F(SharedFolderTest, SavesAtTheSameTimeLoseNothing) {
         }
     }
     EXPECT_EQ(lost, std::vector<std::string>{});
+}
+
+// A program stopped in the middle of its save (here: a lock this test never lets go) costs the
+// others a wait, never their changes, and never hangs them.
+TEST_F(SharedFolderTest, ALockNeverLetGoDelaysASaveButDoesNotStopIt) {
+    const platform::runtime::FileDescriptor held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    auto store = open();
+    store->set("adaptLuminance", true);
+    platform::log::SystemLog::shared().clearCaptured();
+    EXPECT_TRUE(store->synchronize());
+    EXPECT_EQ(open()->object("adaptLuminance"), PlistValue(true));
+    const auto logged = platform::log::SystemLog::shared().captured();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].text.find("another program has held the settings folder"),
+              std::string::npos);
 }
 
 } // namespace
