@@ -7,6 +7,7 @@
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
@@ -146,6 +147,15 @@ void removeMoved(const FilePath& source, int file, const FilePath& target, const
     if (::unlink(source.string().c_str()) != 0) {
         fail(what, source, target, errno);
     }
+}
+
+// Renames the item; without `replace` only where nothing stands at the target, so that an item
+// put there after the check is never lost.
+std::error_code renameItem(const FilePath& from, const FilePath& to, bool replace) {
+    const bool renamed =
+        replace ? ::rename(from.string().c_str(), to.string().c_str()) == 0
+                : platform::runtime::renameKeeping(AT_FDCWD, from.string(), AT_FDCWD, to.string());
+    return renamed ? std::error_code() : std::error_code(errno, std::generic_category());
 }
 
 template <class Transfer>
@@ -340,11 +350,10 @@ FilePath move(const FilePath& source, const FilePath& destination, bool force) {
                         if (replace && !file) {
                             rm(to);
                         }
-                        std::error_code error;
-                        fs::rename(from.string(), to.string(), error);
+                        std::error_code error = renameItem(from, to, replace);
                         if (replace && error.value() == EISDIR) {
                             rm(to);
-                            fs::rename(from.string(), to.string(), error);
+                            error = renameItem(from, to, replace);
                         }
                         if (!error) {
                             return;

@@ -71,18 +71,6 @@ std::optional<std::filesystem::path> saveTarget(const std::filesystem::path& pat
     return std::nullopt;
 }
 
-// Moves the file to the name without replacing anything there.
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    // A file system without the flag: a hard link refuses an existing name just the same.
-    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
-}
-
 } // namespace
 
 DomainFile::Contents DomainFile::load() const {
@@ -158,7 +146,7 @@ bool DomainFile::moveAside(const std::string& reason) const {
     const std::string base = path_.string() + ".bad";
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const auto aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (renameNoReplace(path_, aside)) {
+        if (runtime::renameKeeping(AT_FDCWD, path_.string(), AT_FDCWD, aside)) {
             logStoreError("the settings file " + path_.string() + " does not parse (" + reason +
                           "); moved to " + aside + " and starting from the registered defaults");
             return true;

@@ -1,6 +1,7 @@
 #include "platform/runtime/FileDescriptor.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +91,20 @@ bool writeAll(int fd, std::string_view text) {
         }
         done += static_cast<std::size_t>(wrote);
     }
+    return true;
+}
+
+bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) {
+        return false;
+    }
+    ::unlinkat(fromFolder, from.c_str(), 0);
     return true;
 }
 

@@ -41,5 +41,10 @@ std::optional<std::string> readAll(int fd, std::size_t limit);
 std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
+// Renames `from` in its folder to `to` in its (AT_FDCWD: paths) only where nothing stands at
+// `to`, so that nothing there is ever lost: false with EEXIST otherwise. On a file system without
+// such a rename, a second link, which refuses an existing name the same way, and the first
+// removed (a regular file only).
+bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
 } // namespace platform::runtime

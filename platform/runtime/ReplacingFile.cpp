@@ -88,22 +88,6 @@ void removeIfAbandoned(int folder, const char* entry) {
     }
 }
 
-// Gives the temporary its name where nothing stands at that name: a rename that keeps what is
-// there, else (a file system without it) a second link, which fails the same way.
-bool renameKeeping(int folder, const std::string& temporary, const std::string& name) {
-    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0) {
-        return false;
-    }
-    ::unlinkat(folder, temporary.c_str(), 0);
-    return true;
-}
-
 void removeStale(int folder, const std::function<bool(std::string_view entry)>& isStale) {
     for (const auto& entry : entryNames(folder)) {
         if (isStale(entry)) {
@@ -205,7 +189,7 @@ bool ReplacingFile::putInPlace(Durability durability, std::string_view name, Exi
     }
     const bool placed = existing == Existing::replace
                             ? ::renameat(folder_, temporary_.c_str(), folder_, target.c_str()) == 0
-                            : renameKeeping(folder_, temporary_, target);
+                            : renameKeeping(folder_, temporary_, folder_, target);
     if (!placed) {
         return false;
     }

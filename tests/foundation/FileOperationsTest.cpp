@@ -195,6 +195,33 @@ TEST_F(FileOperationsTest, CopyAndMoveRespectForce) {
     EXPECT_EQ(readFile(moved.string()), "new");
 }
 
+// A file that another writer makes at the target while a move without `force` runs is never
+// lost: either it stays and the move fails, or the move was there first and the writer's own
+// exclusive create fails.
+TEST_F(FileOperationsTest, AMoveWithoutForceNeverReplacesAFileThatAppearsMeanwhile) {
+    const auto target = folder / "target.txt";
+    int lost = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto source = write("source.txt", "moved");
+        std::atomic<bool> made = false;
+        std::thread writer([&] {
+            const FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+            made = file && ::write(file.get(), "theirs", 6) == 6;
+        });
+        bool moved = false;
+        try {
+            move(source, FilePath(target));
+            moved = true;
+        } catch (const std::filesystem::filesystem_error&) {
+        }
+        writer.join();
+        lost += made && moved && readFile(target) == "moved";
+        std::filesystem::remove(target);
+        std::filesystem::remove(source.string());
+    }
+    EXPECT_EQ(lost, 0) << "rounds in which the writer's file was replaced";
+}
+
 TEST_F(FileOperationsTest, AMissingSourceRemovesNothing) {
     const auto target = write("b.txt", "old");
     EXPECT_THROW(copy(FilePath(folder / "missing"), target, true),
