@@ -230,4 +230,24 @@ TEST_F(ConsoleProgram, AFifoGivenForAPictureIsRefusedAtOnce) {
     std::filesystem::remove_all(folder);
 }
 
+// A line typed or pasted at a terminal gets the answer the same line gets piped in, however
+// long it is. (The terminal passes at most 4095 bytes of a line and drops the rest.)
+TEST_F(ConsoleProgram, ALongLineGetsTheSameAnswerTypedAsPiped) {
+    struct Case {
+        size_t length;
+        std::string answer;
+    };
+    const std::string refused = "line refused: longer than 4094 bytes\n";
+    for (const auto& c :
+         {Case{4094, "close-window: no window 9\n"}, Case{4095, refused}, Case{5000, refused}}) {
+        // The window's number at the far end, which a line cut short loses.
+        const std::string line = "close-window" + std::string(c.length - 14, ' ') + " 9\n";
+        EXPECT_EQ(run(line + "quit\n"), c.answer) << "piped, " << c.length << " bytes";
+        ProgramRun typed(errorFile.string(), nullptr, "", "", ProgramInput::terminal);
+        ASSERT_TRUE(typed.send(line));
+        EXPECT_TRUE(typed.waitForOutput("> " + c.answer, 20s))
+            << "typed, " << c.length << " bytes: " << typed.output();
+    }
+}
+
 } // namespace
