@@ -1,6 +1,7 @@
 #include "platform/render/Image.hpp"
 
 #include "platform/render/PixelMemory.hpp"
+#include "platform/render/PngReader.hpp"
 #include "platform/render/PngWriter.hpp"
 
 #include <algorithm>
@@ -129,21 +130,7 @@ Image Image::wrap(cairo_surface_t* surface, double scale) {
 }
 
 std::optional<Image> Image::readPNG(const std::string& path, double scale) {
-    cairo_surface_t* loaded = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(loaded) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(loaded);
-        return std::nullopt;
-    }
-    // Normalise to ARGB32 so pixel access is uniform.
-    Image image(cairo_image_surface_get_width(loaded), cairo_image_surface_get_height(loaded),
-                scale);
-    if (!image.isValid()) {
-        cairo_surface_destroy(loaded);
-        return std::nullopt;
-    }
-    const bool painted = paintInto(image.surface(), loaded);
-    cairo_surface_destroy(loaded);
-    return painted ? std::optional<Image>(image) : std::nullopt;
+    return readPng(path, kMaxSide, scale).image;
 }
 
 bool Image::writePNG(const std::string& path) const {

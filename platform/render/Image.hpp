@@ -43,6 +43,8 @@ public:
     static std::optional<Image> refuseOversized(double width, double height, double scale);
     // Takes a reference to an existing image surface.
     static Image wrap(cairo_surface_t* surface, double scale);
+    // A PNG file's picture (a regular file only, never waited on: readPng says more); nothing
+    // when it cannot be read.
     static std::optional<Image> readPNG(const std::string& path, double scale = 1);
     // Writes the picture with fast compression; without alpha when every pixel is opaque.
     bool writePNG(const std::string& path) const;

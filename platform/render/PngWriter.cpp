@@ -1,10 +1,12 @@
 #include "platform/render/PngWriter.hpp"
 
+#include "platform/runtime/FileDescriptor.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <csetjmp>
-#include <cstdio>
 #include <png.h>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -14,22 +16,40 @@ namespace platform::render {
 struct PngEncoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::FILE* file = nullptr;
+    runtime::FileDescriptor file;
     std::vector<png_byte> row;
+    std::string pending; // bytes for the file, written a block at a time
+    bool writeFailed = false;
 
-    ~PngEncoder() {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        close();
+    ~PngEncoder() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+
+    // Hands the pending bytes to the file.
+    bool flush() {
+        writeFailed = writeFailed || !runtime::writeAll(file.get(), pending);
+        pending.clear();
+        return !writeFailed;
     }
 
     bool close() {
-        std::FILE* open = file;
-        file = nullptr;
-        return open && std::fclose(open) == 0;
+        const bool written = file && flush();
+        return file.close() && written;
     }
 };
 
 namespace {
+
+// libpng's chunks come in pieces of a few bytes; the file takes them in blocks this large.
+constexpr size_t kWriteBlock = 1 << 16;
+
+void writeData(png_structp png, png_bytep data, size_t length) {
+    auto& e = *static_cast<PngEncoder*>(png_get_io_ptr(png));
+    e.pending.append(reinterpret_cast<const char*>(data), length);
+    if (e.pending.size() >= kWriteBlock) {
+        e.flush();
+    }
+}
+
+void flushData(png_structp) {} // the encoder writes its blocks and the rest on closing
 
 bool isOpaque(const Image& image, int width, int height) {
     for (int y = 0; y < height; ++y) {
@@ -76,7 +96,7 @@ bool writeHeader(PngEncoder& e, int width, int height, bool opaque) {
     if (setjmp(png_jmpbuf(e.png))) {
         return false; // libpng reported an error
     }
-    png_init_io(e.png, e.file);
+    png_set_write_fn(e.png, &e, writeData, flushData);
     // The fastest deflate level; differences from the left neighbour, run-length coded,
     // shrink flat areas and gradients to a third of what no filter gives, as fast.
     png_set_compression_level(e.png, 1);
@@ -113,7 +133,9 @@ PngRows::PngRows(const std::string& path, int width, int height, bool opaque)
     e.row.resize(static_cast<size_t>(std::max(width, 0)) * (opaque ? 3 : 4));
     e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     e.info = e.png ? png_create_info_struct(e.png) : nullptr;
-    e.file = e.info ? std::fopen(path.c_str(), "wb") : nullptr;
+    if (e.info) {
+        e.file = runtime::openRegularFileForWriting(path);
+    }
     failed_ = !e.file || !writeHeader(e, width, height, opaque);
 }
 
@@ -125,7 +147,7 @@ bool PngRows::add(const uint32_t* row) {
         return false;
     }
     convertRow(row, width_, opaque_, encoder_->row.data());
-    failed_ = !writeRow(*encoder_);
+    failed_ = !writeRow(*encoder_) || encoder_->writeFailed;
     ++added_;
     return !failed_;
 }

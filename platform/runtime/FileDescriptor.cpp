@@ -29,12 +29,37 @@ bool FileDescriptor::close() {
     return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0;
 }
 
-FileDescriptor openRegularFile(int folder, const std::string& name) {
-    FileDescriptor file(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+namespace {
+
+// The file, when it is a regular one; nothing otherwise, errno EINVAL.
+FileDescriptor keptWhenRegular(FileDescriptor file) {
     struct stat info {};
     if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
         errno = EINVAL;
+        return FileDescriptor();
+    }
+    return file;
+}
+
+} // namespace
+
+FileDescriptor openRegularFile(int folder, const std::string& name, Links links) {
+    const int noLink = links == Links::refused ? O_NOFOLLOW : 0;
+    return keptWhenRegular(FileDescriptor(
+        ::openat(folder, name.c_str(), O_RDONLY | noLink | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
+}
+
+FileDescriptor openRegularFileForWriting(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return FileDescriptor();
+    }
+    // Emptied only once it is known to be a regular file; without a reader a FIFO fails the
+    // open at once (ENXIO) instead of waiting for one.
+    auto file = keptWhenRegular(FileDescriptor(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666)));
+    if (file && ::ftruncate(file.get(), 0) != 0) {
         return FileDescriptor();
     }
     return file;

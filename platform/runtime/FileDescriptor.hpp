@@ -28,11 +28,25 @@ private:
     int fd_;
 };
 
-// The regular file of that name in the folder (AT_FDCWD: a path), opened for reading in its own
-// place, never through a link, and without waiting (a FIFO would otherwise hold the open until
-// a writer came). Owns nothing otherwise, errno saying why: the open's error (ELOOP for a link,
-// ENOENT when nothing is there), or EINVAL for anything there that is not a regular file.
-FileDescriptor openRegularFile(int folder, const std::string& name);
+// Whether an open takes a link at the name to the file at its end.
+enum class Links {
+    refused,  // the file in its own place only: a link fails the open (ELOOP)
+    followed, // as any program opens a path a person gave it
+};
+
+// The regular file of that name in the folder (AT_FDCWD: a path), opened for reading without
+// waiting (a FIFO would otherwise hold the open until a writer came), in its own place unless
+// links are followed. Owns nothing otherwise, errno saying why: the open's error (ELOOP for a
+// refused link, ENOENT when nothing is there), or EINVAL for anything there that is not a
+// regular file.
+FileDescriptor openRegularFile(int folder, const std::string& name, Links links = Links::refused);
+// The regular file at the path opened for writing and emptied, or made as an ordinary open
+// makes it when nothing is there, a link followed to its end. Never waits: anything else at
+// the path (a FIFO, a device, a folder) is refused before it is opened, and one that takes the
+// file's place meanwhile by the open or right after it (a FIFO is never waited on for a
+// reader, nor written to). Owns nothing otherwise, errno saying why (EINVAL: not a regular
+// file).
+FileDescriptor openRegularFileForWriting(const std::string& path);
 // Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
 // (the text is then longer than the limit). Nothing on a read error, with errno set.
 std::optional<std::string> readAll(int fd, std::size_t limit);

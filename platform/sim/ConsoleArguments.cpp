@@ -130,6 +130,11 @@ std::filesystem::path ConsoleArguments::pngFile(std::string_view name) const {
     if (!std::filesystem::is_directory(path.parent_path(), error)) {
         throw ConsoleError(command() + ": no folder " + printable(path.parent_path().string()));
     }
+    // Refused before anything is drawn; the writer itself never waits on what is there.
+    const auto there = std::filesystem::status(path, error);
+    if (std::filesystem::exists(there) && !std::filesystem::is_regular_file(there)) {
+        refuse(name, "is not a regular file");
+    }
     return path;
 }
 

@@ -49,7 +49,8 @@ public:
     int64_t integerOr(std::string_view name, int64_t fallback, int64_t low, int64_t high) const;
 
     // A PNG file to write, relative to the folder the program started in: the name must end
-    // in ".png" and its folder must exist.
+    // in ".png", its folder must exist, and what is there already must be a regular file (a
+    // link is followed) that the picture replaces.
     std::filesystem::path pngFile(std::string_view name) const;
     // Whether a file name ends in ".png", in any case.
     static bool isPngName(const std::filesystem::path& name);

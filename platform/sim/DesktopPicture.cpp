@@ -179,7 +179,10 @@ bool DesktopPicture::writePNG(const std::string& path, double scale, std::string
     // Whole pixels all round: the black under the screens leaves no pixel translucent.
     render::PngRows png(path, scene.width, scene.height,
                         isWhole(bounds.width() * scale) && isWhole(bounds.height() * scale));
-    if (png.failed() || !streamBands(scene, png, &why) || !png.finish()) {
+    if (png.failed()) {
+        return fail(why); // whatever is there (a folder, a FIFO) stays as it was
+    }
+    if (!streamBands(scene, png, &why) || !png.finish()) {
         std::remove(path.c_str()); // no picture cut short is left behind
         return fail(why);
     }

@@ -1,6 +1,7 @@
 #include "platform/sim/ScreenContentCommands.hpp"
 
 #include "platform/render/Canvas.hpp"
+#include "platform/render/PngReader.hpp"
 #include "platform/sim/Console.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/DesktopPicture.hpp"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace platform::sim {
 
@@ -39,14 +41,32 @@ std::optional<graphics::RGBA> namedColor(const std::string& text) {
                           (rgb & 0xFF) / 255.0, 1};
 }
 
+// The largest picture the desktop could show, in pixels a side. A display has one pixel per
+// point and at most kMaxDisplaySide points a side; so has another application's window, which
+// scales its picture to its frame, and a wallpaper is scaled to its screen. A larger picture
+// would only ever be shown smaller, after costing its whole size in memory to decode.
+constexpr int kMaxShownPictureSide = static_cast<int>(kMaxDisplaySide);
+
 // A colour, or the picture of a PNG file (relative to the folder the program started in).
 OtherWindows::Content content(const Arguments& args, std::string_view name) {
+    using Outcome = render::PngReading::Outcome;
     const std::string text = args.text(name);
     if (auto color = namedColor(text)) {
         return *color;
     }
-    if (auto image = render::Image::readPNG(text)) {
-        return *image;
+    auto reading = render::readPng(text, kMaxShownPictureSide);
+    switch (reading.outcome) {
+    case Outcome::read:
+        return std::move(*reading.image);
+    case Outcome::notRegularFile:
+        args.refuse(name, "is not a regular file");
+    case Outcome::tooLarge:
+        args.refuse(name, "is a picture of " + std::to_string(reading.width) + "x" +
+                              std::to_string(reading.height) +
+                              " pixels, more than the desktop shows (" +
+                              std::to_string(kMaxShownPictureSide) + " a side)");
+    case Outcome::unreadable:
+        break;
     }
     args.refuse(name, std::string("is not ") + kContentHelp + " that can be read");
 }

@@ -1,12 +1,15 @@
 #include "ProgramRun.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,6 +197,57 @@ TEST_F(ConsoleProgram, TheIconIsNotOnScreenWithoutADisplay) {
 display \d+
 )");
     EXPECT_TRUE(std::regex_match(output, expected)) << output;
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A picture's path that is not a regular file, here a FIFO that no one writes to or reads
+// from, is refused at once by each command that takes one, and never waited on.
+TEST_F(ConsoleProgram, AFifoGivenForAPictureIsRefusedAtOnce) {
+    const auto folder = errorFile.parent_path() / "fifo";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::mkfifo((folder / "x.png").c_str(), 0600), 0);
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    for (const auto& c : {
+             Case{"open-window x.png", "open-window: CONTENT is not a regular file (got x.png)\n"},
+             Case{"wallpaper 43833 x.png",
+                  "wallpaper: CONTENT is not a regular file (got x.png)\n"},
+             Case{"picture x.png", "picture: FILE is not a regular file (got x.png)\n"},
+             Case{"gallery x.png", "gallery: WHAT is not a regular file (got x.png)\n"},
+         }) {
+        ProgramRun program(errorFile.string(), nullptr, folder.string());
+        EXPECT_TRUE(program.send(std::string(c.line) + "\n"));
+        EXPECT_TRUE(program.waitForOutput("\n", 20s)) << c.line << ": no answer in 20 s";
+        EXPECT_EQ(program.output(), c.answer);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A line typed or pasted at a terminal gets the answer the same line gets piped in, however
+// long it is. (The terminal passes at most 4095 bytes of a line and drops the rest.)
+TEST_F(ConsoleProgram, ALongLineGetsTheSameAnswerTypedAsPiped) {
+    struct Case {
+        size_t length;
+        std::string answer;
+    };
+    const std::string refused = "line refused: longer than 4094 bytes\n";
+    for (const auto& c :
+         {Case{4094, "close-window: no window 9\n"}, Case{4095, refused}, Case{5000, refused}}) {
+        // The window's number at the far end, which a line cut short loses.
+        const std::string line = "close-window" + std::string(c.length - 14, ' ') + " 9\n";
+        EXPECT_EQ(run(line + "quit\n"), c.answer) << "piped, " << c.length << " bytes";
+        ProgramRun typed(errorFile.string(), nullptr, "", "", ProgramInput::terminal);
+        ASSERT_TRUE(typed.send(line));
+        EXPECT_TRUE(typed.waitForOutput("> " + c.answer, 20s))
+            << "typed, " << c.length << " bytes: " << typed.output();
+    }
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "ProgramRun.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -30,12 +34,34 @@ std::string freshFolder() {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+// A new pseudo-terminal: the test's end, and the name of the program's end. Its line mode is
+// the kernel's ordinary one, as a terminal window's is.
+std::pair<int, std::string> openTerminal() {
+    const int ours = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128] = {};
+    if (ours < 0 || ::grantpt(ours) != 0 || ::unlockpt(ours) != 0 ||
+        ::ptsname_r(ours, name, sizeof name) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        if (ours >= 0) {
+            ::close(ours);
+        }
+        return {-1, ""};
+    }
+    return {ours, name};
+}
+
 } // namespace
 
 ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
-                       const std::string& folder, const std::string& settingsFolder) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+                       const std::string& folder, const std::string& settingsFolder,
+                       ProgramInput input) {
+    int in[2] = {-1, -1}, out[2];
+    std::string terminalName;
+    if (input == ProgramInput::terminal) {
+        std::tie(in[1], terminalName) = openTerminal();
+    }
+    if ((input == ProgramInput::terminal ? in[1] < 0 : ::pipe2(in, O_CLOEXEC) != 0) ||
+        ::pipe2(out, O_CLOEXEC) != 0) {
         return;
     }
     const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -53,6 +79,10 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
     environment.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
+        if (!terminalName.empty()) {
+            // A session of its own, whose controlling terminal the first open makes it.
+            in[0] = ::setsid() < 0 ? -1 : ::open(terminalName.c_str(), O_RDWR | O_CLOEXEC);
+        }
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(error, 2);
@@ -65,7 +95,9 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
         ::execve(NOCTAVO_PROGRAM, arguments, environment.data());
         ::_exit(127);
     }
-    ::close(in[0]);
+    if (in[0] >= 0) {
+        ::close(in[0]);
+    }
     ::close(out[1]);
     ::close(error);
     input_ = in[1];
@@ -126,9 +158,32 @@ bool ProgramRun::send(const std::string& lines) {
     return true;
 }
 
-bool ProgramRun::waitForOutput(const std::string& text) {
+namespace {
+
+// Whether the descriptor has something to read, or its end, before the deadline.
+bool readableBy(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        const int n = ::poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (n >= 0 || errno != EINTR) {
+            return n > 0;
+        }
+    }
+}
+
+} // namespace
+
+bool ProgramRun::waitForOutput(const std::string& text,
+                               std::optional<std::chrono::milliseconds> within) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + within.value_or(std::chrono::milliseconds::zero());
     char buffer[4096];
     while (seen_.find(text) == std::string::npos) {
+        if (within && !readableBy(output_, deadline)) {
+            return false;
+        }
         const ssize_t got = ::read(output_, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;

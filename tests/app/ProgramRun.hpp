@@ -1,11 +1,21 @@
 #pragma once
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
+// What the program's standard input is.
+enum class ProgramInput {
+    pipe,     // as a script piped in
+    terminal, // a new pseudo-terminal in its ordinary line mode, the program's controlling
+              // terminal: what the test sends is typed on it
+};
+
 // The noctavo program running as a child process: its standard input is a pipe the test
-// writes to, its standard output a pipe the test reads, its standard error a file.
+// writes to (or a terminal the test types on), its standard output a pipe the test reads, its
+// standard error a file.
 class ProgramRun {
 public:
     // `argument`, when given, is the program's one command-line argument. With a `folder`,
@@ -13,15 +23,18 @@ public:
     // one, it keeps its settings in a fresh folder of its own, gone with the run. A
     // `settingsFolder` is given to the program as its settings folder instead, whatever it is.
     explicit ProgramRun(const std::string& errorFile, const char* argument = nullptr,
-                        const std::string& folder = "", const std::string& settingsFolder = "");
+                        const std::string& folder = "", const std::string& settingsFolder = "",
+                        ProgramInput input = ProgramInput::pipe);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     // False once the program no longer reads its input.
     bool send(const std::string& lines);
-    // Reads standard output until the text has appeared (or the output ends).
-    bool waitForOutput(const std::string& text);
+    // Reads standard output until the text has appeared (or the output ends, or `within` has
+    // passed: false then, for a program that hangs).
+    bool waitForOutput(const std::string& text,
+                       std::optional<std::chrono::milliseconds> within = std::nullopt);
     // Everything read from standard output so far.
     const std::string& output() const { return seen_; }
     // Ends the program's input, as the end of a script piped in does.

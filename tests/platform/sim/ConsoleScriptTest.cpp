@@ -143,17 +143,17 @@ TEST_F(ConsoleScriptTest, QuitEndsTheScriptAndTheEndOfInputToo) {
 TEST_F(ConsoleScriptTest, AVeryLongLineIsRefusedAndTheNextOneRuns) {
     const std::string script = "plug " + std::string(1'000'000, 'a') + "\r\nprobe\r\n";
     const auto output = scripted.run(script);
-    EXPECT_EQ(output.substr(0, output.find('\n')), "line refused: longer than 4096 bytes");
+    EXPECT_EQ(output.substr(0, output.find('\n')), "line refused: longer than 4094 bytes");
     EXPECT_EQ(probes(output.substr(output.find('\n'))).size(), 1u);
     EXPECT_TRUE(platform::sim::SimulatedDesktop::shared().displayServices().displays().empty());
 }
 
-TEST_F(ConsoleScriptTest, TheLongestLineIs4096BytesWhateverItsEnding) {
-    const std::string longest = "#" + std::string(4095, 'x');
+TEST_F(ConsoleScriptTest, TheLongestLineIs4094BytesWhateverItsEnding) {
+    const std::string longest = "#" + std::string(4093, 'x');
     const auto output = scripted.run(longest + "\r\n" + longest + "\n" + longest + "x\r\n" +
                                      longest + "x\nprobe\n");
     EXPECT_EQ(output.substr(0, output.rfind("line refused")),
-              "line refused: longer than 4096 bytes\n");
+              "line refused: longer than 4094 bytes\n");
     EXPECT_EQ(probes(output.substr(output.rfind('\n', output.size() - 2))).size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/displays/DisplayServices.hpp"
 #include "platform/render/PixelMemory.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/MainExecutor.hpp"
 #include "platform/sim/OtherWindows.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
@@ -18,12 +19,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::sim {
@@ -108,6 +113,28 @@ TEST_F(DesktopPictureTest, ADisplayWithItsGammaScaledToHalfShowsDarker) {
     auto read = Image::readPNG(path);
     ASSERT_TRUE(read);
     EXPECT_LT(brightness(read->pixel(600, 150)), brightness(read->pixel(100, 150)));
+}
+
+// What stands at a picture's path and is not a regular file is neither written into, nor
+// waited on, nor removed: a FIFO with a reader (which an ordinary open would pour the picture
+// into) and a folder.
+TEST_F(DesktopPictureTest, APictureGoesIntoNothingButARegularFile) {
+    const std::string fifo = ::testing::TempDir() + "/fifo.png";
+    const std::string folder = ::testing::TempDir() + "/folder.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const runtime::FileDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    for (const auto& path : {fifo, folder}) {
+        std::string why;
+        EXPECT_FALSE(DesktopPicture::writePNG(path, 1, &why)) << path;
+        EXPECT_NE(why, "") << path;
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(reader.get(), &byte, 1), 0) << "nothing went into the FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(folder);
 }
 
 TEST_F(DesktopPictureTest, WindowsAreCompositedByOrderAndOpacityBeforeTheGamma) {

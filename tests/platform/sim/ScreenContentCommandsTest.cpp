@@ -4,8 +4,12 @@
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "tests/support/DesktopScope.hpp"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 
 namespace platform::sim {
 namespace {
@@ -36,6 +40,26 @@ protected:
 };
 
 const Pixel kWhite{255, 255, 255, 255};
+
+// The first bytes of a PNG file, its signature and header, claiming a picture of that size;
+// nothing of the picture follows.
+std::string pngHeaderClaiming(uint32_t width, uint32_t height) {
+    const auto bigEndian = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    // Eight bits of red, green and blue, not interlaced.
+    const std::string chunk =
+        "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x08\x02\0\0\0", 5);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : chunk) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + chunk + bigEndian(~crc);
+}
 
 TEST_F(ScreenContentCommands, AnotherApplicationsWindowOpensMovesAndCloses) {
     const auto white = opened(console.run("open-window white width=200 height=300"));
@@ -89,6 +113,35 @@ TEST_F(ScreenContentCommands, RefusesWhatItCannotShow) {
     EXPECT_EQ(console.run("wallpaper 999 white"),
               "wallpaper: ID is not a plugged display (got 999)\n");
     EXPECT_NE(console.run("open-window white width=0").find("width"), std::string::npos);
+}
+
+// A picture larger than the desktop could show, more than 16384 pixels a side, is refused from
+// its header, before any of it is decoded, by each command that shows one; the largest it
+// could show opens.
+TEST_F(ScreenContentCommands, APictureLargerThanTheDesktopShowsIsRefusedFromItsHeader) {
+    const std::string folder = ::testing::TempDir() + "/";
+    ASSERT_TRUE(render::Image(16384, 1).writePNG(folder + "widest.png"));
+    std::ofstream(folder + "huge.png", std::ios::binary) << pngHeaderClaiming(20000, 20000);
+    std::ofstream(folder + "wide.png", std::ios::binary) << pngHeaderClaiming(16385, 1);
+    struct Case {
+        std::string command; // the words before the path
+        const char* file;
+        const char* claimed;
+    };
+    for (const auto& c : {Case{"open-window", "huge.png", "20000x20000"},
+                          Case{"wallpaper " + std::to_string(id), "huge.png", "20000x20000"},
+                          Case{"open-window", "wide.png", "16385x1"}}) {
+        const auto answer = console.run(c.command + " " + folder + c.file);
+        EXPECT_TRUE(answer.starts_with(c.command.substr(0, c.command.find(' ')) +
+                                       ": CONTENT is a picture of " + c.claimed +
+                                       " pixels, more than the desktop shows (16384 a side)"))
+            << answer;
+    }
+    const auto widest = opened(console.run("open-window " + folder + "widest.png"));
+    EXPECT_EQ(console.run("close-window " + widest), "");
+    for (const char* name : {"widest.png", "huge.png", "wide.png"}) {
+        std::filesystem::remove(folder + name);
+    }
 }
 
 TEST(ScreenContentCommandsHelp, EachCommandIsListed) {
