@@ -51,7 +51,9 @@ TEST_F(KeyTest, AValueOfTheWrongTypeIsLoggedOncePerValue) {
 // However many entries a stored collection leaves out, the log names the first few and counts
 // the rest.
 TEST_F(KeyTest, ManyEntriesLeftOutAreLoggedInAFewLines) {
-    Key<std::set<std::string>> names("manyNamesOfTheWrongType", {}, store.get());
+    static int run = 0; // a key of its own each run, as what a key left out is said once
+    Key<std::set<std::string>> names("manyNamesOfTheWrongType" + std::to_string(run++), {},
+                                     store.get());
     PlistValue::Array stored{"kept"};
     for (int i = 0; i < 25; ++i) {
         stored.push_back(i);

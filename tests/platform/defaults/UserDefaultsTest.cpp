@@ -67,6 +67,8 @@ TEST_F(UserDefaultsTest, LookupOrderIsApplicationThenGlobalThenRegistration) {
     EXPECT_EQ(store->object("k"), PlistValue(3));
     store->remove("k");
     EXPECT_EQ(store->object("k"), PlistValue(2));
+    // The global domain's file is the process's own store's too: give it back as it was.
+    store->setFromAnotherProcess(Domain::Global, "k", std::nullopt);
 }
 
 TEST_F(UserDefaultsTest, BadFilesLeaveTheStoreOnItsDefaults) {
