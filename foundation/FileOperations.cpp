@@ -121,9 +121,7 @@ void copyAside(const FilePath& source, int file, const FilePath& target, bool fo
     const auto name = target.name();
     platform::runtime::removeStaleTemporaries(folder.get(), name);
     auto aside = ReplacingFile::create(folder.get(), name);
-    struct stat info {};
-    if (!aside || ::fstat(file, &info) != 0 || !aside->setPermissions(info.st_mode) ||
-        !aside->writeFrom(file)) {
+    if (!aside || !aside->takePermissionsOf(file) || !aside->writeFrom(file)) {
         fail(what, source, target, errno);
     }
     if (force) {
@@ -158,9 +156,54 @@ std::error_code renameItem(const FilePath& from, const FilePath& to, bool replac
     return renamed ? std::error_code() : std::error_code(errno, std::generic_category());
 }
 
-template <class Transfer>
+// The copy of an item once its target is known: a regular file aside, anything else as the
+// file system copies it.
+void copyItem(const FilePath& from, const FilePath& to, bool replace) {
+    if (const auto file = openRegularFile(AT_FDCWD, from.string())) {
+        copyAside(from, file.get(), to, replace, "copy");
+        return;
+    }
+    if (replace) {
+        rm(to);
+    }
+    fs::copy(from.string(), to.string(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// The move of an item once its target is known. A rename puts a file over a file or a link at
+// once; anything else gives way first, a folder in the place of a file only when the rename
+// does not leave the file system (a copy there removes it once it is whole).
+void moveItem(const FilePath& from, const FilePath& to, bool replace) {
+    const auto file = openRegularFile(AT_FDCWD, from.string());
+    if (replace && !file) {
+        rm(to);
+    }
+    std::error_code error = renameItem(from, to, replace);
+    if (replace && error.value() == EISDIR) {
+        rm(to);
+        error = renameItem(from, to, replace);
+    }
+    if (!error) {
+        return;
+    }
+    if (error.value() != EXDEV) {
+        throw fs::filesystem_error("move", from.string(), to.string(), error);
+    }
+    // Another file system: copied there, then removed here.
+    if (file) {
+        copyAside(from, file.get(), to, replace, "move");
+        removeMoved(from, file.get(), to, "move");
+        return;
+    }
+    fs::copy(from.string(), to.string(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(from.string());
+}
+
+using Operation = void (*)(const FilePath& from, const FilePath& to, bool replace);
+
 FilePath transfer(const FilePath& source, const FilePath& destination, bool force, const char* what,
-                  Transfer&& operation) {
+                  Operation operation) {
     // The destination is the source (a folder too): asked before the name is appended, or a
     // folder would be copied into itself.
     if (isSameItem(source, destination)) {
@@ -266,7 +309,7 @@ bool holdsWhatItsNameSays(const PrivateFolder& folder, const std::string& name) 
 // Removes what backups cut short (a crash, a kill) left in the backup folder, whatever name
 // they were written for: a backup whose name looks like a temporary stays.
 void clearAbandoned(const PrivateFolder& folder) {
-    platform::runtime::removeEveryStaleTemporary(folder.descriptor(), [](std::string_view entry) {
+    platform::runtime::removeStaleTemporaries(folder.descriptor(), {}, [](std::string_view entry) {
         return digestInName(std::string(entry)).has_value();
     });
 }
@@ -278,8 +321,7 @@ void clearAbandoned(const PrivateFolder& folder) {
 std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder,
                    const std::string& name) {
     auto aside = ReplacingFile::create(folder.descriptor(), name);
-    struct stat info {};
-    if (!aside || ::fstat(source, &info) != 0 || !aside->setPermissions(info.st_mode)) {
+    if (!aside || !aside->takePermissionsOf(source)) {
         fail("backup", path, folder.path() / name, errno);
     }
     const auto digest =
@@ -326,51 +368,11 @@ void rm(const FilePath& path) {
 }
 
 FilePath copy(const FilePath& source, const FilePath& destination, bool force) {
-    return transfer(source, destination, force, "copy",
-                    [](const FilePath& from, const FilePath& to, bool replace) {
-                        if (const auto file = openRegularFile(AT_FDCWD, from.string())) {
-                            copyAside(from, file.get(), to, replace, "copy");
-                            return;
-                        }
-                        if (replace) {
-                            rm(to);
-                        }
-                        fs::copy(from.string(), to.string(),
-                                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-                    });
+    return transfer(source, destination, force, "copy", copyItem);
 }
 
 FilePath move(const FilePath& source, const FilePath& destination, bool force) {
-    return transfer(source, destination, force, "move",
-                    [](const FilePath& from, const FilePath& to, bool replace) {
-                        // A rename puts a file over a file or a link at once; anything else gives
-                        // way first, a folder in the place of a file only when the rename does not
-                        // leave the file system (a copy there removes it once it is whole).
-                        const auto file = openRegularFile(AT_FDCWD, from.string());
-                        if (replace && !file) {
-                            rm(to);
-                        }
-                        std::error_code error = renameItem(from, to, replace);
-                        if (replace && error.value() == EISDIR) {
-                            rm(to);
-                            error = renameItem(from, to, replace);
-                        }
-                        if (!error) {
-                            return;
-                        }
-                        if (error.value() != EXDEV) {
-                            throw fs::filesystem_error("move", from.string(), to.string(), error);
-                        }
-                        // Another file system: copied there, then removed here.
-                        if (file) {
-                            copyAside(from, file.get(), to, replace, "move");
-                            removeMoved(from, file.get(), to, "move");
-                            return;
-                        }
-                        fs::copy(from.string(), to.string(),
-                                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-                        fs::remove_all(from.string());
-                    });
+    return transfer(source, destination, force, "move", moveItem);
 }
 
 std::string backupName(const FilePath& path) {

@@ -12,10 +12,13 @@ int nextWindowNumber() {
     return ++next;
 }
 
+double mix(double from, double to, double p) {
+    return from + (to - from) * p;
+}
+
 Rect interpolate(const Rect& a, const Rect& b, double p) {
-    auto mix = [p](double x, double y) { return x + (y - x) * p; };
-    return Rect::make(mix(a.minX(), b.minX()), mix(a.minY(), b.minY()), mix(a.width(), b.width()),
-                      mix(a.height(), b.height()));
+    return Rect::make(mix(a.minX(), b.minX(), p), mix(a.minY(), b.minY(), p),
+                      mix(a.width(), b.width(), p), mix(a.height(), b.height(), p));
 }
 
 graphics::RGBA rgba(const Color& c) {
@@ -26,43 +29,38 @@ graphics::RGBA rgba(const Color& c) {
 
 // Animator proxy.
 
+template <class Step>
+void WindowAnimator::animate(const char* property, Step step) {
+    std::weak_ptr<Window> weak = window_;
+    window_->replaceAnimation(property, nullptr);
+    window_->replaceAnimation(property, AnimationContext::animate([weak, step](double p) {
+                                  if (auto window = weak.lock()) {
+                                      step(*window, p);
+                                  }
+                              }));
+}
+
 void WindowAnimator::setAlphaValue(double alpha) {
     const double from = window_->alphaValue();
-    std::weak_ptr<Window> weak = window_;
-    window_->replaceAnimation("alphaValue", nullptr);
-    window_->replaceAnimation(
-        "alphaValue", AnimationContext::animate([weak, from, alpha](double p) {
-            if (auto window = weak.lock()) {
-                window->setAlphaValue(p >= 1 ? alpha : from + (alpha - from) * p);
-            }
-        }));
+    animate("alphaValue", [from, alpha](Window& window, double p) {
+        window.setAlphaValue(p >= 1 ? alpha : mix(from, alpha, p));
+    });
 }
 
 void WindowAnimator::setFrame(const Rect& frame, bool display) {
     const Rect from = window_->frame();
-    std::weak_ptr<Window> weak = window_;
-    window_->replaceAnimation("frame", nullptr);
-    window_->replaceAnimation(
-        "frame", AnimationContext::animate([weak, from, frame, display](double p) {
-            if (auto window = weak.lock()) {
-                window->setFrame(p >= 1 ? frame : interpolate(from, frame, p), display);
-            }
-        }));
+    animate("frame", [from, frame, display](Window& window, double p) {
+        window.setFrame(p >= 1 ? frame : interpolate(from, frame, p), display);
+    });
 }
 
 // Only the origin moves: a size the window takes during the move stays.
 void WindowAnimator::setFrameOrigin(Point origin) {
     const Point from = window_->frame().origin;
-    std::weak_ptr<Window> weak = window_;
-    window_->replaceAnimation("frame", nullptr);
-    window_->replaceAnimation("frame", AnimationContext::animate([weak, from, origin](double p) {
-                                  if (auto window = weak.lock()) {
-                                      window->setFrameOrigin(
-                                          p >= 1 ? origin
-                                                 : Point{from.x + (origin.x - from.x) * p,
-                                                         from.y + (origin.y - from.y) * p});
-                                  }
-                              }));
+    animate("frame", [from, origin](Window& window, double p) {
+        window.setFrameOrigin(p >= 1 ? origin
+                                     : Point{mix(from.x, origin.x, p), mix(from.y, origin.y, p)});
+    });
 }
 
 // Window.

@@ -31,6 +31,11 @@ public:
     void setFrameOrigin(Point origin);
 
 private:
+    // Replaces the window's animation of the property by one that applies `step` to the window
+    // at each point of its progress, the end included.
+    template <class Step>
+    void animate(const char* property, Step step);
+
     std::shared_ptr<Window> window_;
 };
 

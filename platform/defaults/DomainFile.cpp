@@ -18,22 +18,12 @@ namespace platform::defaults {
 
 namespace {
 
-using runtime::FileDescriptor;
-using runtime::readAll;
-
 // As many links as the system follows in one path.
 constexpr int maxLinks = 40;
 
 // The system's message for the error number, with the number.
 std::string errorText(int number) {
     return std::generic_category().message(number) + " (errno " + std::to_string(number) + ")";
-}
-
-// Only a regular file is settings: a FIFO, a device or a folder in its place (or at the end
-// of its link) could block the start for good or never end.
-bool isRegularFile(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Creates the folder (and what is missing above it) and makes a folder it creates 0700.
@@ -84,17 +74,18 @@ DomainFile::Contents DomainFile::load() const {
 }
 
 DomainFile::Contents DomainFile::read() const {
-    // Opened without waiting: a FIFO would otherwise hold the open until a writer came.
-    FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Only a regular file is settings, opened without waiting: a FIFO, a device or a folder in
+    // its place (or at the end of its link) could block the start for good or never end.
+    const auto file = runtime::openRegularFile(AT_FDCWD, path_.string(), runtime::Links::followed);
     if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
         return {};
     }
-    if (file && !isRegularFile(file.get())) {
+    if (!file && errno == EINVAL) {
         logStoreError("the settings file " + path_.string() +
                       " is not a regular file; it is left as it is and changes are kept in memory");
         return {{}, Status::Unreadable};
     }
-    auto text = file ? readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
+    auto text = file ? runtime::readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
     if (!text) {
         logStoreError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
                       "; it is left as it is and changes are kept in memory");

@@ -2,7 +2,7 @@
 
 #include "platform/defaults/DomainText.hpp"
 #include "platform/defaults/StorableValue.hpp"
-#include "platform/log/SystemLog.hpp"
+#include "platform/defaults/StoreLog.hpp"
 #include "platform/runtime/Termination.hpp"
 
 #include <algorithm>
@@ -146,9 +146,8 @@ std::optional<size_t> UserDefaults::checked(const std::string& key, const PlistV
 }
 
 void UserDefaults::refuse(const std::string& key, const std::string& problem) {
-    log::OSLog("platform.defaults", "default")
-        .write(log::LogType::Error, "refusing to store a value for \"" +
-                                        (isValidUTF8(key) ? key : "?") + "\": it holds " + problem);
+    logStoreError("refusing to store a value for \"" + (isValidUTF8(key) ? key : "?") +
+                  "\": it holds " + problem);
 }
 
 bool UserDefaults::write(DomainState& domain, const std::string& key,
@@ -324,9 +323,8 @@ bool UserDefaults::save(DomainState& domain) {
 bool UserDefaults::retryRead(DomainState& domain) {
     auto contents = domain.file.load();
     if (contents.status == DomainFile::Status::Unreadable) {
-        log::OSLog("platform.defaults", "default")
-            .write(log::LogType::Error, "not saving " + domain.file.path().string() +
-                                            ": it could not be read, and saving would lose it");
+        logStoreError("not saving " + domain.file.path().string() +
+                      ": it could not be read, and saving would lose it");
         return false;
     }
     contents.values.merge(domain.values);

@@ -88,14 +88,6 @@ void removeIfAbandoned(int folder, const char* entry) {
     }
 }
 
-void removeStale(int folder, const std::function<bool(std::string_view entry)>& isStale) {
-    for (const auto& entry : entryNames(folder)) {
-        if (isStale(entry)) {
-            removeIfAbandoned(folder, entry.c_str());
-        }
-    }
-}
-
 // The folder of a path, opened, and the name in it.
 std::pair<FileDescriptor, std::string> folderAndName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -171,8 +163,10 @@ bool ReplacingFile::writeFrom(int source) {
     }
 }
 
-bool ReplacingFile::setPermissions(mode_t permissions) {
-    return ::fchmod(file_.get(), permissions & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0;
+bool ReplacingFile::takePermissionsOf(int source) {
+    struct stat info {};
+    return ::fstat(source, &info) == 0 &&
+           ::fchmod(file_.get(), info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0;
 }
 
 bool ReplacingFile::putInPlace(Durability durability) {
@@ -214,15 +208,13 @@ bool replaceFile(const std::string& path, std::string_view bytes, Durability dur
     return replaceFile(folder.get(), name, bytes, durability);
 }
 
-void removeStaleTemporaries(int folder, std::string_view name) {
-    removeStale(folder, [&](std::string_view entry) { return isTemporaryOf(entry, name); });
-}
-
-void removeEveryStaleTemporary(int folder,
-                               const std::function<bool(std::string_view entry)>& spare) {
-    removeStale(folder, [&](std::string_view entry) {
-        return isTemporaryOf(entry, {}) && !(spare && spare(entry));
-    });
+void removeStaleTemporaries(int folder, std::string_view name,
+                            const std::function<bool(std::string_view entry)>& spare) {
+    for (const auto& entry : entryNames(folder)) {
+        if (isTemporaryOf(entry, name) && !(spare && spare(entry))) {
+            removeIfAbandoned(folder, entry.c_str());
+        }
+    }
 }
 
 void removeStaleTemporaries(const std::string& folderPath, std::string_view name) {

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform::runtime {
 
@@ -48,8 +47,8 @@ public:
     bool write(std::string_view bytes);
     // Appends what is left to read from the descriptor (a copy of another file).
     bool writeFrom(int source);
-    // Gives the file these permission bits (of 0777) in place of 0600.
-    bool setPermissions(mode_t permissions);
+    // Gives the file the permission bits (of 0777) of the open file `source`, in place of 0600.
+    bool takePermissionsOf(int source);
     // Renames the file onto its name, or onto another name in the same folder (one the content
     // chose), replacing what is there unless asked to keep it. False, with errno set, when the
     // bytes are not in place; the file is gone either way.
@@ -81,11 +80,9 @@ inline bool replaceFile(const std::string& path, std::span<const std::uint8_t> b
 // Removes the files that replacing writes of `name` (of every name when it is empty) left in
 // the folder when they were cut short (a crash, a kill). A file that a writer still holds, in
 // this process or another, stays, and so does everything else in the folder.
-void removeStaleTemporaries(int folder, std::string_view name = {});
+// `spare`, when given, picks out files of the folder's own that only look like a temporary.
+void removeStaleTemporaries(int folder, std::string_view name = {},
+                            const std::function<bool(std::string_view entry)>& spare = {});
 void removeStaleTemporaries(const std::string& folderPath, std::string_view name = {});
-// The same for every name, sparing the entries that `spare` picks out: files of the folder's
-// own that only look like a temporary.
-void removeEveryStaleTemporary(int folder,
-                               const std::function<bool(std::string_view entry)>& spare);
 
 } // namespace platform::runtime

@@ -93,12 +93,22 @@ TEST(Window, ANewerAnimationReplacesTheRunningOneAndDirectSetsAreImmediate) {
     EXPECT_EQ(window->alphaValue(), 0.5);
 }
 
-TEST(Window, AnimatedMoveEndsExactlyAtTheTarget) {
+namespace {
+
+// A window of 200 by 100 at the origin, set moving to (1230, 10) over 300 ms.
+std::shared_ptr<Window> windowMovingAway() {
     auto window = std::make_shared<Window>(Rect::make(0, 0, 200, 100));
     AnimationContext::runAnimationGroup([&](AnimationContext& c) {
         c.duration = 0.3;
         window->animator().setFrameOrigin({1230, 10});
     });
+    return window;
+}
+
+} // namespace
+
+TEST(Window, AnimatedMoveEndsExactlyAtTheTarget) {
+    auto window = windowMovingAway();
     advance(150);
     EXPECT_GT(window->frame().minX(), 0);
     EXPECT_LT(window->frame().minX(), 1230);
@@ -108,11 +118,7 @@ TEST(Window, AnimatedMoveEndsExactlyAtTheTarget) {
 
 // A move animates the origin alone: content that changes the window's size meanwhile keeps it.
 TEST(Window, AnimatedMoveKeepsASizeSetDuringIt) {
-    auto window = std::make_shared<Window>(Rect::make(0, 0, 200, 100));
-    AnimationContext::runAnimationGroup([&](AnimationContext& c) {
-        c.duration = 0.3;
-        window->animator().setFrameOrigin({1230, 10});
-    });
+    auto window = windowMovingAway();
     advance(150);
     window->setContentSize({200, 400});
     advance(150);
