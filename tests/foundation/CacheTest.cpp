@@ -186,6 +186,7 @@ namespace kelvara {
 namespace {
 
 TEST(Memoizer, EqualSubjectsShareEntriesAndMembersAreSeparate) {
+    sharedMemoizationCache()->clear(); // nothing of an earlier run of this test is remembered
     Text::wordCounts = 0;
     EXPECT_EQ(memoized(Text{"a b c"})[&Text::words], 3u);
     EXPECT_EQ(memoized(Text{"a b c"})[&Text::words], 3u);
