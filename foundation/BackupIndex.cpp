@@ -1,10 +1,10 @@
 #include "foundation/BackupIndex.hpp"
 
 #include "foundation/Logger.hpp"
-#include "foundation/PrivateFolder.hpp"
 #include "foundation/UnicodeText.hpp"
 #include "platform/defaults/DomainText.hpp"
 #include "platform/defaults/StorableValue.hpp"
+#include "platform/runtime/PrivateFolder.hpp"
 
 #include <filesystem>
 #include <mutex>
@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::defaults::PlistValue;
+using platform::runtime::PrivateFolder;
 
 constexpr std::string_view fileName = "paths.json";
 
@@ -49,7 +50,7 @@ struct Records {
 
 std::optional<Records> load(const FilePath& backups) {
     std::string problem;
-    auto backupFolder = PrivateFolder::open(backups, &problem);
+    auto backupFolder = PrivateFolder::open(backups.string(), &problem);
     auto folder =
         backupFolder ? backupFolder->folder(BackupIndex::folderName, &problem) : std::nullopt;
     if (!folder) {
@@ -68,7 +69,7 @@ std::optional<Records> load(const FilePath& backups) {
         if (parsed) {
             records.values = std::move(parsed->values);
         } else {
-            SystemLogger::error("The backup index " + records.folder.path().string() +
+            SystemLogger::error("The backup index " + records.folder.path() +
                                 " does not parse and starts afresh: " + problem);
         }
     }
@@ -78,7 +79,8 @@ std::optional<Records> load(const FilePath& backups) {
 void save(const Records& records, const PlistValue::Dictionary& values) {
     const auto text = platform::defaults::domainText(values);
     std::string problem = "a record cannot be written as text";
-    if (!text || !records.folder.replace(fileName, *text, &problem)) {
+    if (!text ||
+        !records.folder.replace(fileName, *text, platform::runtime::Durability::synced, &problem)) {
         SystemLogger::error("The backup index is not saved: " + problem);
     }
 }

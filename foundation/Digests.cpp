@@ -65,23 +65,15 @@ std::string sha256(Bytes bytes) {
 std::optional<std::string> streamSha256(int fd, const ChunkHandler& each) {
     Hashing hashing(EVP_sha256());
     std::vector<char> chunk(chunkBytes);
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return hex(hashing.finish(), false);
-        }
-        const auto count = static_cast<std::size_t>(got);
-        hashing.update(chunk.data(), count);
-        if (each && !each(std::string_view(chunk.data(), count))) {
-            return std::nullopt;
-        }
+    bool handled = true;
+    const bool read = platform::runtime::readChunks(fd, chunk, [&](std::string_view bytes) {
+        hashing.update(bytes.data(), bytes.size());
+        return handled = !each || each(bytes);
+    });
+    if (!read || !handled) {
+        return std::nullopt;
     }
+    return hex(hashing.finish(), false);
 }
 
 std::optional<std::string> fileSha256(const std::string& path) {

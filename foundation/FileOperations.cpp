@@ -2,8 +2,10 @@
 
 #include "foundation/BackupIndex.hpp"
 #include "foundation/Digests.hpp"
+#include "foundation/ItemState.hpp"
 #include "foundation/Memoizer.hpp"
-#include "foundation/PrivateFolder.hpp"
+#include "platform/runtime/AsideItem.hpp"
+#include "platform/runtime/PrivateFolder.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
@@ -18,10 +20,12 @@ namespace kelvara {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::runtime::AsideItem;
 using platform::runtime::Durability;
 using platform::runtime::Existing;
 using platform::runtime::FileDescriptor;
 using platform::runtime::openRegularFile;
+using platform::runtime::PrivateFolder;
 using platform::runtime::ReplacingFile;
 
 [[noreturn]] void fail(const std::string& what, const FilePath& one, const FilePath& other,
@@ -106,45 +110,96 @@ void clearForFile(const FilePath& target) {
     }
 }
 
-// Copies the regular file open as `source` beside the target (a replacing write of its folder)
-// and renames the copy onto it: with `force` over what stands there (a folder there goes only
-// once the copy is whole), else only where nothing is. Synced, since the source may go next.
-// A copy cut short never shows at the target; it stays beside it, as ".<name>.XXXXXX", until
-// the next copy to that name clears it.
+MoveStepHook& moveStepHook() {
+    static auto* hook = new MoveStepHook;
+    return *hook;
+}
+
+void reached(MoveStep step) {
+    if (const auto& hook = moveStepHook()) {
+        hook(step);
+    }
+}
+
+// The folder that holds the path, opened.
+FileDescriptor folderOf(const FilePath& path) {
+    const auto folder = path.dir().string();
+    return FileDescriptor(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A copy of the regular file open as `source`, written beside `name` in the folder (a replacing
+// write) with the file's permission bits, not yet in place; with `digest`, the digest of what it
+// copied goes there. Nothing, with errno set, when it cannot be written whole.
+std::optional<ReplacingFile> copyBeside(int source, int folder, const std::string& name,
+                                        std::string* digest = nullptr) {
+    auto aside = ReplacingFile::create(folder, name);
+    if (!aside || !aside->takePermissionsOf(source)) {
+        return std::nullopt;
+    }
+    if (!digest) {
+        return aside->writeFrom(source) ? std::move(aside) : std::nullopt;
+    }
+    auto copied = streamSha256(source, [&](std::string_view chunk) { return aside->write(chunk); });
+    if (!copied) {
+        return std::nullopt;
+    }
+    *digest = std::move(*copied);
+    return aside;
+}
+
+// Copies the regular file open as `source` beside the target and renames the copy onto it: with
+// `force` over what stands there (a folder there goes only once the copy is whole), else only
+// where nothing is. Synced, since the source may go next. A copy cut short never shows at the
+// target; it stays beside it until the next copy to that name, or backup of it, clears it.
 void copyAside(const FilePath& source, int file, const FilePath& target, bool force,
                const char* what) {
-    const FileDescriptor folder(
-        ::open(target.dir().string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto folder = folderOf(target);
     if (!folder) {
         fail(what, source, target, errno);
     }
     const auto name = target.name();
     platform::runtime::removeStaleTemporaries(folder.get(), name);
-    auto aside = ReplacingFile::create(folder.get(), name);
-    if (!aside || !aside->takePermissionsOf(file) || !aside->writeFrom(file)) {
+    auto copy = copyBeside(file, folder.get(), name);
+    if (!copy) {
         fail(what, source, target, errno);
     }
     if (force) {
         clearForFile(target);
     }
-    if (!aside->putInPlace(Durability::synced, name, force ? Existing::replace : Existing::keep)) {
+    if (!copy->putInPlace(Durability::synced, name, force ? Existing::replace : Existing::keep)) {
         fail(what, source, target, errno);
     }
 }
 
-// Removes the source of a move once its copy is in place, when its path still names the file
-// that was copied: a file put in its place meanwhile stays, and the move fails.
-void removeMoved(const FilePath& source, int file, const FilePath& target, const char* what) {
-    struct stat copied {};
-    if (::fstat(file, &copied) != 0) {
+// Removes the source of a move once its copy is in place, only while it is what was copied: it
+// is taken off its path in one step that replaces nothing, looked at where no one else's rename
+// reaches it, and removed, or put back when it is another item or was written to since the copy
+// began (the move then fails, and both stay). A file put at the path meanwhile stays whatever
+// happens.
+void removeMoved(const FilePath& source, const ItemState& copied, const FilePath& target,
+                 const char* what) {
+    reached(MoveStep::copied);
+    auto aside = AsideItem::take(AT_FDCWD, source.string());
+    if (!aside) {
         fail(what, source, target, errno);
     }
-    if (itemIdentity(source) != Identity(copied.st_dev, copied.st_ino)) {
-        fail(what, source, target, EBUSY);
+    reached(MoveStep::takenOff);
+    if (ItemState::of(aside->folder(), aside->name()) == copied) {
+        if (!aside->remove()) {
+            fail(what, source, target, errno);
+        }
+        return;
     }
-    if (::unlink(source.string().c_str()) != 0) {
-        fail(what, source, target, errno);
+    if (!aside->putBack()) {
+        fail(std::string(what) +
+                 ": it changed while it was copied, and another item took its "
+                 "place meanwhile; it is kept at " +
+                 aside->placeFrom(source.dir().string()),
+             source, target, EEXIST);
     }
+    fail(std::string(what) + ": it changed while it was copied; it stays where it is", source,
+         target, EBUSY);
 }
 
 // Renames the item; without `replace` only where nothing stands at the target, so that an item
@@ -170,6 +225,24 @@ void copyItem(const FilePath& from, const FilePath& to, bool replace) {
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
+// The move of an item to another file system: copied there, then removed here while it is what
+// was copied.
+void moveAcross(const FilePath& from, const FileDescriptor& file, const FilePath& to,
+                bool replace) {
+    const auto before =
+        file ? ItemState::ofOpen(file.get()) : ItemState::of(AT_FDCWD, from.string());
+    if (!before) {
+        fail("move", from, to, errno);
+    }
+    if (file) {
+        copyAside(from, file.get(), to, replace, "move");
+    } else {
+        fs::copy(from.string(), to.string(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    removeMoved(from, *before, to, "move");
+}
+
 // The move of an item once its target is known. A rename puts a file over a file or a link at
 // once; anything else gives way first, a folder in the place of a file only when the rename
 // does not leave the file system (a copy there removes it once it is whole).
@@ -183,21 +256,11 @@ void moveItem(const FilePath& from, const FilePath& to, bool replace) {
         rm(to);
         error = renameItem(from, to, replace);
     }
-    if (!error) {
-        return;
-    }
-    if (error.value() != EXDEV) {
+    if (error.value() == EXDEV) {
+        moveAcross(from, file, to, replace);
+    } else if (error) {
         throw fs::filesystem_error("move", from.string(), to.string(), error);
     }
-    // Another file system: copied there, then removed here.
-    if (file) {
-        copyAside(from, file.get(), to, replace, "move");
-        removeMoved(from, file.get(), to, "move");
-        return;
-    }
-    fs::copy(from.string(), to.string(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    fs::remove_all(from.string());
 }
 
 using Operation = void (*)(const FilePath& from, const FilePath& to, bool replace);
@@ -320,20 +383,17 @@ void clearAbandoned(const PrivateFolder& folder) {
 // the copy took.
 std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder,
                    const std::string& name) {
-    auto aside = ReplacingFile::create(folder.descriptor(), name);
-    if (!aside || !aside->takePermissionsOf(source)) {
-        fail("backup", path, folder.path() / name, errno);
-    }
-    const auto digest =
-        streamSha256(source, [&](std::string_view chunk) { return aside->write(chunk); });
-    if (!digest) {
-        fail("backup", path, folder.path() / name, errno);
+    const FilePath backups(folder.path());
+    std::string digest;
+    auto copy = copyBeside(source, folder.descriptor(), name, &digest);
+    if (!copy) {
+        fail("backup", path, backups / name, errno);
     }
     rememberDigest(path, digest);
     const auto copied = nameFor(path, digest);
-    clearForFile(folder.path() / copied);
-    if (!aside->putInPlace(Durability::synced, copied)) {
-        fail("backup", path, folder.path() / copied, errno);
+    clearForFile(backups / copied);
+    if (!copy->putInPlace(Durability::synced, copied)) {
+        fail("backup", path, backups / copied, errno);
     }
     return copied;
 }
@@ -346,14 +406,18 @@ std::string put(const FilePath& path, const PrivateFolder& folder, const std::st
                 BackupOperation operation) {
     const auto source = openRegularFile(AT_FDCWD, path.string());
     if (!source) { // a folder, a link or another item goes as it is
-        const auto target = folder.path() / name;
+        const auto target = FilePath(folder.path()) / name;
         rm(target);
         operation == BackupOperation::copy ? copy(path, target) : move(path, target);
         return name;
     }
+    const auto before = ItemState::ofOpen(source.get());
+    if (!before) {
+        fail("backup", path, FilePath(folder.path()) / name, errno);
+    }
     const auto copied = copyIn(path, source.get(), folder, name);
     if (operation == BackupOperation::move) {
-        removeMoved(path, source.get(), folder.path() / copied, "backup");
+        removeMoved(path, *before, FilePath(folder.path()) / copied, "backup");
     }
     return copied;
 }
@@ -375,6 +439,10 @@ FilePath move(const FilePath& source, const FilePath& destination, bool force) {
     return transfer(source, destination, force, "move", moveItem);
 }
 
+void onMoveStep(MoveStepHook hook) {
+    moveStepHook() = std::move(hook);
+}
+
 std::string backupName(const FilePath& path) {
     const bool named = path.stem() && path.extension();
     return nameFor(path, named ? contentDigest(path) : std::nullopt);
@@ -388,11 +456,13 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
     try {
         const auto backups = FilePath::backups();
         std::string problem;
-        const auto folder = PrivateFolder::open(backups, &problem);
+        const auto folder = PrivateFolder::open(backups.string(), &problem);
         if (!folder) {
             throw std::runtime_error("the backup folder " + problem);
         }
         clearAbandoned(*folder);
+        // What a copy to the path killed in its course left beside the file, as big as it.
+        platform::runtime::removeStaleTemporaries(folderOf(path).get(), path.name());
         auto name = backupName(path);
         if (!isBackupEntry(name)) {
             throw std::runtime_error("the name \"" + name + "\" cannot name a backup");
@@ -413,7 +483,7 @@ std::optional<FilePath> restore(const FilePath& path, bool force) {
         const auto backups = FilePath::backups();
         // Anyone who can write to the folder could have put there what would replace the file.
         std::string problem;
-        const auto folder = PrivateFolder::open(backups, &problem);
+        const auto folder = PrivateFolder::open(backups.string(), &problem);
         if (!folder) {
             return std::nullopt;
         }

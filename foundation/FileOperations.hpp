@@ -2,6 +2,7 @@
 
 #include "foundation/FilePath.hpp"
 
+#include <functional>
 #include <optional>
 
 namespace kelvara {
@@ -22,13 +23,21 @@ void rm(const FilePath& path);
 // A regular file is copied aside, beside the target, synced and renamed onto it, so that a
 // copy, or a move to another file system, killed at any moment leaves the old target or the
 // whole new file; what the killed copy left beside it (".<name>.XXXXXX") goes with the next
-// copy to that name. The copy takes the file's permission bits, not its owner, times or other
-// links. A move to another file system removes the file only once its copy is in place, and
-// only while its path still names the file copied (else the move fails and both stay).
-// A folder moved to another file system is copied into the target, then removed: killed in the
-// copy, it leaves the whole folder and, at the target, part of the copy (its last file perhaps
-// cut short); killed in the removal, the whole copy and what the removal had not reached. With
-// `force` a target in its way is removed before the copy begins.
+// copy to that name, or backup of the file at it. The copy takes the file's permission bits, not
+// its owner, times or other links.
+//
+// A move to another file system removes the item only once its copy is in place, and only while
+// it is what was copied: it is taken off its path in one step that replaces nothing (into a new
+// folder beside it, `platform::runtime::AsideItem`), looked at there, and removed, or put back
+// when it is another item, or something was written to it, added to it or removed from it since
+// its copy began (`ItemState`); the move then fails and both stay. A write that reached it while
+// it stood at its path is so either in the copy or still in the item at its path; one made
+// after, through a descriptor opened before, goes with the removed item. An item put at the path
+// meanwhile always stays. A folder moved to another file system is copied into the target
+// first: killed in the copy, it leaves the whole folder and, at the target, part of the copy (its
+// last file perhaps cut short); killed while it lies aside, the whole copy and the item in
+// ".<name>.XXXXXX" beside its path. With `force` a target in its way is removed before the copy
+// begins.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 
@@ -47,13 +56,14 @@ FilePath backupPath(const FilePath& path);
 // the content it copied, so that a crash never leaves part of a file under a backup's name; a
 // file that changed since it was named is backed up under the name of what was copied, which
 // is returned. With `move` a regular file is copied the same way, on its own file system too,
-// and removed once the copy is in place (while its path still names it): a rename would take
-// the file along with any writer that holds it open, whose later writes would change the
-// bytes under a name that says otherwise. What such a writer writes after the copy is not in
-// the backup. Absent on failure, with the line "Backup error <reason>" on standard output; the
-// backup folder must be a private folder of this user. The backup folder's index
-// (`BackupIndex`) records the backup as the path's latest. Each backup or restore first clears
-// what backups cut short left in the folder.
+// and then removed as a move to another file system removes it: only while it is what was
+// copied, else the backup fails and the file stays at its path (a rename would take the file
+// along with any writer that holds it open, whose later writes would change the bytes under a
+// name that says otherwise). Absent on failure, with the line "Backup error <reason>" on
+// standard output; the backup folder must be a private folder of this user. The backup folder's
+// index (`BackupIndex`) records the backup as the path's latest. Each backup or restore first
+// clears what backups cut short left in the folder, and a backup what copies to the path cut
+// short left beside it.
 std::optional<FilePath> backup(const FilePath& path, bool force = false,
                                BackupOperation operation = BackupOperation::copy);
 // Moves the path's latest backup back to the path, even after the file was edited; without a
@@ -63,5 +73,12 @@ std::optional<FilePath> backup(const FilePath& path, bool force = false,
 // is copied aside as by `move`: a restore killed at any moment leaves the old file or the
 // whole backup at the path.
 std::optional<FilePath> restore(const FilePath& path, bool force = false);
+
+// The moments between the steps of a move that removes its source once it is copied: the copy
+// is in place and the source not yet taken off its path; the source is taken off its path and
+// not yet looked at. A test makes something happen there; set while no move runs.
+enum class MoveStep { copied, takenOff };
+using MoveStepHook = std::function<void(MoveStep)>;
+void onMoveStep(MoveStepHook hook);
 
 } // namespace kelvara

@@ -4,6 +4,7 @@
 #include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/StoreLog.hpp"
+#include "platform/runtime/AsideItem.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 

@@ -27,15 +27,8 @@ std::optional<std::vector<std::uint8_t>> readWhole(int folder, const std::string
         return std::nullopt;
     }
     std::vector<std::uint8_t> data(static_cast<size_t>(status.st_size));
-    for (size_t done = 0; done < data.size();) {
-        const auto got = ::read(file.get(), data.data() + done, data.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return std::nullopt;
-        }
-        done += static_cast<size_t>(got);
+    if (!runtime::readExactly(file.get(), data.data(), data.size())) {
+        return std::nullopt;
     }
     return data;
 }

@@ -25,25 +25,10 @@ uint32_t bigEndian(const unsigned char* bytes) {
            uint32_t{bytes[3]};
 }
 
-// Reads exactly `length` bytes, past interruptions; false at the end of the file or an error.
-bool readExactly(int fd, unsigned char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t got = ::read(fd, data, length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        data += got;
-        length -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 cairo_status_t readFromFile(void* closure, unsigned char* data, unsigned int length) {
-    return readExactly(*static_cast<int*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
-                                                                  : CAIRO_STATUS_READ_ERROR;
+    return runtime::readExactly(*static_cast<int*>(closure), data, length)
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_READ_ERROR;
 }
 
 // The picture in the file, from its start, as 32-bit pixels with alpha.
@@ -72,7 +57,7 @@ PngReading readPng(const std::string& path, int maxSide, double scale) {
         return reading;
     }
     std::array<unsigned char, kHeaderBytes> header{};
-    if (!readExactly(file.get(), header.data(), header.size()) ||
+    if (!runtime::readExactly(file.get(), header.data(), header.size()) ||
         std::memcmp(header.data(), kSignatureAndHeaderStart.data(),
                     kSignatureAndHeaderStart.size()) != 0) {
         return reading;

@@ -68,20 +68,45 @@ FileDescriptor openRegularFileForWriting(const std::string& path) {
 std::optional<std::string> readAll(int fd, std::size_t limit) {
     std::string text;
     char buffer[1 << 16];
-    while (text.size() <= limit) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (!readChunks(fd, buffer, [&](std::string_view chunk) {
+            text.append(chunk);
+            return text.size() <= limit;
+        })) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool readChunks(int fd, std::span<char> buffer,
+                const std::function<bool(std::string_view chunk)>& each) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0) {
-            return std::nullopt;
+        if (got <= 0) {
+            return got == 0;
         }
-        if (got == 0) {
-            break;
+        if (!each(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            return true;
         }
-        text.append(buffer, static_cast<std::size_t>(got));
     }
-    return text;
+}
+
+bool readExactly(int fd, void* data, std::size_t length) {
+    auto* at = static_cast<char*>(data);
+    while (length > 0) {
+        const ssize_t got = ::read(fd, at, length);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        at += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 std::vector<std::string> entryNames(int folder) {
@@ -116,20 +141,6 @@ bool writeAll(int fd, std::string_view text) {
         }
         done += static_cast<std::size_t>(wrote);
     }
-    return true;
-}
-
-bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
-    if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) {
-        return false;
-    }
-    ::unlinkat(fromFolder, from.c_str(), 0);
     return true;
 }
 

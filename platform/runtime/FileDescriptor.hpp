@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,15 +52,17 @@ FileDescriptor openRegularFileForWriting(const std::string& path);
 // Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
 // (the text is then longer than the limit). Nothing on a read error, with errno set.
 std::optional<std::string> readAll(int fd, std::size_t limit);
+// Reads from the descriptor to the end of the file into the buffer, past interruptions, and
+// hands each chunk read to `each` until it answers false. False on a read error, with errno set.
+bool readChunks(int fd, std::span<char> buffer,
+                const std::function<bool(std::string_view chunk)>& each);
+// Reads exactly `length` bytes, past short reads and interruptions; false at the end of the file
+// or on a read error.
+bool readExactly(int fd, void* data, std::size_t length);
 // The names of what the folder (AT_FDCWD: the working folder) holds, "." and ".." aside; none
 // when it cannot be listed. The folder's descriptor stays as it was.
 std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
-// Renames `from` in its folder to `to` in its (AT_FDCWD: paths) only where nothing stands at
-// `to`, so that nothing there is ever lost: false with EEXIST otherwise. On a file system without
-// such a rename, a second link, which refuses an existing name the same way, and the first
-// removed (a regular file only).
-bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
 } // namespace platform::runtime

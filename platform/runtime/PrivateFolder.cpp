@@ -64,8 +64,14 @@ std::optional<PrivateFolder> PrivateFolder::opened(int parent, std::string path,
         *problem = path + " cannot be examined: " + errorText(errno);
         return std::nullopt;
     }
-    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        *problem = path + " is not private to this user";
+    if (info.st_uid != ::geteuid()) {
+        *problem = path + " is not private to this user: it is another user's; have it removed, " +
+                   "or use another folder";
+        return std::nullopt;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        *problem = path + " is not private to this user: others may use it; make it private " +
+                   "(chmod 700 " + path + "), or remove it";
         return std::nullopt;
     }
     return PrivateFolder(std::move(path), std::move(descriptor));

@@ -1,56 +1,21 @@
 #include "platform/runtime/ReplacingFile.hpp"
 
+#include "platform/runtime/AsideItem.hpp"
+#include "platform/runtime/AsideName.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform::runtime {
 namespace {
 
-constexpr std::size_t randomLength = 6;
 constexpr int attempts = 100;
-
-std::string randomSuffix() {
-    static constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string suffix;
-    for (std::size_t i = 0; i < randomLength; ++i) {
-        suffix += alphabet[pick(random)];
-    }
-    return suffix;
-}
-
-bool isRandomSuffix(std::string_view text) {
-    if (text.size() != randomLength) {
-        return false;
-    }
-    for (const char c : text) {
-        const bool letterOrDigit =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ".<name>.XXXXXX", of that name or, when `name` is empty, of any.
-bool isTemporaryOf(std::string_view entry, std::string_view name) {
-    const std::size_t fixed = 2 + randomLength;
-    if (entry.size() <= fixed || entry.front() != '.' ||
-        entry[entry.size() - randomLength - 1] != '.' ||
-        !isRandomSuffix(entry.substr(entry.size() - randomLength))) {
-        return false;
-    }
-    return name.empty() || entry.substr(1, entry.size() - fixed) == name;
-}
 
 // The folder opened anew: the caller may hold it as AT_FDCWD, which cannot be synced.
 FileDescriptor reopen(int folder) {
@@ -103,7 +68,7 @@ std::pair<FileDescriptor, std::string> folderAndName(const std::string& path) {
 
 std::optional<ReplacingFile> ReplacingFile::create(int folder, std::string_view name) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        auto temporary = "." + std::string(name) + "." + randomSuffix();
+        auto temporary = asideName(name);
         FileDescriptor file(::openat(folder, temporary.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                      S_IRUSR | S_IWUSR));
@@ -148,19 +113,11 @@ bool ReplacingFile::write(std::string_view bytes) {
 }
 
 bool ReplacingFile::writeFrom(int source) {
-    std::string buffer(1 << 20, '\0');
-    for (;;) {
-        const auto got = ::read(source, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return got == 0;
-        }
-        if (!write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
-            return false;
-        }
-    }
+    std::vector<char> buffer(1 << 20);
+    bool written = true;
+    return readChunks(source, buffer,
+                      [&](std::string_view chunk) { return written = write(chunk); }) &&
+           written;
 }
 
 bool ReplacingFile::takePermissionsOf(int source) {
@@ -211,7 +168,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, Durability dur
 void removeStaleTemporaries(int folder, std::string_view name,
                             const std::function<bool(std::string_view entry)>& spare) {
     for (const auto& entry : entryNames(folder)) {
-        if (isTemporaryOf(entry, name) && !(spare && spare(entry))) {
+        if (isAsideNameOf(entry, name) && !(spare && spare(entry))) {
             removeIfAbandoned(folder, entry.c_str());
         }
     }

@@ -25,8 +25,9 @@ enum class Existing {
 
 // A new file written aside and put in the place of a name by one rename, so that a reader sees
 // the old file or the whole new one and a crash never leaves a part-written file under the
-// name. The file is made beside the name, in the same folder, as ".<name>.XXXXXX" (six random
-// letters and digits): by this write itself (never through a link), private to the user (0600
+// name. The file is made beside the name, in the same folder, as ".<name>.XXXXXX" (`asideName`:
+// six random letters and digits, the name cut short where it is too long to take them): by this
+// write itself (never through a link), private to the user (0600
 // whatever the umask, until given other permissions), and locked as long as it lives, so that
 // `removeStaleTemporaries` takes only what a writer that died left behind. Whatever stood at
 // the name, a link included, is replaced (or kept, when asked), never written through.

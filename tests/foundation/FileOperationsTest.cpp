@@ -4,6 +4,7 @@
 #include "TemporaryFolder.hpp"
 #include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
+#include "platform/runtime/AsideItem.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -595,14 +597,16 @@ TEST_F(FileOperationsTest, ABackupOfAChangingFileIsNamedByWhatItCopied) {
 }
 
 // A file that another process writes while it is moved into the backup folder (on the file's
-// own file system) is backed up under the name of what was moved, so that it can be restored.
-TEST_F(FileOperationsTest, AMoveBackupOfAFileBeingWrittenCanBeRestored) {
+// own file system) either stays where it is, with the writes, or is backed up under the name of
+// what was moved, so that it can be restored.
+TEST_F(FileOperationsTest, AMoveBackupOfAFileBeingWrittenStaysOrCanBeRestored) {
     for (int round = 0; round < 4; ++round) {
+        emptyBackups();
         const auto notes = write("notes.txt", std::string(1 << 20, 'n'));
+        const std::string bytes(16, static_cast<char>('a' + round));
         std::atomic<bool> done = false;
         std::thread writer([&, file = FileDescriptor(::open(notes.string().c_str(), O_WRONLY))] {
             std::mt19937 random(round);
-            const std::string bytes(16, static_cast<char>('a' + round));
             while (!done) {
                 [[maybe_unused]] const auto wrote =
                     ::pwrite(file.get(), bytes.data(), bytes.size(), random() % (1 << 20));
@@ -613,8 +617,11 @@ TEST_F(FileOperationsTest, AMoveBackupOfAFileBeingWrittenCanBeRestored) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the writer goes on
         done = true;
         writer.join();
-        ASSERT_TRUE(saved) << "round " << round;
-        EXPECT_FALSE(notes.exists()) << "round " << round;
+        EXPECT_EQ(notes.exists(), !saved) << "round " << round;
+        if (!saved) {
+            EXPECT_NE(readFile(notes.string()).find(bytes), std::string::npos) << "round " << round;
+            continue;
+        }
         EXPECT_EQ(fileSha256(saved->string()), saved->name().substr(6, 64)) << "round " << round;
         EXPECT_EQ(restore(notes, true), notes) << "round " << round;
     }
@@ -642,8 +649,9 @@ TEST_F(FileOperationsTest, AMoveBackupToAnotherFileSystemCopiesFirst) {
 }
 
 // What a backup or a record of the index left when a crash cut it short goes with the next
-// backup, whatever name it was written for; another process's write in flight there stays, and
-// so does a backup whose name looks like a temporary.
+// backup, whatever name it was written for, and so does what a copy to the file's own path left
+// beside it; another process's write in flight there stays, and so does a backup whose name
+// looks like a temporary.
 TEST_F(FileOperationsTest, TheNextBackupClearsWhatAKilledOneLeft) {
     const auto notes = write("notes.txt", "notes");
     ASSERT_TRUE(backup(notes));                         // makes the index's folder
@@ -654,7 +662,8 @@ TEST_F(FileOperationsTest, TheNextBackupClearsWhatAKilledOneLeft) {
         std::string name;
     } cases[] = {{backups, backupName(notes)},
                  {backups, "notes_" + sha256(Data{'o', 'l', 'd'}) + ".txt"}, // an earlier content
-                 {index, "paths.json"}};
+                 {index, "paths.json"},
+                 {notes.dir(), "notes.txt"}};
     std::vector<std::string> dead;
     std::vector<FileDescriptor> folders;
     std::vector<ReplacingFile> inFlight;
@@ -664,15 +673,236 @@ TEST_F(FileOperationsTest, TheNextBackupClearsWhatAKilledOneLeft) {
         folders.emplace_back(::open(c.folder.string().c_str(), O_RDONLY | O_DIRECTORY));
         inFlight.push_back(*ReplacingFile::create(folders.back().get(), c.name));
     }
-    auto inBackups = namesIn(backups.string());
-    auto inIndex = namesIn(index.string());
-    for (const auto& name : dead) {
-        inBackups.erase(name);
-        inIndex.erase(name);
+    std::map<std::string, std::set<std::string>> expected;
+    for (const auto& folder : {backups, index, notes.dir()}) {
+        expected[folder.string()] = namesIn(folder.string());
+        for (const auto& name : dead) {
+            expected[folder.string()].erase(name);
+        }
     }
     ASSERT_TRUE(backup(notes, true));
-    EXPECT_EQ(namesIn(backups.string()), inBackups);
-    EXPECT_EQ(namesIn(index.string()), inIndex);
+    for (const auto& [folder, names] : expected) {
+        EXPECT_EQ(namesIn(folder), names) << folder;
+    }
+}
+
+// A copy has the permission bits of its file, however it is made, whatever the umask.
+TEST_F(FileOperationsTest, ACopyTakesThePermissionBitsOfItsFile) {
+    const auto modeOf = [](const FilePath& path) {
+        struct stat info {};
+        return ::lstat(path.string().c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const auto copies = [&](const FilePath& other) {
+        for (const mode_t mode : {0600, 0640, 0755, 0444}) {
+            const auto notes = write("notes.txt", std::to_string(mode));
+            ASSERT_EQ(::chmod(notes.string().c_str(), mode), 0);
+            EXPECT_EQ(modeOf(copy(notes, FilePath(folder / "copied.txt"), true)), mode) << mode;
+            const auto saved = backup(notes, true);
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(modeOf(*saved), mode) << mode;
+            EXPECT_EQ(modeOf(move(notes, other, true)), mode) << mode;
+        }
+    };
+    if (!onAnotherFileSystem(copies)) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
+// A name of up to 255 bytes, the longest the file system takes, is copied, moved and restored
+// across file systems as any other: what is written beside it while it is made fits too.
+TEST_F(FileOperationsTest, TheLongestNamesAreCopiedAndMoved) {
+    std::string accented;
+    while (accented.size() < 254) {
+        accented += "\xC3\xA9"; // é, two bytes
+    }
+    const std::string names[] = {std::string(247, 'a'), std::string(248, 'b'),
+                                 std::string(255, 'c'), accented + "d"};
+    const auto home = FilePath::directory(folder / "home");
+    const auto across = [&](const FilePath& other) {
+        FilePath::setBackups(privateFolder(other / "backups"));
+        for (const auto& name : names) {
+            const auto file = FilePath(folder.write("home/" + name, "long"));
+            const auto copied = copy(file, FilePath::directory(folder / "copies"));
+            EXPECT_EQ(readFile(copied.string()), "long") << name.size();
+            const auto moved = move(file, other);
+            EXPECT_EQ(readFile(moved.string()), "long") << name.size();
+            EXPECT_EQ(move(moved, home), file) << name.size();
+            ASSERT_EQ(backup(file), FilePath::backups() / name) << name.size(); // no extension
+            std::ofstream(file.string()) << "edited";
+            EXPECT_EQ(restore(file, true), file) << name.size();
+            EXPECT_EQ(readFile(file.string()), "long") << name.size();
+            EXPECT_EQ(namesIn(home.string()), std::set<std::string>{name});
+            rm(file);
+        }
+    };
+    if (!onAnotherFileSystem(across)) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
+// Where the file system has no rename that keeps its target (NFS), a folder still moves, and a
+// move without force still never replaces what stands at the target.
+TEST_F(FileOperationsTest, MovesWhereTheFileSystemHasNoKeepingRename) {
+    struct Without {
+        Without() { platform::runtime::answerAsWithoutKeepingRenames(true); }
+        ~Without() { platform::runtime::answerAsWithoutKeepingRenames(false); }
+    } without;
+    FilePath::directory(folder / "album");
+    write("album/a.jpg", "a");
+    const auto notes = write("notes.txt", "notes");
+    EXPECT_EQ(move(FilePath(folder / "album"), FilePath(folder / "photos")),
+              FilePath(folder / "photos"));
+    EXPECT_EQ(readFile(folder / "photos/a.jpg"), "a");
+    EXPECT_EQ(move(notes, FilePath(folder / "moved.txt")), FilePath(folder / "moved.txt"));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"backups", "photos", "moved.txt"}));
+}
+
+// Sets what happens between the steps of a move's removal of its source, for one scope.
+class MeanwhileScope {
+public:
+    explicit MeanwhileScope(MoveStepHook hook) { onMoveStep(std::move(hook)); }
+    ~MeanwhileScope() { onMoveStep({}); }
+    MeanwhileScope(const MeanwhileScope&) = delete;
+    MeanwhileScope& operator=(const MeanwhileScope&) = delete;
+};
+
+// The entries of a folder that a move took an item aside into and left there.
+std::vector<FilePath> asideIn(const FilePath& folder, const std::string& name) {
+    std::vector<FilePath> found;
+    for (const auto& entry : namesIn(folder.string())) {
+        if (entry.starts_with("." + name + ".") && FilePath(folder / entry).isDirectory()) {
+            found.push_back(folder / entry / name);
+        }
+    }
+    return found;
+}
+
+// A move that removes its source once it is copied (a move backup, or a move to another file
+// system) removes only what it copied: an editor's save that replaced the file, or a write into
+// it, before the source is looked at, makes it fail and stay; a file saved at the path once the
+// source is off it stays too. The source is never lost, nor anything put at its path.
+// `moveAway` answers what the moved file holds where it went, or nothing when it failed.
+void expectOnlyWhatWasCopiedGoes(
+    const FilePath& folder,
+    const std::function<std::optional<std::string>(const FilePath& notes)>& moveAway) {
+    constexpr std::string_view original = "original-content", written = "WRITTEN!-content";
+    const struct Case {
+        const char* what;
+        std::optional<MoveStep> saveAt, writeAt;
+        bool moves;
+        std::optional<std::string_view> atPath, aside;
+    } cases[] = {
+        {"nothing meanwhile", {}, {}, true, {}, {}},
+        {"saved before it is taken off", MoveStep::copied, {}, false, "saved", {}},
+        {"written before it is taken off", {}, MoveStep::copied, false, written, {}},
+        {"saved once it is off its path", MoveStep::takenOff, {}, true, "saved", {}},
+        {"written once it is off its path", {}, MoveStep::takenOff, false, written, {}},
+        {"written, then saved once it is off", MoveStep::takenOff, MoveStep::copied, false, "saved",
+         written},
+    };
+    for (const auto& c : cases) {
+        const auto notes = folder / "notes.txt";
+        std::ofstream(notes.string()) << original;
+        const FileDescriptor writer(::open(notes.string().c_str(), O_WRONLY | O_CLOEXEC));
+        const MeanwhileScope meanwhile([&](MoveStep step) {
+            if (c.writeAt == step) {
+                ASSERT_EQ(::pwrite(writer.get(), written.data(), 8, 0), 8);
+            }
+            if (c.saveAt == step) {
+                std::ofstream((folder / "notes.txt.new").string()) << "saved";
+                std::filesystem::rename((folder / "notes.txt.new").string(), notes.string());
+            }
+        });
+        const auto moved = moveAway(notes);
+        EXPECT_EQ(moved.has_value(), c.moves) << c.what;
+        if (moved) {
+            EXPECT_EQ(*moved, original) << c.what;
+        }
+        EXPECT_EQ(notes.exists(), c.atPath.has_value()) << c.what;
+        if (c.atPath) {
+            EXPECT_EQ(readFile(notes.string()), *c.atPath) << c.what;
+        }
+        const auto aside = asideIn(folder, "notes.txt");
+        ASSERT_EQ(aside.size(), c.aside ? 1u : 0u) << c.what;
+        if (c.aside) {
+            EXPECT_EQ(readFile(aside.front().string()), *c.aside) << c.what;
+            rm(aside.front().dir());
+        }
+        rm(notes);
+    }
+}
+
+TEST_F(FileOperationsTest, AMoveBackupRemovesOnlyWhatItCopied) {
+    const auto home = FilePath::directory(folder / "home");
+    expectOnlyWhatWasCopiedGoes(home, [&](const FilePath& notes) {
+        const auto saved = backup(notes, true, BackupOperation::move);
+        const auto content = saved ? std::optional(readFile(saved->string())) : std::nullopt;
+        emptyBackups();
+        return content;
+    });
+}
+
+TEST_F(FileOperationsTest, AMoveToAnotherFileSystemRemovesOnlyWhatItCopied) {
+    const auto home = FilePath::directory(folder / "home");
+    const auto moveAcross = [&](const FilePath& other) {
+        expectOnlyWhatWasCopiedGoes(home, [&](const FilePath& notes) -> std::optional<std::string> {
+            try {
+                return readFile(move(notes, other, true).string());
+            } catch (const std::filesystem::filesystem_error&) {
+                return std::nullopt;
+            }
+        });
+    };
+    if (!onAnotherFileSystem(moveAcross)) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
+// A folder moved to another file system goes only as it was copied: a file added to it, or
+// written in it, while it is copied keeps it where it is, whole, beside the copy.
+TEST_F(FileOperationsTest, AFolderMovedAcrossGoesOnlyAsItWasCopied) {
+    const auto album = folder / "album";
+    const struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool moves;
+        std::set<std::string> left;
+    } cases[] = {
+        {"nothing meanwhile", [] {}, true, {}},
+        {"a file added",
+         [&] { std::ofstream(album + "/b.jpg") << "b"; },
+         false,
+         {"a.jpg", "b.jpg"}},
+        {"a file written",
+         [&] { std::ofstream(album + "/a.jpg", std::ios::app) << "!"; },
+         false,
+         {"a.jpg"}},
+    };
+    const auto moveAcross = [&](const FilePath& other) {
+        for (const auto& c : cases) {
+            FilePath::directory(album);
+            std::ofstream(album + "/a.jpg") << "a";
+            const MeanwhileScope meanwhile([&](MoveStep step) {
+                if (step == MoveStep::copied) {
+                    c.meanwhile();
+                }
+            });
+            bool moved = true;
+            try {
+                move(FilePath(album), other / "album", true);
+            } catch (const std::filesystem::filesystem_error&) {
+                moved = false;
+            }
+            EXPECT_EQ(moved, c.moves) << c.what;
+            EXPECT_EQ(readFile((other / "album/a.jpg").string()), "a") << c.what;
+            EXPECT_EQ(c.left.empty() ? std::set<std::string>{} : namesIn(album), c.left) << c.what;
+            EXPECT_EQ(FilePath(album).exists(), !c.left.empty()) << c.what;
+            rm(FilePath(album));
+        }
+    };
+    if (!onAnotherFileSystem(moveAcross)) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
 }
 
 } // namespace

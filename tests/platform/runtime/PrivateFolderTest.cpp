@@ -71,7 +71,9 @@ TEST_F(PrivateFolderTest, OnlyAFolderOfThisUsersAloneIsTaken) {
     for (const auto& c : opened) {
         ASSERT_EQ(::mkdir((root + "/" + c.name).c_str(), 0700), 0);
         ASSERT_EQ(::chmod((root + "/" + c.name).c_str(), c.mode), 0);
-        expectRefused(c.name, "is not private to this user");
+        expectRefused(c.name, "is not private to this user: others may use it; make it private "
+                              "(chmod 700 " +
+                                  root + "/" + c.name + "), or remove it");
     }
     ASSERT_EQ(::mkdir((root + "/private").c_str(), 0700), 0);
     fs::create_directory_symlink(root + "/private", root + "/link");
@@ -92,7 +94,8 @@ TEST_F(PrivateFolderTest, AnotherUsersFolderIsNotTaken) {
     }
     ASSERT_EQ(::mkdir((root + "/given").c_str(), 0700), 0);
     ASSERT_EQ(::chown((root + "/given").c_str(), 65534, 65534), 0);
-    expectRefused("given", "is not private to this user");
+    expectRefused("given", "is not private to this user: it is another user's; have it removed, "
+                           "or use another folder");
 }
 
 // A missing folder is made with no access for anyone else, whatever the umask lets through.
@@ -128,6 +131,34 @@ TEST_F(PrivateFolderTest, KeepsToTheFolderItOpened) {
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), movedAway);
     EXPECT_EQ(namesIn(root + "-moved"), movedAway);
     EXPECT_EQ(namesIn(root), std::set<std::string>{"planted"});
+}
+
+TEST_F(PrivateFolderTest, ReadsAndReplacesFilesWithoutFollowingLinks) {
+    using Status = PrivateFolder::Reading::Status;
+    const auto readFile = [](const std::string& path) {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    std::string problem;
+    EXPECT_EQ(held->read("index.json", 100).status, Status::missing);
+    ASSERT_TRUE(held->replace("index.json", "first", Durability::synced, &problem)) << problem;
+    ASSERT_TRUE(held->replace("index.json", "second", Durability::synced, &problem)) << problem;
+    const auto reading = held->read("index.json", 100);
+    EXPECT_EQ(reading.status, Status::read);
+    EXPECT_EQ(reading.text, "second");
+    EXPECT_EQ(held->read("index.json", 5).status, Status::refused); // beyond the limit
+
+    std::ofstream(root + "/outside.json") << "keep";
+    fs::create_symlink(root + "/outside.json", root + "/linked.json");
+    EXPECT_EQ(held->read("linked.json", 100).status, Status::refused);
+    ASSERT_TRUE(held->replace("linked.json", "new", Durability::synced, &problem)) << problem;
+    EXPECT_FALSE(fs::is_symlink(root + "/linked.json"));
+    EXPECT_EQ(readFile(root + "/linked.json"), "new");
+    EXPECT_EQ(readFile(root + "/outside.json"), "keep");
+
+    // Nothing is left beside the files, and what is written is this user's alone.
+    EXPECT_EQ(namesIn(root), (std::set<std::string>{"index.json", "linked.json", "outside.json"}));
+    EXPECT_EQ(modeOf(root + "/index.json"), 0600u);
 }
 
 } // namespace

@@ -112,5 +112,22 @@ TEST_F(ReplacingFileTest, EachOwnerClearsOnlyWhatADeadWriterLeftBesideItsFiles) 
     }
 }
 
+// Every name takes a replacing write, the longest the file system allows included: what is
+// written beside it fits, and a cleaner finds what a dead writer of that name left.
+TEST_F(ReplacingFileTest, TheLongestNamesAreReplacedAndCleanedBeside) {
+    for (const auto length : {247, 248, 255}) {
+        const std::string name(static_cast<std::size_t>(length), 'n');
+        ASSERT_TRUE(replaceFile(descriptor.get(), name, "first", Durability::synced)) << length;
+        ASSERT_TRUE(replaceFile(descriptor.get(), name, "second", Durability::synced)) << length;
+        EXPECT_EQ(contentOf(folder / name), "second");
+        const auto dead = abandonedWrite(folder, name);
+        ASSERT_FALSE(dead.empty()) << length;
+        EXPECT_LE(dead.size(), 255u);
+        removeStaleTemporaries(descriptor.get(), name);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{name}) << length;
+        fs::remove(folder / name);
+    }
+}
+
 } // namespace
 } // namespace platform::runtime

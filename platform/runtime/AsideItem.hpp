@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/runtime/FileDescriptor.hpp"
+
+#include <optional>
+#include <string>
+
+namespace platform::runtime {
+
+// Moves of an item (a file, a link, a folder…) that never replace what stands at their target.
+
+// Renames `from` in its folder to `to` in its (AT_FDCWD: paths) only where nothing stands at
+// `to`, so that nothing there is ever lost: false with EEXIST otherwise. On a file system without
+// such a rename (NFS), the item is taken aside (`AsideItem`) and put at `to` from there: a file
+// by a second link, which refuses an existing name the same way; a folder by a rename onto an
+// empty folder made for it, which nothing else can fill unnoticed (a rename refuses a folder
+// that is not empty). Killed in between, a process leaves the item aside.
+bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+
+// An item taken off its name in one step that replaces nothing: renamed into a new folder beside
+// the name, private to the user and made for it alone (`asideName`), where the item keeps its
+// name. While it lies there the name is free, and a file that anyone puts at it meanwhile stays,
+// whatever becomes of the item: it is checked where no one else's rename reaches it, then
+// removed, or put back where nothing stands at its name, or left where it lies. A process killed
+// while it lies aside leaves it there, in ".<name>.XXXXXX" beside its name.
+class AsideItem {
+public:
+    // The item of that name in the folder (AT_FDCWD: a path), a link as itself; nothing, with
+    // errno set, when it cannot be taken (nothing there, no permission…). The folder of its name
+    // is held open while the item lies aside.
+    static std::optional<AsideItem> take(int folder, const std::string& name);
+    AsideItem(AsideItem&& other) noexcept;
+    AsideItem& operator=(AsideItem&&) = delete;
+    AsideItem(const AsideItem&) = delete;
+    AsideItem& operator=(const AsideItem&) = delete;
+    // An item still aside goes back to its name where nothing stands there, else stays aside.
+    ~AsideItem();
+
+    // The folder the item lies in, and its name there: for looking at it, never for moving it.
+    int folder() const { return aside_.get(); }
+    const std::string& name() const { return name_; }
+    // Puts it at its name again, only where nothing stands there: false (EEXIST) otherwise, the
+    // item still aside.
+    bool putBack();
+    // Puts it at a name in a folder of the same file system, only where nothing stands there:
+    // false, with errno set (EEXIST: something does), the item still aside.
+    bool placeAt(int folder, const std::string& name);
+    // Removes it, a folder with all it holds; false, with errno set, when some of it stays.
+    bool remove();
+    // Where it lies, as a path from its folder's (for messages).
+    std::string placeFrom(const std::string& folderPath) const;
+
+private:
+    AsideItem(FileDescriptor folder, std::string name, std::string asideName, FileDescriptor aside);
+    // Lets go of the folder made for the item once the item has left it.
+    void release();
+
+    FileDescriptor folder_; // the folder of its name
+    std::string name_;      // its name there, a single component
+    std::string asideName_; // empty once the item is no longer aside
+    FileDescriptor aside_;
+};
+
+// While set, keeping renames fail as on a file system that has none (EINVAL), so a test on any
+// file system takes the way they go there.
+void answerAsWithoutKeepingRenames(bool without);
+
+} // namespace platform::runtime
