@@ -265,6 +265,17 @@ TEST_F(DomainFileTest, ASaveInPlaceOfALinkTakesTheLockOfTheLinksFolder) {
         << errors[0];
 }
 
+// Integers beyond a signed 64-bit one that this program never changed go back as they stood.
+TEST_F(DomainFileTest, IntegersNobodyChangedAreSavedAsTheyStood) {
+    write(appFile, R"({"u2": 12345678901234567891, "u3": 18446744073709551615})");
+    auto store = open();
+    store->set("other", 1);
+    EXPECT_TRUE(store->synchronize());
+    const auto text = read(appFile);
+    EXPECT_NE(text.find(R"("u2": 12345678901234567891,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("u3": 18446744073709551615)"), std::string::npos) << text;
+}
+
 // Sets what runs between finding the file bad and moving it aside, for one scope.
 class Meanwhile {
 public:
