@@ -50,7 +50,8 @@ std::string describeValue(const PlistValue& value) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, bool>) {
                 text << (v ? "true" : "false");
-            } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double> ||
+            } else if constexpr (std::is_same_v<T, std::int64_t> ||
+                                 std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double> ||
                                  std::is_same_v<T, std::string>) {
                 text << v;
             } else if constexpr (std::is_same_v<T, platform::defaults::Data>) {

@@ -30,7 +30,9 @@ LoginItems::LoginItems() : file_(defaults::UserDefaults::configurationFolder() /
 bool LoginItems::setEnabled(bool enabled) {
     defaults::DomainPatch patch;
     patch.setKey(applicationKey(), enabled);
-    if (!defaults::DomainFile(file_).save(patch)) {
+    // Of a file gone bad, this application's item is all it holds to write in its place.
+    const auto held = [&] { return defaults::PlistValue::Dictionary{{applicationKey(), enabled}}; };
+    if (!defaults::DomainFile(file_).save(patch, held)) {
         return false;
     }
     enabled_ = enabled;

@@ -21,10 +21,26 @@ namespace {
 
 // As many links as the system follows in one path.
 constexpr int maxLinks = 40;
+// Reads of a file that keeps changing as it is found bad, before it is given up for now.
+constexpr int maxReads = 3;
 
 // The system's message for the error number, with the number.
 std::string errorText(int number) {
     return std::generic_category().message(number) + " (errno " + std::to_string(number) + ")";
+}
+
+// Whether the file moved aside is the one that was read, unchanged since. Not by its ctime:
+// the rename itself sets that.
+bool sameFile(const struct stat& moved, const struct stat& seen) {
+    return moved.st_dev == seen.st_dev && moved.st_ino == seen.st_ino &&
+           moved.st_size == seen.st_size && moved.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+           moved.st_mtim.tv_nsec == seen.st_mtim.tv_nsec;
+}
+
+// The folder the path names a file in.
+std::string folderOf(const std::filesystem::path& path) {
+    const auto folder = path.parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 // Creates the folder (and what is missing above it) and makes a folder it creates 0700.
@@ -64,44 +80,78 @@ std::optional<std::filesystem::path> saveTarget(const std::filesystem::path& pat
 
 } // namespace
 
+std::function<void()>& DomainFile::beforeMovingAside() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 DomainFile::Contents DomainFile::load() const {
     // What saves cut short by a crash left beside the file; a save in flight stays.
     if (std::string ignored; const auto target = saveTarget(path_, &ignored)) {
-        const auto folder = target->parent_path();
-        runtime::removeStaleTemporaries(folder.empty() ? "." : folder.string(),
-                                        target->filename().string());
+        runtime::removeStaleTemporaries(folderOf(*target), target->filename().string());
     }
-    return read();
+    auto reading = read();
+    if (reading.contents.status == Status::MovedAside) {
+        logStoreError(movedAsideLine(reading) + " and starting from the registered defaults");
+    }
+    return std::move(reading.contents);
 }
 
-DomainFile::Contents DomainFile::read() const {
+DomainFile::Reading DomainFile::read() const {
+    for (int reads = 0; reads < maxReads; ++reads) {
+        if (auto reading = readOnce()) {
+            return std::move(*reading);
+        }
+    }
+    logStoreError("the settings file " + path_.string() +
+                  " changes each time it is read; it is left as it is and changes are kept in "
+                  "memory");
+    return {{{}, Status::Unreadable}, {}, {}};
+}
+
+std::optional<DomainFile::Reading> DomainFile::readOnce() const {
     // Only a regular file is settings, opened without waiting: a FIFO, a device or a folder in
     // its place (or at the end of its link) could block the start for good or never end.
     const auto file = runtime::openRegularFile(AT_FDCWD, path_.string(), runtime::Links::followed);
     if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
-        return {};
+        return Reading{};
     }
+    const Reading unreadable{{{}, Status::Unreadable}, {}, {}};
     if (!file && errno == EINVAL) {
         logStoreError("the settings file " + path_.string() +
                       " is not a regular file; it is left as it is and changes are kept in memory");
-        return {{}, Status::Unreadable};
+        return unreadable;
     }
-    auto text = file ? runtime::readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
+    struct stat seen {}; // before the text: a change from here on shows
+    auto text = file && ::fstat(file.get(), &seen) == 0
+                    ? runtime::readAll(file.get(), StoreLimits::maxFileBytes)
+                    : std::nullopt;
     if (!text) {
         logStoreError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
                       "; it is left as it is and changes are kept in memory");
-        return {{}, Status::Unreadable};
+        return unreadable;
     }
-    std::string problem;
-    auto reading = readDomainText(*text, &problem);
-    if (!reading) {
-        return {{}, moveAside(problem) ? Status::MovedAside : Status::Unreadable};
+    Reading reading;
+    if (auto parsed = readDomainText(*text, &reading.problem)) {
+        reportDropped(path_.string(), parsed->dropped);
+        reading.contents = {std::move(parsed->values), Status::Loaded};
+        return reading;
     }
-    reportDropped(path_.string(), reading->dropped);
-    return {std::move(reading->values), Status::Loaded};
+    switch (moveAside(seen, reading.aside)) {
+    case Aside::moved:
+        reading.contents.status = Status::MovedAside;
+        return reading;
+    case Aside::changed:
+        return std::nullopt;
+    case Aside::stays:
+        break;
+    }
+    logStoreError("the settings file " + path_.string() + " does not parse (" + reading.problem +
+                  ") and cannot be moved aside: " + errorText(errno) + "; it is left as it is");
+    return unreadable;
 }
 
-bool DomainFile::save(const DomainPatch& patch) const {
+bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) const {
     std::string problem;
     const auto target = saveTarget(path_, &problem);
     if (!target) {
@@ -113,43 +163,90 @@ bool DomainFile::save(const DomainPatch& patch) const {
         logStoreError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
-    const auto targetFolder = target->parent_path();
-    const FolderLock lock(targetFolder.empty() ? "." : targetFolder.string());
-    auto contents = read(); // as the file stands now, another program's changes included
+    const FolderLock lock(folderOf(*target));
+    auto reading = read(); // as the file stands now, another program's changes included
+    auto& contents = reading.contents;
     if (contents.status == Status::Unreadable) {
         logStoreError("not saving " + path_.string() +
                       ": it could not be read, and saving would lose it");
         return false;
     }
+    if (contents.status == Status::MovedAside) {
+        return saveInPlaceOf(reading, *target, held);
+    }
     patch.applyTo(contents.values);
-    const auto text = domainText(contents.values);
+    return write(*target, contents.values);
+}
+
+// Nothing of the file's is left to write the changes over: the program's whole copy goes where
+// the file stood, or where its link stood, as the file at the link's end is the bad one (and
+// the link's own folder is then locked too).
+bool DomainFile::saveInPlaceOf(const Reading& reading, const std::filesystem::path& target,
+                               const HeldValues& held) const {
+    std::optional<FolderLock> linkFolderLock;
+    std::error_code error;
+    if (!std::filesystem::equivalent(folderOf(path_), folderOf(target), error)) {
+        linkFolderLock.emplace(folderOf(path_));
+    }
+    const bool written = write(path_, held());
+    logStoreError(movedAsideLine(reading) +
+                  (written ? " and this program's settings written in its place" : ""));
+    return written;
+}
+
+bool DomainFile::write(const std::filesystem::path& into,
+                       const PlistValue::Dictionary& values) const {
+    const auto text = domainText(values);
     if (!text) {
         logStoreError("cannot save " + path_.string() + ": a value cannot be written as text");
         return false;
     }
-    if (!runtime::replaceFile(target->string(), *text, runtime::Durability::synced)) {
-        logStoreError("cannot save " + target->string() + ": " + errorText(errno));
+    if (!runtime::replaceFile(into.string(), *text, runtime::Durability::synced)) {
+        logStoreError("cannot save " + into.string() + ": " + errorText(errno));
         return false;
     }
     return true;
 }
 
-bool DomainFile::moveAside(const std::string& reason) const {
+// Takes the file found bad off its path in one step, under a name that keeps every earlier one,
+// then checks that what moved is the file that was read, unchanged: a hand edit or another
+// program may have put another file there since. One that is not goes back.
+DomainFile::Aside DomainFile::moveAside(const struct stat& seen, std::string& aside) const {
+    if (const auto& hook = beforeMovingAside()) {
+        hook();
+    }
     const std::string base = path_.string() + ".bad";
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        const auto aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (runtime::renameKeeping(AT_FDCWD, path_.string(), AT_FDCWD, aside)) {
-            logStoreError("the settings file " + path_.string() + " does not parse (" + reason +
-                          "); moved to " + aside + " and starting from the registered defaults");
-            return true;
+            struct stat moved {};
+            if (::stat(aside.c_str(), &moved) == 0 && sameFile(moved, seen)) {
+                return Aside::moved;
+            }
+            putBack(aside);
+            return Aside::changed;
+        }
+        if (errno == ENOENT) {
+            return Aside::changed; // gone since: whatever is there now is read
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    logStoreError("the settings file " + path_.string() + " does not parse (" + reason +
-                  ") and cannot be moved aside: " + errorText(errno) + "; it is left as it is");
-    return false;
+    return Aside::stays;
+}
+
+void DomainFile::putBack(const std::string& aside) const {
+    if (!runtime::renameKeeping(AT_FDCWD, aside, AT_FDCWD, path_.string())) {
+        logStoreError("the settings file " + path_.string() +
+                      " changed as it was moved aside and cannot go back (" + errorText(errno) +
+                      "); it is kept at " + aside);
+    }
+}
+
+std::string DomainFile::movedAsideLine(const Reading& reading) const {
+    return "the settings file " + path_.string() + " does not parse (" + reading.problem +
+           "); moved to " + reading.aside;
 }
 
 } // namespace platform::defaults

@@ -64,10 +64,13 @@ std::optional<PlistValue> untag(PlistValue::Dictionary& object) {
     }
     const auto* seconds = member.getIf<double>();
     const auto* whole = member.getIf<int64_t>();
+    const auto* large = member.getIf<uint64_t>();
     if (seconds)
         return PlistValue(Date{*seconds});
     if (whole)
         return PlistValue(Date{static_cast<double>(*whole)});
+    if (large)
+        return PlistValue(Date{static_cast<double>(*large)});
     return std::nullopt;
 }
 
@@ -78,12 +81,9 @@ public:
     bool null() override { return drop(); }
     bool boolean(bool v) override { return add(PlistValue(v)); }
     bool number_integer(number_integer_t v) override { return add(PlistValue(int64_t{v})); }
-    // The store keeps no unsigned integers: one beyond a 64-bit signed integer is kept as the
-    // nearest double, as the parser keeps every larger integer.
-    bool number_unsigned(number_unsigned_t v) override {
-        return std::in_range<int64_t>(v) ? add(PlistValue(static_cast<int64_t>(v)))
-                                         : add(PlistValue(static_cast<double>(v)));
-    }
+    // Whole up to the largest unsigned 64-bit integer; the parser reads a larger one as the
+    // nearest double.
+    bool number_unsigned(number_unsigned_t v) override { return add(PlistValue(uint64_t{v})); }
     bool number_float(number_float_t v, const string_t&) override {
         return std::isfinite(v) ? add(PlistValue(v)) : drop();
     }

@@ -30,12 +30,15 @@ struct PlistCoding<bool> {
 template <class I>
 requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct PlistCoding<I> {
     static PlistValue encode(I v) { return PlistValue(static_cast<int64_t>(v)); }
+    // A whole number beyond the type's range reads as one of the wrong type.
     static std::optional<I> decode(const PlistValue& v) {
-        auto* i = v.getIf<int64_t>();
-        if (!i || !std::in_range<I>(*i)) {
-            return std::nullopt;
+        if (const auto* i = v.getIf<int64_t>(); i && std::in_range<I>(*i)) {
+            return static_cast<I>(*i);
         }
-        return static_cast<I>(*i);
+        if (const auto* u = v.getIf<uint64_t>(); u && std::in_range<I>(*u)) {
+            return static_cast<I>(*u);
+        }
+        return std::nullopt;
     }
 };
 
@@ -48,6 +51,8 @@ struct PlistCoding<F> {
             return static_cast<F>(*d);
         if (auto* i = v.getIf<int64_t>())
             return static_cast<F>(*i);
+        if (auto* u = v.getIf<uint64_t>())
+            return static_cast<F>(*u);
         return std::nullopt;
     }
 };

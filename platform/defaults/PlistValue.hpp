@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,17 +20,21 @@ struct Date {
     bool operator==(const Date&) const = default;
 };
 
-// A property-list value: what the user-defaults store keeps.
+// A property-list value: what the user-defaults store keeps. A whole number is an int64_t, or
+// a uint64_t beyond the largest int64_t only, so that each has one form.
 class PlistValue {
 public:
     using Array = std::vector<PlistValue>;
     using Dictionary = std::map<std::string, PlistValue>;
-    using Storage = std::variant<bool, int64_t, double, std::string, Data, Date, Array, Dictionary>;
+    using Storage =
+        std::variant<bool, int64_t, uint64_t, double, std::string, Data, Date, Array, Dictionary>;
 
     PlistValue() : storage_(false) {}
     PlistValue(bool v) : storage_(v) {}
     PlistValue(int v) : storage_(int64_t{v}) {}
     PlistValue(int64_t v) : storage_(v) {}
+    PlistValue(uint64_t v)
+        : storage_(std::in_range<int64_t>(v) ? Storage(static_cast<int64_t>(v)) : Storage(v)) {}
     PlistValue(double v) : storage_(v) {}
     PlistValue(const char* v) : storage_(std::string(v)) {}
     PlistValue(std::string v) : storage_(std::move(v)) {}

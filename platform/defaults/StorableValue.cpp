@@ -104,6 +104,10 @@ private:
         bytes_ += 20;
         return std::nullopt;
     }
+    Problem checkOne(uint64_t, int) {
+        bytes_ += 20;
+        return std::nullopt;
+    }
     Problem checkOne(double v, int) {
         bytes_ += 24;
         return std::isfinite(v) ? Problem() : Problem("a number that is not finite");

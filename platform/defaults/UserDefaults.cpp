@@ -295,7 +295,8 @@ bool UserDefaults::synchronize() {
     return application && global;
 }
 
-// The patch is taken under the lock; the file is read, patched and written outside it.
+// The patch is taken under the lock; the file is read, patched and written outside it. Only a
+// file gone bad costs a copy of the domain's values, taken when the save finds it so.
 bool UserDefaults::save(DomainState& domain) {
     DomainChanges saving;
     DomainPatch patch;
@@ -310,7 +311,11 @@ bool UserDefaults::save(DomainState& domain) {
         patch = domain.changes.patch(domain.values);
         saving = std::exchange(domain.changes, {});
     }
-    if (domain.file.save(patch)) {
+    const auto held = [this, &domain] {
+        std::lock_guard lock(mutex_);
+        return domain.values;
+    };
+    if (domain.file.save(patch, held)) {
         return true;
     }
     std::lock_guard lock(mutex_);

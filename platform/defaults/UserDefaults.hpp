@@ -31,7 +31,8 @@ namespace platform::defaults {
 // its next start. A save writes over what the file holds at that moment only what this
 // program changed since its last save: the keys it wrote, and of a dictionary changed entry by
 // entry (setEntry) those entries alone. So neither program's save undoes a change of the other
-// to another key or entry; of two changes of the same one, the later save wins.
+// to another key or entry; of two changes of the same one, the later save wins. A save that
+// finds the file no longer parses moves it aside and writes every value this program holds.
 class UserDefaults {
 public:
     static constexpr const char* kGlobalDomain = ".GlobalPreferences";

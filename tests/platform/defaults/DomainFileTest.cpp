@@ -1,14 +1,17 @@
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +39,14 @@ protected:
     static void write(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text;
+    }
+    // The settings file made a link to a file in a folder of its own, holding the text.
+    fs::path linkToFileHolding(const std::string& text) const {
+        const fs::path target = base / "dotfiles" / "noctavo.json";
+        write(target, text);
+        fs::create_directories(folder);
+        fs::create_symlink(target, appFile);
+        return target;
     }
     static std::string read(const fs::path& path) {
         std::stringstream text;
@@ -89,10 +100,7 @@ TEST_F(DomainFileTest, ALinkPlantedAtTheOldTemporaryNameIsNotFollowed) {
 }
 
 TEST_F(DomainFileTest, ASymlinkedSettingsFileIsWrittenThroughToItsTarget) {
-    const fs::path target = base / "dotfiles" / "noctavo.json";
-    write(target, R"({"kept": true})");
-    fs::create_directories(folder);
-    fs::create_symlink(target, appFile);
+    const fs::path target = linkToFileHolding(R"({"kept": true})");
     {
         auto store = open();
         EXPECT_EQ(store->object("kept"), PlistValue(true));
@@ -199,6 +207,126 @@ TEST_F(DomainFileTest, AReadErrorNeverCostsTheFile) {
     auto reopened = open();
     EXPECT_EQ(reopened->object("old"), PlistValue("kept"));
     EXPECT_EQ(reopened->object("new"), PlistValue(1));
+}
+
+// A file cut short while the program runs (a hand edit saved half way) is moved aside by the
+// next save, and every value the program holds goes in its place, not its changes alone: with
+// nothing of the file's left to write them over, the values it did not change would be lost.
+// Behind a link, the link is moved aside and the cut file stays whole at its end.
+TEST_F(DomainFileTest, ASaveOverAFileThatNoLongerParsesKeepsEveryValueTheProgramHolds) {
+    const std::string whole =
+        R"({"launchCount": 3, "useOnlyOverlay": true, "hideMenubarIcon": true})";
+    const std::string cut = R"({"launchCount": 3, "useOnlyOverlay": true, "hideMe)";
+    for (const bool link : {false, true}) {
+        fs::remove_all(base);
+        fs::path file = appFile;
+        if (link) {
+            file = linkToFileHolding(whole);
+        } else {
+            write(file, whole);
+        }
+        auto store = open();
+        write(file, cut);
+        platform::log::SystemLog::shared().clearCaptured();
+        store->set("adaptLuminance", true);
+        EXPECT_TRUE(store->synchronize()) << link;
+
+        EXPECT_EQ(open()->dictionaryRepresentation(),
+                  (PlistValue::Dictionary{{"launchCount", 3},
+                                          {"useOnlyOverlay", true},
+                                          {"hideMenubarIcon", true},
+                                          {"adaptLuminance", true}}))
+            << link;
+        EXPECT_EQ(read(appFile.string() + ".bad"), cut) << link;
+        const auto errors = errorsLogged();
+        ASSERT_EQ(errors.size(), 1u) << link;
+        EXPECT_NE(errors[0].find("moved to " + appFile.string() + ".bad"), std::string::npos)
+            << errors[0];
+        EXPECT_NE(errors[0].find("this program's settings written in its place"), std::string::npos)
+            << errors[0];
+    }
+}
+
+// The save that moves a bad file's link aside writes where the link stood, in a folder of its
+// own: it takes that folder's lock as well, which every save into it takes.
+TEST_F(DomainFileTest, ASaveInPlaceOfALinkTakesTheLockOfTheLinksFolder) {
+    const fs::path linked = linkToFileHolding(R"({"kept": true})");
+    auto store = open();
+    write(linked, "cut {");
+    store->set("k", 1);
+    const platform::runtime::FileDescriptor held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    platform::log::SystemLog::shared().clearCaptured();
+    EXPECT_TRUE(store->synchronize());
+    const auto errors = errorsLogged();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("another program has held the settings folder " + folder.string()),
+              std::string::npos)
+        << errors[0];
+}
+
+// Integers beyond a signed 64-bit one that this program never changed go back as they stood.
+TEST_F(DomainFileTest, IntegersNobodyChangedAreSavedAsTheyStood) {
+    write(appFile, R"({"u2": 12345678901234567891, "u3": 18446744073709551615})");
+    auto store = open();
+    store->set("other", 1);
+    EXPECT_TRUE(store->synchronize());
+    const auto text = read(appFile);
+    EXPECT_NE(text.find(R"("u2": 12345678901234567891,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("u3": 18446744073709551615)"), std::string::npos) << text;
+}
+
+// Sets what runs between finding the file bad and moving it aside, for one scope.
+class Meanwhile {
+public:
+    explicit Meanwhile(std::function<void()> work) {
+        DomainFile::beforeMovingAside() = std::move(work);
+    }
+    ~Meanwhile() { DomainFile::beforeMovingAside() = nullptr; }
+    Meanwhile(const Meanwhile&) = delete;
+    Meanwhile& operator=(const Meanwhile&) = delete;
+};
+
+// Only the file found bad is moved aside: a file put in its place between the read and the
+// move (a hand edit saved just then) is put back and read in turn, and one that keeps changing
+// is left as it is.
+TEST_F(DomainFileTest, OnlyTheFileFoundBadIsMovedAside) {
+    const std::string good = R"({"kept": 1})";
+    int edits = 0;
+    const auto replaceBy = [&](const std::string& text) {
+        write(base / "edited", text);
+        fs::rename(base / "edited", appFile);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::optional<std::string> left; // the settings file's text then; none: no file
+        std::optional<PlistValue> kept;
+        size_t errors;
+    };
+    const std::vector<Case> cases{
+        {"replaced by a good file", [&] { replaceBy(good); }, good, PlistValue(1), 0},
+        {"rewritten in place", [&] { write(appFile, good); }, good, PlistValue(1), 0},
+        {"removed", [&] { fs::remove(appFile); }, std::nullopt, std::nullopt, 0},
+        {"replaced by another bad file each time",
+         [&] { replaceBy("bad " + std::to_string(++edits)); }, "bad 3", std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        write(appFile, "bad");
+        platform::log::SystemLog::shared().clearCaptured();
+        {
+            const Meanwhile meanwhile(c.meanwhile);
+            EXPECT_EQ(open()->object("kept"), c.kept) << c.what;
+        }
+        EXPECT_EQ(errorsLogged().size(), c.errors) << c.what;
+        EXPECT_EQ(filesInFolder(), c.left ? std::vector<std::string>{"com.test.app.json"}
+                                          : std::vector<std::string>{})
+            << c.what;
+        if (c.left) {
+            EXPECT_EQ(read(appFile), *c.left) << c.what;
+        }
+    }
 }
 
 TEST_F(DomainFileTest, EveryFileMovedAsideIsKept) {

@@ -138,24 +138,45 @@ TEST(DomainText, AnUnreadableValueCostsOnlyItsEntry) {
 }
 
 // Numbers that fit a double are read as they are, also beside one that does not; integers
-// beyond a 64-bit one, of either sign, are doubles; text that only looks like a number is text.
+// up to the largest unsigned 64-bit one are kept whole, those beyond, of either sign, are
+// doubles; text that only looks like a number is text.
 TEST(DomainText, NumbersThatFitAreKeptBesideOnesThatDoNot) {
     auto reading = readDomainText(
         R"({"huge": 1e999, "big": 1.7976931348623157e308, "tiny": 1e-400, "negative": -0.5,)"
         R"( "text": "1e999 \" 1e999", "count": 12, "past": 9223372036854775808,)"
         R"( "unsigned": 18446744073709551615, "past64": 18446744073709551616,)"
-        R"( "below": -9223372036854775809})");
+        R"( "below": -9223372036854775809, "when": {"$date": 18446744073709551615}})");
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->values, (PlistValue::Dictionary{{"big", 1.7976931348623157e308},
                                                        {"tiny", 0.0},
                                                        {"negative", -0.5},
                                                        {"text", "1e999 \" 1e999"},
                                                        {"count", 12},
-                                                       {"past", 0x1p63},
-                                                       {"unsigned", 0x1p64},
+                                                       {"past", uint64_t{1} << 63},
+                                                       {"unsigned", UINT64_MAX},
                                                        {"past64", 0x1p64},
-                                                       {"below", -0x1p63}}));
+                                                       {"below", -0x1p63},
+                                                       {"when", Date{0x1p64}}}));
     EXPECT_EQ(reading->dropped, (std::vector<DroppedEntry>{{"huge", ""}}));
+}
+
+// Integers are written back as the file spelt them, up to the largest unsigned 64-bit one;
+// beyond a 64-bit one, of either sign, as the nearest double.
+TEST(DomainText, IntegersAreWrittenBackAsTheyWereRead) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"9223372036854775807", "9223372036854775807"},
+        {"9223372036854775808", "9223372036854775808"},
+        {"12345678901234567891", "12345678901234567891"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "1.8446744073709552e+19"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"-9223372036854775809", "-9.223372036854776e+18"},
+    };
+    for (const auto& [read, written] : cases) {
+        const auto reading = readDomainText(R"({"n": )" + read + "}");
+        ASSERT_TRUE(reading) << read;
+        EXPECT_EQ(domainText(reading->values), "{\n  \"n\": " + written + "\n}") << read;
+    }
 }
 
 // However many values a file loses, the log names the first few and counts the rest.

@@ -48,6 +48,16 @@ TEST_F(KeyTest, AValueOfTheWrongTypeIsLoggedOncePerValue) {
     EXPECT_EQ(logged(), (std::vector<std::string>{wrongType, wrongType}));
 }
 
+// An integer beyond a signed 64-bit one reads as a typed key's type allows: whole where it
+// fits, as the nearest double for a key of numbers, and as the default where it does not fit.
+TEST_F(KeyTest, AnIntegerBeyondASigned64BitOneReadsAsTheKeysTypeAllows) {
+    store->set("largestUnsigned", PlistValue(UINT64_MAX));
+    EXPECT_EQ(Defaults::get(Key<uint64_t>("largestUnsigned", 0, store.get())), UINT64_MAX);
+    EXPECT_EQ(Defaults::get(Key<double>("largestUnsigned", 0, store.get())), 0x1p64);
+    EXPECT_EQ(Defaults::get(Key<int64_t>("largestUnsigned", 7, store.get())), 7);
+    EXPECT_EQ(Defaults::get(Key<int>("largestUnsigned", 7, store.get())), 7);
+}
+
 // However many entries a stored collection leaves out, the log names the first few and counts
 // the rest.
 TEST_F(KeyTest, ManyEntriesLeftOutAreLoggedInAFewLines) {
