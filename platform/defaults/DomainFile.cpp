@@ -5,6 +5,7 @@
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/StoreLog.hpp"
 #include "platform/runtime/AsideItem.hpp"
+#include "platform/runtime/ErrorText.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 
@@ -17,17 +18,14 @@
 
 namespace platform::defaults {
 
+using runtime::errorText;
+
 namespace {
 
 // As many links as the system follows in one path.
 constexpr int maxLinks = 40;
 // Reads of a file that keeps changing as it is found bad, before it is given up for now.
 constexpr int maxReads = 3;
-
-// The system's message for the error number, with the number.
-std::string errorText(int number) {
-    return std::generic_category().message(number) + " (errno " + std::to_string(number) + ")";
-}
 
 // Whether the file moved aside is the one that was read, unchanged since. Not by its ctime:
 // the rename itself sets that.

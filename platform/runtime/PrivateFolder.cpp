@@ -1,9 +1,10 @@
 #include "platform/runtime/PrivateFolder.hpp"
 
+#include "platform/runtime/ErrorText.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace platform::runtime {
@@ -11,10 +12,6 @@ namespace {
 
 // A folder in its own place, never through a link.
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-std::string errorText(int error) {
-    return std::generic_category().message(error) + " (" + std::to_string(error) + ")";
-}
 
 // Why the item could not be opened as asked, from the error of the open.
 std::string openProblem(const std::string& what, int error) {

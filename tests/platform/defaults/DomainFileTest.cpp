@@ -180,7 +180,7 @@ TEST_F(DomainFileTest, AFailedSaveIsReturnedAndLoggedAndTheNextSaveWritesEveryth
     EXPECT_FALSE(store->synchronize());
     const auto errors = errorsLogged();
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("errno 20"), std::string::npos) << errors.back(); // ENOTDIR
+    EXPECT_NE(errors.back().find("Not a directory (20)"), std::string::npos) << errors.back(); // ENOTDIR
     fs::remove(base / "blocked");
     EXPECT_TRUE(store->set("second", 2));
     EXPECT_TRUE(store->synchronize());
