@@ -14,6 +14,7 @@
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::ipc {
 namespace {
@@ -190,6 +191,10 @@ void noteDropped(const std::string& name, const std::string& reason) {
     oslog.write(log::LogType::Default, "Dropped a peer of port " + name + ": " + reason);
 }
 
+std::string spelt(std::chrono::milliseconds duration) {
+    return std::to_string(duration.count()) + " ms";
+}
+
 int milliseconds(double seconds) {
     return seconds <= 0 ? 0 : static_cast<int>(std::min(seconds * 1000, 2e9));
 }
@@ -310,17 +315,13 @@ void MessagePortListener::restartPatience(int peer) {
 
 void MessagePortListener::outOfTime(int peer) {
     const auto& waiting = peers_.at(peer);
-    // The socket calls for more only once much of its buffer is free: whether it takes more
-    // now tells whether the peer read meanwhile.
-    if (waiting.reply && writeTo(peer)) {
+    if (waiting.reply) {
+        checkTaking(peer);
         return;
     }
-    const auto patience = std::to_string(peerPatience.count()) + " ms";
-    dropForBound(peer, waiting.reply ? "it took none of its reply for " + patience
-                       : runtime::RealTimeTimers::shared().now() >= waiting.arrivalDeadline
-                           ? "its message did not arrive within " +
-                                 std::to_string(arrivalLimit.count()) + " ms"
-                           : "it sent nothing for " + patience);
+    dropForBound(peer, runtime::RealTimeTimers::shared().now() >= waiting.arrivalDeadline
+                           ? "its message did not arrive within " + spelt(arrivalLimit)
+                           : "it sent nothing for " + spelt(peerPatience));
 }
 
 bool MessagePortListener::hold(int peer, size_t bytes, const std::string& what) {
@@ -456,6 +457,7 @@ void MessagePortListener::awaitTaking(int peer, Reply reply) {
         return;
     }
     const size_t length = reply.data.size();
+    reply.sentWhenWaiting = reply.sentTwoChecksAgo = reply.sentAtLastCheck = reply.sent;
     waiting->reply = std::move(reply);
     if (!hold(peer, length, "reply")) {
         return;
@@ -467,16 +469,32 @@ void MessagePortListener::awaitTaking(int peer, Reply reply) {
 
 bool MessagePortListener::writeTo(int peer) {
     auto& reply = *peers_.at(peer).reply;
-    const size_t before = reply.sent;
-    if (!reply.writeSome(peer) || reply.taken()) {
-        drop(peer); // gone, or taken whole
+    if (reply.writeSome(peer) && !reply.taken()) {
         return true;
     }
-    if (reply.sent == before) {
-        return false;
+    drop(peer); // gone, or taken whole
+    return false;
+}
+
+void MessagePortListener::checkTaking(int peer) {
+    // What the socket takes now is what the peer ended since it last refused a write.
+    if (!writeTo(peer)) {
+        return;
     }
-    restartPatience(peer);
-    return true;
+    auto& reply = *peers_.at(peer).reply;
+    if (reply.sent > reply.sentTwoChecksAgo) {
+        reply.sentTwoChecksAgo = std::exchange(reply.sentAtLastCheck, reply.sent);
+        restartPatience(peer);
+        return;
+    }
+    // A peer that took none is at its first check, which looks back one patience; any later
+    // one looks back two.
+    const size_t took = reply.sent - reply.sentWhenWaiting;
+    const auto less = "less than " + std::to_string(replyPiece) + " bytes";
+    dropForBound(peer, took == 0
+                           ? "it took " + less + " of its reply in " + spelt(peerPatience)
+                           : "it took " + std::to_string(took) + " bytes of its reply, then " +
+                                 less + " in " + spelt(2 * peerPatience));
 }
 
 std::unique_ptr<RemotePort> RemotePort::connect(const std::string& name) {

@@ -44,12 +44,20 @@ std::optional<std::string> portSocketPath(const std::string& name);
 //
 // What peers can hold is bounded: a peer is dropped when it sends nothing for `peerPatience`,
 // when its message has not arrived whole `arrivalLimit` after it connected (however steadily it
-// trickles), when it takes less than a `replyPiece` of its reply in `peerPatience` (a reader
-// that keeps taking keeps its place, however slowly it reads), when `maximumPeers` others are
-// already waiting (for their message or for their reply to be taken), or when the data its
-// message announces or its reply carries would take the data held for the waiting peers past
+// trickles), when it is slow to take its reply (below), when `maximumPeers` others are already
+// waiting (for their message or for their reply to be taken), or when the data its message
+// announces or its reply carries would take the data held for the waiting peers past
 // `maximumHeldBytes`. A reply larger than a message may carry is never sent. Each such drop is
-// logged.
+// logged with what the peer did.
+//
+// A peer's taking of its reply is checked every `peerPatience` from when the reply began to
+// wait, over the time since the check before the last (at the first check, since the reply
+// began to wait). A peer that took a `replyPiece` of its reply in that time keeps its place; one
+// that ended none of the reply's pieces in it, and so took less, is dropped. So a peer that takes
+// nothing goes after one patience and one that stops taking after at most two. A peer that takes
+// a like amount at each read, its reads at most `peerPatience` apart and the first as its reply
+// arrives, keeps its place to the end when it takes a `replyPiece` per `peerPatience` or more:
+// however it spaces its reads, two patiences hold a piece's worth of them.
 //
 // Patience and limits are the machine's own time (runtime::RealTimeTimers), not the main
 // executor's clock: the peers are other processes.
@@ -81,15 +89,18 @@ private:
     //
     // What the peer took is learnt from the socket taking more. A stream socket keeps what is
     // written in buffers, frees a buffer only once its reader has read all of it, and takes a
-    // write only while what it holds is below its size. So once it has refused a write, taking
-    // one is the sign that the peer read. Each write is one piece, in a buffer of its own
-    // (unpieced, a buffer holds tens of KiB, in which a slow reader could spend its whole
-    // patience): a peer that read a piece's worth has ended one, which lets the next write
-    // through. What the socket holds unread (SIOCOUTQ) counts whole buffers as well.
+    // write only while what it holds is below its size. Each write is one piece, in a buffer of
+    // its own (unpieced, a buffer holds tens of KiB, in which a slow reader could spend its
+    // whole patience), and every write goes on until the socket refuses one: then it takes as
+    // many pieces as its reader has ended since, no more. So the bytes it took since it first
+    // refused are those of the pieces the peer ended; one that took a piece's worth has ended
+    // one. What the socket holds unread (SIOCOUTQ) counts whole buffers as well.
     struct Reply {
         std::array<std::uint8_t, 5> header;
         Bytes data;
         size_t sent = 0;
+        // `sent` when the reply began to wait, at the check before the last and at the last.
+        size_t sentWhenWaiting = 0, sentTwoChecksAgo = 0, sentAtLastCheck = 0;
         size_t size() const { return header.size() + data.size(); }
         bool taken() const { return sent == size(); }
         // Writes what the peer's socket takes now, a piece at a time, until it takes no more;
@@ -123,9 +134,11 @@ private:
     void dropForBound(int peer, const std::string& reason);
     void answer(int peer);
     void awaitTaking(int peer, Reply reply);
-    // Writes what the peer's socket takes now; true when it took some (the peer read since the
-    // last write) or the peer is done with (its reply taken whole, or gone).
+    // Writes what the peer's socket takes now; false when the peer is done with (its reply
+    // taken whole, or gone) and so let go of.
     bool writeTo(int peer);
+    // Drops the peer when it ended no piece of its reply since the check before the last.
+    void checkTaking(int peer);
 
     int fd_;
     std::string name_;

@@ -428,7 +428,7 @@ TEST_P(UntakenRepliesTest, CountAgainstTheBoundsUntilThePatienceRunsOut) {
     ExecutorDriver::shared().advance(MessagePortListener::peerPatience - 1ms);
     EXPECT_EQ(dropsLogged(""), 1u);
     ExecutorDriver::shared().advance(1ms);
-    EXPECT_EQ(dropsLogged("it took none of its reply for 1000 ms"), bound.kept);
+    EXPECT_EQ(dropsLogged("it took less than 4096 bytes of its reply in 1000 ms"), bound.kept);
     for (const auto& peer : peers) {
         EXPECT_TRUE(peer->dropped(3000ms));
     }
@@ -445,6 +445,36 @@ INSTANTIATE_TEST_SUITE_P(
         UntakenReplies{"MessageSize", platform::ipc::maximumMessageBytes + 1, 0,
                        "its reply of 67108865 bytes is more than a message carries"}),
     [](const auto& info) { return std::string(info.param.bound); });
+
+TEST_F(LocalMachPortTest, APeerThatStopsTakingItsReplyIsDroppedSayingWhatItTook) {
+    auto server = LocalMachPort::make(name);
+    server->listen([](const std::optional<Data>&) { return std::optional(Data(1u << 20, 'r')); });
+    // What it reads as the reply arrives, before it stops; how long it keeps its place then.
+    constexpr auto patience = MessagePortListener::peerPatience;
+    const struct {
+        size_t read;
+        std::chrono::milliseconds keptFor;
+        std::string reason;
+    } readers[] = {
+        {3u << 10, patience, "it took less than 4096 bytes of its reply in 1000 ms"},
+        {5u << 10, 3 * patience,
+         "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        {9u << 10, 3 * patience,
+         "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.read);
+        platform::log::SystemLog::shared().clearCaptured();
+        const auto peer = askAndStall(*platform::ipc::portSocketPath(name));
+        ASSERT_EQ(peer->read(reader.read).size(), reader.read);
+        ExecutorDriver::shared().advance(reader.keptFor - 1ms);
+        EXPECT_EQ(dropsLogged(""), 0u);
+        EXPECT_FALSE(peer->dropped());
+        ExecutorDriver::shared().advance(1ms);
+        EXPECT_EQ(dropsLogged(reader.reason), 1u);
+        EXPECT_TRUE(peer->dropped(3000ms));
+    }
+}
 
 TEST_F(LocalMachPortTest, PeersNotReadingTheirRepliesHoldNoThreadOfTheSharedQueue) {
     auto server = LocalMachPort::make(name);
@@ -469,33 +499,39 @@ TEST_F(LocalMachPortTest, APeerThatKeepsReadingGetsItsWholeReplyHoweverLongItTak
     }
     auto server = LocalMachPort::make(name);
     server->listen([&](const std::optional<Data>&) { return std::optional(reply); });
-    // A piece at a time, each within the patience, far longer in all than a message may take
-    // to arrive; down to the least a reader must take in each patience, a piece of the reply.
+    // Far longer in all than a message may take to arrive, at the least a reader must take in
+    // each patience, a piece of the reply, or more; and a quarter above that least, however
+    // the reads are spaced within the patience: once per patience, twice, at a gap that fits
+    // once only, or at uneven gaps.
+    constexpr auto patience = MessagePortListener::peerPatience;
+    constexpr auto piece = MessagePortListener::replyPiece;
     const struct {
-        size_t piece;
-        std::chrono::milliseconds every;
+        size_t read;
+        std::vector<std::chrono::milliseconds> gaps; // between reads, in turn
     } readers[] = {
-        {64u << 10, MessagePortListener::peerPatience - 1ms},
-        {16u << 10, 500ms},
-        {MessagePortListener::replyPiece, MessagePortListener::peerPatience - 1ms},
+        {64u << 10, {patience - 1ms}}, {16u << 10, {500ms}},
+        {piece, {patience - 1ms}},     {piece * 5 / 4, {patience}},
+        {piece * 5 / 8, {500ms}},      {piece * 7 / 8, {700ms}},
+        {5115, {patience - 1ms}},      {piece * 3 / 4, {200ms, patience}},
     };
     for (const auto& reader : readers) {
         RawPeer peer(*platform::ipc::portSocketPath(name));
         peer.ask("x");
         std::string got;
         auto elapsed = 0ms;
-        while (got.size() < 5 + reply.size()) {
+        for (size_t turn = 0; got.size() < 5 + reply.size(); ++turn) {
             ASSERT_TRUE(pump([&] { return peer.readable(); })) << got.size();
-            const auto piece = peer.read(reader.piece);
+            const auto piece = peer.read(reader.read);
             ASSERT_FALSE(piece.empty())
-                << "reading " << reader.piece << " bytes at a time, dropped after " << got.size();
+                << "reading " << reader.read << " bytes at a time, dropped after " << got.size();
             got += piece;
-            ExecutorDriver::shared().advance(reader.every);
-            elapsed += reader.every;
+            const auto gap = reader.gaps[turn % reader.gaps.size()];
+            ExecutorDriver::shared().advance(gap);
+            elapsed += gap;
         }
         EXPECT_GT(elapsed, MessagePortListener::arrivalLimit);
         EXPECT_EQ(got.substr(0, 5), (std::string{1, 0, 0, 16, 0}));
-        EXPECT_TRUE(got.substr(5) == std::string(reply.begin(), reply.end())) << reader.piece;
+        EXPECT_TRUE(got.substr(5) == std::string(reply.begin(), reply.end())) << reader.read;
     }
     EXPECT_EQ(dropsLogged(""), 0u);
 }
