@@ -2,6 +2,7 @@
 
 #include "TemporaryFolder.hpp"
 #include "foundation/ProcessDescriptor.hpp"
+#include "tests/platform/runtime/SignalStatus.hpp"
 #include "tests/support/ChildProcesses.hpp"
 #include "tests/support/EnvironmentVariable.hpp"
 
@@ -444,6 +445,22 @@ bool kernelAtLeast(int major, int minor) {
     return uname(&names) == 0 &&
            std::sscanf(names.release, "%d.%d", &runningMajor, &runningMinor) == 2 &&
            std::pair(runningMajor, runningMinor) >= std::pair(major, minor);
+}
+
+// A started program begins with the termination signals unblocked and not ignored, whatever
+// this process does with them (it blocks them in every thread but the one that takes them).
+TEST(Processes, AProgramStartsWithTheTerminationSignalsAtTheirDefaults) {
+    using platform::runtime::testing::holds;
+    using platform::runtime::testing::signalSet;
+    const auto status = runProcess("/bin/cat", {"/proc/self/status"});
+    ASSERT_TRUE(status.success);
+    const auto text = status.outputText().value_or("");
+    const auto blocked = signalSet(text, "SigBlk"), ignored = signalSet(text, "SigIgn");
+    ASSERT_TRUE(blocked && ignored) << text;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
+        EXPECT_FALSE(holds(*blocked, signal)) << signal;
+        EXPECT_FALSE(holds(*ignored, signal)) << signal;
+    }
 }
 
 // This process ignores SIGCHLD, so the kernel reaps each child the moment it ends.
