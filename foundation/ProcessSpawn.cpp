@@ -1,5 +1,7 @@
 #include "foundation/ProcessSpawn.hpp"
 
+#include "platform/runtime/Termination.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -27,7 +29,7 @@ struct Plan {
     char* const* argv;
     char* const* envp;
     StandardStreams streams;
-    const sigset_t* callerMask;
+    const sigset_t* programMask;
     int error = 0;
 };
 
@@ -51,7 +53,7 @@ KELVARA_UNINSTRUMENTED void resetCaughtSignals() {
 // False, with errno set, when a step fails.
 KELVARA_UNINSTRUMENTED bool prepare(const Plan& plan) {
     resetCaughtSignals();
-    if (syscall(SYS_rt_sigprocmask, SIG_SETMASK, plan.callerMask, nullptr, kernelSignalSetSize) !=
+    if (syscall(SYS_rt_sigprocmask, SIG_SETMASK, plan.programMask, nullptr, kernelSignalSetSize) !=
             0 ||
         syscall(SYS_setpgid, 0, 0) != 0) {
         return false;
@@ -92,7 +94,8 @@ int spawnProcess(const char* path, char* const argv[], char* const envp[], Stand
     sigset_t all, callerMask;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &callerMask);
-    Plan plan{path, argv, envp, streams, &callerMask};
+    const sigset_t programMask = platform::runtime::Termination::withoutTakenSignals(callerMask);
+    Plan plan{path, argv, envp, streams, &programMask};
     int descriptor = -1;
     // Shared memory and a caller that waits until the program runs: as posix_spawn starts one,
     // with the descriptor made at the same time.

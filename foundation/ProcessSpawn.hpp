@@ -22,9 +22,10 @@ struct StandardStreams {
 
 // Starts the program at `path` with the argument and environment vectors (each ending with a
 // null) in a process group of its own, named by its id, with `streams` as its standard
-// streams. It keeps the caller's signal mask and ignored signals, as a program started by
-// `posix_spawn` does. Answers 0, or the error number when it cannot be started (nothing is
-// left running then).
+// streams. It keeps the caller's signal mask, less the termination signals (blocked here only
+// so that one thread takes them, `platform::runtime::Termination`), and ignored signals, as a
+// program started by `posix_spawn` does. Answers 0, or the error number when it cannot be
+// started (nothing is left running then).
 int spawnProcess(const char* path, char* const argv[], char* const envp[], StandardStreams streams,
                  SpawnedProcess& spawned);
 

@@ -49,11 +49,15 @@ FileDescriptor openRegularFile(int folder, const std::string& name, Links links)
         ::openat(folder, name.c_str(), O_RDONLY | noLink | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
 }
 
-FileDescriptor openRegularFileForWriting(const std::string& path) {
+FileDescriptor openRegularFileForWriting(const std::string& path,
+                                         const std::function<void()>& meanwhile) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         errno = EINVAL;
         return FileDescriptor();
+    }
+    if (meanwhile) {
+        meanwhile();
     }
     // Emptied only once it is known to be a regular file; without a reader a FIFO fails the
     // open at once (ENXIO) instead of waiting for one.

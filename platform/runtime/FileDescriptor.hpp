@@ -47,8 +47,10 @@ FileDescriptor openRegularFile(int folder, const std::string& name, Links links 
 // the path (a FIFO, a device, a folder) is refused before it is opened, and one that takes the
 // file's place meanwhile by the open or right after it (a FIFO is never waited on for a
 // reader, nor written to). Owns nothing otherwise, errno saying why (EINVAL: not a regular
-// file).
-FileDescriptor openRegularFileForWriting(const std::string& path);
+// file). `meanwhile` runs between the look at the path and its open: where a test puts
+// something else in the file's place.
+FileDescriptor openRegularFileForWriting(const std::string& path,
+                                         const std::function<void()>& meanwhile = {});
 // Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
 // (the text is then longer than the limit). Nothing on a read error, with errno set.
 std::optional<std::string> readAll(int fd, std::size_t limit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
 
 namespace platform::runtime {
@@ -8,18 +9,26 @@ namespace platform::runtime {
 // (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or a write to a closed pipe (SIGPIPE), on the main run
 // loop between two jobs, with ordinary locking; the signal then takes its default course.
 //
-// The signal handler itself only writes the signal's number to a pipe (the one thing it can
-// do safely on whatever thread the signal lands); a watcher thread hands it to the main run
-// loop. A second termination signal that arrives before the run loop got to the first ends
-// the process at once, so a stuck main thread can still be stopped.
+// One thread of its own takes the signals (sigwaitinfo) and hands them to the main run loop.
+// The termination signals are blocked in the thread that installs, before it makes any other
+// thread, so every thread made after it blocks them too and none can hold a signal back, for
+// example in a call a sanitizer does not see. SIGPIPE stays open to the thread whose write
+// failed, as do the others to a thread made before the install or one that unblocked them:
+// a handler there passes the signal on to the taking thread. A second termination signal that
+// arrives before the run loop got to the first ends the process at once, so a stuck main
+// thread can still be stopped. A signal whose handler another installed since (a crash
+// restart's) goes to that handler, on the taking thread, as it would unblocked.
 class Termination {
 public:
-    // Takes the signals; idempotent.
+    // Takes the signals; idempotent. Called before the process makes any thread.
     static void install();
     // Adds work for the end of the process, run in the order added, on the main thread.
     static void onEnd(std::function<void()> hook);
     // Runs the end hooks now, unless they have run already.
     static void runEndHooks();
+    // The mask less the signals taken here: what a program this process starts begins with,
+    // so that they reach it as they reach any program.
+    static sigset_t withoutTakenSignals(sigset_t mask);
 };
 
 } // namespace platform::runtime

@@ -50,7 +50,11 @@ void placeInWindow(appkit::Event& event, const appkit::Window& window) {
 } // namespace
 
 SimulatedDesktop& SimulatedDesktop::shared() {
-    static auto* desktop = new SimulatedDesktop;
+    static auto* desktop = [] {
+        // Before the desktop makes its threads, which then block the termination signals too.
+        runtime::Termination::install();
+        return new SimulatedDesktop;
+    }();
     return *desktop;
 }
 
@@ -61,7 +65,6 @@ SimulatedDesktop::SimulatedDesktop() {
 // The session ends with the process: at a normal exit, or on the main run loop when a
 // termination signal arrives (see Termination).
 void SimulatedDesktop::installExitHandlers() {
-    runtime::Termination::install();
     runtime::Termination::onEnd([] { shared().endClientSession(); });
 }
 

@@ -87,6 +87,9 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
         ::dup2(out[1], 1);
         ::dup2(error, 2);
         ::signal(SIGPIPE, SIG_DFL);
+        sigset_t none; // nothing blocked, as from a shell (the tests block termination signals)
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
             ::_exit(126);
         }

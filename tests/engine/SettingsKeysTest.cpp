@@ -1,6 +1,7 @@
 #include "engine/SettingsKeys.hpp"
 
 #include "platform/log/SystemLog.hpp"
+#include "tests/support/LoggedTexts.hpp"
 #include "tests/support/OwnProcess.hpp"
 #include "tests/support/SettingsScope.hpp"
 
@@ -69,10 +70,7 @@ TEST(SettingsKeys, StoredCurvePointsThatDoNotDecodeAreDropped) {
     auto read = Defaults::get(SettingsKeys::brightnessSplineMapping());
     EXPECT_EQ(read, (SplineMappings{{"good", {0.5f, 0.25f}}, {"reversed", {0.25f, 0.75f}}}));
     Defaults::get(SettingsKeys::brightnessSplineMapping()); // read again: said already
-    std::vector<std::string> logged;
-    for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-        logged.push_back(entry.text);
-    }
+    const auto logged = testsupport::loggedTexts();
     std::vector<std::string> expected;
     for (const char* at : {"/huge", "/lacksTarget", "/negative", "/notJSON", "/outOfRange",
                            "/trailingValue", "/twoPoints"}) {
@@ -128,10 +126,7 @@ TEST(SettingsKeys, AnEntryOfTheWrongTypeInACollectionIsLeftOutAlone) {
     EXPECT_EQ(Defaults::get(SettingsKeys::displaysExcludedFromAll()),
               (std::set<std::string>{"U1", "U2"}));
     Defaults::get(SettingsKeys::brightnessSplineMapping()); // read again: said already
-    std::vector<std::string> logged;
-    for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-        logged.push_back(entry.text);
-    }
+    const auto logged = testsupport::loggedTexts();
     auto wrongType = [](const std::string& key, const std::string& at) {
         return "the setting \"" + key + "\" holds a value of the wrong type at " + at +
                "; that entry is left out";

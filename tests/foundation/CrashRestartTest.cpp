@@ -1,10 +1,14 @@
 #include "foundation/CrashRestart.hpp"
 
+#include "platform/runtime/Termination.hpp"
+
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kelvara {
@@ -129,6 +133,21 @@ TEST(CrashRestart, AMalformedCommandLineEndsWithStatus1) {
     const auto outcome = crashChild("/bin/echo", {"app", "--verbose"}, [] { raise(SIGILL); });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "");
+}
+
+// The crash restart answers a hang-up (SIGHUP) even where one thread takes the termination
+// signals and every other blocks them: the handler installed last owns the signal.
+TEST(CrashRestartDeathTest, AHangUpRelaunchesWhereTerminationSignalsAreTaken) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::runtime::Termination::install();
+            restartOnCrash("/bin/true", {"app"});
+            ::kill(::getpid(), SIGHUP);
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            std::_Exit(3); // never relaunched
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

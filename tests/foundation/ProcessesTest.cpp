@@ -2,6 +2,8 @@
 
 #include "TemporaryFolder.hpp"
 #include "foundation/ProcessDescriptor.hpp"
+#include "foundation/ProcessSpawn.hpp"
+#include "tests/platform/runtime/SignalStatus.hpp"
 #include "tests/support/ChildProcesses.hpp"
 #include "tests/support/EnvironmentVariable.hpp"
 
@@ -444,6 +446,49 @@ bool kernelAtLeast(int major, int minor) {
     return uname(&names) == 0 &&
            std::sscanf(names.release, "%d.%d", &runningMajor, &runningMinor) == 2 &&
            std::pair(runningMajor, runningMinor) >= std::pair(major, minor);
+}
+
+// As an older kernel, a process descriptor reaches no group and keeps no exit, whatever this
+// kernel does: the launcher's tests of the older paths really take them.
+TEST(ProcessDescriptor, AsAnOlderKernelItReachesNoGroupAndKeepsNoExit) {
+    for (const bool older : {false, true}) {
+        const AsAnOlderKernel kernel(older);
+        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+        char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("30"), nullptr};
+        SpawnedProcess sleeper;
+        ASSERT_EQ(spawnProcess(argv[0], argv, environ, {nothing, nothing, nothing}, sleeper), 0);
+        close(nothing);
+        ASSERT_GE(sleeper.descriptor, 0);
+        const bool reachesGroups = !older && kernelAtLeast(6, 9);
+        const bool keepsExits = !older && kernelAtLeast(6, 15);
+        EXPECT_EQ(signalThrough(sleeper.descriptor, 0, SignalScope::process), 0) << older;
+        EXPECT_EQ(signalThrough(sleeper.descriptor, 0, SignalScope::group),
+                  reachesGroups ? 0 : EINVAL)
+            << older;
+        kill(sleeper.pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(sleeper.pid, &status, 0), sleeper.pid);
+        EXPECT_EQ(waitStatusOfReaped(sleeper.descriptor),
+                  keepsExits ? std::optional(status) : std::nullopt)
+            << older;
+        close(sleeper.descriptor);
+    }
+}
+
+// A started program begins with the termination signals unblocked and not ignored, whatever
+// this process does with them (it blocks them in every thread but the one that takes them).
+TEST(Processes, AProgramStartsWithTheTerminationSignalsAtTheirDefaults) {
+    using platform::runtime::testing::holds;
+    using platform::runtime::testing::signalSet;
+    const auto status = runProcess("/bin/cat", {"/proc/self/status"});
+    ASSERT_TRUE(status.success);
+    const auto text = status.outputText().value_or("");
+    const auto blocked = signalSet(text, "SigBlk"), ignored = signalSet(text, "SigIgn");
+    ASSERT_TRUE(blocked && ignored) << text;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
+        EXPECT_FALSE(holds(*blocked, signal)) << signal;
+        EXPECT_FALSE(holds(*ignored, signal)) << signal;
+    }
 }
 
 // This process ignores SIGCHLD, so the kernel reaps each child the moment it ends.

@@ -2,6 +2,7 @@
 
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -195,10 +196,7 @@ TEST(DomainText, ManyUnreadableValuesAreLoggedInAFewLines) {
         ASSERT_TRUE(reading);
         platform::log::SystemLog::shared().clearCaptured();
         reportDropped("settings.json", reading->dropped);
-        std::vector<std::string> said;
-        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-            said.push_back(entry.text);
-        }
+        const auto said = testsupport::loggedTexts();
         ASSERT_EQ(said.size(), logged.size()) << nulls;
         for (size_t i = 0; i < said.size(); ++i) {
             EXPECT_NE(said[i].find(logged[i]), std::string::npos) << said[i];

@@ -1,6 +1,7 @@
 #include "platform/defaults/Key.hpp"
 
 #include "platform/log/SystemLog.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@ protected:
         store.reset();
         std::filesystem::remove_all(folder);
     }
-    static std::vector<std::string> logged() {
-        std::vector<std::string> texts;
-        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-            texts.push_back(entry.text);
-        }
-        return texts;
-    }
 };
 
 // A stored value a typed key cannot read leaves the key on its default and is said once for
@@ -45,7 +39,7 @@ TEST_F(KeyTest, AValueOfTheWrongTypeIsLoggedOncePerValue) {
     EXPECT_FALSE(Defaults::get(flag));
     const std::string wrongType = "the setting \"flagHoldingOtherThanABool\" holds a value of "
                                   "the wrong type; the setting reads as its default";
-    EXPECT_EQ(logged(), (std::vector<std::string>{wrongType, wrongType}));
+    EXPECT_EQ(testsupport::loggedTexts(), (std::vector<std::string>{wrongType, wrongType}));
 }
 
 // An integer beyond a signed 64-bit one reads as a typed key's type allows: whole where it
@@ -71,7 +65,7 @@ TEST_F(KeyTest, ManyEntriesLeftOutAreLoggedInAFewLines) {
     store->set(names.name(), stored);
     platform::log::SystemLog::shared().clearCaptured();
     EXPECT_EQ(Defaults::get(names), std::set<std::string>{"kept"});
-    const auto said = logged();
+    const auto said = testsupport::loggedTexts();
     ASSERT_EQ(said.size(), 11u);
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_NE(said[i].find(" at /" + std::to_string(i + 1) + ";"), std::string::npos)

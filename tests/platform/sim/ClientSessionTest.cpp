@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform;
 using sim::SimulatedDesktop;
@@ -87,7 +88,7 @@ TEST(ClientSessionDeathTest, TerminationSignalCalibratesEveryDisplayAndRemovesEv
         {
             reportAtSessionEnd();
             dimEverything();
-            std::raise(SIGTERM);
+            ::kill(::getpid(), SIGTERM); // as from outside: to the process, not this thread
             // The session ends on the main run loop, as in the program.
             platform::runtime::ExecutorDriver::shared().runUntil([] { return false; },
                                                                  std::chrono::seconds(10));

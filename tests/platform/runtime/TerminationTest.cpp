@@ -1,0 +1,142 @@
+#include "platform/runtime/Termination.hpp"
+
+#include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/platform/runtime/SignalStatus.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform::runtime {
+namespace {
+
+using testing::holds;
+using testing::signalSet;
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// What a thread blocks; none once it is ending (an ended thread shows an empty set until it
+// is gone).
+std::optional<unsigned long long> blockedWhileLiving(const std::filesystem::path& task) {
+    const auto status = contentOf(task / "status");
+    const auto state = status.find("\nState:\t");
+    if (state == std::string::npos ||
+        std::string_view("ZX").find(status[state + 8]) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return signalSet(status, "SigBlk");
+}
+
+// Whether the thread waits for signals (which it unblocks while it waits).
+bool waitsForSignals(const std::filesystem::path& task) {
+    return contentOf(task / "syscall").starts_with(std::to_string(SYS_rt_sigtimedwait) + " ");
+}
+
+// The test environment installed the termination before the process made a thread: every
+// thread there is, and every one made now, blocks the termination signals, but the one that
+// waits for them and takes them. SIGPIPE stays open to the thread whose write fails.
+TEST(Termination, EveryThreadButTheTakingOneBlocksTheTerminationSignals) {
+    sigset_t made{};
+    std::thread([&] { pthread_sigmask(SIG_BLOCK, nullptr, &made); }).join();
+    for (int signal : kTerminationSignals) {
+        EXPECT_TRUE(sigismember(&made, signal)) << "a new thread, signal " << signal;
+    }
+    EXPECT_FALSE(sigismember(&made, SIGPIPE)) << "a new thread";
+    int taking = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        const auto blocked = blockedWhileLiving(task.path());
+        const bool blocksAll = !blocked || std::ranges::all_of(kTerminationSignals, [&](int s) {
+            return holds(*blocked, s);
+        });
+        if (!blocksAll && waitsForSignals(task.path())) {
+            ++taking;
+        } else {
+            EXPECT_TRUE(blocksAll)
+                << "thread " << task.path().filename() << " lets through " << std::hex << ~*blocked;
+        }
+    }
+    EXPECT_EQ(taking, 1);
+}
+
+std::atomic<int> wokenWaiters{0};
+
+// Three threads wait in a call no sanitizer sees: a raw poll of a pipe nobody writes to, which
+// a signal handler run on that thread would interrupt.
+void startUnseenWaiters() {
+    int never[2];
+    if (::pipe(never) != 0) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::thread([input = never[0]] {
+            pollfd readable{input, POLLIN, 0};
+            while (::syscall(SYS_ppoll, &readable, 1, nullptr, nullptr, 0) < 0) {
+                ++wokenWaiters;
+            }
+        }).detach();
+    }
+}
+
+// A write to a pipe whose reader is gone, on a thread of its own.
+void writeToAClosedPipe() {
+    std::thread([] {
+        int ends[2];
+        if (::pipe(ends) == 0 && ::close(ends[0]) == 0) {
+            [[maybe_unused]] auto written = ::write(ends[1], "x", 1);
+        }
+    }).join();
+}
+
+// A termination signal reaches the thread that takes it while every other thread waits where
+// no sanitizer sees it (the main run loop idles, and no waiter is woken); the end hooks run on
+// the main thread, and the process then ends by the signal. A write to a closed pipe ends it
+// the same way. Were the signal not taken, the run loop would give up and the process exit.
+TEST(TerminationDeathTest, ASignalIsTakenWhileEveryOtherThreadWaitsUnseen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int signal;
+        std::function<void()> send;
+    } cases[] = {
+        {SIGTERM, [] { ::kill(::getpid(), SIGTERM); }},
+        {SIGINT, [] { ::kill(::getpid(), SIGINT); }},
+        {SIGHUP, [] { ::kill(::getpid(), SIGHUP); }},
+        {SIGPIPE, writeToAClosedPipe},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                Termination::onEnd([] {
+                    const bool main = isMainThread(), undisturbed = wokenWaiters == 0;
+                    std::fputs(main && undisturbed ? "ended on the main thread, no waiter woken\n"
+                                                   : "ended elsewhere, or a waiter was woken\n",
+                               stderr);
+                });
+                startUnseenWaiters();
+                c.send();
+                ExecutorDriver::shared().runUntil([] { return false; }, std::chrono::seconds(20));
+            },
+            ::testing::KilledBySignal(c.signal), "ended on the main thread, no waiter woken")
+            << "signal " << c.signal;
+    }
+}
+
+} // namespace
+} // namespace platform::runtime
