@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -65,7 +66,8 @@ struct Prepared {
     size_t timeCount = 0;
 };
 
-Prepared* prepared = nullptr;
+// Published whole before a handler reads it, on whichever thread the handler runs.
+std::atomic<Prepared*> prepared = nullptr;
 
 char* copyWithRoom(const std::string& text, size_t room) {
     char* buffer = new char[text.size() + room + 1];
@@ -141,11 +143,11 @@ double secondsSince1970() {
 }
 
 void onSignal(int) {
-    relaunch(*prepared);
+    relaunch(*prepared.load());
 }
 
 void onTerminate() {
-    relaunch(*prepared);
+    relaunch(*prepared.load());
 }
 
 } // namespace
@@ -184,8 +186,7 @@ void restartOnCrash() {
 }
 
 void restartOnCrash(const std::string& executable, const std::vector<std::string>& arguments) {
-    const std::unique_ptr<Prepared> earlier(prepared);
-    prepared = prepare(executable, arguments);
+    const std::unique_ptr<Prepared> earlier(prepared.exchange(prepare(executable, arguments)));
     std::set_terminate(onTerminate);
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -196,10 +197,10 @@ void restartOnCrash(const std::string& executable, const std::vector<std::string
 }
 
 void restart() {
-    if (prepared == nullptr) {
+    if (prepared.load() == nullptr) {
         prepared = prepare(ownExecutable(), ownCommandLine());
     }
-    relaunch(*prepared);
+    relaunch(*prepared.load());
 }
 
 } // namespace kelvara
