@@ -2,9 +2,9 @@
 
 #include "foundation/BackupIndex.hpp"
 #include "foundation/Digests.hpp"
-#include "foundation/ItemState.hpp"
 #include "foundation/Memoizer.hpp"
 #include "platform/runtime/AsideItem.hpp"
+#include "platform/runtime/ItemState.hpp"
 #include "platform/runtime/PrivateFolder.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 
@@ -24,6 +24,8 @@ using platform::runtime::AsideItem;
 using platform::runtime::Durability;
 using platform::runtime::Existing;
 using platform::runtime::FileDescriptor;
+using platform::runtime::ItemState;
+using platform::runtime::openFolderOf;
 using platform::runtime::openRegularFile;
 using platform::runtime::PrivateFolder;
 using platform::runtime::ReplacingFile;
@@ -121,13 +123,6 @@ void reached(MoveStep step) {
     }
 }
 
-// The folder that holds the path, opened.
-FileDescriptor folderOf(const FilePath& path) {
-    const auto folder = path.dir().string();
-    return FileDescriptor(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 // A copy of the regular file open as `source`, written beside `name` in the folder (a replacing
 // write) with the file's permission bits, not yet in place; with `digest`, the digest of what it
 // copied goes there. Nothing, with errno set, when it cannot be written whole.
@@ -154,11 +149,10 @@ std::optional<ReplacingFile> copyBeside(int source, int folder, const std::strin
 // target; it stays beside it until the next copy to that name, or backup of it, clears it.
 void copyAside(const FilePath& source, int file, const FilePath& target, bool force,
                const char* what) {
-    const auto folder = folderOf(target);
+    const auto [folder, name] = openFolderOf(AT_FDCWD, target.string());
     if (!folder) {
         fail(what, source, target, errno);
     }
-    const auto name = target.name();
     platform::runtime::removeStaleTemporaries(folder.get(), name);
     auto copy = copyBeside(file, folder.get(), name);
     if (!copy) {
@@ -195,7 +189,7 @@ void removeMoved(const FilePath& source, const ItemState& copied, const FilePath
         fail(std::string(what) +
                  ": it changed while it was copied, and another item took its "
                  "place meanwhile; it is kept at " +
-                 aside->placeFrom(source.dir().string()),
+                 aside->place(),
              source, target, EEXIST);
     }
     fail(std::string(what) + ": it changed while it was copied; it stays where it is", source,
@@ -462,7 +456,8 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
         }
         clearAbandoned(*folder);
         // What a copy to the path killed in its course left beside the file, as big as it.
-        platform::runtime::removeStaleTemporaries(folderOf(path).get(), path.name());
+        const auto [home, fileName] = openFolderOf(AT_FDCWD, path.string());
+        platform::runtime::removeStaleTemporaries(home.get(), fileName);
         auto name = backupName(path);
         if (!isBackupEntry(name)) {
             throw std::runtime_error("the name \"" + name + "\" cannot name a backup");

@@ -7,6 +7,7 @@
 #include "platform/runtime/AsideItem.hpp"
 #include "platform/runtime/ErrorText.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/ItemState.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
@@ -26,14 +27,6 @@ namespace {
 constexpr int maxLinks = 40;
 // Reads of a file that keeps changing as it is found bad, before it is given up for now.
 constexpr int maxReads = 3;
-
-// Whether the file moved aside is the one that was read, unchanged since. Not by its ctime:
-// the rename itself sets that.
-bool sameFile(const struct stat& moved, const struct stat& seen) {
-    return moved.st_dev == seen.st_dev && moved.st_ino == seen.st_ino &&
-           moved.st_size == seen.st_size && moved.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
-           moved.st_mtim.tv_nsec == seen.st_mtim.tv_nsec;
-}
 
 // The folder the path names a file in.
 std::string folderOf(const std::filesystem::path& path) {
@@ -120,10 +113,9 @@ std::optional<DomainFile::Reading> DomainFile::readOnce() const {
                       " is not a regular file; it is left as it is and changes are kept in memory");
         return unreadable;
     }
-    struct stat seen {}; // before the text: a change from here on shows
-    auto text = file && ::fstat(file.get(), &seen) == 0
-                    ? runtime::readAll(file.get(), StoreLimits::maxFileBytes)
-                    : std::nullopt;
+    // Taken before the text, so that a change from here on shows when the file is moved aside.
+    const auto seen = file ? runtime::ItemState::ofOpen(file.get()) : std::nullopt;
+    auto text = seen ? runtime::readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
     if (!text) {
         logStoreError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
                       "; it is left as it is and changes are kept in memory");
@@ -135,7 +127,7 @@ std::optional<DomainFile::Reading> DomainFile::readOnce() const {
         reading.contents = {std::move(parsed->values), Status::Loaded};
         return reading;
     }
-    switch (moveAside(seen, reading.aside)) {
+    switch (moveAside(*seen, reading.aside)) {
     case Aside::moved:
         reading.contents.status = Status::MovedAside;
         return reading;
@@ -209,7 +201,7 @@ bool DomainFile::write(const std::filesystem::path& into,
 // Takes the file found bad off its path in one step, under a name that keeps every earlier one,
 // then checks that what moved is the file that was read, unchanged: a hand edit or another
 // program may have put another file there since. One that is not goes back.
-DomainFile::Aside DomainFile::moveAside(const struct stat& seen, std::string& aside) const {
+DomainFile::Aside DomainFile::moveAside(const runtime::ItemState& seen, std::string& aside) const {
     if (const auto& hook = beforeMovingAside()) {
         hook();
     }
@@ -217,8 +209,9 @@ DomainFile::Aside DomainFile::moveAside(const struct stat& seen, std::string& as
     for (int attempt = 1; attempt < 1000; ++attempt) {
         aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (runtime::renameKeeping(AT_FDCWD, path_.string(), AT_FDCWD, aside)) {
-            struct stat moved {};
-            if (::stat(aside.c_str(), &moved) == 0 && sameFile(moved, seen)) {
+            // The file at the end of a link moved aside, as it was read.
+            const auto moved = runtime::openRegularFile(AT_FDCWD, aside, runtime::Links::followed);
+            if (moved && runtime::ItemState::ofOpen(moved.get()) == seen) {
                 return Aside::moved;
             }
             putBack(aside);

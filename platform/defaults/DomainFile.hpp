@@ -2,12 +2,12 @@
 
 #include "platform/defaults/DomainChanges.hpp"
 #include "platform/defaults/PlistValue.hpp"
+#include "platform/runtime/ItemState.hpp"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 namespace platform::defaults {
 
@@ -68,7 +68,7 @@ private:
     Reading read() const;
     // Nothing when the file changed while it was found bad: it is to be read again.
     std::optional<Reading> readOnce() const;
-    Aside moveAside(const struct stat& seen, std::string& aside) const;
+    Aside moveAside(const runtime::ItemState& seen, std::string& aside) const;
     void putBack(const std::string& aside) const;
     std::string movedAsideLine(const Reading& reading) const;
     bool saveInPlaceOf(const Reading& reading, const std::filesystem::path& target,

@@ -64,12 +64,7 @@ bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const 
 }
 
 std::optional<AsideItem> AsideItem::take(int folder, const std::string& name) {
-    const auto slash = name.rfind('/');
-    const auto base = slash == std::string::npos ? name : name.substr(slash + 1);
-    const auto parent = slash == std::string::npos ? std::string(".")
-                        : slash == 0               ? std::string("/")
-                                                   : name.substr(0, slash);
-    FileDescriptor held(::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto [held, base] = openFolderOf(folder, name);
     if (!held) {
         return std::nullopt;
     }
@@ -92,7 +87,10 @@ std::optional<AsideItem> AsideItem::take(int folder, const std::string& name) {
         if (aside && (renameNoReplace(held.get(), base, aside.get(), base) ||
                       (lacksKeepingRename(errno) &&
                        ::renameat(held.get(), base.c_str(), aside.get(), base.c_str()) == 0))) {
-            return AsideItem(std::move(held), base, std::move(asideName), std::move(aside));
+            // Where it lies, for messages: beside its name, as the name was given.
+            auto place = name.substr(0, name.size() - base.size()) + asideName + "/" + base;
+            return AsideItem(std::move(held), base, std::move(place), std::move(asideName),
+                             std::move(aside));
         }
         const int error = errno;
         ::unlinkat(held.get(), asideName.c_str(), AT_REMOVEDIR);
@@ -103,14 +101,15 @@ std::optional<AsideItem> AsideItem::take(int folder, const std::string& name) {
     return std::nullopt;
 }
 
-AsideItem::AsideItem(FileDescriptor folder, std::string name, std::string asideName,
-                     FileDescriptor aside)
-    : folder_(std::move(folder)), name_(std::move(name)), asideName_(std::move(asideName)),
-      aside_(std::move(aside)) {}
+AsideItem::AsideItem(FileDescriptor folder, std::string name, std::string place,
+                     std::string asideName, FileDescriptor aside)
+    : folder_(std::move(folder)), name_(std::move(name)), place_(std::move(place)),
+      asideName_(std::move(asideName)), aside_(std::move(aside)) {}
 
 AsideItem::AsideItem(AsideItem&& other) noexcept
     : folder_(std::move(other.folder_)), name_(std::move(other.name_)),
-      asideName_(std::exchange(other.asideName_, {})), aside_(std::move(other.aside_)) {}
+      place_(std::move(other.place_)), asideName_(std::exchange(other.asideName_, {})),
+      aside_(std::move(other.aside_)) {}
 
 AsideItem::~AsideItem() {
     if (!asideName_.empty()) {
@@ -162,10 +161,6 @@ bool AsideItem::remove() {
     }
     release();
     return true;
-}
-
-std::string AsideItem::placeFrom(const std::string& folderPath) const {
-    return (folderPath.empty() ? "." : folderPath) + "/" + asideName_ + "/" + name_;
 }
 
 void AsideItem::release() {

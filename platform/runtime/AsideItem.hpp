@@ -47,16 +47,18 @@ public:
     bool placeAt(int folder, const std::string& name);
     // Removes it, a folder with all it holds; false, with errno set, when some of it stays.
     bool remove();
-    // Where it lies, as a path from its folder's (for messages).
-    std::string placeFrom(const std::string& folderPath) const;
+    // Where it lies, beside its name as that was given (for messages).
+    const std::string& place() const { return place_; }
 
 private:
-    AsideItem(FileDescriptor folder, std::string name, std::string asideName, FileDescriptor aside);
+    AsideItem(FileDescriptor folder, std::string name, std::string place, std::string asideName,
+              FileDescriptor aside);
     // Lets go of the folder made for the item once the item has left it.
     void release();
 
     FileDescriptor folder_; // the folder of its name
     std::string name_;      // its name there, a single component
+    std::string place_;
     std::string asideName_; // empty once the item is no longer aside
     FileDescriptor aside_;
 };

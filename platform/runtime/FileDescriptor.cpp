@@ -148,4 +148,13 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
+std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto parent = slash == std::string::npos ? std::string(".")
+                        : slash == 0               ? std::string("/")
+                                                   : path.substr(0, slash);
+    return {FileDescriptor(::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+            slash == std::string::npos ? path : path.substr(slash + 1)};
+}
+
 } // namespace platform::runtime

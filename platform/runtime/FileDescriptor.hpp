@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::runtime {
@@ -66,5 +67,9 @@ bool readExactly(int fd, void* data, std::size_t length);
 std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
+// The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened,
+// and the path's last component in it (empty for a path that ends with "/"). The descriptor owns
+// nothing, errno set, when the folder cannot be opened.
+std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path);
 
 } // namespace platform::runtime

@@ -53,17 +53,6 @@ void removeIfAbandoned(int folder, const char* entry) {
     }
 }
 
-// The folder of a path, opened, and the name in it.
-std::pair<FileDescriptor, std::string> folderAndName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {reopen(AT_FDCWD), path};
-    }
-    const auto folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-    return {FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-            path.substr(slash + 1)};
-}
-
 } // namespace
 
 std::optional<ReplacingFile> ReplacingFile::create(int folder, std::string_view name) {
@@ -154,7 +143,7 @@ bool replaceFile(int folder, std::string_view name, std::string_view bytes, Dura
 }
 
 bool replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
-    const auto [folder, name] = folderAndName(path);
+    const auto [folder, name] = openFolderOf(AT_FDCWD, path);
     if (!folder) {
         return false;
     }

@@ -1,13 +1,11 @@
-#include "foundation/ItemState.hpp"
+#include "platform/runtime/ItemState.hpp"
 
 #include "platform/runtime/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <fcntl.h>
 
-namespace kelvara {
-
-using platform::runtime::FileDescriptor;
+namespace platform::runtime {
 
 std::optional<ItemState> ItemState::of(int folder, const std::string& name) {
     ItemState state;
@@ -52,11 +50,11 @@ bool ItemState::gather(int folder, const std::string& name, const std::string& p
     if (!inner) {
         return false;
     }
-    auto names = platform::runtime::entryNames(inner.get());
+    auto names = entryNames(inner.get());
     std::sort(names.begin(), names.end());
     return std::all_of(names.begin(), names.end(), [&](const std::string& entry) {
         return gather(inner.get(), entry, place + "/" + entry, parts);
     });
 }
 
-} // namespace kelvara
+} // namespace platform::runtime

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace kelvara {
+namespace platform::runtime {
 
 // What an item (a file, a link, a folder with all it holds) is, as far as its writers can change
 // it: which file each part of it is and where it lies in the item, and, for all but folders (whose
@@ -41,4 +41,4 @@ private:
     std::vector<Part> parts_;
 };
 
-} // namespace kelvara
+} // namespace platform::runtime
