@@ -57,7 +57,7 @@ std::optional<Records> load(const FilePath& backups) {
         SystemLogger::error("The backup index is not used: " + problem);
         return std::nullopt;
     }
-    folder->removeStaleTemporaries(fileName); // what saves cut short by a crash left
+    folder->clearAbandoned(fileName); // what saves cut short by a crash left
     auto reading = folder->read(fileName, platform::defaults::StoreLimits::maxFileBytes);
     if (reading.status == PrivateFolder::Reading::Status::refused) {
         SystemLogger::error("The backup index is not used: " + reading.text);

@@ -2,11 +2,16 @@
 
 #include "foundation/BackupIndex.hpp"
 #include "foundation/Digests.hpp"
+#include "foundation/Logger.hpp"
 #include "foundation/Memoizer.hpp"
 #include "platform/runtime/AsideItem.hpp"
 #include "platform/runtime/ItemState.hpp"
+#include "platform/runtime/MadeBeside.hpp"
 #include "platform/runtime/PrivateFolder.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
+#include "platform/runtime/ScrapFolder.hpp"
+#include "platform/runtime/StepHook.hpp"
+#include "platform/runtime/TreeCopy.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,8 +32,11 @@ using platform::runtime::FileDescriptor;
 using platform::runtime::ItemState;
 using platform::runtime::openFolderOf;
 using platform::runtime::openRegularFile;
+using platform::runtime::Origin;
 using platform::runtime::PrivateFolder;
+using platform::runtime::Renamed;
 using platform::runtime::ReplacingFile;
+using platform::runtime::ScrapFolder;
 
 [[noreturn]] void fail(const std::string& what, const FilePath& one, const FilePath& other,
                        int error) {
@@ -94,75 +102,120 @@ bool removalReachesSource(const FilePath& target, const FilePath& source) {
                               isAtOrBelow(source.string(), *targetIdentity));
 }
 
-// A regular file, a link or a folder as it stands at the path (a link is not followed).
-std::optional<mode_t> kindAt(const FilePath& path) {
-    struct stat info {};
-    if (lstat(path.string().c_str(), &info) != 0) {
-        return std::nullopt;
+// Where an item is or goes: the folder that holds its name, held open, and the name there.
+struct Place {
+    FilePath path;
+    FileDescriptor held; // owns the folder, unless it is another's (`folder` then)
+    int folder = -1;
+    std::string name;
+
+    static Place of(const FilePath& path, const char* what) {
+        auto [held, name] = openFolderOf(AT_FDCWD, path.string());
+        if (!held) {
+            fail(what, path, path, errno);
+        }
+        const int folder = held.get();
+        return {path, std::move(held), folder, std::move(name)};
     }
-    return info.st_mode & S_IFMT;
-}
+    static Place in(const PrivateFolder& folder, const std::string& name) {
+        return {FilePath(folder.path()) / name, FileDescriptor(), folder.descriptor(), name};
+    }
+};
 
-// A regular file under the name is replaced by the rename that puts a file there; anything
-// else there gives way first.
-void clearForFile(const FilePath& target) {
-    const auto kind = kindAt(target);
-    if (kind && *kind != S_IFREG) {
-        rm(target);
+// A moment of a copy or move, where a test acts, or fails the copy with the error it answers.
+void reached(TransferStep step, const char* what, const FilePath& from, const FilePath& to) {
+    if (const int error = platform::runtime::StepHook<TransferStep>::reach(step)) {
+        fail(what, from, to, error);
     }
 }
 
-MoveStepHook& moveStepHook() {
-    static auto* hook = new MoveStepHook;
-    return *hook;
+[[noreturn]] void failRenamed(const std::string& what, const FilePath& from, const FilePath& to,
+                              const Renamed& renamed) {
+    if (renamed.keptAt.empty()) {
+        fail(what, from, to, renamed.error);
+    }
+    fail(what + ": another item took its place meanwhile; it is kept at " + renamed.keptAt, from,
+         to, renamed.error);
 }
 
-void reached(MoveStep step) {
-    if (const auto& hook = moveStepHook()) {
-        hook(step);
+// Puts back what copies and moves cut short left beside the name, and says where an item lies
+// that cannot go back, its name taken.
+void clearBeside(int folder, const FilePath& folderPath, std::string_view name,
+                 const std::function<bool(std::string_view entry)>& spare = {}) {
+    for (const auto& place : platform::runtime::clearAbandoned(folder, name, spare)) {
+        log.error("An item that an operation cut short took off its name cannot go back, as "
+                  "another took its name; it lies at " +
+                  (folderPath / place).string());
     }
 }
 
 // A copy of the regular file open as `source`, written beside `name` in the folder (a replacing
-// write) with the file's permission bits, not yet in place; with `digest`, the digest of what it
-// copied goes there. Nothing, with errno set, when it cannot be written whole.
-std::optional<ReplacingFile> copyBeside(int source, int folder, const std::string& name,
-                                        std::string* digest = nullptr) {
-    auto aside = ReplacingFile::create(folder, name);
-    if (!aside || !aside->takePermissionsOf(source)) {
+// write) with the file's permission bits, not yet in place. Nothing, with errno set, when it
+// cannot be written whole.
+std::optional<ReplacingFile> copyBeside(int source, int folder, const std::string& name) {
+    auto copy = ReplacingFile::create(folder, name);
+    if (!copy || !copy->takePermissionsOf(source) || !copy->writeFrom(source)) {
         return std::nullopt;
     }
-    if (!digest) {
-        return aside->writeFrom(source) ? std::move(aside) : std::nullopt;
-    }
-    auto copied = streamSha256(source, [&](std::string_view chunk) { return aside->write(chunk); });
-    if (!copied) {
-        return std::nullopt;
-    }
-    *digest = std::move(*copied);
-    return aside;
+    return copy;
 }
 
-// Copies the regular file open as `source` beside the target and renames the copy onto it: with
-// `force` over what stands there (a folder there goes only once the copy is whole), else only
-// where nothing is. Synced, since the source may go next. A copy cut short never shows at the
-// target; it stays beside it until the next copy to that name, or backup of it, clears it.
-void copyAside(const FilePath& source, int file, const FilePath& target, bool force,
-               const char* what) {
-    const auto [folder, name] = openFolderOf(AT_FDCWD, target.string());
-    if (!folder) {
-        fail(what, source, target, errno);
+// The same, with the digest of the bytes it copied, which a backup is named by.
+std::optional<std::pair<ReplacingFile, std::string>> hashedCopyBeside(int source, int folder,
+                                                                      const std::string& name) {
+    auto copy = ReplacingFile::create(folder, name);
+    if (!copy || !copy->takePermissionsOf(source)) {
+        return std::nullopt;
     }
-    platform::runtime::removeStaleTemporaries(folder.get(), name);
-    auto copy = copyBeside(file, folder.get(), name);
+    auto digest = streamSha256(source, [&](std::string_view chunk) { return copy->write(chunk); });
+    if (!digest) {
+        return std::nullopt;
+    }
+    return std::pair(std::move(*copy), std::move(*digest));
+}
+
+// Copies the regular file open as `file` beside the target and renames the copy onto it: with
+// `force` over whatever stands there, else only where nothing is. Synced, since the source may
+// go next. A copy cut short never shows at the target; the next copy to that name, or backup of
+// it, clears what it left beside it.
+void copyFile(const Place& from, int file, const Place& to, bool force, const char* what) {
+    auto copy = copyBeside(file, to.folder, to.name);
     if (!copy) {
-        fail(what, source, target, errno);
+        fail(what, from.path, to.path, errno);
     }
-    if (force) {
-        clearForFile(target);
+    reached(TransferStep::copyWritten, what, from.path, to.path);
+    if (!copy->putInPlace(Durability::synced, to.name,
+                          force ? Existing::replace : Existing::keep)) {
+        fail(what, from.path, to.path, errno);
     }
-    if (!copy->putInPlace(Durability::synced, name, force ? Existing::replace : Existing::keep)) {
-        fail(what, source, target, errno);
+}
+
+// Copies anything else (a folder with all it holds, a link) as it stands into a scrap folder
+// beside the target, and puts it there whole in one step: with `force` in place of whatever
+// stands there, else only where nothing is. A copy cut short never shows at the target.
+void copyOther(const Place& from, const Place& to, bool force, const char* what) {
+    auto scrap = ScrapFolder::make(to.folder, to.name);
+    if (!scrap ||
+        !platform::runtime::copyTree(from.folder, from.name, scrap->descriptor(), to.name)) {
+        fail(what, from.path, to.path, errno);
+    }
+    reached(TransferStep::copyWritten, what, from.path, to.path);
+    const auto placed =
+        scrap->place(to.name, to.folder, to.name, force ? Existing::replace : Existing::keep);
+    if (!placed) {
+        failRenamed(what, from.path, to.path, placed);
+    }
+}
+
+// Copies the item to its target; a source that cannot be read fails before anything is made.
+void copyItem(const Place& from, const Place& to, bool force, const char* what) {
+    const auto file = openRegularFile(from.folder, from.name);
+    if (file) {
+        copyFile(from, file.get(), to, force, what);
+    } else if (errno == EINVAL || errno == ELOOP) { // a folder, a link…
+        copyOther(from, to, force, what);
+    } else {
+        fail(what, from.path, to.path, errno);
     }
 }
 
@@ -171,17 +224,17 @@ void copyAside(const FilePath& source, int file, const FilePath& target, bool fo
 // reaches it, and removed, or put back when it is another item or was written to since the copy
 // began (the move then fails, and both stay). A file put at the path meanwhile stays whatever
 // happens.
-void removeMoved(const FilePath& source, const ItemState& copied, const FilePath& target,
+void removeMoved(const Place& source, const ItemState& copied, const FilePath& target,
                  const char* what) {
-    reached(MoveStep::copied);
-    auto aside = AsideItem::take(AT_FDCWD, source.string());
+    reached(TransferStep::copyPlaced, what, source.path, target);
+    auto aside = AsideItem::take(source.folder, source.name);
     if (!aside) {
-        fail(what, source, target, errno);
+        fail(what, source.path, target, errno);
     }
-    reached(MoveStep::takenOff);
+    reached(TransferStep::sourceTakenOff, what, source.path, target);
     if (ItemState::of(aside->folder(), aside->name()) == copied) {
         if (!aside->remove()) {
-            fail(what, source, target, errno);
+            fail(what, source.path, target, errno);
         }
         return;
     }
@@ -189,75 +242,66 @@ void removeMoved(const FilePath& source, const ItemState& copied, const FilePath
         fail(std::string(what) +
                  ": it changed while it was copied, and another item took its "
                  "place meanwhile; it is kept at " +
-                 aside->place(),
-             source, target, EEXIST);
+                 (source.path.dir() / aside->place()).string(),
+             source.path, target, EEXIST);
     }
-    fail(std::string(what) + ": it changed while it was copied; it stays where it is", source,
+    fail(std::string(what) + ": it changed while it was copied; it stays where it is", source.path,
          target, EBUSY);
-}
-
-// Renames the item; without `replace` only where nothing stands at the target, so that an item
-// put there after the check is never lost.
-std::error_code renameItem(const FilePath& from, const FilePath& to, bool replace) {
-    const bool renamed =
-        replace ? ::rename(from.string().c_str(), to.string().c_str()) == 0
-                : platform::runtime::renameKeeping(AT_FDCWD, from.string(), AT_FDCWD, to.string());
-    return renamed ? std::error_code() : std::error_code(errno, std::generic_category());
-}
-
-// The copy of an item once its target is known: a regular file aside, anything else as the
-// file system copies it.
-void copyItem(const FilePath& from, const FilePath& to, bool replace) {
-    if (const auto file = openRegularFile(AT_FDCWD, from.string())) {
-        copyAside(from, file.get(), to, replace, "copy");
-        return;
-    }
-    if (replace) {
-        rm(to);
-    }
-    fs::copy(from.string(), to.string(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 // The move of an item to another file system: copied there, then removed here while it is what
 // was copied.
-void moveAcross(const FilePath& from, const FileDescriptor& file, const FilePath& to,
-                bool replace) {
+void moveAcross(const Place& from, const FileDescriptor& file, const Place& to, bool force) {
     const auto before =
-        file ? ItemState::ofOpen(file.get()) : ItemState::of(AT_FDCWD, from.string());
+        file ? ItemState::ofOpen(file.get()) : ItemState::of(from.folder, from.name);
     if (!before) {
-        fail("move", from, to, errno);
+        fail("move", from.path, to.path, errno);
     }
     if (file) {
-        copyAside(from, file.get(), to, replace, "move");
+        copyFile(from, file.get(), to, force, "move");
     } else {
-        fs::copy(from.string(), to.string(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        copyOther(from, to, force, "move");
     }
-    removeMoved(from, *before, to, "move");
+    removeMoved(from, *before, to.path, "move");
 }
 
-// The move of an item once its target is known. A rename puts a file over a file or a link at
-// once; anything else gives way first, a folder in the place of a file only when the rename
-// does not leave the file system (a copy there removes it once it is whole).
-void moveItem(const FilePath& from, const FilePath& to, bool replace) {
-    const auto file = openRegularFile(AT_FDCWD, from.string());
-    if (replace && !file) {
-        rm(to);
-    }
-    std::error_code error = renameItem(from, to, replace);
-    if (replace && error.value() == EISDIR) {
-        rm(to);
-        error = renameItem(from, to, replace);
-    }
-    if (error.value() == EXDEV) {
-        moveAcross(from, file, to, replace);
-    } else if (error) {
-        throw fs::filesystem_error("move", from.string(), to.string(), error);
+// The move of an item once its target is known: one rename on its own file system (with
+// `force` in place of whatever stands there, a folder too), else copied and removed.
+void moveItem(const Place& from, const Place& to, bool force, const char* what) {
+    const auto file = openRegularFile(from.folder, from.name);
+    const auto renamed =
+        force ? platform::runtime::renameReplacing(from.folder, from.name, to.folder, to.name,
+                                                   Origin::existing)
+              : platform::runtime::renameKeeping(from.folder, from.name, to.folder, to.name);
+    if (renamed.error == EXDEV) {
+        moveAcross(from, file, to, force);
+    } else if (!renamed) {
+        failRenamed(what, from.path, to.path, renamed);
     }
 }
 
-using Operation = void (*)(const FilePath& from, const FilePath& to, bool replace);
+using Operation = void (*)(const Place& from, const Place& to, bool force, const char* what);
+
+// Copies or moves the item to the target itself (never into a folder there).
+void transferTo(const Place& source, const Place& target, bool force, const char* what,
+                Operation operation) {
+    // A folder copied into itself would copy its own copy without end, and replacing a target
+    // that holds the source, or that the source links to, would remove the source or what it
+    // stands for.
+    if (liesInside(target.path, source.path) ||
+        (force && removalReachesSource(target.path, source.path))) {
+        fail(what, source.path, target.path, EINVAL);
+    }
+    clearBeside(source.folder, source.path.dir(), source.name);
+    clearBeside(target.folder, target.path.dir(), target.name);
+    if (!source.path.exists()) {
+        fail(what, source.path, target.path, ENOENT);
+    }
+    if (!force && target.path.exists()) {
+        fail(what, source.path, target.path, EEXIST);
+    }
+    operation(source, target, force, what);
+}
 
 FilePath transfer(const FilePath& source, const FilePath& destination, bool force, const char* what,
                   Operation operation) {
@@ -270,19 +314,7 @@ FilePath transfer(const FilePath& source, const FilePath& destination, bool forc
     if (isSameItem(source, target)) {
         return source;
     }
-    // A folder copied into itself would copy its own copy without end, and replacing a target
-    // that holds the source, or that the source links to, would remove the source or what it
-    // stands for.
-    if (liesInside(target, source) || (force && removalReachesSource(target, source))) {
-        fail(what, source, target, EINVAL);
-    }
-    if (!source.exists()) {
-        fail(what, source, target, ENOENT);
-    }
-    if (!force && target.exists()) {
-        fail(what, source, target, EEXIST);
-    }
-    operation(source, target, force);
+    transferTo(Place::of(source, what), Place::of(target, what), force, what, operation);
     return target;
 }
 
@@ -363,55 +395,61 @@ bool holdsWhatItsNameSays(const PrivateFolder& folder, const std::string& name) 
     return !digest || streamSha256(file.get()) == digest;
 }
 
-// Removes what backups cut short (a crash, a kill) left in the backup folder, whatever name
-// they were written for: a backup whose name looks like a temporary stays.
-void clearAbandoned(const PrivateFolder& folder) {
-    platform::runtime::removeStaleTemporaries(folder.descriptor(), {}, [](std::string_view entry) {
+// Clears what backups and restores cut short (a crash, a kill) left in the backup folder, whatever
+// name they were made for: a backup whose name looks like a temporary stays.
+void clearBackups(const PrivateFolder& folder) {
+    clearBeside(folder.descriptor(), FilePath(folder.path()), {}, [](std::string_view entry) {
         return digestInName(std::string(entry)).has_value();
     });
 }
 
 // Copies the regular file open as `source` into the backup folder: written aside beside the
 // name, then renamed onto the name of the content it copied (another than `name` when the file
-// changed since it was named), so that a name only ever holds a whole copy. Returns the name
-// the copy took.
+// changed since it was named), in place of whatever stands there, so that a name only ever holds
+// a whole copy. Returns the name the copy took.
 std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder,
                    const std::string& name) {
     const FilePath backups(folder.path());
-    std::string digest;
-    auto copy = copyBeside(source, folder.descriptor(), name, &digest);
+    auto copy = hashedCopyBeside(source, folder.descriptor(), name);
     if (!copy) {
         fail("backup", path, backups / name, errno);
     }
+    auto& [file, digest] = *copy;
+    reached(TransferStep::copyWritten, "backup", path, backups / name);
     rememberDigest(path, digest);
     const auto copied = nameFor(path, digest);
-    clearForFile(backups / copied);
-    if (!copy->putInPlace(Durability::synced, copied)) {
+    if (!file.putInPlace(Durability::synced, copied)) {
         fail("backup", path, backups / copied, errno);
     }
     return copied;
 }
 
 // Puts the file (with `move`, the file itself) into the backup folder under the name, or under
-// the name of the content copied; returns the name it took. A regular file is copied, on its
-// own file system too, and with `move` removed only once the copy is in place: what is in the
-// backup folder is then a file no one else holds open, whose bytes are the ones its name says.
+// the name of the content copied, in place of what stands there only once it is whole; returns
+// the name it took. A regular file is copied, on its own file system too, and with `move`
+// removed only once the copy is in place: what is in the backup folder is then a file no one
+// else holds open, whose bytes are the ones its name says. A source that is missing or cannot
+// be read fails before anything is touched.
 std::string put(const FilePath& path, const PrivateFolder& folder, const std::string& name,
                 BackupOperation operation) {
-    const auto source = openRegularFile(AT_FDCWD, path.string());
+    const auto home = Place::of(path, "backup");
+    const auto target = Place::in(folder, name);
+    const auto source = openRegularFile(home.folder, home.name);
+    if (!source && errno != EINVAL && errno != ELOOP) {
+        fail("backup", path, target.path, errno);
+    }
     if (!source) { // a folder, a link or another item goes as it is
-        const auto target = FilePath(folder.path()) / name;
-        rm(target);
-        operation == BackupOperation::copy ? copy(path, target) : move(path, target);
+        transferTo(home, target, true, "backup",
+                   operation == BackupOperation::copy ? copyItem : moveItem);
         return name;
     }
     const auto before = ItemState::ofOpen(source.get());
     if (!before) {
-        fail("backup", path, FilePath(folder.path()) / name, errno);
+        fail("backup", path, target.path, errno);
     }
     const auto copied = copyIn(path, source.get(), folder, name);
     if (operation == BackupOperation::move) {
-        removeMoved(path, *before, FilePath(folder.path()) / copied, "backup");
+        removeMoved(home, *before, FilePath(folder.path()) / copied, "backup");
     }
     return copied;
 }
@@ -419,10 +457,13 @@ std::string put(const FilePath& path, const PrivateFolder& folder, const std::st
 } // namespace
 
 void rm(const FilePath& path) {
-    if (!path.exists()) {
+    const auto [folder, name] = openFolderOf(AT_FDCWD, path.string());
+    if (folder && platform::runtime::removeItem(folder.get(), name)) {
         return;
     }
-    fs::remove_all(path.string());
+    if (errno != ENOENT) {
+        fail("rm", path, path, errno);
+    }
 }
 
 FilePath copy(const FilePath& source, const FilePath& destination, bool force) {
@@ -431,10 +472,6 @@ FilePath copy(const FilePath& source, const FilePath& destination, bool force) {
 
 FilePath move(const FilePath& source, const FilePath& destination, bool force) {
     return transfer(source, destination, force, "move", moveItem);
-}
-
-void onMoveStep(MoveStepHook hook) {
-    moveStepHook() = std::move(hook);
 }
 
 std::string backupName(const FilePath& path) {
@@ -454,10 +491,10 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
         if (!folder) {
             throw std::runtime_error("the backup folder " + problem);
         }
-        clearAbandoned(*folder);
-        // What a copy to the path killed in its course left beside the file, as big as it.
-        const auto [home, fileName] = openFolderOf(AT_FDCWD, path.string());
-        platform::runtime::removeStaleTemporaries(home.get(), fileName);
+        clearBackups(*folder);
+        // What a copy or move of the path cut short left beside the file.
+        const auto home = Place::of(path, "backup");
+        clearBeside(home.folder, path.dir(), home.name);
         auto name = backupName(path);
         if (!isBackupEntry(name)) {
             throw std::runtime_error("the name \"" + name + "\" cannot name a backup");
@@ -482,7 +519,10 @@ std::optional<FilePath> restore(const FilePath& path, bool force) {
         if (!folder) {
             return std::nullopt;
         }
-        clearAbandoned(*folder);
+        clearBackups(*folder);
+        // What a copy or move of the path cut short left beside the file.
+        const auto home = Place::of(path, "restore");
+        clearBeside(home.folder, path.dir(), home.name);
         const BackupIndex index(backups);
         const auto recorded = index.backupName(path);
         const auto name = recorded ? *recorded : backupName(path);

@@ -2,7 +2,6 @@
 
 #include "foundation/FilePath.hpp"
 
-#include <functional>
 #include <optional>
 
 namespace kelvara {
@@ -10,21 +9,29 @@ namespace kelvara {
 // Removing, copying and moving items, and content-named backups in the backup folder
 // (`FilePath::backups()`). rm, copy and move throw std::filesystem::filesystem_error.
 
-// Removes whatever is at the path, a folder with all it holds; nothing there is no error.
+// Removes whatever is at the path, a folder with all it holds, never following a link; nothing
+// there is no error.
 void rm(const FilePath& path);
 // Copies or moves the item to the destination, or into it when it is a folder; returns where
 // the item now is. A link is the item itself, never what it points to. Without `force` an
-// existing target fails; with it, the target is replaced (only once the source is known to
-// exist). A destination or target that is the source itself (the same file, folder or link,
-// also by another name) is left untouched and the source returned. A folder is never put
-// inside itself, nor a target replaced that holds the source or that the source links to:
-// both fail as an invalid argument before anything is made or removed.
+// existing target fails; with it, the target is replaced, and only by a whole new item: the old
+// one goes in the step that puts the new one in place, or once it is in place, never before (a
+// missing or unreadable source fails with nothing touched). A destination or target that is the
+// source itself (the same file, folder or link, also by another name) is left untouched and the
+// source returned. A folder is never put inside itself, nor a target replaced that holds the
+// source or that the source links to: both fail as an invalid argument before anything is made
+// or removed.
 //
-// A regular file is copied aside, beside the target, synced and renamed onto it, so that a
-// copy, or a move to another file system, killed at any moment leaves the old target or the
-// whole new file; what the killed copy left beside it (".<name>.XXXXXX") goes with the next
-// copy to that name, or backup of the file at it. The copy takes the file's permission bits, not
-// its owner, times or other links.
+// A copy, or a move to another file system, is made beside the target where no one sees it, and
+// put at the target whole in one step: a regular file is written aside (`ReplacingFile`) and
+// renamed onto it; anything else (a folder with all it holds, links as links, permission bits
+// kept) is copied into a scrap folder beside the target (`ScrapFolder`) and renamed from there:
+// where nothing stands at the target, or, with `force`, exchanged with what stands there, which
+// then goes with the scrap folder. A target that appears meanwhile makes a copy without `force`
+// fail, untouched. Every copy is synced, so a copy or move killed at any moment leaves the old
+// target or the whole new item. A move on one file system is one rename: with `force`, where a
+// rename cannot replace what stands at the target (a folder, or a folder onto a file), that is
+// taken aside first, and removed once the item is in its place, or put back.
 //
 // A move to another file system removes the item only once its copy is in place, and only while
 // it is what was copied: it is taken off its path in one step that replaces nothing (into a new
@@ -33,11 +40,17 @@ void rm(const FilePath& path);
 // its copy began (`ItemState`); the move then fails and both stay. A write that reached it while
 // it stood at its path is so either in the copy or still in the item at its path; one made
 // after, through a descriptor opened before, goes with the removed item. An item put at the path
-// meanwhile always stays. A folder moved to another file system is copied into the target
-// first: killed in the copy, it leaves the whole folder and, at the target, part of the copy (its
-// last file perhaps cut short); killed while it lies aside, the whole copy and the item in
-// ".<name>.XXXXXX" beside its path. With `force` a target in its way is removed before the copy
-// begins.
+// meanwhile always stays. What the look cannot see, since it changes neither a file's size nor
+// its modification time, goes with the removed item: stores through a shared writable mapping
+// whose pages were already dirty, and a write whose modification time was then put back. A
+// refused move takes the item off its path for a moment: a writer that opens it by name then
+// finds nothing there.
+//
+// What a copy or move killed in its course leaves beside a name (".<name>.kelvara-scrap-…",
+// ".<name>.kelvara-aside-…") is cleared by the next copy, move, backup or restore of that name,
+// once no process holds it (`platform::runtime::clearAbandoned`): scrap is removed, and an item
+// that lay aside goes back to its name where nothing stands there; where something does, the
+// log says where it lies.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 
@@ -59,11 +72,13 @@ FilePath backupPath(const FilePath& path);
 // and then removed as a move to another file system removes it: only while it is what was
 // copied, else the backup fails and the file stays at its path (a rename would take the file
 // along with any writer that holds it open, whose later writes would change the bytes under a
-// name that says otherwise). Absent on failure, with the line "Backup error <reason>" on
-// standard output; the backup folder must be a private folder of this user. The backup folder's
-// index (`BackupIndex`) records the backup as the path's latest. Each backup or restore first
-// clears what backups cut short left in the folder, and a backup what copies to the path cut
-// short left beside it.
+// name that says otherwise). A backup that replaces another (with `force`, or one not what its
+// name promises) does so only with a whole new one, in one step; one that fails, a missing or
+// unreadable file among the reasons, leaves the old one as it was. Absent on failure, with the
+// line "Backup error <reason>" on standard output; the backup folder must be a private folder
+// of this user. The backup folder's index (`BackupIndex`) records the backup as the path's
+// latest. Each backup or restore first clears what backups and restores cut short left in the
+// folder, and a backup what copies and moves of the path cut short left beside it.
 std::optional<FilePath> backup(const FilePath& path, bool force = false,
                                BackupOperation operation = BackupOperation::copy);
 // Moves the path's latest backup back to the path, even after the file was edited; without a
@@ -74,11 +89,10 @@ std::optional<FilePath> backup(const FilePath& path, bool force = false,
 // whole backup at the path.
 std::optional<FilePath> restore(const FilePath& path, bool force = false);
 
-// The moments between the steps of a move that removes its source once it is copied: the copy
-// is in place and the source not yet taken off its path; the source is taken off its path and
-// not yet looked at. A test makes something happen there; set while no move runs.
-enum class MoveStep { copied, takenOff };
-using MoveStepHook = std::function<void(MoveStep)>;
-void onMoveStep(MoveStepHook hook);
+// The moments of a copy or move where a test acts (`platform::runtime::StepHook`): a copy is
+// written, not yet in place (a step that fails the copy with the error a test answers there);
+// a move's copy is in place and its source not yet taken off its path; the source is taken off
+// its path and not yet looked at.
+enum class TransferStep { copyWritten, copyPlaced, sourceTakenOff };
 
 } // namespace kelvara

@@ -4,10 +4,11 @@
 #include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/StoreLog.hpp"
-#include "platform/runtime/AsideItem.hpp"
 #include "platform/runtime/ErrorText.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/ItemState.hpp"
+#include "platform/runtime/MadeBeside.hpp"
+#include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
 
 #include <cerrno>
@@ -79,7 +80,7 @@ std::function<void()>& DomainFile::beforeMovingAside() {
 DomainFile::Contents DomainFile::load() const {
     // What saves cut short by a crash left beside the file; a save in flight stays.
     if (std::string ignored; const auto target = saveTarget(path_, &ignored)) {
-        runtime::removeStaleTemporaries(folderOf(*target), target->filename().string());
+        runtime::clearAbandoned(folderOf(*target), target->filename().string());
     }
     auto reading = read();
     if (reading.contents.status == Status::MovedAside) {

@@ -62,7 +62,7 @@ CachedResponseFile URLCache::entry(const std::string& name) const {
 }
 
 void URLCache::readFolder() {
-    disk_->removeStaleTemporaries(); // what writes cut short by a crash left
+    disk_->clearAbandoned(); // what writes cut short by a crash left
     std::set<std::string> names;
     for (const auto& name : disk_->names()) {
         const std::filesystem::path path(name);

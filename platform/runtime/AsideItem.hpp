@@ -7,22 +7,14 @@
 
 namespace platform::runtime {
 
-// Moves of an item (a file, a link, a folder…) that never replace what stands at their target.
-
-// Renames `from` in its folder to `to` in its (AT_FDCWD: paths) only where nothing stands at
-// `to`, so that nothing there is ever lost: false with EEXIST otherwise. On a file system without
-// such a rename (NFS), the item is taken aside (`AsideItem`) and put at `to` from there: a file
-// by a second link, which refuses an existing name the same way; a folder by a rename onto an
-// empty folder made for it, which nothing else can fill unnoticed (a rename refuses a folder
-// that is not empty). Killed in between, a process leaves the item aside.
-bool renameKeeping(int fromFolder, const std::string& from, int toFolder, const std::string& to);
-
-// An item taken off its name in one step that replaces nothing: renamed into a new folder beside
-// the name, private to the user and made for it alone (`asideName`), where the item keeps its
-// name. While it lies there the name is free, and a file that anyone puts at it meanwhile stays,
-// whatever becomes of the item: it is checked where no one else's rename reaches it, then
+// An item (a file, a link, a folder…) taken off its name in one step that replaces nothing:
+// renamed into a new folder beside the name (`Beside::aside`), private to the user, made for it
+// alone and claimed while this object holds it (`claimMade`), where the item keeps its name.
+// While it lies there the name is free, and a file that anyone puts at it meanwhile stays,
+// whatever becomes of the item: it is looked at where no one else's rename reaches it, then
 // removed, or put back where nothing stands at its name, or left where it lies. A process killed
-// while it lies aside leaves it there, in ".<name>.XXXXXX" beside its name.
+// while it lies aside leaves it there, in ".<name>.kelvara-aside-XXXXXX" beside its name, and the
+// next `clearAbandoned` of the name puts it back once the name is free.
 class AsideItem {
 public:
     // The item of that name in the folder (AT_FDCWD: a path), a link as itself; nothing, with
@@ -45,7 +37,9 @@ public:
     // Puts it at a name in a folder of the same file system, only where nothing stands there:
     // false, with errno set (EEXIST: something does), the item still aside.
     bool placeAt(int folder, const std::string& name);
-    // Removes it, a folder with all it holds; false, with errno set, when some of it stays.
+    // Removes it, a folder with all it holds: first moved in one step into a scrap folder beside
+    // its name, so that a removal cut short leaves nothing that would come back to the name, and
+    // the next `clearAbandoned` finishes it. False, with errno set, when some of it stays.
     bool remove();
     // Where it lies, beside its name as that was given (for messages).
     const std::string& place() const { return place_; }
@@ -63,8 +57,8 @@ private:
     FileDescriptor aside_;
 };
 
-// While set, keeping renames fail as on a file system that has none (EINVAL), so a test on any
-// file system takes the way they go there.
-void answerAsWithoutKeepingRenames(bool without);
+// The moment a removal has moved the item into its scrap folder and not yet removed it, where a
+// test acts (`StepHook`).
+enum class AsideStep { removing };
 
 } // namespace platform::runtime

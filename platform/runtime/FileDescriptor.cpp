@@ -1,5 +1,7 @@
 #include "platform/runtime/FileDescriptor.hpp"
 
+#include "platform/runtime/StepHook.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -49,16 +51,13 @@ FileDescriptor openRegularFile(int folder, const std::string& name, Links links)
         ::openat(folder, name.c_str(), O_RDONLY | noLink | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
 }
 
-FileDescriptor openRegularFileForWriting(const std::string& path,
-                                         const std::function<void()>& meanwhile) {
+FileDescriptor openRegularFileForWriting(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         errno = EINVAL;
         return FileDescriptor();
     }
-    if (meanwhile) {
-        meanwhile();
-    }
+    StepHook<WriteOpenStep>::reach(WriteOpenStep::looked);
     // Emptied only once it is known to be a regular file; without a reader a FIFO fails the
     // open at once (ENXIO) instead of waiting for one.
     auto file = keptWhenRegular(FileDescriptor(
@@ -146,6 +145,33 @@ bool writeAll(int fd, std::string_view text) {
         done += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+bool copyAll(int from, int to) {
+    std::vector<char> buffer(1 << 20);
+    bool written = true;
+    return readChunks(from, buffer,
+                      [&](std::string_view chunk) { return written = writeAll(to, chunk); }) &&
+           written;
+}
+
+bool removeItem(int folder, const std::string& name) {
+    if (::unlinkat(folder, name.c_str(), 0) == 0) {
+        return true;
+    }
+    if (errno != EISDIR) {
+        return false;
+    }
+    const FileDescriptor inner(
+        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner) {
+        return false;
+    }
+    bool emptied = true;
+    for (const auto& entry : entryNames(inner.get())) {
+        emptied = removeItem(inner.get(), entry) && emptied;
+    }
+    return emptied && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path) {

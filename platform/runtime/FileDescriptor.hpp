@@ -48,10 +48,11 @@ FileDescriptor openRegularFile(int folder, const std::string& name, Links links 
 // the path (a FIFO, a device, a folder) is refused before it is opened, and one that takes the
 // file's place meanwhile by the open or right after it (a FIFO is never waited on for a
 // reader, nor written to). Owns nothing otherwise, errno saying why (EINVAL: not a regular
-// file). `meanwhile` runs between the look at the path and its open: where a test puts
-// something else in the file's place.
-FileDescriptor openRegularFileForWriting(const std::string& path,
-                                         const std::function<void()>& meanwhile = {});
+// file).
+FileDescriptor openRegularFileForWriting(const std::string& path);
+// The moment between that open's look at the path and the open itself, where a test puts
+// something else in the file's place (`StepHook`).
+enum class WriteOpenStep { looked };
 // Reads from the descriptor to the end of the file, or until more than `limit` bytes are read
 // (the text is then longer than the limit). Nothing on a read error, with errno set.
 std::optional<std::string> readAll(int fd, std::size_t limit);
@@ -67,6 +68,13 @@ bool readExactly(int fd, void* data, std::size_t length);
 std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
+// Appends what is left to read from `from` to `to`; false on an error, with errno set.
+bool copyAll(int from, int to);
+// Removes the item of that name in the folder (AT_FDCWD: a path), a folder with all it holds,
+// never following a link: every folder is walked through a descriptor held open, so nothing
+// put in a folder's place meanwhile leads the removal elsewhere. False, with errno set, when
+// some of it stays (ENOENT: nothing was there).
+bool removeItem(int folder, const std::string& name);
 // The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened,
 // and the path's last component in it (empty for a path that ends with "/"). The descriptor owns
 // nothing, errno set, when the folder cannot be opened.

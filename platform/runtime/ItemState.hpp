@@ -13,7 +13,10 @@ namespace platform::runtime {
 // differ when anything was written to it, added to it or removed from it between them. A write
 // that follows a look changes the modification time however soon it comes: the file systems of
 // Linux 6.13 and later (ext4, XFS, Btrfs, tmpfs) give it a time finer than their clock's tick;
-// elsewhere a write within one tick of the look that keeps the size goes unseen.
+// elsewhere a write within one tick of the look that keeps the size goes unseen. What changes
+// neither size nor modification time goes unseen everywhere: stores through a shared writable
+// mapping whose pages were already dirty (the time moves only when a clean page is first
+// written), and a write whose modification time was then put back.
 class ItemState {
 public:
     // The item of that name in the folder (AT_FDCWD: a path), a link as itself; nothing, with

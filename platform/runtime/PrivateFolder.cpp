@@ -1,6 +1,7 @@
 #include "platform/runtime/PrivateFolder.hpp"
 
 #include "platform/runtime/ErrorText.hpp"
+#include "platform/runtime/MadeBeside.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -106,8 +107,8 @@ bool PrivateFolder::replace(std::string_view name, std::string_view bytes, Durab
     return true;
 }
 
-void PrivateFolder::removeStaleTemporaries(std::string_view name) const {
-    runtime::removeStaleTemporaries(descriptor_.get(), name);
+void PrivateFolder::clearAbandoned(std::string_view name) const {
+    runtime::clearAbandoned(descriptor_.get(), name);
 }
 
 std::vector<std::string> PrivateFolder::names() const {

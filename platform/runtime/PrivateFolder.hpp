@@ -50,9 +50,9 @@ public:
     // False, with the reason in `problem`, when the bytes are not in place.
     bool replace(std::string_view name, std::string_view bytes, Durability durability,
                  std::string* problem) const;
-    // Removes what replacing writes of that name (of every name when empty) left when they were
-    // cut short; a write in flight, here or in another process, keeps its file.
-    void removeStaleTemporaries(std::string_view name = {}) const;
+    // Clears what replacing writes of that name (of every name when empty) left when they were
+    // cut short (`clearAbandoned`); a write in flight, here or in another process, keeps its file.
+    void clearAbandoned(std::string_view name = {}) const;
     // The names of what the folder holds, "." and ".." aside; none when it cannot be listed.
     std::vector<std::string> names() const;
 

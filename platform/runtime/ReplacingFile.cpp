@@ -1,16 +1,13 @@
 #include "platform/runtime/ReplacingFile.hpp"
 
-#include "platform/runtime/AsideItem.hpp"
-#include "platform/runtime/AsideName.hpp"
+#include "platform/runtime/MadeBeside.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace platform::runtime {
 namespace {
@@ -27,37 +24,11 @@ bool syncFolder(int folder) {
     return own && (::fsync(own.get()) == 0 || errno == EINVAL);
 }
 
-// Takes the lock that tells a cleaner the file is in use. False when a cleaner took the file
-// first (it holds the lock, or already removed the file): the caller starts again under
-// another name. A file system without locks cannot be cleaned either, so the file is safe.
-bool holdFor(const FileDescriptor& file) {
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        return errno != EWOULDBLOCK;
-    }
-    struct stat info {};
-    return ::fstat(file.get(), &info) == 0 && info.st_nlink > 0;
-}
-
-// Removes the temporary when no writer holds it: its lock is free and the name still leads to
-// the file that was locked.
-void removeIfAbandoned(int folder, const char* entry) {
-    const auto file = openRegularFile(folder, entry);
-    struct stat locked {
-    }, named{};
-    if (!file || ::fstat(file.get(), &locked) != 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        return;
-    }
-    if (::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
-        ::unlinkat(folder, entry, 0);
-    }
-}
-
 } // namespace
 
 std::optional<ReplacingFile> ReplacingFile::create(int folder, std::string_view name) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        auto temporary = asideName(name);
+        auto temporary = nameBeside(name, Beside::scrap);
         FileDescriptor file(::openat(folder, temporary.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                      S_IRUSR | S_IWUSR));
@@ -67,7 +38,7 @@ std::optional<ReplacingFile> ReplacingFile::create(int folder, std::string_view 
         if (!file) {
             return std::nullopt;
         }
-        if (!holdFor(file)) {
+        if (!claimMade(file)) {
             continue; // a cleaner removes it
         }
         ReplacingFile made(folder, std::string(name), std::move(temporary), std::move(file));
@@ -102,11 +73,7 @@ bool ReplacingFile::write(std::string_view bytes) {
 }
 
 bool ReplacingFile::writeFrom(int source) {
-    std::vector<char> buffer(1 << 20);
-    bool written = true;
-    return readChunks(source, buffer,
-                      [&](std::string_view chunk) { return written = write(chunk); }) &&
-           written;
+    return copyAll(source, file_.get());
 }
 
 bool ReplacingFile::takePermissionsOf(int source) {
@@ -127,9 +94,10 @@ bool ReplacingFile::putInPlace(Durability durability, std::string_view name, Exi
     if (synced && ::fsync(file_.get()) != 0) {
         return false;
     }
-    const bool placed = existing == Existing::replace
-                            ? ::renameat(folder_, temporary_.c_str(), folder_, target.c_str()) == 0
-                            : renameKeeping(folder_, temporary_, folder_, target);
+    const bool placed =
+        existing == Existing::replace
+            ? bool(renameReplacing(folder_, temporary_, folder_, target, Origin::made))
+            : bool(renameKeeping(folder_, temporary_, folder_, target));
     if (!placed) {
         return false;
     }
@@ -152,22 +120,6 @@ bool replaceFile(const std::string& path, std::string_view bytes, Durability dur
         return false;
     }
     return replaceFile(folder.get(), name, bytes, durability);
-}
-
-void removeStaleTemporaries(int folder, std::string_view name,
-                            const std::function<bool(std::string_view entry)>& spare) {
-    for (const auto& entry : entryNames(folder)) {
-        if (isAsideNameOf(entry, name) && !(spare && spare(entry))) {
-            removeIfAbandoned(folder, entry.c_str());
-        }
-    }
-}
-
-void removeStaleTemporaries(const std::string& folderPath, std::string_view name) {
-    const FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) {
-        removeStaleTemporaries(folder.get(), name);
-    }
 }
 
 } // namespace platform::runtime

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/RenameKeeping.hpp"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,20 +17,14 @@ enum class Durability {
     synced,   // the file, then its folder, are synced: a power loss leaves the old or the new
 };
 
-// Whether putting a file in place may replace what stands at its name.
-enum class Existing {
-    replace, // whatever stands there (a folder excepted) goes in the same rename
-    keep,    // the file goes in place only where nothing is; EEXIST otherwise
-};
-
 // A new file written aside and put in the place of a name by one rename, so that a reader sees
 // the old file or the whole new one and a crash never leaves a part-written file under the
-// name. The file is made beside the name, in the same folder, as ".<name>.XXXXXX" (`asideName`:
-// six random letters and digits, the name cut short where it is too long to take them): by this
-// write itself (never through a link), private to the user (0600
-// whatever the umask, until given other permissions), and locked as long as it lives, so that
-// `removeStaleTemporaries` takes only what a writer that died left behind. Whatever stood at
-// the name, a link included, is replaced (or kept, when asked), never written through.
+// name. The file is made beside the name, in the same folder, as scrap (`nameBeside`:
+// ".<name>.kelvara-scrap-XXXXXX"): by this write itself (never through a link), private to the
+// user (0600 whatever the umask, until given other permissions), and claimed as long as it lives
+// (`claimMade`), so that `clearAbandoned` takes only what a writer that died left behind.
+// Whatever stood at the name, a link or a folder included, is replaced (or kept, when asked),
+// never written through.
 //
 // The folder is a descriptor held open by the caller for the file's whole life (AT_FDCWD and a
 // name relative to the working folder work too); names are single components.
@@ -51,8 +45,8 @@ public:
     // Gives the file the permission bits (of 0777) of the open file `source`, in place of 0600.
     bool takePermissionsOf(int source);
     // Renames the file onto its name, or onto another name in the same folder (one the content
-    // chose), replacing what is there unless asked to keep it. False, with errno set, when the
-    // bytes are not in place; the file is gone either way.
+    // chose), replacing what is there (`renameReplacing`) unless asked to keep it. False, with
+    // errno set, when the bytes are not in place; the file is gone either way.
     bool putInPlace(Durability durability);
     bool putInPlace(Durability durability, std::string_view name,
                     Existing existing = Existing::replace);
@@ -77,13 +71,5 @@ inline bool replaceFile(const std::string& path, std::span<const std::uint8_t> b
                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                        durability);
 }
-
-// Removes the files that replacing writes of `name` (of every name when it is empty) left in
-// the folder when they were cut short (a crash, a kill). A file that a writer still holds, in
-// this process or another, stays, and so does everything else in the folder.
-// `spare`, when given, picks out files of the folder's own that only look like a temporary.
-void removeStaleTemporaries(int folder, std::string_view name = {},
-                            const std::function<bool(std::string_view entry)>& spare = {});
-void removeStaleTemporaries(const std::string& folderPath, std::string_view name = {});
 
 } // namespace platform::runtime

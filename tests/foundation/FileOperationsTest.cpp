@@ -1,10 +1,11 @@
 #include "foundation/FileOperations.hpp"
 
-#include "PrivateMount.hpp"
-#include "TemporaryFolder.hpp"
+#include "FileOperationsFixture.hpp"
 #include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
-#include "platform/runtime/AsideItem.hpp"
+#include "platform/runtime/AsideName.hpp"
+#include "platform/runtime/RenameKeeping.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
 #include <algorithm>
@@ -26,52 +27,15 @@ namespace kelvara {
 namespace {
 
 using platform::runtime::FileDescriptor;
+using platform::runtime::RenameStep;
 using platform::runtime::ReplacingFile;
+using platform::runtime::StepHook;
+using Meanwhile = StepHook<TransferStep>;
 using platform::runtime::testing::abandonedWrite;
 using platform::runtime::testing::namesIn;
 using testing::readFile;
 
-class FileOperationsTest : public ::testing::Test {
-protected:
-    testing::TemporaryFolder folder;
-    FilePath backups{folder / "backups"};
-
-    void SetUp() override { FilePath::setBackups(privateFolder(backups)); }
-    void emptyBackups() {
-        rm(backups);
-        privateFolder(backups);
-    }
-    FilePath write(const std::string& name, const std::string& content) {
-        return FilePath(folder.write(name, content));
-    }
-    // A folder of this user's alone, as the backup folder must be, whatever the umask.
-    static FilePath privateFolder(const FilePath& path) {
-        ::mkdir(path.string().c_str(), 0700);
-        return path;
-    }
-    // Runs the body with a folder on another file system than the test's folder: a tmpfs of the
-    // test's own, else the machine's shared-memory folder, usually a tmpfs. False, the body not
-    // run, when neither is another file system.
-    bool onAnotherFileSystem(const std::function<void(const FilePath& other)>& body) {
-        const auto mountPoint = FilePath::directory(folder / "other");
-        if (testing::withTmpfsAt(mountPoint.string(), [&] { body(mountPoint); })) {
-            return true;
-        }
-        const testing::TemporaryFolder shared("/dev/shm");
-        struct stat here {
-        }, there{};
-        if (shared.path().empty() || stat(folder.path().c_str(), &here) != 0 ||
-            stat(shared.path().c_str(), &there) != 0 || here.st_dev == there.st_dev) {
-            return false;
-        }
-        body(FilePath(shared.path()));
-        return true;
-    }
-};
-
-constexpr const char* noSecondFileSystem =
-    "no second file system: this user cannot mount a tmpfs, and /dev/shm is missing or on the "
-    "temporary folder's file system";
+class FileOperationsTest : public FileOperationsFixture {};
 
 TEST_F(FileOperationsTest, CopyOntoItselfKeepsTheFile) {
     const auto file = write("notes.txt", "keep me");
@@ -81,24 +45,6 @@ TEST_F(FileOperationsTest, CopyOntoItselfKeepsTheFile) {
     std::filesystem::create_hard_link(file.string(), folder / "link.txt");
     EXPECT_EQ(copy(file, FilePath(folder / "link.txt"), true), file); // the same file
     EXPECT_EQ(readFile(file.string()), "keep me");
-}
-
-// Every entry below the root, its path relative to the root and, for a file, its content; for
-// a link, where it points, relative to the root.
-std::vector<std::string> treeOf(const std::string& root) {
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        const auto relative = entry.path().lexically_relative(root).string();
-        if (entry.is_symlink()) {
-            const auto to = std::filesystem::read_symlink(entry.path()).lexically_relative(root);
-            entries.push_back(relative + " -> " + to.string());
-        } else {
-            entries.push_back(entry.is_directory() ? relative + "/"
-                                                   : relative + " " + readFile(entry.path()));
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
 }
 
 using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
@@ -743,10 +689,8 @@ TEST_F(FileOperationsTest, TheLongestNamesAreCopiedAndMoved) {
 // Where the file system has no rename that keeps its target (NFS), a folder still moves, and a
 // move without force still never replaces what stands at the target.
 TEST_F(FileOperationsTest, MovesWhereTheFileSystemHasNoKeepingRename) {
-    struct Without {
-        Without() { platform::runtime::answerAsWithoutKeepingRenames(true); }
-        ~Without() { platform::runtime::answerAsWithoutKeepingRenames(false); }
-    } without;
+    const StepHook<RenameStep> without(
+        [](RenameStep step) { return step == RenameStep::takenAside ? 0 : EINVAL; });
     FilePath::directory(folder / "album");
     write("album/a.jpg", "a");
     const auto notes = write("notes.txt", "notes");
@@ -757,67 +701,71 @@ TEST_F(FileOperationsTest, MovesWhereTheFileSystemHasNoKeepingRename) {
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"backups", "photos", "moved.txt"}));
 }
 
-// Sets what happens between the steps of a move's removal of its source, for one scope.
-class MeanwhileScope {
-public:
-    explicit MeanwhileScope(MoveStepHook hook) { onMoveStep(std::move(hook)); }
-    ~MeanwhileScope() { onMoveStep({}); }
-    MeanwhileScope(const MeanwhileScope&) = delete;
-    MeanwhileScope& operator=(const MeanwhileScope&) = delete;
-};
-
-// The entries of a folder that a move took an item aside into and left there.
-std::vector<FilePath> asideIn(const FilePath& folder, const std::string& name) {
-    std::vector<FilePath> found;
-    for (const auto& entry : namesIn(folder.string())) {
-        if (entry.starts_with("." + name + ".") && FilePath(folder / entry).isDirectory()) {
-            found.push_back(folder / entry / name);
-        }
-    }
-    return found;
-}
-
 // A move that removes its source once it is copied (a move backup, or a move to another file
 // system) removes only what it copied: an editor's save that replaced the file, or a write into
 // it, before the source is looked at, makes it fail and stay; a file saved at the path once the
 // source is off it stays too. The source is never lost, nor anything put at its path.
 // `moveAway` answers what the moved file holds where it went, or nothing when it failed.
+// What a move did: what the moved file holds where it went, or the error that refused it.
+struct MoveOutcome {
+    std::optional<std::string> moved;
+    std::string error;
+};
+
 void expectOnlyWhatWasCopiedGoes(
-    const FilePath& folder,
-    const std::function<std::optional<std::string>(const FilePath& notes)>& moveAway) {
+    const FilePath& folder, const std::function<MoveOutcome(const FilePath& notes)>& moveAway) {
     constexpr std::string_view original = "original-content", written = "WRITTEN!-content";
+    constexpr std::string_view stays = "it stays where it is", kept = "it is kept at ";
     const struct Case {
         const char* what;
-        std::optional<MoveStep> saveAt, writeAt;
+        std::optional<TransferStep> saveAt, writeAt;
         bool moves;
         std::optional<std::string_view> atPath, aside;
+        std::string_view said;
     } cases[] = {
-        {"nothing meanwhile", {}, {}, true, {}, {}},
-        {"saved before it is taken off", MoveStep::copied, {}, false, "saved", {}},
-        {"written before it is taken off", {}, MoveStep::copied, false, written, {}},
-        {"saved once it is off its path", MoveStep::takenOff, {}, true, "saved", {}},
-        {"written once it is off its path", {}, MoveStep::takenOff, false, written, {}},
-        {"written, then saved once it is off", MoveStep::takenOff, MoveStep::copied, false, "saved",
-         written},
+        {"nothing meanwhile", {}, {}, true, {}, {}, {}},
+        {"written while it is copied", {}, TransferStep::copyWritten, false, written, {}, stays},
+        {"saved before it is taken off", TransferStep::copyPlaced, {}, false, "saved", {}, stays},
+        {"written before it is taken off", {}, TransferStep::copyPlaced, false, written, {}, stays},
+        {"saved once it is off its path", TransferStep::sourceTakenOff, {}, true, "saved", {}, {}},
+        {"written once it is off its path",
+         {},
+         TransferStep::sourceTakenOff,
+         false,
+         written,
+         {},
+         stays},
+        {"written, then saved once it is off", TransferStep::sourceTakenOff,
+         TransferStep::copyPlaced, false, "saved", written, kept},
     };
     for (const auto& c : cases) {
         const auto notes = folder / "notes.txt";
         std::ofstream(notes.string()) << original;
         const FileDescriptor writer(::open(notes.string().c_str(), O_WRONLY | O_CLOEXEC));
-        const MeanwhileScope meanwhile([&](MoveStep step) {
+        const Meanwhile meanwhile([&](TransferStep step) {
             if (c.writeAt == step) {
-                ASSERT_EQ(::pwrite(writer.get(), written.data(), 8, 0), 8);
+                EXPECT_EQ(::pwrite(writer.get(), written.data(), 8, 0), 8);
             }
             if (c.saveAt == step) {
                 std::ofstream((folder / "notes.txt.new").string()) << "saved";
                 std::filesystem::rename((folder / "notes.txt.new").string(), notes.string());
             }
+            if (step == TransferStep::sourceTakenOff) { // where it lies is the user's alone
+                struct stat info {};
+                const auto aside = asideIn(folder, "notes.txt");
+                EXPECT_TRUE(aside.size() == 1 &&
+                            ::stat(aside.front().dir().string().c_str(), &info) == 0 &&
+                            (info.st_mode & 07777) == 0700)
+                    << c.what;
+            }
+            return 0;
         });
-        const auto moved = moveAway(notes);
+        const auto [moved, error] = moveAway(notes);
         EXPECT_EQ(moved.has_value(), c.moves) << c.what;
         if (moved) {
             EXPECT_EQ(*moved, original) << c.what;
         }
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(notes.exists(), c.atPath.has_value()) << c.what;
         if (c.atPath) {
             EXPECT_EQ(readFile(notes.string()), *c.atPath) << c.what;
@@ -826,6 +774,8 @@ void expectOnlyWhatWasCopiedGoes(
         ASSERT_EQ(aside.size(), c.aside ? 1u : 0u) << c.what;
         if (c.aside) {
             EXPECT_EQ(readFile(aside.front().string()), *c.aside) << c.what;
+            EXPECT_NE(error.find(aside.front().string()), std::string::npos)
+                << c.what << ": " << error;
             rm(aside.front().dir());
         }
         rm(notes);
@@ -835,21 +785,23 @@ void expectOnlyWhatWasCopiedGoes(
 TEST_F(FileOperationsTest, AMoveBackupRemovesOnlyWhatItCopied) {
     const auto home = FilePath::directory(folder / "home");
     expectOnlyWhatWasCopiedGoes(home, [&](const FilePath& notes) {
+        ::testing::internal::CaptureStdout();
         const auto saved = backup(notes, true, BackupOperation::move);
-        const auto content = saved ? std::optional(readFile(saved->string())) : std::nullopt;
+        MoveOutcome outcome{saved ? std::optional(readFile(saved->string())) : std::nullopt,
+                            ::testing::internal::GetCapturedStdout()};
         emptyBackups();
-        return content;
+        return outcome;
     });
 }
 
 TEST_F(FileOperationsTest, AMoveToAnotherFileSystemRemovesOnlyWhatItCopied) {
     const auto home = FilePath::directory(folder / "home");
     const auto moveAcross = [&](const FilePath& other) {
-        expectOnlyWhatWasCopiedGoes(home, [&](const FilePath& notes) -> std::optional<std::string> {
+        expectOnlyWhatWasCopiedGoes(home, [&](const FilePath& notes) -> MoveOutcome {
             try {
-                return readFile(move(notes, other, true).string());
-            } catch (const std::filesystem::filesystem_error&) {
-                return std::nullopt;
+                return {readFile(move(notes, other, true).string()), {}};
+            } catch (const std::filesystem::filesystem_error& error) {
+                return {std::nullopt, error.what()};
             }
         });
     };
@@ -882,10 +834,11 @@ TEST_F(FileOperationsTest, AFolderMovedAcrossGoesOnlyAsItWasCopied) {
         for (const auto& c : cases) {
             FilePath::directory(album);
             std::ofstream(album + "/a.jpg") << "a";
-            const MeanwhileScope meanwhile([&](MoveStep step) {
-                if (step == MoveStep::copied) {
+            const Meanwhile meanwhile([&](TransferStep step) {
+                if (step == TransferStep::copyPlaced) {
                     c.meanwhile();
                 }
+                return 0;
             });
             bool moved = true;
             try {

@@ -1,15 +1,43 @@
 #pragma once
 
 #include "platform/runtime/ReplacingFile.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform::runtime::testing {
+
+inline std::string contentOf(const std::filesystem::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// A private folder of the test's own, held open, removed with all it holds.
+class HeldFolderTest : public ::testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("held-folder-" + std::to_string(::getpid()));
+    FileDescriptor descriptor;
+
+    void SetUp() override {
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        descriptor = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(descriptor);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+};
 
 inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
@@ -43,6 +71,30 @@ inline std::string abandonedWrite(const std::filesystem::path& folder, const std
         }
     }
     return {};
+}
+
+// Runs the work in a child process that ends at the step, as a kill there would end it: no
+// destructor runs and nothing is given back. Every other step is answered `elsewhere` (an error
+// that fails a step able to fail). True when the child reached the step.
+template <typename Step>
+bool endedAt(Step at, const std::function<void()>& work, int elsewhere = 0) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const StepHook<Step> end([at, elsewhere](Step step) {
+            if (step == at) {
+                ::_exit(0);
+            }
+            return elsewhere;
+        });
+        try {
+            work();
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 } // namespace platform::runtime::testing

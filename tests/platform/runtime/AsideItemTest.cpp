@@ -1,8 +1,10 @@
 #include "platform/runtime/AsideItem.hpp"
 
+#include "platform/runtime/MadeBeside.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
-#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,99 +16,84 @@ namespace platform::runtime {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::endedAt;
 using testing::namesIn;
 
-// What stands at a path: "file:<content>", "folder:<names>", "link:<target>" or "".
-std::string itemAt(const fs::path& path) {
-    const auto status = fs::symlink_status(path);
-    if (fs::is_symlink(status)) {
-        return "link:" + fs::read_symlink(path).string();
-    }
-    if (fs::is_directory(status)) {
-        std::string names;
-        for (const auto& name : namesIn(path)) {
-            names += name + ";";
-        }
-        return "folder:" + names;
-    }
-    if (!fs::exists(status)) {
-        return "";
-    }
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return "file:" + text.str();
-}
+using testing::contentOf;
 
-class AsideItemTest : public ::testing::TestWithParam<bool> {
+class AsideItemTest : public testing::HeldFolderTest {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("aside-item-" + std::to_string(::getpid()));
-
     void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-        answerAsWithoutKeepingRenames(GetParam());
+        HeldFolderTest::SetUp();
+        std::ofstream(folder / "notes.txt") << "notes";
     }
-    void TearDown() override {
-        answerAsWithoutKeepingRenames(false);
-        fs::remove_all(folder);
-    }
-    void make(const std::string& what, const std::string& name) {
-        const auto path = folder / name;
-        if (what == "file") {
-            std::ofstream(path) << name;
-        } else if (what == "folder") {
-            fs::create_directory(path);
-            std::ofstream(path / "inside") << "inside";
-        } else if (what == "empty folder") {
-            fs::create_directory(path);
-        } else if (what == "link") {
-            fs::create_symlink("elsewhere", path);
+
+    // The folder an item lies aside in; empty when there is none or more than one.
+    fs::path asideFolder() const {
+        fs::path found;
+        for (const auto& entry : namesIn(folder)) {
+            if (besideKind(entry) == Beside::aside) {
+                found = found.empty() ? folder / entry : fs::path();
+            }
         }
+        return found;
     }
 };
 
-// A keeping rename moves every kind of item to a free name, and to a name where anything stands
-// it moves nothing: both stay as they were. So it does on a file system without such a rename
-// too, where it goes another way.
-TEST_P(AsideItemTest, AKeepingRenameMovesOnlyToAFreeName) {
-    const struct Case {
-        std::string item, atTarget;
-    } cases[] = {
-        {"file", ""},
-        {"folder", ""},
-        {"link", ""},
-        {"file", "file"},
-        {"folder", "empty folder"},
-        {"folder", "file"},
-        {"file", "folder"},
-        {"link", "file"},
-    };
-    for (const auto& c : cases) {
-        const auto what = c.item + " onto " + (c.atTarget.empty() ? "nothing" : c.atTarget);
-        make(c.item, "from");
-        make(c.atTarget, "to");
-        const auto from = itemAt(folder / "from"), to = itemAt(folder / "to");
-        const bool moved = renameKeeping(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to");
-        const int error = errno;
-        EXPECT_EQ(moved, c.atTarget.empty()) << what;
-        if (moved) {
-            EXPECT_EQ(itemAt(folder / "to"), from) << what;
-            EXPECT_EQ(namesIn(folder), std::set<std::string>{"to"}) << what;
-        } else {
-            EXPECT_EQ(error, EEXIST) << what;
-            EXPECT_EQ(itemAt(folder / "from"), from) << what;
-            EXPECT_EQ(itemAt(folder / "to"), to) << what;
-            EXPECT_EQ(namesIn(folder), (std::set<std::string>{"from", "to"})) << what;
-        }
-        fs::remove_all(folder / "from");
-        fs::remove_all(folder / "to");
-    }
+// An item taken aside lies in a folder of its own, private to the user whatever the umask,
+// which no cleaner takes while it is held; its name is free meanwhile, and it goes back there.
+TEST_F(AsideItemTest, AnItemLiesAsideInAPrivateFolderOfItsOwn) {
+    const auto mask = ::umask(0);
+    auto aside = AsideItem::take(descriptor.get(), "notes.txt");
+    ::umask(mask);
+    ASSERT_TRUE(aside);
+    const auto lies = asideFolder();
+    ASSERT_FALSE(lies.empty());
+    struct stat info {};
+    ASSERT_EQ(::stat(lies.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(namesIn(lies), std::set<std::string>{"notes.txt"});
+    EXPECT_FALSE(fs::exists(folder / "notes.txt"));
+    EXPECT_TRUE(clearAbandoned(descriptor.get(), "notes.txt").empty());
+    EXPECT_EQ(namesIn(lies), std::set<std::string>{"notes.txt"});
+    EXPECT_TRUE(aside->putBack());
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"notes.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, AsideItemTest, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return info.param ? "WithoutKeepingRenames" : "WithKeepingRenames";
-                         });
+// An item its process left aside when it ended goes back to its name with the next clearing of
+// that name, once the name is free; while something else holds the name, it stays, and the
+// clearing says where it lies. Only the name cleared, or every name, brings it back.
+TEST_F(AsideItemTest, AnAbandonedItemComesBackWhereItsNameIsFree) {
+    ASSERT_TRUE(endedAt(AsideStep::removing, [&] {
+        const auto aside = AsideItem::take(descriptor.get(), "notes.txt");
+        if (aside) {
+            ::_exit(0); // no destructor puts it back
+        }
+    }));
+    const auto lies = asideFolder();
+    ASSERT_FALSE(lies.empty()) << ::testing::PrintToString(namesIn(folder));
+    std::ofstream(folder / "notes.txt") << "saved meanwhile";
+    EXPECT_TRUE(clearAbandoned(descriptor.get(), "other.txt").empty());
+    EXPECT_EQ(clearAbandoned(descriptor.get(), "notes.txt"),
+              std::vector<std::string>{lies.filename().string() + "/notes.txt"});
+    EXPECT_EQ(contentOf(lies / "notes.txt"), "notes");
+    fs::remove(folder / "notes.txt");
+    EXPECT_TRUE(clearAbandoned(descriptor.get()).empty());
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"notes.txt"});
+    EXPECT_EQ(contentOf(folder / "notes.txt"), "notes");
+}
+
+// A removal cut short leaves nothing that would come back to the name: the rest of the item lies
+// in a scrap folder, which the next clearing of the name removes.
+TEST_F(AsideItemTest, ARemovalCutShortIsFinishedByTheNextClearing) {
+    fs::create_directories(folder / "album/2026");
+    std::ofstream(folder / "album/2026/a.jpg") << "a";
+    ASSERT_TRUE(endedAt(AsideStep::removing,
+                        [&] { AsideItem::take(descriptor.get(), "album")->remove(); }));
+    EXPECT_EQ(namesIn(folder).size(), 2u); // notes.txt and the scrap
+    EXPECT_TRUE(clearAbandoned(descriptor.get(), "album").empty());
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"notes.txt"});
+}
 
 } // namespace
 } // namespace platform::runtime

@@ -1,5 +1,8 @@
 #include "platform/runtime/FileDescriptor.hpp"
 
+#include "platform/runtime/StepHook.hpp"
+#include "tests/platform/runtime/AbandonedWrite.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentOf(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
+using testing::contentOf;
 
 // A FIFO's reader, which learns whether a writer opened the FIFO since it came.
 class FifoReader {
@@ -49,8 +48,14 @@ struct Opening {
 // Opens on a thread of its own. An open that still waits after 10 s fails the test: a reader
 // of the FIFO at the path then lets it go on.
 Opening openedWithoutWaiting(const fs::path& path, const std::function<void()>& meanwhile = {}) {
+    const StepHook<WriteOpenStep> atTheLook([&](WriteOpenStep) {
+        if (meanwhile) {
+            meanwhile();
+        }
+        return 0;
+    });
     auto opening = std::async(std::launch::async, [&] {
-        auto file = openRegularFileForWriting(path, meanwhile);
+        auto file = openRegularFileForWriting(path);
         return Opening{std::move(file), errno};
     });
     if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {

@@ -2,6 +2,7 @@
 
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/files/URLCache.hpp"
+#include "platform/runtime/MadeBeside.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
 #include <fcntl.h>
@@ -19,30 +20,12 @@ namespace fs = std::filesystem;
 using testing::abandonedWrite;
 using testing::namesIn;
 
-std::string contentOf(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
-
-// A private folder of the test's own, held open, removed with all it holds.
-class ReplacingFileTest : public ::testing::Test {
-protected:
-    fs::path folder = fs::temp_directory_path() / ("replacing-file-" + std::to_string(::getpid()));
-    FileDescriptor descriptor;
-
-    void SetUp() override {
-        fs::remove_all(folder);
-        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-        descriptor = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        ASSERT_TRUE(descriptor);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-};
+using ReplacingFileTest = testing::HeldFolderTest;
+using testing::contentOf;
 
 // A writer that died left its file unlocked; a live one holds its own. Only the first goes,
-// and only for the name asked about; nothing else in the folder is touched, not even what
-// merely looks like a temporary but is a folder or a link.
+// and only for the name asked about; nothing else in the folder is touched, not another
+// program's temporary, nor a link under a temporary's name.
 TEST_F(ReplacingFileTest, ACleanerTakesOnlyWhatADeadWriterLeft) {
     auto live = ReplacingFile::create(descriptor.get(), "a.json");
     ASSERT_TRUE(live);
@@ -53,14 +36,14 @@ TEST_F(ReplacingFileTest, ACleanerTakesOnlyWhatADeadWriterLeft) {
     ASSERT_FALSE(deadB.empty());
     std::ofstream(folder / "a.json") << "old";
     std::ofstream(folder / ".a.json.bak") << "the user's";
-    fs::create_directory(folder / ".a.json.Folder");
-    fs::create_symlink("a.json", folder / ".a.json.Linked");
+    std::ofstream(folder / ".a.json.Ab12Cd") << "rsync's, unlocked";
+    fs::create_symlink("a.json", folder / ".a.json.kelvara-scrap-Linked");
     auto expected = namesIn(folder);
 
-    removeStaleTemporaries(descriptor.get(), "a.json");
+    EXPECT_TRUE(clearAbandoned(descriptor.get(), "a.json").empty());
     expected.erase(deadA);
     EXPECT_EQ(namesIn(folder), expected);
-    removeStaleTemporaries(folder.string()); // every name
+    clearAbandoned(folder.string()); // every name
     expected.erase(deadB);
     EXPECT_EQ(namesIn(folder), expected);
 
@@ -123,7 +106,7 @@ TEST_F(ReplacingFileTest, TheLongestNamesAreReplacedAndCleanedBeside) {
         const auto dead = abandonedWrite(folder, name);
         ASSERT_FALSE(dead.empty()) << length;
         EXPECT_LE(dead.size(), 255u);
-        removeStaleTemporaries(descriptor.get(), name);
+        clearAbandoned(descriptor.get(), name);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{name}) << length;
         fs::remove(folder / name);
     }

@@ -1,0 +1,112 @@
+#include "platform/runtime/RenameKeeping.hpp"
+
+#include "platform/runtime/AsideItem.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/StepHook.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
+namespace platform::runtime {
+namespace {
+
+constexpr int attempts = 100;
+
+Renamed failed(int error, std::string keptAt = {}) {
+    errno = error;
+    return {error, std::move(keptAt)};
+}
+
+// True when the file system has no rename of that kind.
+bool lacksRename(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+
+bool renameWith(int fromFolder, const std::string& from, int toFolder, const std::string& to,
+                unsigned flag, RenameStep step) {
+    if (const int answer = StepHook<RenameStep>::reach(step)) {
+        errno = answer;
+        return false;
+    }
+    return ::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), flag) == 0;
+}
+
+// What stands at `to` taken aside, the item put in its place, the old one removed; the old one
+// put back when the item could not go.
+Renamed replaceAside(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    auto old = AsideItem::take(toFolder, to);
+    if (!old) {
+        return errno == ENOENT ? renameKeeping(fromFolder, from, toFolder, to) : failed(errno);
+    }
+    auto placed = renameKeeping(fromFolder, from, toFolder, to);
+    if (!placed) {
+        if (old->putBack()) {
+            return placed;
+        }
+        auto keptAt = placed.keptAt.empty() ? old->place() : old->place() + " and " + placed.keptAt;
+        return failed(placed.error, std::move(keptAt));
+    }
+    // The item is in place: what of the old one a removal cannot take lies in a scrap folder
+    // beside its name, for the next cleaner to try again.
+    old->remove();
+    return {};
+}
+
+} // namespace
+
+bool renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    return renameWith(fromFolder, from, toFolder, to, RENAME_NOREPLACE, RenameStep::keeping);
+}
+
+bool lacksKeepingRename(int error) {
+    return lacksRename(error);
+}
+
+Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder,
+                      const std::string& to) {
+    if (renameNoReplace(fromFolder, from, toFolder, to)) {
+        return {};
+    }
+    if (!lacksRename(errno)) {
+        return failed(errno);
+    }
+    auto item = AsideItem::take(fromFolder, from);
+    if (!item) {
+        return failed(errno);
+    }
+    StepHook<RenameStep>::reach(RenameStep::takenAside);
+    if (item->placeAt(toFolder, to)) {
+        return {};
+    }
+    const int error = errno;
+    return item->putBack() ? failed(error) : failed(error, item->place());
+}
+
+Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
+                        const std::string& to, Origin origin) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0) {
+            return {};
+        }
+        if (errno != EISDIR && errno != ENOTDIR && errno != ENOTEMPTY && errno != EEXIST) {
+            return failed(errno);
+        }
+        if (origin == Origin::existing) {
+            return replaceAside(fromFolder, from, toFolder, to);
+        }
+        if (renameWith(fromFolder, from, toFolder, to, RENAME_EXCHANGE, RenameStep::exchanging)) {
+            removeItem(fromFolder, from); // the old one, where the new one lay: no one else's
+            return {};
+        }
+        if (lacksRename(errno)) {
+            return replaceAside(fromFolder, from, toFolder, to);
+        }
+        if (errno != ENOENT) { // else the old one went meanwhile: a rename may do now
+            return failed(errno);
+        }
+    }
+    return failed(EBUSY);
+}
+
+} // namespace platform::runtime

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/RenameKeeping.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::runtime {
+
+// A new folder beside a name (`Beside::scrap`), private to the user and claimed while this
+// object holds it (`claimMade`), for an item that must not show at the name until it is whole
+// (a copy being made) or that is on its way out (an item being removed). A process killed while
+// it holds one leaves it, with all it holds, to the next `clearAbandoned` of the name, which
+// removes it.
+class ScrapFolder {
+public:
+    // A folder beside `name` in the folder (AT_FDCWD: the working folder); nothing, with errno
+    // set, when it cannot be made.
+    static std::optional<ScrapFolder> make(int folder, std::string_view name);
+    ScrapFolder(ScrapFolder&& other) noexcept;
+    ScrapFolder& operator=(ScrapFolder&&) = delete;
+    ScrapFolder(const ScrapFolder&) = delete;
+    ScrapFolder& operator=(const ScrapFolder&) = delete;
+    // Removes it with all it holds.
+    ~ScrapFolder();
+
+    // The folder held open, for making the item in it.
+    int descriptor() const { return scrap_.get(); }
+    // Puts the item of that name in this folder at `to` in `toFolder` (on the same file system):
+    // only where nothing stands there, or in place of whatever does (`renameReplacing`: the old
+    // one then goes with this folder).
+    Renamed place(const std::string& item, int toFolder, const std::string& to, Existing existing);
+    // Removes it with all it holds now: false, with errno set, when some of it stays (it is then
+    // left to the next cleaner).
+    bool remove();
+
+private:
+    ScrapFolder(int folder, std::string name, FileDescriptor scrap);
+
+    int folder_;
+    std::string name_; // its name in the folder; empty once removed or moved from
+    FileDescriptor scrap_;
+};
+
+} // namespace platform::runtime

@@ -1,0 +1,182 @@
+#include "platform/runtime/RenameKeeping.hpp"
+
+#include "platform/runtime/AsideName.hpp"
+#include "platform/runtime/StepHook.hpp"
+#include "tests/platform/runtime/AbandonedWrite.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::namesIn;
+
+// What stands at a path: "file:<content>", "folder:<names>", "link:<target>" or "".
+std::string itemAt(const fs::path& path) {
+    const auto status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) {
+        return "link:" + fs::read_symlink(path).string();
+    }
+    if (fs::is_directory(status)) {
+        std::string names;
+        for (const auto& name : namesIn(path)) {
+            names += name + ";";
+        }
+        return "folder:" + names;
+    }
+    if (!fs::exists(status)) {
+        return "";
+    }
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return "file:" + text.str();
+}
+
+// A folder of the test's own, on a file system with keeping and exchanging renames, or
+// answering as one without them (NFS), where renames go another way.
+class RenameKeepingTest : public ::testing::TestWithParam<bool> {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("rename-keeping-" + std::to_string(::getpid()));
+    std::optional<StepHook<RenameStep>> without;
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        if (GetParam()) {
+            without.emplace(
+                [](RenameStep step) { return step == RenameStep::takenAside ? 0 : EINVAL; });
+        }
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    void make(const std::string& what, const std::string& name) {
+        const auto path = folder / name;
+        if (what == "file") {
+            std::ofstream(path) << name;
+        } else if (what == "folder") {
+            fs::create_directory(path);
+            std::ofstream(path / "inside") << "inside";
+        } else if (what == "empty folder") {
+            fs::create_directory(path);
+        } else if (what == "link") {
+            fs::create_symlink("elsewhere", path);
+        }
+    }
+};
+
+// A keeping rename moves every kind of item to a free name, and to a name where anything stands
+// it moves nothing: both stay as they were. So it does on a file system without such a rename
+// too, where it goes another way.
+TEST_P(RenameKeepingTest, AKeepingRenameMovesOnlyToAFreeName) {
+    const struct Case {
+        std::string item, atTarget;
+    } cases[] = {
+        {"file", ""},
+        {"folder", ""},
+        {"link", ""},
+        {"file", "file"},
+        {"folder", "empty folder"},
+        {"folder", "file"},
+        {"file", "folder"},
+        {"link", "file"},
+    };
+    for (const auto& c : cases) {
+        const auto what = c.item + " onto " + (c.atTarget.empty() ? "nothing" : c.atTarget);
+        make(c.item, "from");
+        make(c.atTarget, "to");
+        const auto from = itemAt(folder / "from"), to = itemAt(folder / "to");
+        const auto renamed = renameKeeping(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to");
+        const bool moved = bool(renamed);
+        const int error = renamed.error;
+        EXPECT_EQ(moved, c.atTarget.empty()) << what;
+        if (moved) {
+            EXPECT_EQ(itemAt(folder / "to"), from) << what;
+            EXPECT_EQ(namesIn(folder), std::set<std::string>{"to"}) << what;
+        } else {
+            EXPECT_EQ(error, EEXIST) << what;
+            EXPECT_EQ(itemAt(folder / "from"), from) << what;
+            EXPECT_EQ(itemAt(folder / "to"), to) << what;
+            EXPECT_EQ(namesIn(folder), (std::set<std::string>{"from", "to"})) << what;
+        }
+        fs::remove_all(folder / "from");
+        fs::remove_all(folder / "to");
+    }
+}
+
+// A keeping rename that goes another way takes its item aside; when something takes the item's
+// name meanwhile and something stands at the target, the item can go neither way: it stays
+// aside, whole, and the answer says where.
+TEST_P(RenameKeepingTest, AnItemThatCanGoNeitherWayIsKeptWhereTheAnswerSays) {
+    if (!GetParam()) {
+        GTEST_SKIP() << "a keeping rename of the system's own never takes its item aside";
+    }
+    make("file", "from");
+    make("file", "to");
+    without.reset();
+    const StepHook<RenameStep> hook([&](RenameStep step) {
+        if (step == RenameStep::takenAside) {
+            std::ofstream(folder / "from") << "another";
+            return 0;
+        }
+        return EINVAL;
+    });
+    const auto renamed = renameKeeping(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to");
+    EXPECT_EQ(renamed.error, EEXIST);
+    ASSERT_FALSE(renamed.keptAt.empty());
+    EXPECT_EQ(itemAt(renamed.keptAt), "file:from");
+    EXPECT_EQ(fs::path(renamed.keptAt).parent_path().parent_path(), folder);
+    EXPECT_EQ(besideKind(fs::path(renamed.keptAt).parent_path().filename().string(), "from"),
+              Beside::aside);
+    EXPECT_EQ(itemAt(folder / "from"), "file:another");
+    EXPECT_EQ(itemAt(folder / "to"), "file:to");
+}
+
+// A replacing rename puts every kind of item in place of every kind of item, a folder with all
+// it holds included, in one step or with the old one aside meanwhile; nothing of the old one,
+// nor anything beside it, stays.
+TEST_P(RenameKeepingTest, AReplacingRenamePutsAnyItemInPlaceOfAny) {
+    for (const auto origin : {Origin::made, Origin::existing}) {
+        for (const auto* item : {"file", "folder", "link"}) {
+            for (const auto* atTarget : {"", "file", "empty folder", "folder", "link"}) {
+                const auto what = std::string(item) + " onto " +
+                                  (*atTarget ? atTarget : "nothing") +
+                                  (origin == Origin::made ? ", made" : ", existing");
+                make(item, "from");
+                make(atTarget, "to");
+                const auto from = itemAt(folder / "from");
+                const auto renamed =
+                    renameReplacing(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to", origin);
+                EXPECT_TRUE(renamed) << what << ": " << std::strerror(renamed.error);
+                EXPECT_EQ(itemAt(folder / "to"), from) << what;
+                EXPECT_EQ(namesIn(folder), std::set<std::string>{"to"}) << what;
+                fs::remove_all(folder / "to");
+            }
+        }
+    }
+}
+
+// A replacing rename whose item is missing fails and leaves what stands at the target.
+TEST_P(RenameKeepingTest, AReplacingRenameWithoutItsItemLeavesTheTarget) {
+    make("folder", "to");
+    const auto renamed =
+        renameReplacing(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to", Origin::existing);
+    EXPECT_EQ(renamed.error, ENOENT);
+    EXPECT_EQ(itemAt(folder / "to"), "folder:inside;");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"to"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RenameKeepingTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "WithoutKeepingRenames" : "WithKeepingRenames";
+                         });
+
+} // namespace
+} // namespace platform::runtime
