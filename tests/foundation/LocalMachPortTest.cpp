@@ -7,7 +7,9 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/FileDescriptorSources.hpp"
 #include "platform/runtime/RealTimeTimers.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -29,6 +31,12 @@ using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::runtime::RealTimeTimers;
 using namespace std::chrono_literals;
+
+// Real time that only ends a failing test, however busy the machine: the longest wait for the
+// main thread, another thread or the listener's descriptor watcher, and the send time-outs of a
+// send that is to be answered.
+constexpr auto longEnough = 30s;
+constexpr double longEnoughSeconds = 30;
 
 Data bytes(std::string_view text) {
     return Data(text.begin(), text.end());
@@ -55,28 +63,25 @@ protected:
 
     std::string name = "com.example.port-" + std::to_string(getpid());
 
-    // Runs the main thread until the condition holds (real time, generous: it only ends a
-    // failing test).
+    // Runs the main thread until the condition holds.
     static bool pump(const std::function<bool()>& done) {
-        return ExecutorDriver::shared().runUntil(done, std::chrono::milliseconds(3000));
+        return ExecutorDriver::shared().runUntil(
+            done, std::chrono::duration_cast<std::chrono::milliseconds>(longEnough));
     }
 
     // How many peers of this test's port were logged as dropped for the reason.
     size_t dropsLogged(const std::string& reason) const {
         const auto text = "Dropped a peer of port " + name + ": " + reason;
-        size_t count = 0;
-        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-            count += entry.text.starts_with(text) ? 1 : 0;
-        }
-        return count;
+        const auto texts = testsupport::loggedTexts();
+        return static_cast<size_t>(
+            std::count_if(texts.begin(), texts.end(),
+                          [&](const auto& logged) { return logged.starts_with(text); }));
     }
 
     template <class Send>
     auto onAnotherThread(Send send) {
         auto result = std::async(std::launch::async, send);
-        ExecutorDriver::shared().runUntil(
-            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-            std::chrono::milliseconds(3000));
+        pump([&] { return result.wait_for(0s) == std::future_status::ready; });
         return result.get();
     }
 };
@@ -92,12 +97,20 @@ TEST_F(LocalMachPortTest, AListenerAnswersEachMessage) {
     });
     ASSERT_TRUE(server->isListening());
     auto client = LocalMachPort::make(name);
-    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(bytes("hello"), 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return client->sendAndReceive(bytes("hello"), longEnoughSeconds,
+                                                longEnoughSeconds);
+              }),
               bytes("re: hello"));
     // No data arrives as none, and no reply comes back as none.
-    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(std::nullopt, 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return client->sendAndReceive(std::nullopt, longEnoughSeconds, longEnoughSeconds);
+              }),
               std::nullopt);
-    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(Data{}, 1, 1); }), bytes("re: "));
+    EXPECT_EQ(onAnotherThread([&] {
+                  return client->sendAndReceive(Data{}, longEnoughSeconds, longEnoughSeconds);
+              }),
+              bytes("re: "));
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[1], std::nullopt);
     EXPECT_EQ(heard[2], Data{});
@@ -124,7 +137,7 @@ TEST_F(LocalMachPortTest, AOneWaySendReturnsBeforeTheListenerAnswers) {
     // Nothing runs the main thread: the listener cannot have answered yet.
     LocalMachPort::make(name)->send(bytes("ping"), 1, 1);
     EXPECT_EQ(heard, 0);
-    ExecutorDriver::shared().runUntil([&] { return heard == 1; }, std::chrono::milliseconds(3000));
+    pump([&] { return heard == 1; });
     EXPECT_EQ(heard, 1);
 }
 
@@ -157,9 +170,11 @@ TEST_F(LocalMachPortTest, AStaleSocketIsReplaced) {
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>&) { return std::optional(bytes("fresh")); });
     EXPECT_TRUE(server->isListening());
-    EXPECT_EQ(
-        onAnotherThread([&] { return LocalMachPort::make(name)->sendAndReceive(Data{}, 1, 1); }),
-        bytes("fresh"));
+    EXPECT_EQ(onAnotherThread([&] {
+                  return LocalMachPort::make(name)->sendAndReceive(Data{}, longEnoughSeconds,
+                                                                   longEnoughSeconds);
+              }),
+              bytes("fresh"));
 }
 
 TEST_F(LocalMachPortTest, ThePortsLiveInAPrivateFolderUnderEscapedNames) {
@@ -181,8 +196,10 @@ TEST_F(LocalMachPortTest, APeerOfAnotherUserIsDropped) {
         heard = true;
         return std::optional(bytes("secret"));
     });
-    EXPECT_THROW(onAnotherThread(
-                     [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("x"), 1, 1); }),
+    EXPECT_THROW(onAnotherThread([&] {
+                     return LocalMachPort::make(name)->sendAndReceive(bytes("x"), longEnoughSeconds,
+                                                                      longEnoughSeconds);
+                 }),
                  PortError);
     EXPECT_FALSE(heard);
 }
@@ -275,11 +292,13 @@ TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAr
     for (int i = 0; i < 3; ++i) {
         peers.push_back(std::make_unique<RawPeer>(*platform::ipc::portSocketPath(name)));
     }
-    ExecutorDriver::shared().runUntil([&] { return droppedWhenTheJobRan.has_value(); }, 3000ms);
+    ASSERT_TRUE(pump([&] { return droppedWhenTheJobRan.has_value(); }));
     EXPECT_EQ(droppedWhenTheJobRan, std::vector<bool>(3, false));
     // A sender behind them is answered while they still wait.
-    EXPECT_EQ(onAnotherThread(
-                  [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), longEnoughSeconds,
+                                                                   longEnoughSeconds);
+              }),
               bytes("hi"));
     for (const auto& peer : peers) {
         EXPECT_FALSE(peer->dropped());
@@ -289,7 +308,7 @@ TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAr
     EXPECT_FALSE(peers[0]->dropped());
     ExecutorDriver::shared().advance(1ms);
     for (const auto& peer : peers) {
-        EXPECT_TRUE(peer->dropped(3000ms));
+        EXPECT_TRUE(peer->dropped(longEnough));
     }
 }
 
@@ -304,11 +323,10 @@ TEST_F(LocalMachPortTest, ASilentListenerTimesOutAndTheLogKeepsOnlyTheSize) {
     } catch (const PortError& error) {
         EXPECT_EQ(error.domain(), "Could not send data to port " + name + " (error: -2)");
     }
-    const auto entries = platform::log::SystemLog::shared().captured();
     bool sizeLogged = false;
-    for (const auto& entry : entries) {
-        EXPECT_EQ(entry.text.find("hunter2"), std::string::npos) << entry.text;
-        sizeLogged |= entry.text.find("Sending 16 bytes to port " + name) != std::string::npos;
+    for (const auto& text : testsupport::loggedTexts()) {
+        EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+        sizeLogged |= text.find("Sending 16 bytes to port " + name) != std::string::npos;
     }
     EXPECT_TRUE(sizeLogged);
     platform::log::SystemLog::shared().setEnabled(platform::log::LogType::Debug, false);
@@ -333,7 +351,7 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageTricklesIsDroppedWhenItsTimeToArriveR
     EXPECT_EQ(dropsLogged(""), 0u);
     ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(dropsLogged("its message did not arrive within 10000 ms"), 1u);
-    EXPECT_TRUE(peer.dropped(3000ms));
+    EXPECT_TRUE(peer.dropped(longEnough));
 }
 
 TEST_F(LocalMachPortTest, APeerPastTheNumberWaitingIsDroppedUntilOthersLeave) {
@@ -349,13 +367,15 @@ TEST_F(LocalMachPortTest, APeerPastTheNumberWaitingIsDroppedUntilOthersLeave) {
     }
     RawPeer oneTooMany(path);
     ASSERT_TRUE(pump([&] { return dropsLogged("16 others are waiting") == 1; }));
-    EXPECT_TRUE(oneTooMany.dropped(3000ms));
+    EXPECT_TRUE(oneTooMany.dropped(longEnough));
     EXPECT_EQ(dropsLogged(""), 1u);
     // Once the silent ones are dropped, a sender is heard again.
     ExecutorDriver::shared().advance(MessagePortListener::peerPatience);
     EXPECT_EQ(dropsLogged("it sent nothing for 1000 ms"), MessagePortListener::maximumPeers);
-    EXPECT_EQ(onAnotherThread(
-                  [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), longEnoughSeconds,
+                                                                   longEnoughSeconds);
+              }),
               bytes("hi"));
 }
 
@@ -372,7 +392,7 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDro
     }
     third.announce(1);
     ASSERT_TRUE(pump([&] { return dropsLogged("its message of 1 bytes") == 1; }));
-    EXPECT_TRUE(third.dropped(3000ms));
+    EXPECT_TRUE(third.dropped(longEnough));
     // What a peer held is free again once it leaves.
     const auto& sources = platform::runtime::FileDescriptorSources::shared();
     const auto watched = sources.count();
@@ -389,7 +409,9 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDro
 std::unique_ptr<RawPeer> askAndStall(const std::string& path) {
     auto peer = std::make_unique<RawPeer>(path);
     peer->ask("x");
-    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return peer->readable(); }, 3000ms));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil(
+        [&] { return peer->readable(); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(longEnough)));
     return peer;
 }
 
@@ -419,7 +441,7 @@ TEST_P(UntakenRepliesTest, CountAgainstTheBoundsUntilThePatienceRunsOut) {
     }
     EXPECT_EQ(dropsLogged(bound.reason), 1u);
     EXPECT_EQ(dropsLogged(""), 1u);
-    EXPECT_TRUE(peers.back()->dropped(3000ms));
+    EXPECT_TRUE(peers.back()->dropped(longEnough));
     peers.pop_back();
     for (const auto& peer : peers) {
         EXPECT_FALSE(peer->dropped());
@@ -430,7 +452,7 @@ TEST_P(UntakenRepliesTest, CountAgainstTheBoundsUntilThePatienceRunsOut) {
     ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(dropsLogged("it took less than 4096 bytes of its reply in 1000 ms"), bound.kept);
     for (const auto& peer : peers) {
-        EXPECT_TRUE(peer->dropped(3000ms));
+        EXPECT_TRUE(peer->dropped(longEnough));
     }
 }
 
@@ -472,7 +494,7 @@ TEST_F(LocalMachPortTest, APeerThatStopsTakingItsReplyIsDroppedSayingWhatItTook)
         EXPECT_FALSE(peer->dropped());
         ExecutorDriver::shared().advance(1ms);
         EXPECT_EQ(dropsLogged(reader.reason), 1u);
-        EXPECT_TRUE(peer->dropped(3000ms));
+        EXPECT_TRUE(peer->dropped(longEnough));
     }
 }
 
@@ -540,15 +562,16 @@ TEST_F(LocalMachPortTest, APeersPatienceIsTheMachinesTimeNotTheRunLoopsClock) {
     RealTimeTimers::followMainExecutor(false);
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>& message) { return message; });
+    const auto connected = std::chrono::steady_clock::now();
     RawPeer silent(*platform::ipc::portSocketPath(name));
     silent.write("\1");
     ASSERT_TRUE(pump([&] { return silent.taken(); }));
-    // The run loop's clock (a script's, in the program) leaps; the peer has had no time.
+    // The run loop's clock (a script's, in the program) leaps; that gives the peer no time. It
+    // goes once the machine's second has passed, and not before, however busy the machine.
     ExecutorDriver::shared().advance(2 * MessagePortListener::arrivalLimit);
-    EXPECT_EQ(dropsLogged(""), 0u);
-    // The machine's second passes.
-    EXPECT_TRUE(pump([&] { return dropsLogged("it sent nothing for 1000 ms") == 1; }));
-    EXPECT_TRUE(silent.dropped(3000ms));
+    ASSERT_TRUE(pump([&] { return dropsLogged("it sent nothing for 1000 ms") == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - connected, MessagePortListener::peerPatience);
+    EXPECT_TRUE(silent.dropped(longEnough));
 }
 
 } // namespace
