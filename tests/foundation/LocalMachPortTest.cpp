@@ -7,10 +7,12 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/FileDescriptorSources.hpp"
 #include "platform/runtime/RealTimeTimers.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "tests/support/LoggedTexts.hpp"
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -27,9 +29,11 @@ namespace kelvara {
 namespace {
 
 using platform::ipc::MessagePortListener;
+using platform::ipc::ReplyStep;
 using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::runtime::RealTimeTimers;
+using platform::runtime::StepHook;
 using namespace std::chrono_literals;
 
 // Real time that only ends a failing test, however busy the machine: the longest wait for the
@@ -253,6 +257,11 @@ public:
         pollfd ready{fd_, POLLRDHUP, 0};
         return poll(&ready, 1, static_cast<int>(wait.count())) > 0;
     }
+    // How many bytes wait to be read.
+    size_t unread() const {
+        int bytes = 0;
+        return ioctl(fd_, FIONREAD, &bytes) == 0 ? static_cast<size_t>(bytes) : 0;
+    }
     // Whether there is something to read, or the listener closed its end.
     bool readable() const {
         pollfd ready{fd_, POLLIN, 0};
@@ -468,35 +477,121 @@ INSTANTIATE_TEST_SUITE_P(
                        "its reply of 67108865 bytes is more than a message carries"}),
     [](const auto& info) { return std::string(info.param.bound); });
 
-TEST_F(LocalMachPortTest, APeerThatStopsTakingItsReplyIsDroppedSayingWhatItTook) {
+// How a peer reads its reply: `reads` reads of `each` bytes, `gap` apart, the first while the
+// reply's first pieces are still being written or as the reply arrives; and when the listener
+// drops it for that (never, while it takes a piece's worth each patience), saying why.
+struct ReplyReader {
+    const char* reader; // the test's name
+
+    bool firstDuringTheFirstBurst;
+    size_t each;
+    std::chrono::milliseconds gap;
+    int reads;
+    std::optional<std::chrono::milliseconds> droppedAt;
+    std::string reason;
+    friend void PrintTo(const ReplyReader& reader, std::ostream* out) { *out << reader.reader; }
+};
+
+constexpr int throughout = INT_MAX; // reads for as long as the test watches
+constexpr auto watched = 8 * MessagePortListener::peerPatience;
+
+class ReplyReaderTest : public LocalMachPortTest,
+                        public ::testing::WithParamInterface<ReplyReader> {
+protected:
+    // Reads up to `most` bytes of the reply. When that ends a piece of it, runs the main thread
+    // until the listener has written the next one: it has seen the read at this moment of the
+    // clock. False when it took less than asked or the listener did not answer the read.
+    static bool take(RawPeer& peer, size_t most, size_t& got) {
+        const auto bytes = peer.read(most).size();
+        const bool endedAPiece =
+            (got + bytes) / MessagePortListener::replyPiece > got / MessagePortListener::replyPiece;
+        got += bytes;
+        const auto unread = peer.unread();
+        return bytes == most && (!endedAPiece || pump([&] { return peer.unread() > unread; }));
+    }
+};
+
+TEST_P(ReplyReaderTest, KeepsItsPlaceOnlyWhileItTakesAPiecesWorthEachPatience) {
+    const auto& reader = GetParam();
+    constexpr auto patience = MessagePortListener::peerPatience;
+    // The table keeps the rule: one that takes nothing goes within one patience, and one that
+    // stops within two of its last read.
+    if (reader.droppedAt) {
+        EXPECT_LE(*reader.droppedAt,
+                  reader.reads == 0 ? patience : (reader.reads - 1) * reader.gap + 2 * patience);
+    }
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>&) { return std::optional(Data(1u << 20, 'r')); });
-    // What it reads as the reply arrives, before it stops; how long it keeps its place then.
-    constexpr auto patience = MessagePortListener::peerPatience;
-    const struct {
-        size_t read;
-        std::chrono::milliseconds keptFor;
-        std::string reason;
-    } readers[] = {
-        {3u << 10, patience, "it took less than 4096 bytes of its reply in 1000 ms"},
-        {5u << 10, 3 * patience,
-         "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
-        {9u << 10, 3 * patience,
-         "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+    RawPeer peer(*platform::ipc::portSocketPath(name));
+    size_t got = 0;
+    bool readInTheFirstBurst = false;
+    // A first read while the listener still writes the reply's first pieces: as soon as the
+    // socket holds what it reads.
+    const StepHook<ReplyStep> firstBurst([&](ReplyStep) {
+        if (reader.firstDuringTheFirstBurst && !readInTheFirstBurst &&
+            peer.unread() >= reader.each) {
+            got += peer.read(reader.each).size();
+            readInTheFirstBurst = true;
+        }
+        return 0;
+    });
+    peer.ask("x");
+    ASSERT_TRUE(pump([&] { return peer.readable(); }));
+    ASSERT_EQ(got, reader.firstDuringTheFirstBurst ? reader.each : 0);
+
+    auto now = 0ms;
+    // Moves the clock on to `when`, checking on the way that the listener drops the peer at the
+    // moment the table says and not a millisecond before.
+    const auto moveTo = [&](std::chrono::milliseconds when) {
+        if (reader.droppedAt && now < *reader.droppedAt && *reader.droppedAt <= when) {
+            ExecutorDriver::shared().advance(*reader.droppedAt - 1ms - now);
+            EXPECT_EQ(dropsLogged(""), 0u);
+            ExecutorDriver::shared().advance(1ms);
+            EXPECT_EQ(dropsLogged(reader.reason), 1u);
+            now = *reader.droppedAt;
+        }
+        ExecutorDriver::shared().advance(when - now);
+        now = when;
     };
-    for (const auto& reader : readers) {
-        SCOPED_TRACE(reader.read);
-        platform::log::SystemLog::shared().clearCaptured();
-        const auto peer = askAndStall(*platform::ipc::portSocketPath(name));
-        ASSERT_EQ(peer->read(reader.read).size(), reader.read);
-        ExecutorDriver::shared().advance(reader.keptFor - 1ms);
-        EXPECT_EQ(dropsLogged(""), 0u);
-        EXPECT_FALSE(peer->dropped());
-        ExecutorDriver::shared().advance(1ms);
-        EXPECT_EQ(dropsLogged(reader.reason), 1u);
-        EXPECT_TRUE(peer->dropped(longEnough));
+    for (int turn = reader.firstDuringTheFirstBurst ? 1 : 0;
+         turn < reader.reads && turn * reader.gap < watched; ++turn) {
+        moveTo(turn * reader.gap);
+        ASSERT_EQ(dropsLogged(""), 0u) << "dropped before read " << turn;
+        ASSERT_TRUE(take(peer, reader.each, got))
+            << "read " << turn << ": short, or the listener did not see the piece it ended";
     }
+    moveTo(watched);
+    EXPECT_EQ(dropsLogged(""), reader.droppedAt ? 1u : 0u);
+    EXPECT_EQ(peer.dropped(reader.droppedAt ? longEnough : 0s), reader.droppedAt.has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalMachPort, ReplyReaderTest,
+    ::testing::Values(
+        // Their first read ends a piece while the reply's first pieces are written, the next
+        // comes a patience later: a first check that misses the first piece drops them.
+        ReplyReader{"FourKiBEachPatienceFromTheFirstBurst", true, 4u << 10, 1000ms, throughout,
+                    std::nullopt, ""},
+        ReplyReader{"FiveKiBEachPatienceFromTheFirstBurst", true, 5u << 10, 1000ms, throughout,
+                    std::nullopt, ""},
+        ReplyReader{"OneKiBEachQuarterPatience", false, 1u << 10, 250ms, throughout, std::nullopt,
+                    ""},
+        ReplyReader{"TwoAndAHalfKiBEachHalfPatience", false, 5u << 9, 500ms, throughout,
+                    std::nullopt, ""},
+        ReplyReader{"Nothing", false, 0, 1000ms, 0, 1000ms,
+                    "it took less than 4096 bytes of its reply in 1000 ms"},
+        ReplyReader{"ThreeKiBThenNothing", false, 3u << 10, 1000ms, 1, 1000ms,
+                    "it took less than 4096 bytes of its reply in 1000 ms"},
+        ReplyReader{"APieceInTheFirstBurstThenNothing", true, 4u << 10, 1000ms, 1, 2000ms,
+                    "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        ReplyReader{"FiveKiBThenNothing", false, 5u << 10, 1000ms, 1, 2000ms,
+                    "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        ReplyReader{"NineKiBThenNothing", false, 9u << 10, 1000ms, 1, 2000ms,
+                    "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        // Pieces end at the fourth read and the eighth (1400 ms); the last read is at 1800 ms.
+        ReplyReader{"TenKiBInFifthsOfAPatienceThenNothing", false, 1u << 10, 200ms, 10, 3400ms,
+                    "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"}),
+    [](const auto& info) { return std::string(info.param.reader); });
 
 TEST_F(LocalMachPortTest, PeersNotReadingTheirRepliesHoldNoThreadOfTheSharedQueue) {
     auto server = LocalMachPort::make(name);
