@@ -2,13 +2,16 @@
 
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/PrivateFolder.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <linux/sockios.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -195,6 +198,33 @@ std::string spelt(std::chrono::milliseconds duration) {
     return std::to_string(duration.count()) + " ms";
 }
 
+// What one piece of a reply counts for in what a stream socket holds (SIOCOUTQ: its buffer with
+// the buffer's keeping), learnt once from a pair of sockets of our own; 0 when it cannot be.
+size_t pieceFootprint() {
+    static const size_t footprint = [] {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+            return size_t{0};
+        }
+        const Bytes piece(MessagePortListener::replyPiece);
+        int held = 0;
+        const bool counted =
+            ::send(pair[0], piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                static_cast<ssize_t>(piece.size()) &&
+            ioctl(pair[0], SIOCOUTQ, &held) == 0 && held > 0;
+        close(pair[0]);
+        close(pair[1]);
+        return counted ? static_cast<size_t>(held) : 0;
+    }();
+    return footprint;
+}
+
+// Whether the socket is ready for more, or has failed (a write then says how).
+bool readyForMore(int fd) {
+    pollfd ready{fd, POLLOUT, 0};
+    return poll(&ready, 1, 0) > 0;
+}
+
 int milliseconds(double seconds) {
     return seconds <= 0 ? 0 : static_cast<int>(std::min(seconds * 1000, 2e9));
 }
@@ -304,10 +334,13 @@ MessagePortListener::Peer* MessagePortListener::admit(int peer) {
 }
 
 void MessagePortListener::restartPatience(int peer) {
+    setPatience(peer, std::min(runtime::RealTimeTimers::shared().now() + nanoseconds(peerPatience),
+                               peers_.at(peer).arrivalDeadline));
+}
+
+void MessagePortListener::setPatience(int peer, std::uint64_t deadline) {
     auto& timers = runtime::RealTimeTimers::shared();
     auto& waiting = peers_.at(peer);
-    const auto deadline =
-        std::min(timers.now() + nanoseconds(peerPatience), waiting.arrivalDeadline);
     if (!waiting.patience || !timers.reschedule(*waiting.patience, deadline)) {
         waiting.patience = timers.schedule(deadline, [this, peer] { outOfTime(peer); });
     }
@@ -380,7 +413,7 @@ void MessagePortListener::readFrom(int peer) {
 }
 
 bool MessagePortListener::Reply::writeSome(int peer) {
-    while (!taken()) {
+    while (!taken() && readyForMore(peer)) {
         // Up to the end of the piece in which it stands.
         const size_t end = std::min(size(), (sent / replyPiece + 1) * replyPiece);
         const size_t headerSent = std::min(sent, header.size()), dataSent = sent - headerSent;
@@ -398,8 +431,30 @@ bool MessagePortListener::Reply::writeSome(int peer) {
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
         sent += static_cast<size_t>(n);
+        runtime::StepHook<ReplyStep>::reach(ReplyStep::pieceWritten);
     }
     return true;
+}
+
+bool MessagePortListener::Reply::noteEnded(int peer, std::uint64_t now) {
+    const size_t footprint = pieceFootprint();
+    int held = 0;
+    if (footprint == 0 || ioctl(peer, SIOCOUTQ, &held) != 0 || held < 0) {
+        return false;
+    }
+    const size_t written = (sent + replyPiece - 1) / replyPiece;
+    const size_t stillHeld = (static_cast<size_t>(held) + footprint - 1) / footprint;
+    const size_t endedNow = written - std::min(written, stillHeld);
+    if (endedNow <= ended) {
+        return false;
+    }
+    ended = endedNow;
+    lastEnded = now;
+    return true;
+}
+
+std::uint64_t MessagePortListener::Reply::deadline() const {
+    return lastEnded + nanoseconds(ended == 0 ? peerPatience : 2 * peerPatience);
 }
 
 MessagePortListener::Peer MessagePortListener::release(int peer) {
@@ -457,44 +512,41 @@ void MessagePortListener::awaitTaking(int peer, Reply reply) {
         return;
     }
     const size_t length = reply.data.size();
-    reply.sentWhenWaiting = reply.sentTwoChecksAgo = reply.sentAtLastCheck = reply.sent;
+    // Pieces it ended while the reply's first ones were being written count from here.
+    reply.lastEnded = runtime::RealTimeTimers::shared().now();
+    reply.noteEnded(peer, reply.lastEnded);
     waiting->reply = std::move(reply);
     if (!hold(peer, length, "reply")) {
         return;
     }
     waiting->source = runtime::FileDescriptorSources::shared().add(
         peer, [this, peer] { writeTo(peer); }, runtime::FileDescriptorSources::Readiness::writable);
-    restartPatience(peer);
+    setPatience(peer, waiting->reply->deadline());
 }
 
 bool MessagePortListener::writeTo(int peer) {
     auto& reply = *peers_.at(peer).reply;
-    if (reply.writeSome(peer) && !reply.taken()) {
-        return true;
+    if (!reply.writeSome(peer) || reply.taken()) {
+        drop(peer); // gone, or taken whole
+        return false;
     }
-    drop(peer); // gone, or taken whole
-    return false;
+    if (reply.noteEnded(peer, runtime::RealTimeTimers::shared().now())) {
+        setPatience(peer, reply.deadline());
+    }
+    return true;
 }
 
 void MessagePortListener::checkTaking(int peer) {
-    // What the socket takes now is what the peer ended since it last refused a write.
-    if (!writeTo(peer)) {
+    // A piece ended since the listener last looked counts as ended now.
+    const size_t ended = peers_.at(peer).reply->ended;
+    if (!writeTo(peer) || peers_.at(peer).reply->ended > ended) {
         return;
     }
-    auto& reply = *peers_.at(peer).reply;
-    if (reply.sent > reply.sentTwoChecksAgo) {
-        reply.sentTwoChecksAgo = std::exchange(reply.sentAtLastCheck, reply.sent);
-        restartPatience(peer);
-        return;
-    }
-    // A peer that took none is at its first check, which looks back one patience; any later
-    // one looks back two.
-    const size_t took = reply.sent - reply.sentWhenWaiting;
     const auto less = "less than " + std::to_string(replyPiece) + " bytes";
-    dropForBound(peer, took == 0
-                           ? "it took " + less + " of its reply in " + spelt(peerPatience)
-                           : "it took " + std::to_string(took) + " bytes of its reply, then " +
-                                 less + " in " + spelt(2 * peerPatience));
+    dropForBound(peer, ended == 0 ? "it took " + less + " of its reply in " + spelt(peerPatience)
+                                  : "it took " + std::to_string(ended * replyPiece) +
+                                        " bytes of its reply, then " + less + " in " +
+                                        spelt(2 * peerPatience));
 }
 
 std::unique_ptr<RemotePort> RemotePort::connect(const std::string& name) {

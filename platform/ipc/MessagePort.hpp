@@ -33,6 +33,11 @@ enum class SendStatus : int {
 // The most data one message carries.
 inline constexpr std::uint32_t maximumMessageBytes = 64u << 20;
 
+// The moments of writing a reply where a test acts (runtime::StepHook).
+enum class ReplyStep {
+    pieceWritten, // the peer's socket took a piece of its reply
+};
+
 // The socket path of a port name; nothing when the private folder cannot be made safe or the
 // name does not fit. Names are escaped, so no name can reach outside the folder.
 std::optional<std::string> portSocketPath(const std::string& name);
@@ -50,14 +55,15 @@ std::optional<std::string> portSocketPath(const std::string& name);
 // `maximumHeldBytes`. A reply larger than a message may carry is never sent. Each such drop is
 // logged with what the peer did.
 //
-// A peer's taking of its reply is checked every `peerPatience` from when the reply began to
-// wait, over the time since the check before the last (at the first check, since the reply
-// began to wait). A peer that took a `replyPiece` of its reply in that time keeps its place; one
-// that ended none of the reply's pieces in it, and so took less, is dropped. So a peer that takes
-// nothing goes after one patience and one that stops taking after at most two. A peer that takes
-// a like amount at each read, its reads at most `peerPatience` apart and the first as its reply
-// arrives, keeps its place to the end when it takes a `replyPiece` per `peerPatience` or more:
-// however it spaces its reads, two patiences hold a piece's worth of them.
+// A peer's taking of its reply is judged by the `replyPiece`s of it that the peer has read whole,
+// each seen as the peer ends it (see Reply), those it ended while the reply's first pieces were
+// being written included. A peer that has ended none `peerPatience` after its reply began is
+// dropped, and so is one that then ends none for two patiences after the last it ended. So a
+// peer that takes nothing goes after one patience and one that stops taking within two of its
+// last read. A peer that takes a like amount at each read, its reads at most `peerPatience`
+// apart and the first as its reply arrives, keeps its place to the end when it takes a
+// `replyPiece` per `peerPatience` or more: however it spaces its reads, one patience holds the
+// first piece's worth of them and any two hold a piece's worth.
 //
 // Patience and limits are the machine's own time (runtime::RealTimeTimers), not the main
 // executor's clock: the peers are other processes.
@@ -87,25 +93,31 @@ public:
 private:
     // What a peer has still to take of its reply: the fixed part, then the data.
     //
-    // What the peer took is learnt from the socket taking more. A stream socket keeps what is
-    // written in buffers, frees a buffer only once its reader has read all of it, and takes a
-    // write only while what it holds is below its size. Each write is one piece, in a buffer of
-    // its own (unpieced, a buffer holds tens of KiB, in which a slow reader could spend its
-    // whole patience), and every write goes on until the socket refuses one: then it takes as
-    // many pieces as its reader has ended since, no more. So the bytes it took since it first
-    // refused are those of the pieces the peer ended; one that took a piece's worth has ended
-    // one. What the socket holds unread (SIOCOUTQ) counts whole buffers as well.
+    // What the peer took is learnt from what its socket still holds. A stream socket keeps what
+    // is written in buffers, frees a buffer only once its reader has read all of it, and counts
+    // what it holds (SIOCOUTQ) in whole buffers. Each write is one piece, in a buffer of its own
+    // (unpieced, a buffer holds tens of KiB, in which a slow reader could spend its whole
+    // patience), so the pieces written less the pieces held are those the peer ended, whenever
+    // it ended them. Writing stops as soon as the socket is no longer ready for more, which it
+    // is again only once it holds less than a share of its room: the piece that ended the
+    // writing took it past that share, so each piece the peer then ends makes it ready again,
+    // and the listener, woken to write the next, sees the piece ended as the peer ends it.
     struct Reply {
         std::array<std::uint8_t, 5> header;
         Bytes data;
         size_t sent = 0;
-        // `sent` when the reply began to wait, at the check before the last and at the last.
-        size_t sentWhenWaiting = 0, sentTwoChecksAgo = 0, sentAtLastCheck = 0;
+        size_t ended = 0; // pieces the peer has read whole
+        // When the listener saw the peer end the last of them, or when the reply began.
+        std::uint64_t lastEnded = 0;
         size_t size() const { return header.size() + data.size(); }
         bool taken() const { return sent == size(); }
-        // Writes what the peer's socket takes now, a piece at a time, until it takes no more;
-        // false when the peer is gone.
+        // When the peer goes unless it ends another piece first.
+        std::uint64_t deadline() const;
+        // Writes a piece at a time while the peer's socket is ready for more; false when the
+        // peer is gone.
         bool writeSome(int peer);
+        // Counts the pieces the peer has ended by `now`; true when it ended more.
+        bool noteEnded(int peer, std::uint64_t now);
     };
     // A peer whose message is still arriving, or whose reply it has not taken whole.
     struct Peer {
@@ -126,6 +138,7 @@ private:
     // it does not fit.
     bool hold(int peer, size_t bytes, const std::string& what);
     void restartPatience(int peer);
+    void setPatience(int peer, std::uint64_t deadline);
     void outOfTime(int peer);
     // Takes the peer out of the listener: no more reading or writing, no more patience,
     // nothing held.
@@ -134,10 +147,11 @@ private:
     void dropForBound(int peer, const std::string& reason);
     void answer(int peer);
     void awaitTaking(int peer, Reply reply);
-    // Writes what the peer's socket takes now; false when the peer is done with (its reply
-    // taken whole, or gone) and so let go of.
+    // Writes what the peer's socket takes now and notes the pieces the peer ended, moving its
+    // deadline; false when the peer is done with (its reply taken whole, or gone) and so let go
+    // of.
     bool writeTo(int peer);
-    // Drops the peer when it ended no piece of its reply since the check before the last.
+    // At the peer's deadline: drops it unless it ended a piece of its reply meanwhile.
     void checkTaking(int peer);
 
     int fd_;

@@ -7,8 +7,12 @@
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/FileDescriptorSources.hpp"
 #include "platform/runtime/RealTimeTimers.hpp"
+#include "platform/runtime/StepHook.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -25,10 +29,18 @@ namespace kelvara {
 namespace {
 
 using platform::ipc::MessagePortListener;
+using platform::ipc::ReplyStep;
 using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
 using platform::runtime::RealTimeTimers;
+using platform::runtime::StepHook;
 using namespace std::chrono_literals;
+
+// Real time that only ends a failing test, however busy the machine: the longest wait for the
+// main thread, another thread or the listener's descriptor watcher, and the send time-outs of a
+// send that is to be answered.
+constexpr auto longEnough = 30s;
+constexpr double longEnoughSeconds = 30;
 
 Data bytes(std::string_view text) {
     return Data(text.begin(), text.end());
@@ -55,28 +67,25 @@ protected:
 
     std::string name = "com.example.port-" + std::to_string(getpid());
 
-    // Runs the main thread until the condition holds (real time, generous: it only ends a
-    // failing test).
+    // Runs the main thread until the condition holds.
     static bool pump(const std::function<bool()>& done) {
-        return ExecutorDriver::shared().runUntil(done, std::chrono::milliseconds(3000));
+        return ExecutorDriver::shared().runUntil(
+            done, std::chrono::duration_cast<std::chrono::milliseconds>(longEnough));
     }
 
     // How many peers of this test's port were logged as dropped for the reason.
     size_t dropsLogged(const std::string& reason) const {
         const auto text = "Dropped a peer of port " + name + ": " + reason;
-        size_t count = 0;
-        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-            count += entry.text.starts_with(text) ? 1 : 0;
-        }
-        return count;
+        const auto texts = testsupport::loggedTexts();
+        return static_cast<size_t>(
+            std::count_if(texts.begin(), texts.end(),
+                          [&](const auto& logged) { return logged.starts_with(text); }));
     }
 
     template <class Send>
     auto onAnotherThread(Send send) {
         auto result = std::async(std::launch::async, send);
-        ExecutorDriver::shared().runUntil(
-            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-            std::chrono::milliseconds(3000));
+        pump([&] { return result.wait_for(0s) == std::future_status::ready; });
         return result.get();
     }
 };
@@ -92,12 +101,20 @@ TEST_F(LocalMachPortTest, AListenerAnswersEachMessage) {
     });
     ASSERT_TRUE(server->isListening());
     auto client = LocalMachPort::make(name);
-    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(bytes("hello"), 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return client->sendAndReceive(bytes("hello"), longEnoughSeconds,
+                                                longEnoughSeconds);
+              }),
               bytes("re: hello"));
     // No data arrives as none, and no reply comes back as none.
-    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(std::nullopt, 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return client->sendAndReceive(std::nullopt, longEnoughSeconds, longEnoughSeconds);
+              }),
               std::nullopt);
-    EXPECT_EQ(onAnotherThread([&] { return client->sendAndReceive(Data{}, 1, 1); }), bytes("re: "));
+    EXPECT_EQ(onAnotherThread([&] {
+                  return client->sendAndReceive(Data{}, longEnoughSeconds, longEnoughSeconds);
+              }),
+              bytes("re: "));
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[1], std::nullopt);
     EXPECT_EQ(heard[2], Data{});
@@ -124,7 +141,7 @@ TEST_F(LocalMachPortTest, AOneWaySendReturnsBeforeTheListenerAnswers) {
     // Nothing runs the main thread: the listener cannot have answered yet.
     LocalMachPort::make(name)->send(bytes("ping"), 1, 1);
     EXPECT_EQ(heard, 0);
-    ExecutorDriver::shared().runUntil([&] { return heard == 1; }, std::chrono::milliseconds(3000));
+    pump([&] { return heard == 1; });
     EXPECT_EQ(heard, 1);
 }
 
@@ -157,9 +174,11 @@ TEST_F(LocalMachPortTest, AStaleSocketIsReplaced) {
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>&) { return std::optional(bytes("fresh")); });
     EXPECT_TRUE(server->isListening());
-    EXPECT_EQ(
-        onAnotherThread([&] { return LocalMachPort::make(name)->sendAndReceive(Data{}, 1, 1); }),
-        bytes("fresh"));
+    EXPECT_EQ(onAnotherThread([&] {
+                  return LocalMachPort::make(name)->sendAndReceive(Data{}, longEnoughSeconds,
+                                                                   longEnoughSeconds);
+              }),
+              bytes("fresh"));
 }
 
 TEST_F(LocalMachPortTest, ThePortsLiveInAPrivateFolderUnderEscapedNames) {
@@ -181,8 +200,10 @@ TEST_F(LocalMachPortTest, APeerOfAnotherUserIsDropped) {
         heard = true;
         return std::optional(bytes("secret"));
     });
-    EXPECT_THROW(onAnotherThread(
-                     [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("x"), 1, 1); }),
+    EXPECT_THROW(onAnotherThread([&] {
+                     return LocalMachPort::make(name)->sendAndReceive(bytes("x"), longEnoughSeconds,
+                                                                      longEnoughSeconds);
+                 }),
                  PortError);
     EXPECT_FALSE(heard);
 }
@@ -236,6 +257,11 @@ public:
         pollfd ready{fd_, POLLRDHUP, 0};
         return poll(&ready, 1, static_cast<int>(wait.count())) > 0;
     }
+    // How many bytes wait to be read.
+    size_t unread() const {
+        int bytes = 0;
+        return ioctl(fd_, FIONREAD, &bytes) == 0 ? static_cast<size_t>(bytes) : 0;
+    }
     // Whether there is something to read, or the listener closed its end.
     bool readable() const {
         pollfd ready{fd_, POLLIN, 0};
@@ -275,11 +301,13 @@ TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAr
     for (int i = 0; i < 3; ++i) {
         peers.push_back(std::make_unique<RawPeer>(*platform::ipc::portSocketPath(name)));
     }
-    ExecutorDriver::shared().runUntil([&] { return droppedWhenTheJobRan.has_value(); }, 3000ms);
+    ASSERT_TRUE(pump([&] { return droppedWhenTheJobRan.has_value(); }));
     EXPECT_EQ(droppedWhenTheJobRan, std::vector<bool>(3, false));
     // A sender behind them is answered while they still wait.
-    EXPECT_EQ(onAnotherThread(
-                  [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), longEnoughSeconds,
+                                                                   longEnoughSeconds);
+              }),
               bytes("hi"));
     for (const auto& peer : peers) {
         EXPECT_FALSE(peer->dropped());
@@ -289,7 +317,7 @@ TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAr
     EXPECT_FALSE(peers[0]->dropped());
     ExecutorDriver::shared().advance(1ms);
     for (const auto& peer : peers) {
-        EXPECT_TRUE(peer->dropped(3000ms));
+        EXPECT_TRUE(peer->dropped(longEnough));
     }
 }
 
@@ -304,11 +332,10 @@ TEST_F(LocalMachPortTest, ASilentListenerTimesOutAndTheLogKeepsOnlyTheSize) {
     } catch (const PortError& error) {
         EXPECT_EQ(error.domain(), "Could not send data to port " + name + " (error: -2)");
     }
-    const auto entries = platform::log::SystemLog::shared().captured();
     bool sizeLogged = false;
-    for (const auto& entry : entries) {
-        EXPECT_EQ(entry.text.find("hunter2"), std::string::npos) << entry.text;
-        sizeLogged |= entry.text.find("Sending 16 bytes to port " + name) != std::string::npos;
+    for (const auto& text : testsupport::loggedTexts()) {
+        EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+        sizeLogged |= text.find("Sending 16 bytes to port " + name) != std::string::npos;
     }
     EXPECT_TRUE(sizeLogged);
     platform::log::SystemLog::shared().setEnabled(platform::log::LogType::Debug, false);
@@ -333,7 +360,7 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageTricklesIsDroppedWhenItsTimeToArriveR
     EXPECT_EQ(dropsLogged(""), 0u);
     ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(dropsLogged("its message did not arrive within 10000 ms"), 1u);
-    EXPECT_TRUE(peer.dropped(3000ms));
+    EXPECT_TRUE(peer.dropped(longEnough));
 }
 
 TEST_F(LocalMachPortTest, APeerPastTheNumberWaitingIsDroppedUntilOthersLeave) {
@@ -349,13 +376,15 @@ TEST_F(LocalMachPortTest, APeerPastTheNumberWaitingIsDroppedUntilOthersLeave) {
     }
     RawPeer oneTooMany(path);
     ASSERT_TRUE(pump([&] { return dropsLogged("16 others are waiting") == 1; }));
-    EXPECT_TRUE(oneTooMany.dropped(3000ms));
+    EXPECT_TRUE(oneTooMany.dropped(longEnough));
     EXPECT_EQ(dropsLogged(""), 1u);
     // Once the silent ones are dropped, a sender is heard again.
     ExecutorDriver::shared().advance(MessagePortListener::peerPatience);
     EXPECT_EQ(dropsLogged("it sent nothing for 1000 ms"), MessagePortListener::maximumPeers);
-    EXPECT_EQ(onAnotherThread(
-                  [&] { return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), 1, 1); }),
+    EXPECT_EQ(onAnotherThread([&] {
+                  return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), longEnoughSeconds,
+                                                                   longEnoughSeconds);
+              }),
               bytes("hi"));
 }
 
@@ -372,7 +401,7 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDro
     }
     third.announce(1);
     ASSERT_TRUE(pump([&] { return dropsLogged("its message of 1 bytes") == 1; }));
-    EXPECT_TRUE(third.dropped(3000ms));
+    EXPECT_TRUE(third.dropped(longEnough));
     // What a peer held is free again once it leaves.
     const auto& sources = platform::runtime::FileDescriptorSources::shared();
     const auto watched = sources.count();
@@ -389,7 +418,9 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDro
 std::unique_ptr<RawPeer> askAndStall(const std::string& path) {
     auto peer = std::make_unique<RawPeer>(path);
     peer->ask("x");
-    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return peer->readable(); }, 3000ms));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil(
+        [&] { return peer->readable(); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(longEnough)));
     return peer;
 }
 
@@ -419,7 +450,7 @@ TEST_P(UntakenRepliesTest, CountAgainstTheBoundsUntilThePatienceRunsOut) {
     }
     EXPECT_EQ(dropsLogged(bound.reason), 1u);
     EXPECT_EQ(dropsLogged(""), 1u);
-    EXPECT_TRUE(peers.back()->dropped(3000ms));
+    EXPECT_TRUE(peers.back()->dropped(longEnough));
     peers.pop_back();
     for (const auto& peer : peers) {
         EXPECT_FALSE(peer->dropped());
@@ -430,7 +461,7 @@ TEST_P(UntakenRepliesTest, CountAgainstTheBoundsUntilThePatienceRunsOut) {
     ExecutorDriver::shared().advance(1ms);
     EXPECT_EQ(dropsLogged("it took less than 4096 bytes of its reply in 1000 ms"), bound.kept);
     for (const auto& peer : peers) {
-        EXPECT_TRUE(peer->dropped(3000ms));
+        EXPECT_TRUE(peer->dropped(longEnough));
     }
 }
 
@@ -446,35 +477,121 @@ INSTANTIATE_TEST_SUITE_P(
                        "its reply of 67108865 bytes is more than a message carries"}),
     [](const auto& info) { return std::string(info.param.bound); });
 
-TEST_F(LocalMachPortTest, APeerThatStopsTakingItsReplyIsDroppedSayingWhatItTook) {
+// How a peer reads its reply: `reads` reads of `each` bytes, `gap` apart, the first while the
+// reply's first pieces are still being written or as the reply arrives; and when the listener
+// drops it for that (never, while it takes a piece's worth each patience), saying why.
+struct ReplyReader {
+    const char* reader; // the test's name
+
+    bool firstDuringTheFirstBurst;
+    size_t each;
+    std::chrono::milliseconds gap;
+    int reads;
+    std::optional<std::chrono::milliseconds> droppedAt;
+    std::string reason;
+    friend void PrintTo(const ReplyReader& reader, std::ostream* out) { *out << reader.reader; }
+};
+
+constexpr int throughout = INT_MAX; // reads for as long as the test watches
+constexpr auto watched = 8 * MessagePortListener::peerPatience;
+
+class ReplyReaderTest : public LocalMachPortTest,
+                        public ::testing::WithParamInterface<ReplyReader> {
+protected:
+    // Reads up to `most` bytes of the reply. When that ends a piece of it, runs the main thread
+    // until the listener has written the next one: it has seen the read at this moment of the
+    // clock. False when it took less than asked or the listener did not answer the read.
+    static bool take(RawPeer& peer, size_t most, size_t& got) {
+        const auto bytes = peer.read(most).size();
+        const bool endedAPiece =
+            (got + bytes) / MessagePortListener::replyPiece > got / MessagePortListener::replyPiece;
+        got += bytes;
+        const auto unread = peer.unread();
+        return bytes == most && (!endedAPiece || pump([&] { return peer.unread() > unread; }));
+    }
+};
+
+TEST_P(ReplyReaderTest, KeepsItsPlaceOnlyWhileItTakesAPiecesWorthEachPatience) {
+    const auto& reader = GetParam();
+    constexpr auto patience = MessagePortListener::peerPatience;
+    // The table keeps the rule: one that takes nothing goes within one patience, and one that
+    // stops within two of its last read.
+    if (reader.droppedAt) {
+        EXPECT_LE(*reader.droppedAt,
+                  reader.reads == 0 ? patience : (reader.reads - 1) * reader.gap + 2 * patience);
+    }
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>&) { return std::optional(Data(1u << 20, 'r')); });
-    // What it reads as the reply arrives, before it stops; how long it keeps its place then.
-    constexpr auto patience = MessagePortListener::peerPatience;
-    const struct {
-        size_t read;
-        std::chrono::milliseconds keptFor;
-        std::string reason;
-    } readers[] = {
-        {3u << 10, patience, "it took less than 4096 bytes of its reply in 1000 ms"},
-        {5u << 10, 3 * patience,
-         "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
-        {9u << 10, 3 * patience,
-         "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+    RawPeer peer(*platform::ipc::portSocketPath(name));
+    size_t got = 0;
+    bool readInTheFirstBurst = false;
+    // A first read while the listener still writes the reply's first pieces: as soon as the
+    // socket holds what it reads.
+    const StepHook<ReplyStep> firstBurst([&](ReplyStep) {
+        if (reader.firstDuringTheFirstBurst && !readInTheFirstBurst &&
+            peer.unread() >= reader.each) {
+            got += peer.read(reader.each).size();
+            readInTheFirstBurst = true;
+        }
+        return 0;
+    });
+    peer.ask("x");
+    ASSERT_TRUE(pump([&] { return peer.readable(); }));
+    ASSERT_EQ(got, reader.firstDuringTheFirstBurst ? reader.each : 0);
+
+    auto now = 0ms;
+    // Moves the clock on to `when`, checking on the way that the listener drops the peer at the
+    // moment the table says and not a millisecond before.
+    const auto moveTo = [&](std::chrono::milliseconds when) {
+        if (reader.droppedAt && now < *reader.droppedAt && *reader.droppedAt <= when) {
+            ExecutorDriver::shared().advance(*reader.droppedAt - 1ms - now);
+            EXPECT_EQ(dropsLogged(""), 0u);
+            ExecutorDriver::shared().advance(1ms);
+            EXPECT_EQ(dropsLogged(reader.reason), 1u);
+            now = *reader.droppedAt;
+        }
+        ExecutorDriver::shared().advance(when - now);
+        now = when;
     };
-    for (const auto& reader : readers) {
-        SCOPED_TRACE(reader.read);
-        platform::log::SystemLog::shared().clearCaptured();
-        const auto peer = askAndStall(*platform::ipc::portSocketPath(name));
-        ASSERT_EQ(peer->read(reader.read).size(), reader.read);
-        ExecutorDriver::shared().advance(reader.keptFor - 1ms);
-        EXPECT_EQ(dropsLogged(""), 0u);
-        EXPECT_FALSE(peer->dropped());
-        ExecutorDriver::shared().advance(1ms);
-        EXPECT_EQ(dropsLogged(reader.reason), 1u);
-        EXPECT_TRUE(peer->dropped(3000ms));
+    for (int turn = reader.firstDuringTheFirstBurst ? 1 : 0;
+         turn < reader.reads && turn * reader.gap < watched; ++turn) {
+        moveTo(turn * reader.gap);
+        ASSERT_EQ(dropsLogged(""), 0u) << "dropped before read " << turn;
+        ASSERT_TRUE(take(peer, reader.each, got))
+            << "read " << turn << ": short, or the listener did not see the piece it ended";
     }
+    moveTo(watched);
+    EXPECT_EQ(dropsLogged(""), reader.droppedAt ? 1u : 0u);
+    EXPECT_EQ(peer.dropped(reader.droppedAt ? longEnough : 0s), reader.droppedAt.has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalMachPort, ReplyReaderTest,
+    ::testing::Values(
+        // Their first read ends a piece while the reply's first pieces are written, the next
+        // comes a patience later: a first check that misses the first piece drops them.
+        ReplyReader{"FourKiBEachPatienceFromTheFirstBurst", true, 4u << 10, 1000ms, throughout,
+                    std::nullopt, ""},
+        ReplyReader{"FiveKiBEachPatienceFromTheFirstBurst", true, 5u << 10, 1000ms, throughout,
+                    std::nullopt, ""},
+        ReplyReader{"OneKiBEachQuarterPatience", false, 1u << 10, 250ms, throughout, std::nullopt,
+                    ""},
+        ReplyReader{"TwoAndAHalfKiBEachHalfPatience", false, 5u << 9, 500ms, throughout,
+                    std::nullopt, ""},
+        ReplyReader{"Nothing", false, 0, 1000ms, 0, 1000ms,
+                    "it took less than 4096 bytes of its reply in 1000 ms"},
+        ReplyReader{"ThreeKiBThenNothing", false, 3u << 10, 1000ms, 1, 1000ms,
+                    "it took less than 4096 bytes of its reply in 1000 ms"},
+        ReplyReader{"APieceInTheFirstBurstThenNothing", true, 4u << 10, 1000ms, 1, 2000ms,
+                    "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        ReplyReader{"FiveKiBThenNothing", false, 5u << 10, 1000ms, 1, 2000ms,
+                    "it took 4096 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        ReplyReader{"NineKiBThenNothing", false, 9u << 10, 1000ms, 1, 2000ms,
+                    "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"},
+        // Pieces end at the fourth read and the eighth (1400 ms); the last read is at 1800 ms.
+        ReplyReader{"TenKiBInFifthsOfAPatienceThenNothing", false, 1u << 10, 200ms, 10, 3400ms,
+                    "it took 8192 bytes of its reply, then less than 4096 bytes in 2000 ms"}),
+    [](const auto& info) { return std::string(info.param.reader); });
 
 TEST_F(LocalMachPortTest, PeersNotReadingTheirRepliesHoldNoThreadOfTheSharedQueue) {
     auto server = LocalMachPort::make(name);
@@ -540,15 +657,16 @@ TEST_F(LocalMachPortTest, APeersPatienceIsTheMachinesTimeNotTheRunLoopsClock) {
     RealTimeTimers::followMainExecutor(false);
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>& message) { return message; });
+    const auto connected = std::chrono::steady_clock::now();
     RawPeer silent(*platform::ipc::portSocketPath(name));
     silent.write("\1");
     ASSERT_TRUE(pump([&] { return silent.taken(); }));
-    // The run loop's clock (a script's, in the program) leaps; the peer has had no time.
+    // The run loop's clock (a script's, in the program) leaps; that gives the peer no time. It
+    // goes once the machine's second has passed, and not before, however busy the machine.
     ExecutorDriver::shared().advance(2 * MessagePortListener::arrivalLimit);
-    EXPECT_EQ(dropsLogged(""), 0u);
-    // The machine's second passes.
-    EXPECT_TRUE(pump([&] { return dropsLogged("it sent nothing for 1000 ms") == 1; }));
-    EXPECT_TRUE(silent.dropped(3000ms));
+    ASSERT_TRUE(pump([&] { return dropsLogged("it sent nothing for 1000 ms") == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - connected, MessagePortListener::peerPatience);
+    EXPECT_TRUE(silent.dropped(longEnough));
 }
 
 } // namespace
