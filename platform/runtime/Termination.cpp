@@ -215,4 +215,16 @@ sigset_t Termination::withoutTakenSignals(sigset_t mask) {
     return mask;
 }
 
+Termination::OpenWhileWaiting::OpenWhileWaiting() {
+    pthread_sigmask(SIG_BLOCK, nullptr, &before_);
+    if (takingThread.load() != 0) {
+        const sigset_t blocked = setOf(kBlocked);
+        pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    }
+}
+
+Termination::OpenWhileWaiting::~OpenWhileWaiting() {
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
 } // namespace platform::runtime

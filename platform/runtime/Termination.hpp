@@ -24,8 +24,9 @@ enum class TerminationStep {
 // The termination signals are blocked in the thread that installs, before it makes any other
 // thread, so every thread made after it blocks them too and none can hold a signal back, for
 // example in a call a sanitizer does not see. SIGPIPE stays open to the thread whose write
-// failed, as do the others to a thread made before the install or one that unblocked them:
-// a handler there passes the signal on to the taking thread.
+// failed, as do the others to a thread made before the install or one that unblocked them,
+// and to the main thread while its run loop waits for work (so that a signal sent to that
+// thread alone is not held): a handler there passes the signal on to the taking thread.
 //
 // Once the end has begun (its hooks run), it finishes, and the process then ends by the signal
 // that began it: later signals wait for it. A later signal ends the process at once only while
@@ -49,6 +50,19 @@ public:
     // The mask less the signals taken here: what a program this process starts begins with,
     // so that they reach it as they reach any program.
     static sigset_t withoutTakenSignals(sigset_t mask);
+
+    // For the span of a wait: the termination signals open to the calling thread, so that one
+    // sent to it alone reaches it and is passed on. Only around a wait that a sanitizer sees.
+    class OpenWhileWaiting {
+    public:
+        OpenWhileWaiting();
+        ~OpenWhileWaiting();
+        OpenWhileWaiting(const OpenWhileWaiting&) = delete;
+        OpenWhileWaiting& operator=(const OpenWhileWaiting&) = delete;
+
+    private:
+        sigset_t before_;
+    };
 };
 
 } // namespace platform::runtime

@@ -240,5 +240,25 @@ TEST(TerminationDeathTest, ASignalIgnoredSinceTheInstallIsDropped) {
         ::testing::KilledBySignal(SIGTERM), "ended through the main loop");
 }
 
+// A signal sent to the main thread alone (tgkill), which blocks it, is not held there: its run
+// loop passes it on while it waits, and the process ends through the loop by that signal.
+TEST(TerminationDeathTest, ASignalSentToTheMainThreadAloneIsPassedOn) {
+    EXPECT_EXIT(
+        {
+            Termination::onEnd([] {
+                std::fputs(isMainThread() ? "ended on the main thread\n" : "ended elsewhere\n",
+                           stderr);
+            });
+            ::syscall(SYS_tgkill, ::getpid(), ::gettid(), SIGTERM);
+            std::thread([] { // should the signal be held after all
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+                MainExecutor::shared().stop();
+            })
+                .detach();
+            MainExecutor::shared().run();
+        },
+        ::testing::KilledBySignal(SIGTERM), "ended on the main thread");
+}
+
 } // namespace
 } // namespace platform::runtime
