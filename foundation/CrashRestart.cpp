@@ -1,5 +1,7 @@
 #include "foundation/CrashRestart.hpp"
 
+#include "platform/runtime/Termination.hpp"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -64,6 +66,7 @@ struct Prepared {
     size_t baseLength = 0;
     std::array<double, keptTimes> times{};
     size_t timeCount = 0;
+    sigset_t mask{}; // what the relaunched program begins with blocked
 };
 
 // Published whole before a handler reads it, on whichever thread the handler runs.
@@ -75,8 +78,23 @@ char* copyWithRoom(const std::string& text, size_t room) {
     return buffer;
 }
 
+// What this thread blocks, less the signals taken for the process's end (blocked here only so
+// that one thread takes them) and the crash signals: a handler runs with its signal blocked,
+// wherever the signal was taken, and the blocked set survives execv. The new program can then
+// end and crash as any program, and catch the same crash again.
+sigset_t relaunchMask() {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    mask = platform::runtime::Termination::withoutTakenSignals(mask);
+    for (int signal : fatalSignals) {
+        sigdelset(&mask, signal);
+    }
+    return mask;
+}
+
 Prepared* prepare(const std::string& executable, const std::vector<std::string>& arguments) {
     auto* state = new Prepared;
+    state->mask = relaunchMask();
     state->executable = copyWithRoom(executable, 0);
     const auto count = arguments.size();
     state->malformed =
@@ -129,14 +147,7 @@ double secondsSince1970() {
     }
     end = std::to_chars(end, state.argument + state.baseLength + timeRoom, now).ptr;
     *end = '\0';
-    // A handler runs with its signal blocked, and the blocked set survives execv: the new
-    // process must be able to catch the same crash again.
-    sigset_t fatal;
-    sigemptyset(&fatal);
-    for (int signal : fatalSignals) {
-        sigaddset(&fatal, signal);
-    }
-    sigprocmask(SIG_UNBLOCK, &fatal, nullptr);
+    sigprocmask(SIG_SETMASK, &state.mask, nullptr);
     char* const argv[] = {state.executable, state.argument, nullptr};
     ::execv(state.executable, argv);
     _exit(1); // the relaunch failed: the crash is not hidden behind a clean exit

@@ -27,8 +27,10 @@ std::optional<std::string> nextArgument(const std::vector<std::string>& argument
 
 // Installs handlers for uncaught exceptions and fatal signals that relaunch this program's
 // executable with the restart record, or end the process with status 1 when the record
-// forbids it or the relaunch fails. What the handlers need is prepared here, so the handler
-// itself does only async-signal-safe work.
+// forbids it or the relaunch fails. The relaunched program begins with the installing thread's
+// signal mask less the termination and crash signals, whichever thread the handler runs on.
+// What the handlers need is prepared here, so the handler itself does only async-signal-safe
+// work.
 void restartOnCrash();
 // The same for a given executable and command line (program path included).
 void restartOnCrash(const std::string& executable, const std::vector<std::string>& arguments);

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Precondition.hpp"
+#include "platform/runtime/Termination.hpp"
 #include "platform/runtime/Thread.hpp"
 
 namespace platform::runtime {
@@ -127,19 +128,17 @@ void MainExecutor::run() {
 }
 
 void MainExecutor::idle(std::unique_lock<std::mutex>& lock, bool timeMayPass) {
-    if (timers_.empty()) {
+    if (!timers_.empty() && clock_->isVirtual() && timeMayPass) {
+        static_cast<VirtualClock&>(*clock_).advanceUptimeTo(timers_.begin()->first.deadline);
+        return;
+    }
+    // A termination signal sent to this thread alone is passed on while the thread waits.
+    const Termination::OpenWhileWaiting open;
+    if (timers_.empty() || clock_->isVirtual()) {
         wake_.wait(lock);
         return;
     }
     const uint64_t deadline = timers_.begin()->first.deadline;
-    if (clock_->isVirtual()) {
-        if (timeMayPass) {
-            static_cast<VirtualClock&>(*clock_).advanceUptimeTo(deadline);
-        } else {
-            wake_.wait(lock);
-        }
-        return;
-    }
     const uint64_t current = now();
     if (deadline > current) {
         wake_.wait_for(lock, std::chrono::nanoseconds(deadline - current));

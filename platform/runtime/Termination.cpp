@@ -1,13 +1,16 @@
 #include "platform/runtime/Termination.hpp"
 
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
 #include <initializer_list>
 #include <mutex>
+#include <string>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -28,7 +31,8 @@ std::atomic<pid_t> takingThread{0};
 struct Hooks {
     std::mutex mutex;
     std::vector<std::function<void()>> list;
-    bool ran = false;
+    bool ran = false;              // the end has begun
+    std::condition_variable begun; // told when it does
 };
 
 Hooks& hooks() {
@@ -70,42 +74,89 @@ void endBySignal(int signal) {
 }
 
 // A handler installed over this one since (a crash restart's, say) answers the signal, as it
-// would were the signal not blocked: the last to install a handler owns the signal. False when
-// the signal is still this one's to take.
+// would were the signal not blocked: the last to install a handler owns the signal; and a
+// signal set to be ignored since is dropped, as the system drops it. False when the signal is
+// still this one's to take.
 bool handOver(siginfo_t& info) {
     struct sigaction now {};
     if (sigaction(info.si_signo, nullptr, &now) != 0) {
         return false;
     }
-    if (now.sa_flags & SA_SIGINFO) {
-        now.sa_sigaction(info.si_signo, &info, nullptr);
+    if (now.sa_handler == SIG_IGN) {
         return true;
     }
-    if (now.sa_handler == passOn || now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) {
+    if (now.sa_handler == passOn || now.sa_handler == SIG_DFL) {
         return false;
     }
-    now.sa_handler(info.si_signo);
+    if (now.sa_flags & SA_SIGINFO) {
+        now.sa_sigaction(info.si_signo, &info, nullptr);
+    } else {
+        now.sa_handler(info.si_signo);
+    }
     return true;
 }
 
-// The taking thread: the first signal goes to the main run loop; a second termination signal
-// ends the process at once. Every failed write to a closed pipe raises SIGPIPE again: only the
-// first counts.
+bool endHasBegun() {
+    const std::lock_guard lock(hooks().mutex);
+    return hooks().ran;
+}
+
+// Whether the main run loop begins the end within the grace period.
+bool loopBeginsTheEndInTime() {
+    const auto deadline = std::chrono::steady_clock::now() + Termination::graceForTheLoop;
+    if (StepHook<TerminationStep>::reach(TerminationStep::WaitForTheLoop) == ETIMEDOUT) {
+        return endHasBegun();
+    }
+    std::unique_lock lock(hooks().mutex);
+    return hooks().begun.wait_until(lock, deadline, [] { return hooks().ran; });
+}
+
+// The run loop is busy with something long: the end comes after it, and a later signal
+// cuts it short.
+void sayTheEndWaits() {
+    const std::string line = std::string(program_invocation_short_name) +
+                             ": busy; ending once the current command is done (another signal "
+                             "ends it at once, without saving)\n";
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+// A signal after the first: it waits for the end once that has begun, and ends the process at
+// once otherwise (the loop did not get to the first in time). Decided under the hooks' lock,
+// so that the end either runs whole or never begins.
+void takeLater(int signal) {
+    std::unique_lock lock(hooks().mutex);
+    if (!hooks().ran) {
+        endNowBy(signal);
+    }
+    lock.unlock();
+    StepHook<TerminationStep>::reach(TerminationStep::LeaveToTheEnd);
+}
+
+// The taking thread: the first signal goes to the main run loop, which it then gives the
+// grace period to get to it. Every failed write to a closed pipe raises SIGPIPE again: only
+// the first counts. A signal that comes once the end has begun another way (at a normal exit)
+// waits for it.
 void take(std::promise<pid_t> started) {
     const sigset_t signals = setOf(kSignals);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     started.set_value(::gettid());
-    bool ending = false;
+    bool handed = false;
     while (true) {
         siginfo_t info{};
         const int signal = sigwaitinfo(&signals, &info);
         if (signal < 0 || handOver(info)) {
             continue; // interrupted, or another handler's
         }
-        if (!std::exchange(ending, true)) {
-            MainExecutor::shared().post([signal] { endBySignal(signal); });
-        } else if (signal != SIGPIPE) {
-            endNowBy(signal);
+        if (handed || endHasBegun()) {
+            if (signal != SIGPIPE) {
+                takeLater(signal);
+            }
+            continue;
+        }
+        handed = true;
+        MainExecutor::shared().post([signal] { endBySignal(signal); });
+        if (!loopBeginsTheEndInTime()) {
+            sayTheEndWaits();
         }
     }
 }
@@ -151,6 +202,7 @@ void Termination::runEndHooks() {
         }
         list = hooks().list;
     }
+    hooks().begun.notify_all();
     for (const auto& hook : list) {
         hook();
     }
@@ -161,6 +213,18 @@ sigset_t Termination::withoutTakenSignals(sigset_t mask) {
         sigdelset(&mask, signal);
     }
     return mask;
+}
+
+Termination::OpenWhileWaiting::OpenWhileWaiting() {
+    pthread_sigmask(SIG_BLOCK, nullptr, &before_);
+    if (takingThread.load() != 0) {
+        const sigset_t blocked = setOf(kBlocked);
+        pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    }
+}
+
+Termination::OpenWhileWaiting::~OpenWhileWaiting() {
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 } // namespace platform::runtime

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 
 namespace platform::runtime {
+
+// The moments of the process's end where a test makes something happen, for a StepHook.
+enum class TerminationStep {
+    // On the thread that takes the signals, once it has handed a first signal to the main run
+    // loop, before it waits for the loop to begin the end: ETIMEDOUT has the grace period run
+    // out now.
+    WaitForTheLoop,
+    // On that thread, when it leaves a later signal to the end under way.
+    LeaveToTheEnd,
+};
 
 // How the process ends. End hooks run once: at a normal exit, or, after a termination signal
 // (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or a write to a closed pipe (SIGPIPE), on the main run
@@ -13,13 +24,23 @@ namespace platform::runtime {
 // The termination signals are blocked in the thread that installs, before it makes any other
 // thread, so every thread made after it blocks them too and none can hold a signal back, for
 // example in a call a sanitizer does not see. SIGPIPE stays open to the thread whose write
-// failed, as do the others to a thread made before the install or one that unblocked them:
-// a handler there passes the signal on to the taking thread. A second termination signal that
-// arrives before the run loop got to the first ends the process at once, so a stuck main
-// thread can still be stopped. A signal whose handler another installed since (a crash
-// restart's) goes to that handler, on the taking thread, as it would unblocked.
+// failed, as do the others to a thread made before the install or one that unblocked them,
+// and to the main thread while its run loop waits for work (so that a signal sent to that
+// thread alone is not held): a handler there passes the signal on to the taking thread.
+//
+// Once the end has begun (its hooks run), it finishes, and the process then ends by the signal
+// that began it: later signals wait for it. A later signal ends the process at once only while
+// the run loop has not got to the first one within `graceForTheLoop`, so that a stuck or busy
+// main thread can still be stopped; when that time runs out, one line on standard error says
+// so. A signal whose handler another installed since (a crash restart's) goes to that
+// handler, on the taking thread, as it would unblocked; one set to be ignored since is
+// dropped.
 class Termination {
 public:
+    // How long the run loop has to get to a first signal before a later one ends the process
+    // at once.
+    static constexpr std::chrono::milliseconds graceForTheLoop{1500};
+
     // Takes the signals; idempotent. Called before the process makes any thread.
     static void install();
     // Adds work for the end of the process, run in the order added, on the main thread.
@@ -29,6 +50,19 @@ public:
     // The mask less the signals taken here: what a program this process starts begins with,
     // so that they reach it as they reach any program.
     static sigset_t withoutTakenSignals(sigset_t mask);
+
+    // For the span of a wait: the termination signals open to the calling thread, so that one
+    // sent to it alone reaches it and is passed on. Only around a wait that a sanitizer sees.
+    class OpenWhileWaiting {
+    public:
+        OpenWhileWaiting();
+        ~OpenWhileWaiting();
+        OpenWhileWaiting(const OpenWhileWaiting&) = delete;
+        OpenWhileWaiting& operator=(const OpenWhileWaiting&) = delete;
+
+    private:
+        sigset_t before_;
+    };
 };
 
 } // namespace platform::runtime

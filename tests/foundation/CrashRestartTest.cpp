@@ -1,18 +1,54 @@
 #include "foundation/CrashRestart.hpp"
 
+#include "foundation/Execv.hpp"
 #include "platform/runtime/Termination.hpp"
+#include "tests/platform/runtime/SignalStatus.hpp"
 
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kelvara {
 namespace {
+
+// Set in a process that starts this test binary anew to see what it starts with.
+constexpr const char* kReportTheMask = "NOCTAVO_TEST_REPORT_SIGNAL_MASK";
+
+// The signals a program must be able to end or crash by from its start.
+constexpr std::pair<int, const char*> kEndingSignals[] = {
+    {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},
+    {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"}, {SIGSEGV, "SIGSEGV"}};
+
+// This binary started anew with kReportTheMask set says which of those it starts with blocked,
+// on standard error, and ends before anything of its own runs: a program that does not touch
+// its mask as it starts, as a shell may.
+[[maybe_unused]] const bool reportedTheMask = [] {
+    if (!std::getenv(kReportTheMask)) {
+        return false;
+    }
+    std::stringstream status;
+    status << std::ifstream("/proc/self/status").rdbuf();
+    const auto blocked = platform::runtime::testing::signalSet(status.str(), "SigBlk");
+    std::string names;
+    for (const auto& [signal, name] : kEndingSignals) {
+        if (!blocked || platform::runtime::testing::holds(*blocked, signal)) {
+            names += std::string(" ") + name;
+        }
+    }
+    std::fprintf(stderr, "started with blocked:%s\n", names.empty() ? " none" : names.c_str());
+    std::_Exit(0);
+}();
 
 const double now = 1765700000.25;
 
@@ -135,19 +171,39 @@ TEST(CrashRestart, AMalformedCommandLineEndsWithStatus1) {
     EXPECT_EQ(outcome.output, "");
 }
 
-// The crash restart answers a hang-up (SIGHUP) even where one thread takes the termination
-// signals and every other blocks them: the handler installed last owns the signal.
-TEST(CrashRestartDeathTest, AHangUpRelaunchesWhereTerminationSignalsAreTaken) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            platform::runtime::Termination::install();
-            restartOnCrash("/bin/true", {"app"});
-            ::kill(::getpid(), SIGHUP);
-            std::this_thread::sleep_for(std::chrono::seconds(20));
-            std::_Exit(3); // never relaunched
-        },
-        ::testing::ExitedWithCode(0), "");
+// The relaunched program, and one started through execv, begin with no ending signal blocked,
+// however the process that starts them blocks its own: a crash on the main thread (which
+// blocks the termination signals) and a hang-up that the thread taking them hands to the crash
+// restart (where they are blocked too: the handler installed last owns the signal).
+TEST(CrashRestartDeathTest, ANewProgramStartsWithNoEndingSignalBlocked) {
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } cases[] = {
+        {"a crash",
+         [] {
+             restartOnCrash("/proc/self/exe", {"app"});
+             raise(SIGSEGV);
+         }},
+        {"a hang-up taken for the process's end",
+         [] {
+             restartOnCrash("/proc/self/exe", {"app"});
+             ::kill(::getpid(), SIGHUP);
+             std::this_thread::sleep_for(std::chrono::seconds(20));
+         }},
+        {"execv", [] { kelvara::execv("/proc/self/exe", {}); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                platform::runtime::Termination::install();
+                ::setenv(kReportTheMask, "1", 1);
+                c.start();
+                std::_Exit(3); // never started
+            },
+            ::testing::ExitedWithCode(0), "started with blocked: none")
+            << c.name;
+    }
 }
 
 } // namespace

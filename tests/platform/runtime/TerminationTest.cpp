@@ -1,17 +1,23 @@
 #include "platform/runtime/Termination.hpp"
 
 #include "platform/runtime/ExecutorDriver.hpp"
+#include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/platform/runtime/SignalStatus.hpp"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -136,6 +142,122 @@ TEST(TerminationDeathTest, ASignalIsTakenWhileEveryOtherThreadWaitsUnseen) {
             ::testing::KilledBySignal(c.signal), "ended on the main thread, no waiter woken")
             << "signal " << c.signal;
     }
+}
+
+// Opened once by one thread; another waits for it, at most long enough for a test to fail
+// rather than hang when it is never opened.
+class Gate {
+public:
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex_);
+        opened_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// SIGTERM, then SIGHUP (closing the terminal, say): the second signal comes while the end
+// runs, or before the main loop got to the first, while a job holds the loop. Once the end
+// has begun, it finishes, and the process ends by the first signal; the second ends it at
+// once only when the loop had not got to the first within the grace period, which then says
+// so on standard error.
+TEST(TerminationDeathTest, ASecondSignalWaitsForTheEndUnlessTheLoopIsStuck) {
+    enum class Second { DuringTheEnd, BeforeTheLoopGotTheFirst };
+    const struct {
+        const char* name;
+        Second comes;
+        bool graceRunsOut;
+        int endsBy;
+        const char* says;
+    } cases[] = {
+        {"during the end", Second::DuringTheEnd, false, SIGTERM, "end begun; whole"},
+        {"before the loop got to the first", Second::BeforeTheLoopGotTheFirst, false, SIGTERM,
+         "end begun; whole"},
+        {"the loop stuck past the grace period", Second::BeforeTheLoopGotTheFirst, true, SIGHUP,
+         "busy; ending once the current command is done"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                Gate loopFree;
+                Gate endBegun;
+                Gate secondLeftToTheEnd;
+                Termination::onEnd([&] {
+                    std::fputs("end begun;", stderr);
+                    endBegun.open();
+                    if (c.comes == Second::DuringTheEnd) {
+                        ::kill(::getpid(), SIGHUP);
+                    }
+                    secondLeftToTheEnd.pass();
+                    std::fputs(" whole\n", stderr);
+                });
+                const StepHook<TerminationStep> hook([&](TerminationStep step) {
+                    if (step == TerminationStep::LeaveToTheEnd) {
+                        secondLeftToTheEnd.open();
+                        loopFree.open();
+                        return 0;
+                    }
+                    if (c.comes == Second::BeforeTheLoopGotTheFirst) {
+                        ::kill(::getpid(), SIGHUP);
+                    }
+                    if (c.graceRunsOut) {
+                        return ETIMEDOUT;
+                    }
+                    loopFree.open();
+                    endBegun.pass();
+                    return 0;
+                });
+                MainExecutor::shared().post([&] { loopFree.pass(); });
+                ::kill(::getpid(), SIGTERM);
+                ExecutorDriver::shared().runUntil([] { return false; }, std::chrono::seconds(20));
+            },
+            ::testing::KilledBySignal(c.endsBy), c.says)
+            << c.name;
+    }
+}
+
+// A termination signal set to be ignored after the install is dropped: the process goes on
+// until the next one, which ends it through the main loop.
+TEST(TerminationDeathTest, ASignalIgnoredSinceTheInstallIsDropped) {
+    EXPECT_EXIT(
+        {
+            Termination::onEnd([] { std::fputs("ended through the main loop\n", stderr); });
+            std::signal(SIGINT, SIG_IGN);
+            ::kill(::getpid(), SIGINT);
+            ::kill(::getpid(), SIGTERM);
+            ExecutorDriver::shared().runUntil([] { return false; }, std::chrono::seconds(20));
+        },
+        ::testing::KilledBySignal(SIGTERM), "ended through the main loop");
+}
+
+// A signal sent to the main thread alone (tgkill), which blocks it, is not held there: its run
+// loop passes it on while it waits, and the process ends through the loop by that signal.
+TEST(TerminationDeathTest, ASignalSentToTheMainThreadAloneIsPassedOn) {
+    EXPECT_EXIT(
+        {
+            Termination::onEnd([] {
+                std::fputs(isMainThread() ? "ended on the main thread\n" : "ended elsewhere\n",
+                           stderr);
+            });
+            ::syscall(SYS_tgkill, ::getpid(), ::gettid(), SIGTERM);
+            std::thread([] { // should the signal be held after all
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+                MainExecutor::shared().stop();
+            })
+                .detach();
+            MainExecutor::shared().run();
+        },
+        ::testing::KilledBySignal(SIGTERM), "ended on the main thread");
 }
 
 } // namespace
