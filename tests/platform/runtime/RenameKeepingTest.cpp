@@ -41,20 +41,14 @@ std::string itemAt(const fs::path& path) {
     return "file:" + text.str();
 }
 
-// A folder of the test's own, on a file system with keeping and exchanging renames, or
-// answering as one without them (NFS), where renames go another way.
-class RenameKeepingTest : public ::testing::TestWithParam<bool> {
+// A folder of the test's own, where items of each kind are made.
+class RenameFolderTest : public ::testing::Test {
 protected:
     fs::path folder = fs::temp_directory_path() / ("rename-keeping-" + std::to_string(::getpid()));
-    std::optional<StepHook<RenameStep>> without;
 
     void SetUp() override {
         fs::remove_all(folder);
         fs::create_directory(folder);
-        if (GetParam()) {
-            without.emplace(
-                [](RenameStep step) { return step == RenameStep::takenAside ? 0 : EINVAL; });
-        }
     }
     void TearDown() override { fs::remove_all(folder); }
     void make(const std::string& what, const std::string& name) {
@@ -68,6 +62,21 @@ protected:
             fs::create_directory(path);
         } else if (what == "link") {
             fs::create_symlink("elsewhere", path);
+        }
+    }
+};
+
+// The same on a file system with keeping and exchanging renames, or answering as one without
+// them (NFS), where renames go another way.
+class RenameKeepingTest : public RenameFolderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::optional<StepHook<RenameStep>> without;
+
+    void SetUp() override {
+        RenameFolderTest::SetUp();
+        if (GetParam()) {
+            without.emplace(
+                [](RenameStep step) { return step == RenameStep::takenAside ? 0 : EINVAL; });
         }
     }
 };
@@ -111,16 +120,12 @@ TEST_P(RenameKeepingTest, AKeepingRenameMovesOnlyToAFreeName) {
     }
 }
 
-// A keeping rename that goes another way takes its item aside; when something takes the item's
-// name meanwhile and something stands at the target, the item can go neither way: it stays
-// aside, whole, and the answer says where.
-TEST_P(RenameKeepingTest, AnItemThatCanGoNeitherWayIsKeptWhereTheAnswerSays) {
-    if (!GetParam()) {
-        GTEST_SKIP() << "a keeping rename of the system's own never takes its item aside";
-    }
+// A keeping rename that goes another way (the file system has none of its own) takes its item
+// aside; when something takes the item's name meanwhile and something stands at the target, the
+// item can go neither way: it stays aside, whole, and the answer says where.
+TEST_F(RenameFolderTest, AnItemThatCanGoNeitherWayIsKeptWhereTheAnswerSays) {
     make("file", "from");
     make("file", "to");
-    without.reset();
     const StepHook<RenameStep> hook([&](RenameStep step) {
         if (step == RenameStep::takenAside) {
             std::ofstream(folder / "from") << "another";
