@@ -1,6 +1,7 @@
 #include "platform/defaults/FolderLock.hpp"
 
 #include "platform/defaults/StoreLog.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,9 +32,10 @@ FolderLock::FolderLock(const std::string& folder)
         }
         if (Clock::now() >= giveUp) {
             logStoreError("another program has held the settings folder " + folder + " for " +
-                          std::to_string(patience.count()) + " ms; saving without waiting");
+                          std::to_string(patience.count()) + " ms; going on without the lock");
             return;
         }
+        runtime::StepHook<Step>::reach(Step::busy);
         std::this_thread::sleep_for(kRetryEvery);
     }
 }
