@@ -30,7 +30,7 @@ FolderLock::FolderLock(const std::string& folder)
         if (errno != EWOULDBLOCK && errno != EINTR) {
             break; // a file system without locks
         }
-        if (Clock::now() >= giveUp) {
+        if (Clock::now() >= giveUp && runtime::StepHook<Step>::reach(Step::givingUp) == 0) {
             logStoreError("another program has held the settings folder " + folder + " for " +
                           std::to_string(patience.count()) + " ms; going on without the lock");
             return;

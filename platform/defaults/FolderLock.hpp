@@ -15,8 +15,11 @@ namespace platform::defaults {
 class FolderLock {
 public:
     static constexpr std::chrono::milliseconds patience{2000};
-    // The moment a test watches (`runtime::StepHook`): another holds the lock, this one waits.
-    enum class Step { busy };
+    // The moments a test watches (`runtime::StepHook`).
+    enum class Step {
+        busy,     // another holds the lock: this one waits and tries again
+        givingUp, // it waited `patience` in vain; an error number and it waits on
+    };
 
     explicit FolderLock(const std::string& folder);
     FolderLock(const FolderLock&) = delete;

@@ -439,7 +439,10 @@ TEST_F(DomainFileTest, ALoadMovesAFileAsideUnderTheLockSavesTake) {
         changed.notify_all();
     };
     std::thread other;
-    const StepHook<FolderLock::Step> watch([&](FolderLock::Step) {
+    const StepHook<FolderLock::Step> watch([&](FolderLock::Step step) {
+        if (step == FolderLock::Step::givingUp) {
+            return EAGAIN; // however long the load takes on a loaded machine
+        }
         tell(waiting);
         return 0;
     });

@@ -1,3 +1,4 @@
+#include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
@@ -87,8 +88,11 @@ TEST_F(SharedFolderTest, NeitherProgramsSaveUndoesTheOthersChanges) {
 }
 
 // Both programs save at once, over and over: the read and the write of each save go under one
-// lock, so no save writes over another it did not read.
+// lock, so no save writes over another it did not read. Here each waits for the lock however
+// long the other's save takes on a loaded machine, rather than giving up after its patience.
 TEST_F(SharedFolderTest, SavesAtTheSameTimeLoseNothing) {
+    const platform::runtime::StepHook<FolderLock::Step> patient(
+        [](FolderLock::Step step) { return step == FolderLock::Step::givingUp ? EAGAIN : 0; });
     constexpr int changes = 100;
     auto writeMany = [](const std::string& name) {
         return [name](UserDefaults& store) {
