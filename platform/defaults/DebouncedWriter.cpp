@@ -1,5 +1,7 @@
 #include "platform/defaults/DebouncedWriter.hpp"
 
+#include "platform/runtime/StepHook.hpp"
+
 namespace platform::defaults {
 
 DebouncedWriter::DebouncedWriter(std::function<void()> save, Clock::duration quiet,
@@ -56,7 +58,9 @@ void DebouncedWriter::run() {
         }
         pending_ = false;
         lock.unlock();
-        save_();
+        if (runtime::StepHook<Step>::reach(Step::saving) == 0) {
+            save_();
+        }
         lock.lock();
     }
 }

@@ -16,6 +16,9 @@ namespace platform::defaults {
 class DebouncedWriter {
 public:
     using Clock = std::chrono::steady_clock;
+    // The moment a test holds the saves at (`runtime::StepHook`): a burst has settled and its
+    // save is about to run; an error number and the save does not run, as one that failed.
+    enum class Step { saving };
 
     DebouncedWriter(std::function<void()> save, Clock::duration quiet, Clock::duration longest);
     ~DebouncedWriter();

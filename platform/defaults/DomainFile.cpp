@@ -10,17 +10,21 @@
 #include "platform/runtime/MadeBeside.hpp"
 #include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/ReplacingFile.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace platform::defaults {
 
 using runtime::errorText;
+using Hook = runtime::StepHook<DomainFile::Step>;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,6 +32,10 @@ namespace {
 constexpr int maxLinks = 40;
 // Reads of a file that keeps changing as it is found bad, before it is given up for now.
 constexpr int maxReads = 3;
+// How long a file that does not parse is left before it is read again: long enough for another
+// program that is rewriting it in place to finish, short enough to go unnoticed. Only such a
+// file waits: a read that parses, every start and save of a sound file, goes on at once.
+constexpr auto secondReadAfter = 50ms;
 
 // The folder the path names a file in.
 std::string folderOf(const std::filesystem::path& path) {
@@ -70,16 +78,44 @@ std::optional<std::filesystem::path> saveTarget(const std::filesystem::path& pat
     return std::nullopt;
 }
 
-} // namespace
-
-std::function<void()>& DomainFile::beforeMovingAside() {
-    static std::function<void()> hook;
-    return hook;
+// The file at the end of the links that start at the item; empty when the item is no link.
+std::string linkedFileOf(const std::filesystem::path& item) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(item, error))) {
+        return {};
+    }
+    std::string ignored;
+    const auto end = saveTarget(item, &ignored);
+    return end ? end->lexically_normal().string() : std::string();
 }
 
+// The locks every save takes while it reads the file and writes it again: on the folder of the
+// file at the end of the links, then on the link's own folder where that is another one, as a
+// file found bad is moved aside from there and the whole copy written in its place.
+struct FolderLocks {
+    FolderLocks(const std::filesystem::path& path, const std::filesystem::path& target)
+        : file(folderOf(target)) {
+        std::error_code error;
+        if (path != target &&
+            !std::filesystem::equivalent(folderOf(path), folderOf(target), error)) {
+            link.emplace(folderOf(path));
+        }
+    }
+    FolderLock file;
+    std::optional<FolderLock> link;
+};
+
+} // namespace
+
+// Under the saves' locks: a save that came while a file found bad lies aside, on its way back as
+// it changed meanwhile, would find no file, write its changes alone in its place and strand the
+// settings aside.
 DomainFile::Contents DomainFile::load() const {
+    std::string ignored;
+    const auto target = saveTarget(path_, &ignored);
+    const FolderLocks locks(path_, target.value_or(path_));
     // What saves cut short by a crash left beside the file; a save in flight stays.
-    if (std::string ignored; const auto target = saveTarget(path_, &ignored)) {
+    if (target) {
         runtime::clearAbandoned(folderOf(*target), target->filename().string());
     }
     auto reading = read();
@@ -95,40 +131,27 @@ DomainFile::Reading DomainFile::read() const {
             return std::move(*reading);
         }
     }
-    logStoreError("the settings file " + path_.string() +
-                  " changes each time it is read; it is left as it is and changes are kept in "
-                  "memory");
-    return {{{}, Status::Unreadable}, {}, {}};
+    return leftAsItIs("changes each time it is read");
 }
 
 std::optional<DomainFile::Reading> DomainFile::readOnce() const {
-    // Only a regular file is settings, opened without waiting: a FIFO, a device or a folder in
-    // its place (or at the end of its link) could block the start for good or never end.
-    const auto file = runtime::openRegularFile(AT_FDCWD, path_.string(), runtime::Links::followed);
-    if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
-        return Reading{};
-    }
-    const Reading unreadable{{{}, Status::Unreadable}, {}, {}};
-    if (!file && errno == EINVAL) {
-        logStoreError("the settings file " + path_.string() +
-                      " is not a regular file; it is left as it is and changes are kept in memory");
-        return unreadable;
-    }
-    // Taken before the text, so that a change from here on shows when the file is moved aside.
-    const auto seen = file ? runtime::ItemState::ofOpen(file.get()) : std::nullopt;
-    auto text = seen ? runtime::readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
-    if (!text) {
-        logStoreError("cannot read the settings file " + path_.string() + ": " + errorText(errno) +
-                      "; it is left as it is and changes are kept in memory");
-        return unreadable;
-    }
     Reading reading;
-    if (auto parsed = readDomainText(*text, &reading.problem)) {
-        reportDropped(path_.string(), parsed->dropped);
-        reading.contents = {std::move(parsed->values), Status::Loaded};
+    const auto first = look(reading);
+    if (!first || parse(first->text, reading)) {
         return reading;
     }
-    switch (moveAside(*seen, reading.aside)) {
+    // Another program that rewrites the file in place leaves it empty or cut short for a
+    // moment: it is judged bad only when a second read finds it so, and as it was.
+    std::this_thread::sleep_for(secondReadAfter);
+    Hook::reach(Step::foundBad);
+    const auto second = look(reading);
+    if (!second || parse(second->text, reading)) {
+        return reading;
+    }
+    if (second->state != first->state) {
+        return std::nullopt; // still being written
+    }
+    switch (moveAside(second->state, reading)) {
     case Aside::moved:
         reading.contents.status = Status::MovedAside;
         return reading;
@@ -137,12 +160,50 @@ std::optional<DomainFile::Reading> DomainFile::readOnce() const {
     case Aside::stays:
         break;
     }
-    logStoreError("the settings file " + path_.string() + " does not parse (" + reading.problem +
-                  ") and cannot be moved aside: " + errorText(errno) + "; it is left as it is");
-    return unreadable;
+    return leftAsItIs("does not parse (" + reading.problem +
+                      ") and cannot be moved aside: " + errorText(errno));
 }
 
-bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) const {
+std::optional<DomainFile::Look> DomainFile::look(Reading& instead) const {
+    // Only a regular file is settings, opened without waiting: a FIFO, a device or a folder in
+    // its place (or at the end of its link) could block the start for good or never end.
+    const auto file = runtime::openRegularFile(AT_FDCWD, path_.string(), runtime::Links::followed);
+    if (!file && (errno == ENOENT || errno == ENOTDIR)) { // no such file
+        instead = Reading{};
+        return std::nullopt;
+    }
+    if (!file && errno == EINVAL) {
+        instead = leftAsItIs("is not a regular file");
+        return std::nullopt;
+    }
+    // Taken before the text, so that a change from here on shows at the next look.
+    auto state = file ? runtime::ItemState::ofOpen(file.get()) : std::nullopt;
+    auto text = state ? runtime::readAll(file.get(), StoreLimits::maxFileBytes) : std::nullopt;
+    if (!text) {
+        instead = leftAsItIs("cannot be read: " + errorText(errno));
+        return std::nullopt;
+    }
+    return Look{std::move(*state), std::move(*text)};
+}
+
+bool DomainFile::parse(const std::string& text, Reading& reading) const {
+    auto parsed = readDomainText(text, &reading.problem);
+    if (!parsed) {
+        return false;
+    }
+    reportDropped(path_.string(), parsed->dropped);
+    reading.contents = {std::move(parsed->values), Status::Loaded};
+    return true;
+}
+
+// A file that is there and is not read as settings: said, and never saved over.
+DomainFile::Reading DomainFile::leftAsItIs(const std::string& what) const {
+    logStoreError("the settings file " + path_.string() + " " + what +
+                  "; it is left as it is and changes are kept in memory");
+    return {{{}, Status::Unreadable}, {}, {}, {}};
+}
+
+bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
     std::string problem;
     const auto target = saveTarget(path_, &problem);
     if (!target) {
@@ -154,7 +215,7 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) const {
         logStoreError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
-    const FolderLock lock(folderOf(*target));
+    const FolderLocks locks(path_, *target);
     auto reading = read(); // as the file stands now, another program's changes included
     auto& contents = reading.contents;
     if (contents.status == Status::Unreadable) {
@@ -163,23 +224,28 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) const {
         return false;
     }
     if (contents.status == Status::MovedAside) {
-        return saveInPlaceOf(reading, *target, held);
+        return saveInPlaceOf(reading, held);
     }
     patch.applyTo(contents.values);
-    return write(*target, contents.values);
+    if (wholeCopyOwed_) {
+        // Over what stands there now: nothing, or what another program saved since.
+        for (auto& [key, value] : held()) {
+            contents.values.insert_or_assign(key, std::move(value));
+        }
+    }
+    if (!write(*target, contents.values)) {
+        return false;
+    }
+    wholeCopyOwed_ = false;
+    return true;
 }
 
 // Nothing of the file's is left to write the changes over: the program's whole copy goes where
-// the file stood, or where its link stood, as the file at the link's end is the bad one (and
-// the link's own folder is then locked too).
-bool DomainFile::saveInPlaceOf(const Reading& reading, const std::filesystem::path& target,
-                               const HeldValues& held) const {
-    std::optional<FolderLock> linkFolderLock;
-    std::error_code error;
-    if (!std::filesystem::equivalent(folderOf(path_), folderOf(target), error)) {
-        linkFolderLock.emplace(folderOf(path_));
-    }
+// the file stood, or where its link stood, as the file at the link's end is the bad one. Until
+// it lands, every save owes it.
+bool DomainFile::saveInPlaceOf(const Reading& reading, const HeldValues& held) {
     const bool written = write(path_, held());
+    wholeCopyOwed_ = !written;
     logStoreError(movedAsideLine(reading) +
                   (written ? " and this program's settings written in its place" : ""));
     return written;
@@ -192,8 +258,9 @@ bool DomainFile::write(const std::filesystem::path& into,
         logStoreError("cannot save " + path_.string() + ": a value cannot be written as text");
         return false;
     }
-    if (!runtime::replaceFile(into.string(), *text, runtime::Durability::synced)) {
-        logStoreError("cannot save " + into.string() + ": " + errorText(errno));
+    const int failed = Hook::reach(Step::writing);
+    if (failed != 0 || !runtime::replaceFile(into.string(), *text, runtime::Durability::synced)) {
+        logStoreError("cannot save " + into.string() + ": " + errorText(failed ? failed : errno));
         return false;
     }
     return true;
@@ -202,17 +269,18 @@ bool DomainFile::write(const std::filesystem::path& into,
 // Takes the file found bad off its path in one step, under a name that keeps every earlier one,
 // then checks that what moved is the file that was read, unchanged: a hand edit or another
 // program may have put another file there since. One that is not goes back.
-DomainFile::Aside DomainFile::moveAside(const runtime::ItemState& seen, std::string& aside) const {
-    if (const auto& hook = beforeMovingAside()) {
-        hook();
-    }
+DomainFile::Aside DomainFile::moveAside(const runtime::ItemState& seen, Reading& reading) const {
+    Hook::reach(Step::movingAside);
     const std::string base = path_.string() + ".bad";
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        const auto aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (runtime::renameKeeping(AT_FDCWD, path_.string(), AT_FDCWD, aside)) {
+            Hook::reach(Step::movedAside);
             // The file at the end of a link moved aside, as it was read.
             const auto moved = runtime::openRegularFile(AT_FDCWD, aside, runtime::Links::followed);
             if (moved && runtime::ItemState::ofOpen(moved.get()) == seen) {
+                reading.aside = aside;
+                reading.linkedFile = linkedFileOf(aside);
                 return Aside::moved;
             }
             putBack(aside);
@@ -237,8 +305,12 @@ void DomainFile::putBack(const std::string& aside) const {
 }
 
 std::string DomainFile::movedAsideLine(const Reading& reading) const {
-    return "the settings file " + path_.string() + " does not parse (" + reading.problem +
-           "); moved to " + reading.aside;
+    const auto moved = reading.linkedFile.empty()
+                           ? "moved to " + reading.aside
+                           : "the link moved to " + reading.aside + " (it leads to " +
+                                 reading.linkedFile + ", which stays as it is)";
+    return "the settings file " + path_.string() + " does not parse (" + reading.problem + "); " +
+           moved;
 }
 
 } // namespace platform::defaults

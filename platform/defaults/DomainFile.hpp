@@ -23,12 +23,17 @@ namespace platform::defaults {
 // symbolic link is written through to the file at the end of its links (the links stay), which
 // the first save makes when it is missing.
 //
-// A file that does not parse is moved aside under a name that keeps every earlier one (a link
-// is moved, the file at its end stays), provided it is still the file that was read: one put
-// in its place meanwhile is read in turn. At a load the domain then starts empty; at a save the
-// program's whole copy of the domain goes where it stood. A file that cannot be read (no
-// permission, no descriptors, an I/O error) is left where it is and reported as unreadable; no
-// save writes over it while it stays so.
+// A file that does not parse is read once more a moment later, as another program that rewrites
+// it in place (empties it, then writes it, as a shell's `>` does) leaves it so for that moment.
+// Only one that still fails and has not changed between the reads is moved aside, under a name
+// that keeps every earlier one (a link is moved, the file at its end stays), and only while it
+// is still the file that was read: one put in its place meanwhile is read in turn. A load does
+// this under the same lock as a save, so no save finds the place empty while a file that
+// changed meanwhile is aside on its way back. At a load the domain then starts empty; at a save
+// the program's whole copy of the domain goes where it stood, and a save that fails to write it
+// leaves it owed: the next one writes it over whatever stands there by then. A file that cannot
+// be read (no permission, no descriptors, an I/O error) is left where it is and reported as
+// unreadable; no save writes over it while it stays so.
 class DomainFile {
 public:
     enum class Status { Missing, Loaded, MovedAside, Unreadable };
@@ -38,26 +43,37 @@ public:
     };
     // Every value the program holds for the domain: what it last read, with its changes since.
     using HeldValues = std::function<PlistValue::Dictionary()>;
+    // The moments of a read and a save where a test makes another program act
+    // (`runtime::StepHook`).
+    enum class Step {
+        foundBad,    // the file read does not parse; it is read once more after this
+        movingAside, // it still does not parse, unchanged, and is about to be moved aside
+        movedAside,  // it lies aside, not yet checked against the file read nor put back
+        writing,     // a replacing write is about to start; an error number fails it
+    };
 
     explicit DomainFile(std::filesystem::path path) : path_(std::move(path)) {}
 
     Contents load() const;
     // Writes the patch over the file as it stands, or `held` in the place of a file that no
     // longer parses. False when the changes are not on disk (the file could not be read, say);
-    // the reason is logged with the system's error.
-    bool save(const DomainPatch& patch, const HeldValues& held) const;
+    // the reason is logged with the system's error. Saves of one file run one at a time.
+    bool save(const DomainPatch& patch, const HeldValues& held);
     const std::filesystem::path& path() const { return path_; }
 
-    // Runs when a read has found that the file does not parse, before the file is moved aside:
-    // a test changes the file at that moment here. Empty otherwise.
-    static std::function<void()>& beforeMovingAside();
-
 private:
-    // What a read found; of a file moved aside, why it does not parse and where it went.
+    // What a read found; of a file moved aside, why it does not parse, where it went and, when
+    // it is a link, the file at the end of its links.
     struct Reading {
         Contents contents;
         std::string problem;
         std::string aside;
+        std::string linkedFile;
+    };
+    // A file as one read saw it: its state, taken before its text.
+    struct Look {
+        runtime::ItemState state;
+        std::string text;
     };
     enum class Aside {
         moved,   // the file that was read is aside
@@ -68,14 +84,19 @@ private:
     Reading read() const;
     // Nothing when the file changed while it was found bad: it is to be read again.
     std::optional<Reading> readOnce() const;
-    Aside moveAside(const runtime::ItemState& seen, std::string& aside) const;
+    // The file's text, or, when there is none to parse, what the read comes to in `instead`.
+    std::optional<Look> look(Reading& instead) const;
+    bool parse(const std::string& text, Reading& reading) const;
+    Reading leftAsItIs(const std::string& what) const;
+    Aside moveAside(const runtime::ItemState& seen, Reading& reading) const;
     void putBack(const std::string& aside) const;
     std::string movedAsideLine(const Reading& reading) const;
-    bool saveInPlaceOf(const Reading& reading, const std::filesystem::path& target,
-                       const HeldValues& held) const;
+    bool saveInPlaceOf(const Reading& reading, const HeldValues& held);
     bool write(const std::filesystem::path& into, const PlistValue::Dictionary& values) const;
 
     std::filesystem::path path_;
+    // The whole copy a save failed to write where a file found bad stood.
+    bool wholeCopyOwed_ = false;
 };
 
 } // namespace platform::defaults

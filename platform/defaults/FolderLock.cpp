@@ -1,6 +1,7 @@
 #include "platform/defaults/FolderLock.hpp"
 
 #include "platform/defaults/StoreLog.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,11 +30,12 @@ FolderLock::FolderLock(const std::string& folder)
         if (errno != EWOULDBLOCK && errno != EINTR) {
             break; // a file system without locks
         }
-        if (Clock::now() >= giveUp) {
+        if (Clock::now() >= giveUp && runtime::StepHook<Step>::reach(Step::givingUp) == 0) {
             logStoreError("another program has held the settings folder " + folder + " for " +
-                          std::to_string(patience.count()) + " ms; saving without waiting");
+                          std::to_string(patience.count()) + " ms; going on without the lock");
             return;
         }
+        runtime::StepHook<Step>::reach(Step::busy);
         std::this_thread::sleep_for(kRetryEvery);
     }
 }

@@ -298,16 +298,21 @@ bool UserDefaults::synchronize() {
 // The patch is taken under the lock; the file is read, patched and written outside it. Only a
 // file gone bad costs a copy of the domain's values, taken when the save finds it so.
 bool UserDefaults::save(DomainState& domain) {
-    DomainChanges saving;
-    DomainPatch patch;
+    bool unreadable = false;
     {
         std::lock_guard lock(mutex_);
         if (domain.changes.empty()) {
             return true;
         }
-        if (domain.unreadable && !retryRead(domain)) {
-            return false;
-        }
+        unreadable = domain.unreadable;
+    }
+    if (unreadable && !retryRead(domain)) {
+        return false;
+    }
+    DomainChanges saving;
+    DomainPatch patch;
+    {
+        std::lock_guard lock(mutex_);
         patch = domain.changes.patch(domain.values);
         saving = std::exchange(domain.changes, {});
     }
@@ -324,7 +329,8 @@ bool UserDefaults::save(DomainState& domain) {
 }
 
 // A file that could not be read at start is read again before the first save over it; its
-// values are kept under the ones written since.
+// values are kept under the ones written since. It is read outside the lock, so that no writer
+// waits for the disk (nor for another program's save).
 bool UserDefaults::retryRead(DomainState& domain) {
     auto contents = domain.file.load();
     if (contents.status == DomainFile::Status::Unreadable) {
@@ -332,9 +338,9 @@ bool UserDefaults::retryRead(DomainState& domain) {
                       ": it could not be read, and saving would lose it");
         return false;
     }
-    contents.values.merge(domain.values);
+    std::lock_guard lock(mutex_);
     for (auto& [key, value] : domain.values) {
-        contents.values[key] = std::move(value);
+        contents.values.insert_or_assign(key, std::move(value));
     }
     domain.values = std::move(contents.values);
     domain.unreadable = false;

@@ -132,7 +132,7 @@ private:
                bool notify);
     reactive::SubscriberList<Change> subscribersOf(const std::string& key);
     bool save(DomainState& domain);      // caller holds saveMutex_
-    bool retryRead(DomainState& domain); // caller holds mutex_
+    bool retryRead(DomainState& domain); // caller holds saveMutex_
 
     std::mutex saveMutex_; // one save at a time, so an older snapshot never lands last
     mutable std::mutex mutex_;

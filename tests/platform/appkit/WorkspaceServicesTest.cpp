@@ -2,7 +2,7 @@
 #include "platform/appkit/URLOpening.hpp"
 #include "platform/defaults/DomainFile.hpp"
 #include "platform/defaults/UserDefaults.hpp"
-#include "platform/log/SystemLog.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ TEST(URLOpener, RecordsAndLogsEachURLItOpens) {
     const auto opened = URLOpener::opened();
     ASSERT_EQ(opened.size(), before + 1);
     EXPECT_EQ(opened.back(), "https://example.org/$(touch%20x);rm");
-    const auto entries = log::SystemLog::shared().captured();
-    ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.back().text, "open URL https://example.org/$(touch%20x);rm");
+    const auto logged = testsupport::loggedTexts();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "open URL https://example.org/$(touch%20x);rm");
 }
 
 TEST(LoginItems, TheFlagIsSavedBesideTheSettings) {

@@ -5,36 +5,55 @@
 #include <thread>
 
 using platform::defaults::DebouncedWriter;
+using Clock = DebouncedWriter::Clock;
 using namespace std::chrono_literals;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-        std::this_thread::sleep_for(10ms);
+// The writer's thread saves in its own time: a test waits for it however long that takes.
+void waitFor(const std::function<bool()>& done) {
+    while (!done()) {
+        std::this_thread::sleep_for(1ms);
     }
-    return done();
 }
 
+// Changes that come closer together than the quiet time cost one save. A loaded machine may
+// hold the test between two changes for longer than that, and the writer may then save there:
+// each such pause is counted, so that only saves the burst itself does not explain fail.
 TEST(DebouncedWriter, ABurstOfChangesCostsOneSave) {
+    constexpr auto quiet = 50ms;
     std::atomic<int> saves{0};
-    DebouncedWriter writer([&] { ++saves; }, 50ms, 10s);
-    for (int i = 0; i < 1000; ++i) {
+    DebouncedWriter writer([&] { ++saves; }, quiet, 1h);
+    int pauses = 0;
+    auto previous = Clock::now();
+    writer.changed();
+    for (int i = 1; i < 1000; ++i) {
+        const auto start = Clock::now();
         writer.changed();
+        // The time between this change and the one before is at most this.
+        pauses += Clock::now() - previous >= quiet;
+        previous = start;
     }
-    ASSERT_TRUE(waitFor([&] { return saves > 0; }));
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(saves, 1);
-    writer.changed(); // a later burst saves again
-    ASSERT_TRUE(waitFor([&] { return saves > 1; }));
-    EXPECT_EQ(saves, 2);
+    waitFor([&] { return saves > 0; });
+    std::this_thread::sleep_for(3 * quiet); // room for a save too many
+    EXPECT_LE(saves, 1 + pauses);
 }
 
+// The writer goes on after a save: each later change is saved in turn.
+TEST(DebouncedWriter, AChangeAfterASaveIsSavedAgain) {
+    std::atomic<int> saves{0};
+    DebouncedWriter writer([&] { ++saves; }, 1ms, 1h);
+    for (int change = 1; change <= 3; ++change) {
+        writer.changed();
+        waitFor([&] { return saves == change; }); // never more: each save takes its change
+    }
+}
+
+// Changes that never pause for the quiet time (an hour here) are still saved, at the longest.
 TEST(DebouncedWriter, ABurstThatDoesNotPauseIsStillSaved) {
     std::atomic<int> saves{0};
-    DebouncedWriter writer([&] { ++saves; }, 10s, 100ms);
-    const auto end = std::chrono::steady_clock::now() + 1s;
-    while (saves == 0 && std::chrono::steady_clock::now() < end) {
+    DebouncedWriter writer([&] { ++saves; }, 1h, 100ms);
+    while (saves == 0) {
         writer.changed();
         std::this_thread::sleep_for(1ms);
     }

@@ -1,7 +1,10 @@
+#include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/StepHook.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,14 +20,17 @@
 #include <unistd.h>
 
 using namespace platform::defaults;
+using platform::runtime::StepHook;
 namespace fs = std::filesystem;
 
 namespace {
 
 // The store's file on disk: where it lands, with which modes, and what happens around it
-// (links, read errors, failed saves, files that do not parse).
+// (links, read errors, failed saves, files that do not parse). The stores' background writer
+// never saves here: a test's own steps alone save, whenever it runs.
 class DomainFileTest : public ::testing::Test {
 protected:
+    const StepHook<DebouncedWriter::Step> noBackgroundSaves{[](auto) { return EBUSY; }};
     // A folder of the test's own in the process's settings folder, gone with the test.
     fs::path base = UserDefaults::configurationFolder() /
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -63,13 +69,6 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-    static std::vector<std::string> errorsLogged() {
-        std::vector<std::string> texts;
-        for (const auto& entry : platform::log::SystemLog::shared().captured())
-            if (entry.type == platform::log::LogType::Error)
-                texts.push_back(entry.text);
-        return texts;
     }
 };
 
@@ -160,10 +159,11 @@ TEST_F(DomainFileTest, ALinkIntoAMissingFolderFailsAndMakesNothing) {
     auto store = open();
     store->set("k", 1);
     EXPECT_FALSE(store->synchronize());
-    ASSERT_FALSE(errorsLogged().empty());
-    EXPECT_NE(errorsLogged().back().find("cannot save " + (base / "nowhere/noctavo.json").string()),
+    const auto errors = testsupport::loggedTexts();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("cannot save " + (base / "nowhere/noctavo.json").string()),
               std::string::npos)
-        << errorsLogged().back();
+        << errors.back();
     EXPECT_TRUE(fs::is_symlink(appFile));
     EXPECT_FALSE(fs::exists(base / "nowhere"));
     EXPECT_EQ(store->object("k"), PlistValue(1));
@@ -178,9 +178,10 @@ TEST_F(DomainFileTest, AFailedSaveIsReturnedAndLoggedAndTheNextSaveWritesEveryth
     auto store = std::make_unique<UserDefaults>("com.test.app", blockedFolder);
     EXPECT_TRUE(store->set("first", 1));
     EXPECT_FALSE(store->synchronize());
-    const auto errors = errorsLogged();
+    const auto errors = testsupport::loggedTexts();
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("Not a directory (20)"), std::string::npos) << errors.back(); // ENOTDIR
+    EXPECT_NE(errors.back().find("Not a directory (20)"), std::string::npos)
+        << errors.back(); // ENOTDIR
     fs::remove(base / "blocked");
     EXPECT_TRUE(store->set("second", 2));
     EXPECT_TRUE(store->synchronize());
@@ -238,10 +239,14 @@ TEST_F(DomainFileTest, ASaveOverAFileThatNoLongerParsesKeepsEveryValueTheProgram
                                           {"adaptLuminance", true}}))
             << link;
         EXPECT_EQ(read(appFile.string() + ".bad"), cut) << link;
-        const auto errors = errorsLogged();
+        const auto errors = testsupport::loggedTexts();
         ASSERT_EQ(errors.size(), 1u) << link;
-        EXPECT_NE(errors[0].find("moved to " + appFile.string() + ".bad"), std::string::npos)
-            << errors[0];
+        // Behind a link, the log says the link moved and where the file it leads to stays.
+        const std::string moved = link ? "the link moved to " + appFile.string() +
+                                             ".bad (it leads to " + file.string() +
+                                             ", which stays as it is)"
+                                       : "moved to " + appFile.string() + ".bad";
+        EXPECT_NE(errors[0].find(moved), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("this program's settings written in its place"), std::string::npos)
             << errors[0];
     }
@@ -258,7 +263,7 @@ TEST_F(DomainFileTest, ASaveInPlaceOfALinkTakesTheLockOfTheLinksFolder) {
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
     platform::log::SystemLog::shared().clearCaptured();
     EXPECT_TRUE(store->synchronize());
-    const auto errors = errorsLogged();
+    const auto errors = testsupport::loggedTexts();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("another program has held the settings folder " + folder.string()),
               std::string::npos)
@@ -276,15 +281,19 @@ TEST_F(DomainFileTest, IntegersNobodyChangedAreSavedAsTheyStood) {
     EXPECT_NE(text.find(R"("u3": 18446744073709551615)"), std::string::npos) << text;
 }
 
-// Sets what runs between finding the file bad and moving it aside, for one scope.
+// Runs the work at one step of the store's reads and saves, for its life.
 class Meanwhile {
 public:
-    explicit Meanwhile(std::function<void()> work) {
-        DomainFile::beforeMovingAside() = std::move(work);
-    }
-    ~Meanwhile() { DomainFile::beforeMovingAside() = nullptr; }
-    Meanwhile(const Meanwhile&) = delete;
-    Meanwhile& operator=(const Meanwhile&) = delete;
+    Meanwhile(DomainFile::Step at, std::function<void()> work)
+        : hook_([at, work = std::move(work)](DomainFile::Step step) {
+              if (step == at) {
+                  work();
+              }
+              return 0;
+          }) {}
+
+private:
+    StepHook<DomainFile::Step> hook_;
 };
 
 // Only the file found bad is moved aside: a file put in its place between the read and the
@@ -316,10 +325,10 @@ TEST_F(DomainFileTest, OnlyTheFileFoundBadIsMovedAside) {
         write(appFile, "bad");
         platform::log::SystemLog::shared().clearCaptured();
         {
-            const Meanwhile meanwhile(c.meanwhile);
+            const Meanwhile meanwhile(DomainFile::Step::movingAside, c.meanwhile);
             EXPECT_EQ(open()->object("kept"), c.kept) << c.what;
         }
-        EXPECT_EQ(errorsLogged().size(), c.errors) << c.what;
+        EXPECT_EQ(testsupport::loggedTexts().size(), c.errors) << c.what;
         EXPECT_EQ(filesInFolder(), c.left ? std::vector<std::string>{"com.test.app.json"}
                                           : std::vector<std::string>{})
             << c.what;
@@ -327,6 +336,167 @@ TEST_F(DomainFileTest, OnlyTheFileFoundBadIsMovedAside) {
             EXPECT_EQ(read(appFile), *c.left) << c.what;
         }
     }
+}
+
+// A file that does not parse is read once more: another program that rewrites it in place
+// (empties it, then writes it, as a shell's `>` does) leaves it empty or cut short for a moment.
+// Only a file that still fails, unchanged, is moved aside; one that keeps changing is left as it
+// is for now.
+TEST_F(DomainFileTest, AFileIsMovedAsideOnlyWhenASecondReadFindsItBadAndUnchanged) {
+    const std::string whole = R"({"theirs": 2, "kept": 1})";
+    const std::string cut = R"({"theirs": 2, "ke)";
+    enum class ByTheSecondRead { written, leftSo, writtenFurther };
+    struct Case {
+        const char* what;
+        std::string first; // the file at the first read
+        ByTheSecondRead then;
+        std::optional<PlistValue> theirs; // what the store then reads
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases{
+        {"emptied, then written",
+         "",
+         ByTheSecondRead::written,
+         PlistValue(2),
+         {"com.test.app.json"}},
+        {"cut short, then written",
+         cut,
+         ByTheSecondRead::written,
+         PlistValue(2),
+         {"com.test.app.json"}},
+        {"cut short, and left so",
+         cut,
+         ByTheSecondRead::leftSo,
+         std::nullopt,
+         {"com.test.app.json.bad"}},
+        {"still being written at every read",
+         cut,
+         ByTheSecondRead::writtenFurther,
+         std::nullopt,
+         {"com.test.app.json"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        write(appFile, c.first);
+        std::string text = c.first;
+        platform::log::SystemLog::shared().clearCaptured();
+        {
+            const Meanwhile otherProgram(DomainFile::Step::foundBad, [&] {
+                if (c.then == ByTheSecondRead::written) {
+                    write(appFile, whole);
+                } else if (c.then == ByTheSecondRead::writtenFurther) {
+                    write(appFile, text += " ");
+                }
+            });
+            EXPECT_EQ(open()->object("theirs"), c.theirs) << c.what;
+        }
+        EXPECT_EQ(filesInFolder(), c.files) << c.what;
+        EXPECT_EQ(testsupport::loggedTexts().size(), c.theirs ? 0u : 1u) << c.what;
+        if (c.then == ByTheSecondRead::leftSo) {
+            EXPECT_EQ(read(appFile.string() + ".bad"), c.first) << c.what;
+        }
+    }
+}
+
+// A save that reads the file while another program rewrites it in place writes its changes over
+// what that program wrote: nothing of either goes aside.
+TEST_F(DomainFileTest, ASaveThatCatchesARewriteInProgressKeepsBothProgramsChanges) {
+    const std::string whole = R"({"theirs": 2, "kept": 1})";
+    for (const std::string caught : {"", R"({"theirs": 2, "ke)"}) {
+        fs::remove_all(base);
+        write(appFile, R"({"kept": 1})");
+        auto store = open();
+        store->set("ours", 3);
+        write(appFile, caught);
+        platform::log::SystemLog::shared().clearCaptured();
+        {
+            const Meanwhile otherProgram(DomainFile::Step::foundBad,
+                                         [&] { write(appFile, whole); });
+            EXPECT_TRUE(store->synchronize()) << caught;
+        }
+        EXPECT_EQ(open()->dictionaryRepresentation(),
+                  (PlistValue::Dictionary{{"kept", 1}, {"theirs", 2}, {"ours", 3}}))
+            << caught;
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json"}) << caught;
+        EXPECT_EQ(testsupport::loggedTexts(), std::vector<std::string>{}) << caught;
+    }
+}
+
+// A load moves a bad file aside under the lock every save takes. Here the file changed between
+// the last read and the move (a fixed copy put in its place), so it goes back: another
+// program's save that comes while it lies aside waits for the lock, then writes over the file
+// put back, and neither the fixed copy nor that save is stranded aside.
+TEST_F(DomainFileTest, ALoadMovesAFileAsideUnderTheLockSavesTake) {
+    write(appFile, "bad {");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false, saved = false;
+    const auto tell = [&](bool& what) {
+        {
+            const std::lock_guard lock(mutex);
+            what = true;
+        }
+        changed.notify_all();
+    };
+    std::thread other;
+    const StepHook<FolderLock::Step> watch([&](FolderLock::Step step) {
+        if (step == FolderLock::Step::givingUp) {
+            return EAGAIN; // however long the load takes on a loaded machine
+        }
+        tell(waiting);
+        return 0;
+    });
+    const StepHook<DomainFile::Step> meanwhile([&](DomainFile::Step step) {
+        if (step == DomainFile::Step::movingAside) {
+            write(base / "fixed", R"({"kept": 1})");
+            fs::rename(base / "fixed", appFile);
+        } else if (step == DomainFile::Step::movedAside) {
+            other = std::thread([&] {
+                DomainPatch patch;
+                patch.setKey("theirs", PlistValue(2));
+                DomainFile(appFile).save(patch, [] {
+                    return PlistValue::Dictionary{{"theirs", 2}};
+                });
+                tell(saved);
+            });
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return waiting || saved; });
+        }
+        return 0;
+    });
+    auto store = open();
+    ASSERT_TRUE(other.joinable()) << "the file was never moved aside";
+    other.join();
+    EXPECT_EQ(store->object("kept"), PlistValue(1));
+    EXPECT_EQ(open()->dictionaryRepresentation(),
+              (PlistValue::Dictionary{{"kept", 1}, {"theirs", 2}}));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json"});
+}
+
+// A save that moved a bad file aside and could not write the whole copy in its place (a full
+// disk) owes it: the next save writes every value the program holds, not only its changes since,
+// over whatever stands there by then (here another program's save into the empty place).
+TEST_F(DomainFileTest, AWholeCopyThatFailedToLandIsWrittenByTheNextSave) {
+    write(appFile, R"({"launchCount": 3, "hideMenubarIcon": true})");
+    auto store = open();
+    write(appFile, "cut {");
+    store->set("adaptLuminance", true);
+    {
+        const StepHook<DomainFile::Step> diskFull(
+            [](DomainFile::Step step) { return step == DomainFile::Step::writing ? ENOSPC : 0; });
+        EXPECT_FALSE(store->synchronize());
+    }
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json.bad"});
+    DomainPatch theirs;
+    theirs.setKey("theirs", PlistValue(2));
+    ASSERT_TRUE(DomainFile(appFile).save(theirs, [] { return PlistValue::Dictionary{}; }));
+    store->set("useOnlyOverlay", true);
+    EXPECT_TRUE(store->synchronize());
+    EXPECT_EQ(open()->dictionaryRepresentation(), (PlistValue::Dictionary{{"launchCount", 3},
+                                                                          {"hideMenubarIcon", true},
+                                                                          {"adaptLuminance", true},
+                                                                          {"useOnlyOverlay", true},
+                                                                          {"theirs", 2}}));
 }
 
 TEST_F(DomainFileTest, EveryFileMovedAsideIsKept) {
@@ -368,8 +538,9 @@ TEST_F(DomainFileTest, ABadEntryCostsThatEntryAndTheFileStays) {
     EXPECT_EQ(store->object("good"), PlistValue(1));
     EXPECT_FALSE(store->object("bad"));
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"com.test.app.json"});
-    ASSERT_EQ(errorsLogged().size(), 1u);
-    EXPECT_NE(errorsLogged().front().find("\"bad\""), std::string::npos);
+    const auto errors = testsupport::loggedTexts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("\"bad\""), std::string::npos);
 }
 
 // Lets go of a reader that waits on a FIFO: a second from now, unless the test is done by
@@ -440,7 +611,7 @@ TEST_F(DomainFileTest, ASettingsFileThatIsNoRegularFileIsRefusedAtOnce) {
         FifoRescue rescue(fifo ? c.target : fs::path());
         auto store = open();
         EXPECT_FALSE(rescue.finish()) << c.what << ": the start waited for a writer";
-        const auto errors = errorsLogged();
+        const auto errors = testsupport::loggedTexts();
         ASSERT_FALSE(errors.empty()) << c.what;
         EXPECT_NE(errors.front().find("is not a regular file"), std::string::npos)
             << c.what << ": " << errors.front();

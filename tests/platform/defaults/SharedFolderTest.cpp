@@ -1,6 +1,8 @@
+#include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <fcntl.h>
 #include <fstream>
@@ -17,9 +19,11 @@ using Dictionary = PlistValue::Dictionary;
 namespace {
 
 // Two programs keeping their settings in one folder: the test is one, a child process the
-// other.
+// other. Neither store's background writer saves: each program saves when its part says so.
 class SharedFolderTest : public ::testing::Test {
 protected:
+    const platform::runtime::StepHook<DebouncedWriter::Step> noBackgroundSaves{
+        [](auto) { return EBUSY; }};
     fs::path folder = UserDefaults::configurationFolder() /
                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
 
@@ -84,8 +88,11 @@ TEST_F(SharedFolderTest, NeitherProgramsSaveUndoesTheOthersChanges) {
 }
 
 // Both programs save at once, over and over: the read and the write of each save go under one
-// lock, so no save writes over another it did not read.
+// lock, so no save writes over another it did not read. Here each waits for the lock however
+// long the other's save takes on a loaded machine, rather than giving up after its patience.
 TEST_F(SharedFolderTest, SavesAtTheSameTimeLoseNothing) {
+    const platform::runtime::StepHook<FolderLock::Step> patient(
+        [](FolderLock::Step step) { return step == FolderLock::Step::givingUp ? EAGAIN : 0; });
     constexpr int changes = 100;
     auto writeMany = [](const std::string& name) {
         return [name](UserDefaults& store) {
@@ -124,17 +131,20 @@ TEST_F(SharedFolderTest, SavesAtTheSameTimeLoseNothing) {
 // A program stopped in the middle of its save (here: a lock this test never lets go) costs the
 // others a wait, never their changes, and never hangs them.
 TEST_F(SharedFolderTest, ALockNeverLetGoDelaysASaveButDoesNotStopIt) {
-    const platform::runtime::FileDescriptor held(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
-    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
     auto store = open();
     store->set("adaptLuminance", true);
-    platform::log::SystemLog::shared().clearCaptured();
-    EXPECT_TRUE(store->synchronize());
-    EXPECT_EQ(open()->object("adaptLuminance"), PlistValue(true));
+    {
+        const platform::runtime::FileDescriptor held(
+            ::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+        platform::log::SystemLog::shared().clearCaptured();
+        EXPECT_TRUE(store->synchronize());
+    }
     const auto logged = platform::log::SystemLog::shared().captured();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].text.find("another program has held the settings folder"),
               std::string::npos);
+    EXPECT_EQ(open()->object("adaptLuminance"), PlistValue(true));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/defaults/Key.hpp"
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
+#include "platform/runtime/StepHook.hpp"
+#include "tests/support/LoggedTexts.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -83,7 +86,7 @@ TEST_F(UserDefaultsTest, BadFilesLeaveTheStoreOnItsDefaults) {
         store->registerDefault("launchCount", 0);
         EXPECT_EQ(store->object("launchCount"), PlistValue(0));
         EXPECT_TRUE(std::filesystem::exists(appFile.string() + ".bad"));
-        EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 1u);
+        EXPECT_EQ(testsupport::loggedTexts().size(), 1u);
         store->set("launchCount", 1); // and it still saves
         EXPECT_TRUE(store->synchronize());
         EXPECT_EQ(open()->object("launchCount"), PlistValue(1));
@@ -115,9 +118,9 @@ TEST_F(UserDefaultsTest, ANumberBeyondADoubleCostsOnlyItsEntry) {
         EXPECT_EQ(store->dictionaryRepresentation(), kept);
         EXPECT_FALSE(std::filesystem::exists(file.string() + ".bad"));
         std::vector<std::string> logged;
-        for (const auto& entry : platform::log::SystemLog::shared().captured()) {
-            if (const auto holds = entry.text.find(" holds "); holds != std::string::npos) {
-                logged.push_back(entry.text.substr(holds));
+        for (const auto& text : testsupport::loggedTexts()) {
+            if (const auto holds = text.find(" holds "); holds != std::string::npos) {
+                logged.push_back(text.substr(holds));
             }
         }
         EXPECT_EQ(logged,
@@ -198,7 +201,7 @@ TEST_F(UserDefaultsTest, ARefusedValueChangesNothingAndLaterSavesGoOn) {
         EXPECT_FALSE(store->set("name", bad));
         EXPECT_FALSE(store->setFromAnotherProcess(Domain::Application, "name", bad));
     }
-    EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 6u);
+    EXPECT_EQ(testsupport::loggedTexts().size(), 6u);
     EXPECT_EQ(store->object("name"), PlistValue("before"));
     EXPECT_EQ(heard, 0);
     EXPECT_TRUE(store->set("name", "after"));
@@ -206,13 +209,24 @@ TEST_F(UserDefaultsTest, ARefusedValueChangesNothingAndLaterSavesGoOn) {
     EXPECT_EQ(open()->object("name"), PlistValue("after"));
 }
 
-// The writing thread never waits for the disk: the file appears later, on its own.
+// The writing thread never waits for the disk: the file appears later, on its own. The test
+// holds the background save until it has seen the write return without the file.
 TEST_F(UserDefaultsTest, WritesReachTheFileInTheBackground) {
+    std::atomic<bool> saving = false, letGo = false;
+    const platform::runtime::StepHook<DebouncedWriter::Step> hold([&](auto) {
+        saving = true;
+        saving.notify_all();
+        letGo.wait(false);
+        return 0;
+    });
     auto store = open();
     store->set("k", 1);
-    EXPECT_FALSE(std::filesystem::exists(appFile));
-    for (int waited = 0; waited < 5000 && !std::filesystem::exists(appFile); waited += 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(std::filesystem::exists(appFile)) << "the write waited for the save";
+    saving.wait(false);
+    letGo = true;
+    letGo.notify_all();
+    while (!std::filesystem::exists(appFile)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(open()->object("k"), PlistValue(1));
 }
@@ -277,7 +291,7 @@ TEST_F(UserDefaultsTest, AnEntryIsRefusedAsTheWholeDictionaryWouldBe) {
         platform::log::SystemLog::shared().clearCaptured();
         EXPECT_FALSE(store->setEntry(c.key, store->writeCount(c.key), c.entry, c.value)) << c.name;
         EXPECT_EQ(store->object(c.key), before) << c.name;
-        EXPECT_EQ(platform::log::SystemLog::shared().captured().size(), 1u) << c.name;
+        EXPECT_EQ(testsupport::loggedTexts().size(), 1u) << c.name;
     }
     EXPECT_TRUE(store->setEntry("big", store->writeCount("big"), "more", PlistValue("y")));
     EXPECT_TRUE(store->setEntry("tagged", store->writeCount("tagged"), "c", PlistValue(3)));
