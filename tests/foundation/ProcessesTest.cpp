@@ -151,27 +151,35 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-// Runs `sh -c command` with its time limit counting from the moment the shell got going (it
-// tells so through a pipe before the command), however long the machine takes to start it.
+// How a run of `sh -c command` went: its status, how long it took from the start of its time
+// limit, and what the command and all it started wrote to $0, once they all ended.
 struct TimedRun {
     ProcessStatus status;
     std::chrono::steady_clock::duration sinceTheLimitBegan;
+    std::optional<std::string> written;
 };
-TimedRun shellFromItsStart(const std::string& command, std::optional<double> limit) {
-    Inheritors started;
+
+// Runs `sh -c command` with a path to write to as $0. Its time limit counts from the moment the
+// command first wrote there, however long the machine took to start it.
+TimedRun runFromWhenItWrote(const std::string& command, std::optional<double> limit) {
+    Inheritors inheritors;
     std::chrono::steady_clock::time_point limitBegan;
-    const platform::runtime::StepHook<RunStep> fromItsStart([&](RunStep) {
-        EXPECT_TRUE(started.written()) << "the shell never got going: " << command;
-        limitBegan = std::chrono::steady_clock::now();
-        return 0;
-    });
-    auto status = shell("/bin/sh", "printf x > " + started.path() + "; " + command, limit);
-    return {std::move(status), std::chrono::steady_clock::now() - limitBegan};
+    auto status = [&] {
+        const platform::runtime::StepHook<RunStep> fromWhenItWrote([&](RunStep) {
+            EXPECT_TRUE(inheritors.written()) << "not started: " << command;
+            limitBegan = std::chrono::steady_clock::now();
+            return 0;
+        });
+        return runProcess("/bin/sh", {"-c", command, inheritors.path()}, limit);
+    }();
+    const auto since = std::chrono::steady_clock::now() - limitBegan;
+    return {std::move(status), since, inheritors.writtenUntilAllEnd()};
 }
 
 TEST(Processes, ATimedOutChildIsTerminatedReapedAndReportedAsFailed) {
     // Exits 0 on SIGTERM: still a failure, since it did not finish in time.
-    const auto run = shellFromItsStart("trap 'exit 0' TERM; echo started; sleep 30 & wait", 0.2);
+    const auto run =
+        runFromWhenItWrote("trap 'exit 0' TERM; echo started; printf x > $0; sleep 30 & wait", 0.2);
     EXPECT_LT(run.sinceTheLimitBegan, std::chrono::seconds(10)) << "not waited for";
     EXPECT_FALSE(run.status.success);
     EXPECT_EQ(run.status.outputText(), "started");
@@ -181,7 +189,8 @@ TEST(Processes, ATimedOutChildIsTerminatedReapedAndReportedAsFailed) {
 }
 
 TEST(Processes, AChildIgnoringTerminationIsKilled) {
-    const auto run = shellFromItsStart("trap '' TERM; while :; do sleep 0.05; done", 0.1);
+    const auto run =
+        runFromWhenItWrote("trap '' TERM; printf x > $0; while :; do sleep 0.05; done", 0.1);
     EXPECT_FALSE(run.status.success);
     EXPECT_LT(run.sinceTheLimitBegan, std::chrono::seconds(10)) << "killed after the grace";
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -193,27 +202,23 @@ TEST(Processes, OutputThatIsNotUtf8HasNoText) {
     EXPECT_EQ(status.outputText(), std::nullopt);
 }
 
-// Runs `sh -c command` with a path to write to as $0, ends it through `terminate` once it wrote
-// something, or else through a time limit of 1 s, and answers what was written once all it
-// started has ended.
+// Runs `sh -c command` with a path to write to as $0, ends it through `terminate` (with a grace
+// of 1.5 s, which a child that takes 0.2 s to end on the request does not use up however busy
+// the machine) once it wrote something, or else through a time limit of 1 s counted from then,
+// and answers what was written once all it started has ended.
 std::optional<std::string> writtenOnceEnded(const std::string& command, bool byTerminate) {
-    Inheritors inheritors;
-    const std::vector<std::string> args{"-c", command, inheritors.path()};
-    if (byTerminate) {
-        const auto process = launchProcess("/bin/sh", args);
-        if (!process || !inheritors.written()) {
-            ADD_FAILURE() << "not started: " << command;
-            return std::nullopt;
-        }
-        process->terminate(0.5);
-    } else {
-        // The limit counts from the moment the command wrote, as `terminate` does.
-        const platform::runtime::StepHook<RunStep> fromWhatItWrote([&](RunStep) {
-            EXPECT_TRUE(inheritors.written()) << "not started: " << command;
-            return 0;
-        });
-        EXPECT_FALSE(runProcess("/bin/sh", args, 1.0).success) << command;
+    if (!byTerminate) {
+        const auto run = runFromWhenItWrote(command, 1.0);
+        EXPECT_FALSE(run.status.success) << command;
+        return run.written;
     }
+    Inheritors inheritors;
+    const auto process = launchProcess("/bin/sh", {"-c", command, inheritors.path()});
+    if (!process || !inheritors.written()) {
+        ADD_FAILURE() << "not started: " << command;
+        return std::nullopt;
+    }
+    process->terminate(1.5);
     return inheritors.writtenUntilAllEnd();
 }
 
@@ -262,19 +267,16 @@ TEST_P(EndingAProgram, GivesWhatItStartedItsGraceOnceTheProgramHasEnded) {
     const std::string child =
         "(trap 'sleep 0.2; printf x > $0; exit 0' TERM; printf r > $0; while :; do sleep 0.05; "
         "done) & ";
-    const struct {
-        const char* how;
-        std::string command;
-        bool byTerminate;
-    } cases[] = {
-        {"time limit", child + "wait", false},
-        {"terminate", child + "wait", true},
-        {"terminate, program ended already", child + "exit 0", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(writtenOnceEnded(c.command, c.byTerminate), std::optional<std::string>("rx"))
-            << c.how;
+    for (const std::string& program : {child + "wait", child + "exit 0"}) {
+        EXPECT_EQ(writtenOnceEnded(program, true), std::optional<std::string>("rx")) << program;
     }
+    // A time limit gives the run's own grace of half a second: a child that does not end on
+    // the request holds the run for all of it, after the program itself has ended.
+    const auto run = runFromWhenItWrote(
+        "(trap '' TERM; printf r > $0; while :; do sleep 0.05; done) & wait", 0.2);
+    EXPECT_FALSE(run.status.success);
+    EXPECT_GE(run.sinceTheLimitBegan, std::chrono::milliseconds(700));
+    EXPECT_EQ(run.written, std::optional<std::string>("r"));
 }
 
 TEST_P(EndingAProgram, ReportsHowItEnded) {
@@ -554,7 +556,8 @@ TEST_F(IgnoredChildSignal, TheExitIsStillReported) {
         {"echo started; sleep 30", 0.2, false, "started"},
     };
     for (const auto& c : cases) {
-        const auto status = shellFromItsStart(c.command, c.limit).status;
+        const auto status =
+            runFromWhenItWrote("printf x > $0; " + std::string(c.command), c.limit).status;
         EXPECT_EQ(status.success, c.success) << c.command;
         EXPECT_EQ(status.outputText(), c.output) << c.command;
     }
