@@ -5,6 +5,7 @@
 #include "foundation/ProcessSpawn.hpp"
 #include "foundation/TextHelpers.hpp"
 #include "platform/files/UserFolders.hpp"
+#include "platform/runtime/StepHook.hpp"
 
 #include <algorithm>
 #include <array>
@@ -362,6 +363,7 @@ ProcessStatus runProcess(const std::string& path, const std::vector<std::string>
     if (!wait) {
         return {std::nullopt, std::nullopt, true};
     }
+    platform::runtime::StepHook<RunStep>::reach(RunStep::limitBegins);
     const bool exited = leavesTime(timeoutSeconds) && process->waitUntilExit(timeoutSeconds);
     if (!exited) {
         process->terminate(terminationGrace);

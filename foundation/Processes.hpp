@@ -96,6 +96,11 @@ std::unique_ptr<LaunchedProcess>
 launchProcess(const std::string& path, const std::vector<std::string>& args,
               const std::optional<Environment>& env = std::nullopt);
 
+// The moments of a run at which a test may act (platform::runtime::StepHook<RunStep>).
+enum class RunStep {
+    limitBegins, // the program was started; its time limit counts from the end of this step
+};
+
 // Runs the program. Without waiting, success at once. With a time limit that runs out, the
 // program and what it started in its group are terminated, the program is reaped, and the run
 // fails with the output captured so far; a limit of zero or less, or one that is not a number,

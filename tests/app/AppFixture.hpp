@@ -70,8 +70,19 @@ protected:
         if (x >= 0)
             spec.position = platform::Point{x, y};
         const auto id = desktop.plugDisplay(spec);
-        settle();
+        settleTheDisplays();
         return id;
+    }
+    void unplug(DisplayID id) {
+        desktop.unplugDisplay(id);
+        settleTheDisplays();
+    }
+    // The application hears of a change of the displays twice: through the screen parameters
+    // at once, and through the reconfiguration callbacks, on their own thread. Runs what both
+    // queued on the main thread, however late that thread ran.
+    void settleTheDisplays() {
+        desktop.displayServices().awaitAnnouncements();
+        settle();
     }
     void launch() {
         app.launch();

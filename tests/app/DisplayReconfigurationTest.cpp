@@ -33,8 +33,7 @@ protected:
     // been called, then runs what they queued on the main thread.
     void takeIn(const std::function<void()>& change) {
         change();
-        desktop.displayServices().awaitAnnouncements();
-        settle();
+        settleTheDisplays();
     }
 
     DisplayID plugUnsettled(const std::string& name, uint32_t serial) {

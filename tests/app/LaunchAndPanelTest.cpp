@@ -119,8 +119,7 @@ TEST_F(LaunchAndPanel, PluggingOrUnpluggingADisplayClosesThePanelAndTheNextOpenF
     EXPECT_FALSE(panelShown());
     click("statusitem");
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"All displays", "Left", "Right", "Third"}));
-    desktop.unplugDisplay(third);
-    settle();
+    unplug(third);
     advance(20);
     EXPECT_FALSE(panelShown());
     click("statusitem");
@@ -150,7 +149,6 @@ TEST_F(PanelSize, WithNoScreenTheFirstLaunchPanelWaitsAndLaterOpensWhole) {
     EXPECT_FALSE(state()["panel"]["shown"]);
     plug("Left", 1, 0);
     plug("Right", 2, 1440);
-    desktop.displayServices().awaitAnnouncements();
     advance(100); // the displays' coming has closed what there was to close
     click("statusitem");
     ASSERT_TRUE(panelShown());
@@ -169,8 +167,7 @@ TEST_F(PanelSize, APanelShownAgainWhileItIsStillMovingTakesItsContentsSize) {
     plug("Right", 3, 2880);
     launchAgain();
     click("statusitem");
-    desktop.unplugDisplay(left);
-    desktop.displayServices().awaitAnnouncements();
+    unplug(left);
     advance(100);
     ASSERT_FALSE(panelShown());
     click("statusitem");

@@ -103,8 +103,7 @@ TEST_F(PanelRows, TheExcludeButtonTogglesTheExclusion) {
 }
 
 TEST_F(PanelRows, OneDisplayShowsOnlyItsRowWithoutExcludeButton) {
-    desktop.unplugDisplay(right);
-    settle();
+    unplug(right);
     advance(20);
     click("statusitem");
     EXPECT_EQ(rowNames(), std::vector<std::string>{"Left"});
@@ -182,7 +181,7 @@ TEST_F(PanelRowsFromTheTree, ADummyOfItsOwnCountsForNothingButGetsARowBesideOthe
     // No display at all: "All displays" alone.
     for (const auto& d : DisplayManager::shared().online().get())
         desktop.unplugDisplay(d->id());
-    settle();
+    settleTheDisplays();
     advance(20);
     platform::notify::NotificationCenter::defaultCenter().post("openPopover");
     advance(20);

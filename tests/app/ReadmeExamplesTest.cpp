@@ -27,6 +27,10 @@ struct Example {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const Example& example, std::ostream* os) {
+    *os << "README line " << example.firstLine;
+}
+
 // Every indented block from the console section on, as it stands in the README.
 std::vector<Example> consoleExamples(std::istream& readme) {
     std::vector<Example> examples;
@@ -186,37 +190,45 @@ void expectSame(const Example& example, const Outcome& pasted, const Outcome& ty
     }
 }
 
+// The README's examples of console input, as it stands.
+std::vector<Example> readmeExamples() {
+    std::ifstream readme(NOCTAVO_README);
+    return consoleExamples(readme);
+}
+
+TEST(ReadmeExamples, TheConsoleSectionHoldsTheExamples) {
+    ASSERT_TRUE(std::ifstream(NOCTAVO_README).good()) << NOCTAVO_README;
+    EXPECT_GE(readmeExamples().size(), 3u)
+        << "the console section starts at \"" << kConsoleSection << "\"";
+}
+
 // Each example of console input in the README runs as written and no line of it is refused,
 // from fresh settings and again on the settings that run kept; and each gives the same answers
-// and pictures pasted at once as typed a line at a time with pauses. The runs go side by side,
-// each in a folder of its own.
-TEST(ReadmeExamples, EveryConsoleExampleRunsAsWrittenPastedOrTyped) {
-    std::ifstream readme(NOCTAVO_README);
-    ASSERT_TRUE(readme) << NOCTAVO_README;
-    const auto examples = consoleExamples(readme);
-    ASSERT_GE(examples.size(), 3u) << "the console section starts at \"" << kConsoleSection << "\"";
+// and pictures pasted at once as typed a line at a time with pauses. The two runs go side by
+// side, each in a folder of its own. Each example is a test of its own, so that a busy machine
+// gives each the time the program takes for one.
+class ReadmeExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(ReadmeExample, RunsAsWrittenPastedOrTyped) {
+    const Example& example = GetParam();
     const fs::path base = fs::path(std::getenv("NOCTAVO_CONFIG_DIR")) / "readme";
     for (const char* settings : {"fresh", "kept"}) {
-        std::vector<std::future<Outcome>> pasted, typed;
-        const auto start = [&](size_t i, Pace pace) {
-            const fs::path folder =
-                base / std::to_string(i) / (pace == Pace::pasted ? "pasted" : "typed");
+        const auto start = [&](Pace pace) {
+            const fs::path folder = base / (pace == Pace::pasted ? "pasted" : "typed");
             fs::create_directories(folder);
-            return std::async(std::launch::async, run, std::cref(examples[i]), folder, pace);
+            return std::async(std::launch::async, run, std::cref(example), folder, pace);
         };
-        for (size_t i = 0; i < examples.size(); ++i) {
-            pasted.push_back(start(i, Pace::pasted));
-            typed.push_back(start(i, Pace::typed));
-        }
-        for (size_t i = 0; i < examples.size(); ++i) {
-            const Outcome pastedOutcome = pasted[i].get();
-            const Outcome typedOutcome = typed[i].get();
-            expectTaken(examples[i], pastedOutcome, "pasted");
-            expectTaken(examples[i], typedOutcome, "typed");
-            expectSame(examples[i], pastedOutcome, typedOutcome, settings);
-        }
+        auto pasted = start(Pace::pasted);
+        auto typed = start(Pace::typed);
+        const Outcome pastedOutcome = pasted.get();
+        const Outcome typedOutcome = typed.get();
+        expectTaken(example, pastedOutcome, "pasted");
+        expectTaken(example, typedOutcome, "typed");
+        expectSame(example, pastedOutcome, typedOutcome, settings);
     }
     fs::remove_all(base);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExample, ::testing::ValuesIn(readmeExamples()));
 
 } // namespace

@@ -129,8 +129,7 @@ TEST_F(SettingsPanel, TheAdaptationNoteSwitchesBetweenOneAndSeveralScreens) {
                            },
                            severalScreens, oneScreen},
                           {[&] {
-                               desktop.unplugDisplay(ids.back());
-                               settle();
+                               unplug(ids.back());
                                reopen();
                            },
                            oneScreen, severalScreens}};

@@ -39,11 +39,11 @@ TEST(AppKitHelpers, AsyncAfterOnAQueueRunsAtTheDeadlineUnlessCancelled) {
     auto cancelled = asyncAfter(queue, 50, [&] { ran += 100; });
     cancelled->cancel();
     ExecutorDriver::shared().runUntilIdle();
-    EXPECT_TRUE(due->wait(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_TRUE(due->wait(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
     EXPECT_EQ(ran.load(), 1);
     ExecutorDriver::shared().advance(std::chrono::milliseconds(50));
-    EXPECT_TRUE(later->wait(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
-    EXPECT_TRUE(cancelled->wait(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_TRUE(later->wait(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    EXPECT_TRUE(cancelled->wait(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
     EXPECT_EQ(ran.load(), 11);
 }
 

@@ -97,7 +97,7 @@ TEST(MainThread, ReturnsTheValueComputedOnTheMainThread) {
             return 42;
         });
     });
-    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return result.load() != 0; }, 5s));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return result.load() != 0; }, 20s));
     worker.join();
     EXPECT_EQ(result.load(), 42);
     EXPECT_TRUE(onMain);
@@ -116,7 +116,7 @@ TEST(MainActor, RunsLaterInTheOrderStarted) {
 TEST(AsyncNow, RunsOffTheMainThread) {
     std::atomic<bool> onMain{true};
     auto item = kelvara::asyncNow([&] { onMain = platform::runtime::isMainThread(); });
-    EXPECT_FALSE(kelvara::waitOrCancel(item, 5.0));
+    EXPECT_FALSE(kelvara::waitOrCancel(item, 20.0));
     EXPECT_FALSE(onMain);
     EXPECT_FALSE(item->isCancelled());
 }
@@ -126,7 +126,7 @@ TEST(WaitOrCancel, TimedOutItemIsCancelledAndNeverRuns) {
     auto item = kelvara::asyncAfter(1000, [&] { ran = true; });
     EXPECT_TRUE(kelvara::waitOrCancel(item, 0.02));
     ExecutorDriver::shared().advance(2s);
-    item->wait(std::chrono::steady_clock::now() + 5s);
+    item->wait(std::chrono::steady_clock::now() + 20s);
     EXPECT_FALSE(ran);
 }
 

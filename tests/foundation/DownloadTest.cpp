@@ -84,29 +84,27 @@ TEST_F(DownloadTest, AMissingFileAnswersItsBodyAndIsNotCached) {
     EXPECT_FALSE(downloadCache().cachedResponse(server.url("/missing")));
 }
 
-TEST_F(DownloadTest, ASlowServerTimesOut) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(download(server.url("/slow"), 0.2), platform::files::URLError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+// The slow server answers only once the client has given up; the stalling one sends part of
+// the body and then nothing.
+TEST_F(DownloadTest, ASlowOrStallingServerTimesOut) {
+    for (const char* path : {"/slow", "/stall"}) {
+        try {
+            download(server.url(path), 0.2);
+            ADD_FAILURE() << path << " completed";
+        } catch (const platform::files::URLError& error) {
+            EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT) << path << ": " << error.what();
+        }
+    }
 }
 
 // The timeout is the longest wait for the next byte, not a limit on the whole transfer.
 TEST_F(DownloadTest, ASteadyDownloadLongerThanTheTimeoutCompletes) {
-    // Twelve pieces 100 ms apart: 1.2 s in all, never 0.5 s without a byte.
+    // 25 pieces 100 ms apart: 2.5 s in all, never 2 s without a byte.
     std::string pieces;
-    for (int piece = 0; piece < 12; ++piece) {
+    for (int piece = 0; piece < 25; ++piece) {
         pieces += "0123456789";
     }
-    EXPECT_EQ(text(download(server.url("/steady"), 0.5)), pieces);
-}
-
-TEST_F(DownloadTest, ADownloadThatStallsTimesOut) {
-    try {
-        download(server.url("/stall"), 0.5);
-        ADD_FAILURE() << "a stalled download completed";
-    } catch (const platform::files::URLError& error) {
-        EXPECT_EQ(error.code(), CURLE_OPERATION_TIMEDOUT) << error.what();
-    }
+    EXPECT_EQ(text(download(server.url("/steady"), 2.0)), pieces);
 }
 
 // As with process time limits: zero or less, or not a number, has run out before the transfer

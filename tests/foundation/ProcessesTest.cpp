@@ -3,6 +3,7 @@
 #include "TemporaryFolder.hpp"
 #include "foundation/ProcessDescriptor.hpp"
 #include "foundation/ProcessSpawn.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/SignalStatus.hpp"
 #include "tests/support/ChildProcesses.hpp"
 #include "tests/support/EnvironmentVariable.hpp"
@@ -65,11 +66,19 @@ TEST(Processes, AMissingProgramFailsWithoutOutputs) {
     }
 }
 
+// The program runs until the test makes a file, which it does only once the run has answered:
+// not waiting cannot have waited for it. (A run that waited would end after 20 s, and fail.)
 TEST(Processes, NotWaitingSucceedsAtOnce) {
+    const testing::TemporaryFolder folder;
+    const auto go = folder / "go";
     const auto children = testsupport::childProcesses();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(shell("/bin/sh", "sleep 0.3; exit 3", std::nullopt, std::nullopt, false).success);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_TRUE(shell("/bin/sh",
+                      "n=0; while [ ! -e '" + go +
+                          "' ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done; exit 3",
+                      std::nullopt, std::nullopt, false)
+                    .success);
+    EXPECT_EQ(testsupport::childProcesses().size(), children.size() + 1) << "it runs on";
+    folder.write("go", "");
     EXPECT_TRUE(testsupport::childProcessesEnd(children, std::chrono::seconds(10)))
         << "the program runs on, and is reaped when it ends";
 }
@@ -87,32 +96,6 @@ TEST(Processes, TheEnvironmentCarriesTheCaptureFiles) {
     struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u); // the capture is private
-}
-
-TEST(Processes, ATimedOutChildIsTerminatedReapedAndReportedAsFailed) {
-    // Exits 0 on SIGTERM: still a failure, since it did not finish in time.
-    const auto start = std::chrono::steady_clock::now();
-    const auto status = shell("/bin/sh", "trap 'exit 0' TERM; echo started; sleep 5 & wait", 0.2);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_FALSE(status.success);
-    EXPECT_EQ(status.outputText(), "started");
-    // No zombie (nor any child) is left behind.
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
-}
-
-TEST(Processes, AChildIgnoringTerminationIsKilled) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto status = shell("/bin/sh", "trap '' TERM; while :; do sleep 0.05; done", 0.1);
-    EXPECT_FALSE(status.success);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-}
-
-TEST(Processes, OutputThatIsNotUtf8HasNoText) {
-    const auto status = shell("/bin/sh", "printf '\\377\\376'");
-    EXPECT_EQ(status.output, (Data{0xFF, 0xFE}));
-    EXPECT_EQ(status.outputText(), std::nullopt);
 }
 
 // A pipe whose write end every program started while it is open inherits (at /dev/fd/N), and
@@ -168,22 +151,74 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-// Runs `sh -c command` with a path to write to as $0, ends it through `terminate` once it wrote
-// something, or else through a time limit of 1 s, and answers what was written once all it
-// started has ended.
-std::optional<std::string> writtenOnceEnded(const std::string& command, bool byTerminate) {
+// How a run of `sh -c command` went: its status, how long it took from the start of its time
+// limit, and what the command and all it started wrote to $0, once they all ended.
+struct TimedRun {
+    ProcessStatus status;
+    std::chrono::steady_clock::duration sinceTheLimitBegan;
+    std::optional<std::string> written;
+};
+
+// Runs `sh -c command` with a path to write to as $0. Its time limit counts from the moment the
+// command first wrote there, however long the machine took to start it.
+TimedRun runFromWhenItWrote(const std::string& command, std::optional<double> limit) {
     Inheritors inheritors;
-    const std::vector<std::string> args{"-c", command, inheritors.path()};
-    if (byTerminate) {
-        const auto process = launchProcess("/bin/sh", args);
-        if (!process || !inheritors.written()) {
-            ADD_FAILURE() << "not started: " << command;
-            return std::nullopt;
-        }
-        process->terminate(0.5);
-    } else {
-        EXPECT_FALSE(runProcess("/bin/sh", args, 1.0).success) << command;
+    std::chrono::steady_clock::time_point limitBegan;
+    auto status = [&] {
+        const platform::runtime::StepHook<RunStep> fromWhenItWrote([&](RunStep) {
+            EXPECT_TRUE(inheritors.written()) << "not started: " << command;
+            limitBegan = std::chrono::steady_clock::now();
+            return 0;
+        });
+        return runProcess("/bin/sh", {"-c", command, inheritors.path()}, limit);
+    }();
+    const auto since = std::chrono::steady_clock::now() - limitBegan;
+    return {std::move(status), since, inheritors.writtenUntilAllEnd()};
+}
+
+TEST(Processes, ATimedOutChildIsTerminatedReapedAndReportedAsFailed) {
+    // Exits 0 on SIGTERM: still a failure, since it did not finish in time.
+    const auto run =
+        runFromWhenItWrote("trap 'exit 0' TERM; echo started; printf x > $0; sleep 30 & wait", 0.2);
+    EXPECT_LT(run.sinceTheLimitBegan, std::chrono::seconds(10)) << "not waited for";
+    EXPECT_FALSE(run.status.success);
+    EXPECT_EQ(run.status.outputText(), "started");
+    // No zombie (nor any child) is left behind.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(Processes, AChildIgnoringTerminationIsKilled) {
+    const auto run =
+        runFromWhenItWrote("trap '' TERM; printf x > $0; while :; do sleep 0.05; done", 0.1);
+    EXPECT_FALSE(run.status.success);
+    EXPECT_LT(run.sinceTheLimitBegan, std::chrono::seconds(10)) << "killed after the grace";
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST(Processes, OutputThatIsNotUtf8HasNoText) {
+    const auto status = shell("/bin/sh", "printf '\\377\\376'");
+    EXPECT_EQ(status.output, (Data{0xFF, 0xFE}));
+    EXPECT_EQ(status.outputText(), std::nullopt);
+}
+
+// Runs `sh -c command` with a path to write to as $0, ends it through `terminate` (with a grace
+// of 1.5 s, which a child that takes 0.2 s to end on the request does not use up however busy
+// the machine) once it wrote something, or else through a time limit of 1 s counted from then,
+// and answers what was written once all it started has ended.
+std::optional<std::string> writtenOnceEnded(const std::string& command, bool byTerminate) {
+    if (!byTerminate) {
+        const auto run = runFromWhenItWrote(command, 1.0);
+        EXPECT_FALSE(run.status.success) << command;
+        return run.written;
     }
+    Inheritors inheritors;
+    const auto process = launchProcess("/bin/sh", {"-c", command, inheritors.path()});
+    if (!process || !inheritors.written()) {
+        ADD_FAILURE() << "not started: " << command;
+        return std::nullopt;
+    }
+    process->terminate(1.5);
     return inheritors.writtenUntilAllEnd();
 }
 
@@ -232,34 +267,34 @@ TEST_P(EndingAProgram, GivesWhatItStartedItsGraceOnceTheProgramHasEnded) {
     const std::string child =
         "(trap 'sleep 0.2; printf x > $0; exit 0' TERM; printf r > $0; while :; do sleep 0.05; "
         "done) & ";
-    const struct {
-        const char* how;
-        std::string command;
-        bool byTerminate;
-    } cases[] = {
-        {"time limit", child + "wait", false},
-        {"terminate", child + "wait", true},
-        {"terminate, program ended already", child + "exit 0", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(writtenOnceEnded(c.command, c.byTerminate), std::optional<std::string>("rx"))
-            << c.how;
+    for (const std::string& program : {child + "wait", child + "exit 0"}) {
+        EXPECT_EQ(writtenOnceEnded(program, true), std::optional<std::string>("rx")) << program;
     }
+    // A time limit gives the run's own grace of half a second: a child that does not end on
+    // the request holds the run for all of it, after the program itself has ended.
+    const auto run = runFromWhenItWrote(
+        "(trap '' TERM; printf r > $0; while :; do sleep 0.05; done) & wait", 0.2);
+    EXPECT_FALSE(run.status.success);
+    EXPECT_GE(run.sinceTheLimitBegan, std::chrono::milliseconds(700));
+    EXPECT_EQ(run.written, std::optional<std::string>("r"));
 }
 
 TEST_P(EndingAProgram, ReportsHowItEnded) {
+    // The grace leaves a program that ends on the request time enough, however busy the
+    // machine; the other is killed when it runs out.
     const struct {
         const char* command;
+        double grace;
         std::optional<int> status;
     } cases[] = {
-        {"trap 'exit 3' TERM; printf r > $0; while :; do sleep 0.05; done", 3},
-        {"trap '' TERM; printf r > $0; while :; do sleep 0.05; done", std::nullopt}, // killed
+        {"trap 'exit 3' TERM; printf r > $0; while :; do sleep 0.05; done", 2.0, 3},
+        {"trap '' TERM; printf r > $0; while :; do sleep 0.05; done", 0.5, std::nullopt}, // killed
     };
     for (const auto& c : cases) {
         Inheritors inheritors;
         const auto process = launchProcess("/bin/sh", {"-c", c.command, inheritors.path()});
         ASSERT_TRUE(process && inheritors.written()) << c.command;
-        process->terminate(0.5);
+        process->terminate(c.grace);
         EXPECT_TRUE(process->waitUntilExit(-1)) << c.command; // reaped
         EXPECT_EQ(process->exitStatus(), c.status) << c.command;
     }
@@ -521,7 +556,8 @@ TEST_F(IgnoredChildSignal, TheExitIsStillReported) {
         {"echo started; sleep 30", 0.2, false, "started"},
     };
     for (const auto& c : cases) {
-        const auto status = shell("/bin/sh", c.command, c.limit);
+        const auto status =
+            runFromWhenItWrote("printf x > $0; " + std::string(c.command), c.limit).status;
         EXPECT_EQ(status.success, c.success) << c.command;
         EXPECT_EQ(status.outputText(), c.output) << c.command;
     }

@@ -174,7 +174,7 @@ TEST_F(CreateWindowTest, FromABackgroundThreadReturnsOnceTheWindowIsConfigured) 
         platform::runtime::MainExecutor::shared().post([] {}); // wakes the waiting main loop
     });
     platform::runtime::ExecutorDriver::shared().runUntil([&] { return returned.load(); },
-                                                         std::chrono::seconds(5));
+                                                         std::chrono::seconds(20));
     caller.join();
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->window()->level(), 9);

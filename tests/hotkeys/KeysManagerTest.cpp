@@ -238,7 +238,7 @@ TEST_F(KeysManagerTest, ALayoutChangeRebuildsKeyCodeSetsAndHotkeysOnTheMainThrea
         }).join();
         EXPECT_TRUE(kelvara::keyCodeSets().symbolKeyCodes.contains(27)) << "not before the hop";
         ExecutorDriver::shared().runUntil(
-            [] { return !kelvara::keyCodeSets().symbolKeyCodes.contains(27); }, 2s);
+            [] { return !kelvara::keyCodeSets().symbolKeyCodes.contains(27); }, 20s);
         const auto& after = kelvara::keyCodeSets();
         EXPECT_FALSE(after.symbolKeyCodes.contains(27));
         EXPECT_TRUE(after.symbolKeyCodesAsInt.contains(44));

@@ -20,12 +20,13 @@ namespace platform::files::testing {
 // its own thread:
 //   /file      200 with the body "file content" (text/plain)
 //   /redirect  302 to /file
-//   /slow      waits one second, then 200
-//   /steady    200 with 12 pieces of ten bytes, one every 100 ms
+//   /slow      200 only once the client has left
+//   /steady    200 with 25 pieces of ten bytes, one every 100 ms
 //   /stall     200 announcing 100 bytes, sends 20, then nothing until the client leaves
 //   a path given to serve()  its fields and body; 304 with its fields when the request's
 //              If-None-Match or If-Modified-Since matches its ETag or Last-Modified
 //   anything else  404 with the body "not found"
+// A client that never leaves is let go after 20 s, which only ends a failing test.
 // The query of an address is ignored. It counts the requests it answered and keeps the last.
 class LocalHttpServer {
 public:
@@ -110,7 +111,7 @@ private:
             return;
         } else if (path == "/file" || path == "/slow") {
             if (path == "/slow") {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+                waitForTheClientToLeave(connection);
             }
             response = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\n"
                        "file content";
@@ -153,7 +154,7 @@ private:
     // Sends pieces of ten bytes 100 ms apart; stalling, it stops after two and waits for the
     // client to leave (or the server to stop).
     void trickle(int connection, bool stall) {
-        const int pieces = stall ? 2 : 12;
+        const int pieces = stall ? 2 : 25;
         const std::string head =
             "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(stall ? 100 : pieces * 10) +
             "\r\n\r\n";
@@ -162,9 +163,17 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             send(connection, "0123456789", 10, MSG_NOSIGNAL);
         }
+        if (stall) {
+            waitForTheClientToLeave(connection);
+        }
+    }
+
+    // Returns once the client has closed the connection, the server stops, or 20 s passed.
+    void waitForTheClientToLeave(int connection) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         pollfd peer{connection, POLLIN, 0};
         char byte;
-        while (stall && !stopping_ &&
+        while (!stopping_ && std::chrono::steady_clock::now() < giveUp &&
                (poll(&peer, 1, 50) == 0 || recv(connection, &byte, 1, 0) > 0)) {
         }
     }

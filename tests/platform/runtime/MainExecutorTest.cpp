@@ -1,5 +1,6 @@
 #include "platform/runtime/MainExecutor.hpp"
 
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/Precondition.hpp"
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,7 +153,7 @@ TEST(MainExecutor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
     for (auto& t : threads) {
         t.join();
     }
-    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return ranOnMain.load() >= 4; }, 2s));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return ranOnMain.load() >= 4; }, 20s));
     EXPECT_EQ(ranOnMain.load(), 4);
 }
 
@@ -201,7 +203,7 @@ TEST(DispatchQueue, DelayedItemWaitsForTheExecutorClock) {
     ExecutorDriver::shared().advance(49ms);
     EXPECT_FALSE(item->wait(std::chrono::steady_clock::now() + 20ms));
     ExecutorDriver::shared().advance(1ms);
-    EXPECT_TRUE(item->wait(std::chrono::steady_clock::now() + 2s));
+    EXPECT_TRUE(item->wait(std::chrono::steady_clock::now() + 20s));
 }
 
 TEST(WorkItem, CancelledBeforeItRunsNeverRuns) {
@@ -230,24 +232,37 @@ TEST(PreconditionDeathTest, StopsTheProcessWithTheMessage) {
 
 namespace {
 
-double threadCpuMilliseconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+// The machine's clock, counting how often it is read: a loop that polls reads it at every turn.
+class CountedClock final : public platform::runtime::Clock {
+public:
+    uint64_t uptimeNanos() const override {
+        ++reads;
+        return real_.uptimeNanos();
+    }
+    int64_t wallNanos() const override { return real_.wallNanos(); }
+    bool isVirtual() const override { return false; }
+
+    mutable std::atomic<int> reads{0};
+
+private:
+    platform::runtime::RealClock real_;
+};
 
 TEST(MainExecutor, IdleRunLoopSleepsUntilItsNextDeadline) {
-    MainExecutor real(std::make_unique<platform::runtime::RealClock>());
+    auto counted = std::make_unique<CountedClock>();
+    const CountedClock& clock = *counted;
+    MainExecutor real(std::move(counted));
     int ticks = 0;
     real.scheduleAfter(150ms, [&] { ++ticks; });
     real.scheduleAfter(300ms, [&] { real.stop(); });
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = threadCpuMilliseconds();
+    const int readsBefore = clock.reads;
     real.run();
-    const double cpu = threadCpuMilliseconds() - cpuStart;
     EXPECT_EQ(ticks, 1);
     EXPECT_GE(std::chrono::steady_clock::now() - wallStart, 300ms);
-    EXPECT_LT(cpu, 30.0); // a busy loop would burn the whole 300 ms
+    // A few reads at each of the two deadlines; a loop that looked every 10 ms would read 60
+    // times, a busy one thousands.
+    EXPECT_LT(clock.reads - readsBefore, 20);
 }
 
 // The program's run loop on the virtual clock: time moves on to the next timer only while the

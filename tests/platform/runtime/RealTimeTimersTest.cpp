@@ -38,7 +38,7 @@ TEST(RealTimeTimers, FireOnTheMachinesClockWhileTheMainExecutorsStandsStill) {
     const auto cancelled = timers.schedule(start + nanos(20ms), note("cancelled"));
     timers.cancel(cancelled);
 
-    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return fired.size() == 2; }, 3000ms));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return fired.size() == 2; }, 20s));
     ExecutorDriver::shared().runUntilIdle();
     ASSERT_EQ(fired.size(), 2u);
     EXPECT_EQ(fired[0].timer, "on time");

@@ -83,10 +83,12 @@ TEST_F(ConsoleScriptTest, TimedLinesFinishBeforeTheNextLine) {
         scripted.run("probe\npress f1 shift hold=600\nprobe\nwait 250\nprobe\nwait 0\nprobe\n");
     const auto seen = probes(output);
     ASSERT_EQ(seen.size(), 4u) << output;
-    EXPECT_GE(seen[1].first - seen[0].first, 600u) << "the hold took its time";
+    // The script's time passes only while a line's work is unfinished: each timed line takes
+    // its time and no more, however late the next line is read.
+    EXPECT_EQ(seen[1].first - seen[0].first, 600u) << "the hold took its time";
     EXPECT_EQ(seen[1].second, 0u) << "and let go of Shift";
-    EXPECT_GE(seen[2].first - seen[1].first, 250u);
-    EXPECT_LT(seen[2].first - seen[1].first, 400u);
+    EXPECT_EQ(seen[2].first - seen[1].first, 250u);
+    EXPECT_EQ(seen[3].first, seen[2].first);
 }
 
 // The machine sleeps: wall time moves by the sleep's length, uptime does not, and the wake

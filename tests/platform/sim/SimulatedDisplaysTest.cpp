@@ -203,7 +203,7 @@ TEST(SimulatedDisplays, ReconfigurationCallbackRunsOnAnotherThreadSeveralTimesPe
             std::lock_guard lock(mutex);
             return calls.size() >= 4;
         },
-        std::chrono::seconds(5));
+        std::chrono::seconds(20));
     ASSERT_TRUE(reached);
     EXPECT_EQ(onMain.load(), 0);
     DisplayServices::shared().removeReconfigurationCallback(token);
@@ -230,7 +230,7 @@ TEST(SimulatedDisplays, UnplugAnnouncesRemovalAndScreenParameters) {
     EXPECT_TRUE(desktop.unplugDisplay(id));
     EXPECT_FALSE(desktop.unplugDisplay(id));
     EXPECT_TRUE(runtime::ExecutorDriver::shared().runUntil([&] { return removed.load(); },
-                                                           std::chrono::seconds(5)));
+                                                           std::chrono::seconds(20)));
     EXPECT_TRUE(online().empty());
     DisplayServices::shared().removeReconfigurationCallback(token);
     desktop.displayServices().awaitAnnouncements();

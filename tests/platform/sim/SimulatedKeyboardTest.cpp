@@ -5,14 +5,12 @@
 #include "platform/keyboard/HotKeyEventDispatcher.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/MainExecutor.hpp"
-#include "platform/sim/Console.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
+#include "tests/platform/sim/ScriptedConsole.hpp"
 
 #include <chrono>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,21 +160,6 @@ TEST_F(SimulatedKeyboardTest, ACombinationHeldByAnotherApplicationIsRefusedUntil
     EXPECT_EQ(system.unregisterHotKey(ref), kb::eventHotKeyInvalidErr);
 }
 
-// The program's way of taking a script: the console reads it line by line and the main
-// executor's run loop runs it, letting time pass only while a line's work is unfinished.
-std::string runAsTheProgramDoes(const std::string& script,
-                                const std::function<void(platform::sim::Console&)>& addCommands) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    {
-        platform::sim::Console console(in, out);
-        addCommands(console);
-        console.start();
-        MainExecutor::shared().run();
-    }
-    return out.str();
-}
-
 // While a key is held the run loop moves time as during a `wait`: never while a dispatch queue
 // is at work, so what that work schedules lands at the time it was scheduled from.
 TEST(SimulatedKeyboardHold, TimePassesDuringAHoldAsDuringAWait) {
@@ -186,23 +169,21 @@ TEST(SimulatedKeyboardHold, TimePassesDuringAHoldAsDuringAWait) {
         platform::runtime::DispatchQueue queue("slow", 1);
         uint64_t started = 0;
         std::optional<uint64_t> landedMs;
-        const auto output = runAsTheProgramDoes(
-            std::string("work\n") + line + "\nlanded\n", [&](platform::sim::Console& console) {
-                console.addCommand("work", "work: starts slow work on a queue", [&](const auto&) {
-                    started = executor.now();
-                    queue.async([&] {
-                        std::this_thread::sleep_for(50ms); // real time, while the line runs
-                        executor.scheduleAfter(
-                            10ms, [&] { landedMs = (executor.now() - started) / 1'000'000; });
-                    });
-                    return std::string();
-                });
-                console.addCommand(
-                    "landed", "landed: when the work's timer fired", [&](const auto&) {
-                        return landedMs ? std::to_string(*landedMs) : std::string("not yet");
-                    });
+        ScriptedConsole scripted;
+        scripted.console.addCommand("work", "work: starts slow work on a queue", [&](const auto&) {
+            started = executor.now();
+            queue.async([&] {
+                std::this_thread::sleep_for(50ms); // real time, while the line runs
+                executor.scheduleAfter(10ms,
+                                       [&] { landedMs = (executor.now() - started) / 1'000'000; });
             });
-        EXPECT_EQ(output, "10\n") << line;
+            return std::string();
+        });
+        scripted.console.addCommand(
+            "landed", "landed: when the work's timer fired", [&](const auto&) {
+                return landedMs ? std::to_string(*landedMs) : std::string("not yet");
+            });
+        EXPECT_EQ(scripted.run(std::string("work\n") + line + "\nlanded\n"), "10\n") << line;
     }
 }
 

@@ -4,8 +4,10 @@
 #include "platform/render/Symbols.hpp"
 #include "platform/ui/UI.hpp"
 #include "tests/platform/ui/Printers.hpp"
+#include "tests/support/LoggedTexts.hpp"
 #include "tests/support/OwnProcess.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace platform::ui {
@@ -201,11 +203,12 @@ TEST(Render, UnknownSymbolDrawsNothingAndIsLoggedOnce) {
         host.renderImage();
         EXPECT_EQ(countPixels(image, Rect::make(0, 0, 10, 10), [](Pixel p) { return p.alpha > 0; }),
                   0);
-        int mentions = 0;
-        for (const auto& entry : log::SystemLog::shared().captured()) {
-            mentions += entry.text.find("no.such.symbol") != std::string::npos ? 1 : 0;
-        }
-        EXPECT_EQ(mentions, 1);
+        const auto logged = testsupport::loggedTexts();
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& text) {
+                                    return text.find("no.such.symbol") != std::string::npos;
+                                }),
+                  1);
     });
 }
 

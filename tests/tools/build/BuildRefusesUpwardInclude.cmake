@@ -1,6 +1,7 @@
 # Writes a tree whose platform file includes an engine header that exists and compiles, builds
 # it with the repository's layer functions, and expects the build to stop at the include
 # check. Run with -DSOURCE=<this folder> -DWORK=<scratch folder> -DGENERATOR=... -DCXX=...
+# -DLAYER_CHECK=<the include check the repository's build made>
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/tree/platform/runtime" "${WORK}/tree/engine")
 configure_file("${SOURCE}/CMakeLists.txt" "${WORK}/tree/CMakeLists.txt" COPYONLY)
@@ -12,6 +13,7 @@ file(WRITE "${WORK}/tree/platform/runtime/Clock.cpp"
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${WORK}/tree" -B "${WORK}/build" -G "${GENERATOR}"
             "-DCMAKE_CXX_COMPILER=${CXX}" "-DNOCTAVO_CMAKE_DIR=${SOURCE}/../../../cmake"
+            "-DLAYER_CHECK=${LAYER_CHECK}"
     RESULT_VARIABLE configured OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT configured EQUAL 0)
     message(FATAL_ERROR "the fixture did not configure:\n${out}")
