@@ -7,7 +7,6 @@
 #include <array>
 #include <csignal>
 #include <limits>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kelvara;
@@ -160,34 +159,29 @@ Handler handlerOf(int signal) {
 
 class CrashRestartAtLaunch : public FrameTest, public ::testing::WithParamInterface<bool> {
 protected:
-    // Launches in a child process, whose handlers the test may change; one bit per fatal
-    // signal whose handler the launch replaced with the one that SIGABRT got.
-    int signalsTakenOverByTheLaunch() {
-        const pid_t child = fork();
-        if (child == 0) {
-            alarm(30); // a child that hangs fails the test instead of holding it up
-            std::array<Handler, kFatalSignals.size()> before{};
-            for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-                before[i] = handlerOf(kFatalSignals[i]);
-            }
-            if (GetParam()) {
-                delegate->shouldRestartOnCrash = true; // off unless asked for
-            }
-            launch();
-            const Handler restart = handlerOf(SIGABRT);
-            int taken = 0;
-            for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-                const Handler after = handlerOf(kFatalSignals[i]);
-                if (after != before[i] && after == restart) {
-                    taken |= 1 << i;
-                }
-            }
-            _exit(taken);
+    // Launches in a process of its own, whose handlers the test may change, and exits with one
+    // bit per fatal signal whose handler the launch replaced with the one that SIGABRT got. The
+    // death test starts that process afresh: a fork of this one could inherit a lock another
+    // thread held at that moment, and the launch would wait for it forever.
+    [[noreturn]] void exitWithTheSignalsTakenOver() {
+        alarm(30); // a launch that hangs fails the test instead of holding it up
+        std::array<Handler, kFatalSignals.size()> before{};
+        for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+            before[i] = handlerOf(kFatalSignals[i]);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (GetParam()) {
+            delegate->shouldRestartOnCrash = true; // off unless asked for
+        }
+        launch();
+        const Handler restart = handlerOf(SIGABRT);
+        int taken = 0;
+        for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+            const Handler after = handlerOf(kFatalSignals[i]);
+            if (after != before[i] && after == restart) {
+                taken |= 1 << i;
+            }
+        }
+        _exit(taken);
     }
 };
 
@@ -195,7 +189,7 @@ protected:
 // product leaves it) it touches none of them.
 TEST_P(CrashRestartAtLaunch, TakesOverTheFatalSignalsOnlyWhenAsked) {
     const int all = (1 << kFatalSignals.size()) - 1;
-    EXPECT_EQ(signalsTakenOverByTheLaunch(), GetParam() ? all : 0);
+    EXPECT_EXIT(exitWithTheSignalsTakenOver(), ::testing::ExitedWithCode(GetParam() ? all : 0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, CrashRestartAtLaunch, ::testing::Bool(),
