@@ -138,15 +138,20 @@ void reached(TransferStep step, const char* what, const FilePath& from, const Fi
          to, renamed.error);
 }
 
-// Puts back what copies and moves cut short left beside the name, and says where an item lies
-// that cannot go back, its name taken.
-void clearBeside(int folder, const FilePath& folderPath, std::string_view name,
-                 const std::function<bool(std::string_view entry)>& spare = {}) {
-    for (const auto& place : platform::runtime::clearAbandoned(folder, name, spare)) {
+// Says where each item lies that an operation cut short took off its name and that cannot go
+// back, as another took its name (places relative to the folder).
+void sayWhereItemsLie(const FilePath& folder, const std::vector<std::string>& places) {
+    for (const auto& place : places) {
         log.error("An item that an operation cut short took off its name cannot go back, as "
                   "another took its name; it lies at " +
-                  (folderPath / place).string());
+                  (folder / place).string());
     }
+}
+
+// Clears what copies and moves cut short left beside the name: puts back what they took off it,
+// removes their scrap.
+void clearBeside(const Place& place) {
+    sayWhereItemsLie(place.path.dir(), platform::runtime::clearAbandoned(place.folder, place.name));
 }
 
 // A copy of the regular file open as `source`, written beside `name` in the folder (a replacing
@@ -292,8 +297,8 @@ void transferTo(const Place& source, const Place& target, bool force, const char
         (force && removalReachesSource(target.path, source.path))) {
         fail(what, source.path, target.path, EINVAL);
     }
-    clearBeside(source.folder, source.path.dir(), source.name);
-    clearBeside(target.folder, target.path.dir(), target.name);
+    clearBeside(source);
+    clearBeside(target);
     if (!source.path.exists()) {
         fail(what, source.path, target.path, ENOENT);
     }
@@ -398,9 +403,11 @@ bool holdsWhatItsNameSays(const PrivateFolder& folder, const std::string& name) 
 // Clears what backups and restores cut short (a crash, a kill) left in the backup folder, whatever
 // name they were made for: a backup whose name looks like a temporary stays.
 void clearBackups(const PrivateFolder& folder) {
-    clearBeside(folder.descriptor(), FilePath(folder.path()), {}, [](std::string_view entry) {
-        return digestInName(std::string(entry)).has_value();
-    });
+    sayWhereItemsLie(
+        FilePath(folder.path()),
+        platform::runtime::clearAbandoned(folder.descriptor(), {}, [](std::string_view entry) {
+            return digestInName(std::string(entry)).has_value();
+        }));
 }
 
 // Copies the regular file open as `source` into the backup folder: written aside beside the
@@ -430,9 +437,9 @@ std::string copyIn(const FilePath& path, int source, const PrivateFolder& folder
 // removed only once the copy is in place: what is in the backup folder is then a file no one
 // else holds open, whose bytes are the ones its name says. A source that is missing or cannot
 // be read fails before anything is touched.
-std::string put(const FilePath& path, const PrivateFolder& folder, const std::string& name,
+std::string put(const Place& home, const PrivateFolder& folder, const std::string& name,
                 BackupOperation operation) {
-    const auto home = Place::of(path, "backup");
+    const auto& path = home.path;
     const auto target = Place::in(folder, name);
     const auto source = openRegularFile(home.folder, home.name);
     if (!source && errno != EINVAL && errno != ELOOP) {
@@ -494,13 +501,13 @@ std::optional<FilePath> backup(const FilePath& path, bool force, BackupOperation
         clearBackups(*folder);
         // What a copy or move of the path cut short left beside the file.
         const auto home = Place::of(path, "backup");
-        clearBeside(home.folder, path.dir(), home.name);
+        clearBeside(home);
         auto name = backupName(path);
         if (!isBackupEntry(name)) {
             throw std::runtime_error("the name \"" + name + "\" cannot name a backup");
         }
         if (force || !holdsWhatItsNameSays(*folder, name)) {
-            name = put(path, *folder, name, operation);
+            name = put(home, *folder, name, operation);
         }
         BackupIndex(backups).record(path, name);
         return backups / name;
@@ -521,8 +528,7 @@ std::optional<FilePath> restore(const FilePath& path, bool force) {
         }
         clearBackups(*folder);
         // What a copy or move of the path cut short left beside the file.
-        const auto home = Place::of(path, "restore");
-        clearBeside(home.folder, path.dir(), home.name);
+        clearBeside(Place::of(path, "restore"));
         const BackupIndex index(backups);
         const auto recorded = index.backupName(path);
         const auto name = recorded ? *recorded : backupName(path);

@@ -18,11 +18,6 @@ Renamed failed(int error, std::string keptAt = {}) {
     return {error, std::move(keptAt)};
 }
 
-// True when the file system has no rename of that kind.
-bool lacksRename(int error) {
-    return error == EINVAL || error == ENOSYS;
-}
-
 bool renameWith(int fromFolder, const std::string& from, int toFolder, const std::string& to,
                 unsigned flag, RenameStep step) {
     if (const int answer = StepHook<RenameStep>::reach(step)) {
@@ -60,7 +55,7 @@ bool renameNoReplace(int fromFolder, const std::string& from, int toFolder, cons
 }
 
 bool lacksKeepingRename(int error) {
-    return lacksRename(error);
+    return error == EINVAL || error == ENOSYS;
 }
 
 Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder,
@@ -68,7 +63,7 @@ Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder,
     if (renameNoReplace(fromFolder, from, toFolder, to)) {
         return {};
     }
-    if (!lacksRename(errno)) {
+    if (!lacksKeepingRename(errno)) {
         return failed(errno);
     }
     auto item = AsideItem::take(fromFolder, from);
@@ -99,7 +94,7 @@ Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
             removeItem(fromFolder, from); // the old one, where the new one lay: no one else's
             return {};
         }
-        if (lacksRename(errno)) {
+        if (lacksKeepingRename(errno)) {
             return replaceAside(fromFolder, from, toFolder, to);
         }
         if (errno != ENOENT) { // else the old one went meanwhile: a rename may do now
@@ -107,6 +102,13 @@ Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
         }
     }
     return failed(EBUSY);
+}
+
+Renamed renameMade(int fromFolder, const std::string& from, int toFolder, const std::string& to,
+                   Existing existing) {
+    return existing == Existing::keep
+               ? renameKeeping(fromFolder, from, toFolder, to)
+               : renameReplacing(fromFolder, from, toFolder, to, Origin::made);
 }
 
 } // namespace platform::runtime

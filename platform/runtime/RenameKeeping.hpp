@@ -49,7 +49,13 @@ Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder, con
 Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
                         const std::string& to, Origin origin);
 
-// The system's keeping rename alone, and whether its error says the file system has none.
+// Puts an item made aside (`Origin::made`) at `to`: only where nothing stands there, or in place
+// of whatever does.
+Renamed renameMade(int fromFolder, const std::string& from, int toFolder, const std::string& to,
+                   Existing existing);
+
+// The system's keeping rename alone, and whether its error says the file system has none (of
+// that rename, or of an exchanging one).
 bool renameNoReplace(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 bool lacksKeepingRename(int error);
 

@@ -94,11 +94,7 @@ bool ReplacingFile::putInPlace(Durability durability, std::string_view name, Exi
     if (synced && ::fsync(file_.get()) != 0) {
         return false;
     }
-    const bool placed =
-        existing == Existing::replace
-            ? bool(renameReplacing(folder_, temporary_, folder_, target, Origin::made))
-            : bool(renameKeeping(folder_, temporary_, folder_, target));
-    if (!placed) {
+    if (!renameMade(folder_, temporary_, folder_, target, existing)) {
         return false;
     }
     temporary_.clear();

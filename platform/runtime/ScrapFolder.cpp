@@ -33,9 +33,7 @@ ScrapFolder::~ScrapFolder() {
 
 Renamed ScrapFolder::place(const std::string& item, int toFolder, const std::string& to,
                            Existing existing) {
-    return existing == Existing::keep
-               ? renameKeeping(scrap_.get(), item, toFolder, to)
-               : renameReplacing(scrap_.get(), item, toFolder, to, Origin::made);
+    return renameMade(scrap_.get(), item, toFolder, to, existing);
 }
 
 bool ScrapFolder::remove() {
