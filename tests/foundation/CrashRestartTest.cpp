@@ -1,5 +1,6 @@
 #include "foundation/CrashRestart.hpp"
 
+#include "TemporaryFolder.hpp"
 #include "foundation/Execv.hpp"
 #include "platform/runtime/Termination.hpp"
 #include "tests/platform/runtime/SignalStatus.hpp"
@@ -9,10 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -37,9 +36,8 @@ constexpr std::pair<int, const char*> kEndingSignals[] = {
     if (!std::getenv(kReportTheMask)) {
         return false;
     }
-    std::stringstream status;
-    status << std::ifstream("/proc/self/status").rdbuf();
-    const auto blocked = platform::runtime::testing::signalSet(status.str(), "SigBlk");
+    const auto blocked =
+        platform::runtime::testing::signalSet(testing::readFile("/proc/self/status"), "SigBlk");
     std::string names;
     for (const auto& [signal, name] : kEndingSignals) {
         if (!blocked || platform::runtime::testing::holds(*blocked, signal)) {

@@ -16,6 +16,9 @@
 
 namespace kelvara {
 
+// `copy` or `move`: from where, to where, and whether it may replace what stands there.
+using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
+
 // A folder of the test's own with a private backup folder in it, set as the backup folder.
 class FileOperationsFixture : public ::testing::Test {
 protected:

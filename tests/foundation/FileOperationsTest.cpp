@@ -3,12 +3,10 @@
 #include "FileOperationsFixture.hpp"
 #include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
-#include "platform/runtime/AsideName.hpp"
 #include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -46,8 +44,6 @@ TEST_F(FileOperationsTest, CopyOntoItselfKeepsTheFile) {
     EXPECT_EQ(copy(file, FilePath(folder / "link.txt"), true), file); // the same file
     EXPECT_EQ(readFile(file.string()), "keep me");
 }
-
-using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
 
 // A copy or move between two places below a root, and what it gives: where the item then is,
 // or nothing when it is refused as invalid.

@@ -1,5 +1,4 @@
 #include "FileOperationsFixture.hpp"
-#include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/StepHook.hpp"
 
 #include <cerrno>
@@ -69,7 +68,6 @@ TEST_F(FileReplacementTest, AForcedBackupThatFailsKeepsTheBackupItWouldReplace) 
 // only to a whole new item: a copy that fails leaves it as it was, and one that goes through
 // leaves nothing of it, nor anything beside it.
 TEST_F(FileReplacementTest, AForcedCopyOrMoveReplacesOnlyWithAWholeItem) {
-    using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
     const struct Case {
         const char* what;
         Transfer transfer;
@@ -133,7 +131,6 @@ TEST_F(FileReplacementTest, AForcedCopyOrMoveReplacesOnlyWithAWholeItem) {
 // that process made it, never merged with the copy; the source stays whole; nothing is left
 // beside either.
 TEST_F(FileReplacementTest, AFolderNeverGoesIntoOneMadeAtItsTargetMeanwhile) {
-    using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
     const struct Case {
         const char* what;
         Transfer transfer;

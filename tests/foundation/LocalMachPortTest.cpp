@@ -39,8 +39,7 @@ using namespace std::chrono_literals;
 // Real time that only ends a failing test, however busy the machine: the longest wait for the
 // main thread, another thread or the listener's descriptor watcher, and the send time-outs of a
 // send that is to be answered.
-constexpr auto longEnough = 30s;
-constexpr double longEnoughSeconds = 30;
+constexpr std::chrono::milliseconds longEnough = 30s;
 
 Data bytes(std::string_view text) {
     return Data(text.begin(), text.end());
@@ -69,8 +68,7 @@ protected:
 
     // Runs the main thread until the condition holds.
     static bool pump(const std::function<bool()>& done) {
-        return ExecutorDriver::shared().runUntil(
-            done, std::chrono::duration_cast<std::chrono::milliseconds>(longEnough));
+        return ExecutorDriver::shared().runUntil(done, longEnough);
     }
 
     // How many peers of this test's port were logged as dropped for the reason.
@@ -82,9 +80,12 @@ protected:
                           [&](const auto& logged) { return logged.starts_with(text); }));
     }
 
-    template <class Send>
-    auto onAnotherThread(Send send) {
-        auto result = std::async(std::launch::async, send);
+    // Sends the data through the port on another thread and answers the reply.
+    static std::optional<Data> answerTo(const std::shared_ptr<LocalMachPort>& port,
+                                        const std::optional<Data>& data) {
+        constexpr double seconds = std::chrono::duration<double>(longEnough).count();
+        auto result = std::async(std::launch::async,
+                                 [&] { return port->sendAndReceive(data, seconds, seconds); });
         pump([&] { return result.wait_for(0s) == std::future_status::ready; });
         return result.get();
     }
@@ -101,20 +102,10 @@ TEST_F(LocalMachPortTest, AListenerAnswersEachMessage) {
     });
     ASSERT_TRUE(server->isListening());
     auto client = LocalMachPort::make(name);
-    EXPECT_EQ(onAnotherThread([&] {
-                  return client->sendAndReceive(bytes("hello"), longEnoughSeconds,
-                                                longEnoughSeconds);
-              }),
-              bytes("re: hello"));
+    EXPECT_EQ(answerTo(client, bytes("hello")), bytes("re: hello"));
     // No data arrives as none, and no reply comes back as none.
-    EXPECT_EQ(onAnotherThread([&] {
-                  return client->sendAndReceive(std::nullopt, longEnoughSeconds, longEnoughSeconds);
-              }),
-              std::nullopt);
-    EXPECT_EQ(onAnotherThread([&] {
-                  return client->sendAndReceive(Data{}, longEnoughSeconds, longEnoughSeconds);
-              }),
-              bytes("re: "));
+    EXPECT_EQ(answerTo(client, std::nullopt), std::nullopt);
+    EXPECT_EQ(answerTo(client, Data{}), bytes("re: "));
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[1], std::nullopt);
     EXPECT_EQ(heard[2], Data{});
@@ -174,11 +165,7 @@ TEST_F(LocalMachPortTest, AStaleSocketIsReplaced) {
     auto server = LocalMachPort::make(name);
     server->listen([](const std::optional<Data>&) { return std::optional(bytes("fresh")); });
     EXPECT_TRUE(server->isListening());
-    EXPECT_EQ(onAnotherThread([&] {
-                  return LocalMachPort::make(name)->sendAndReceive(Data{}, longEnoughSeconds,
-                                                                   longEnoughSeconds);
-              }),
-              bytes("fresh"));
+    EXPECT_EQ(answerTo(LocalMachPort::make(name), Data{}), bytes("fresh"));
 }
 
 TEST_F(LocalMachPortTest, ThePortsLiveInAPrivateFolderUnderEscapedNames) {
@@ -200,11 +187,7 @@ TEST_F(LocalMachPortTest, APeerOfAnotherUserIsDropped) {
         heard = true;
         return std::optional(bytes("secret"));
     });
-    EXPECT_THROW(onAnotherThread([&] {
-                     return LocalMachPort::make(name)->sendAndReceive(bytes("x"), longEnoughSeconds,
-                                                                      longEnoughSeconds);
-                 }),
-                 PortError);
+    EXPECT_THROW(answerTo(LocalMachPort::make(name), bytes("x")), PortError);
     EXPECT_FALSE(heard);
 }
 
@@ -304,11 +287,7 @@ TEST_F(LocalMachPortTest, SilentPeersHoldNeitherTheMainQueueNorOtherSendersAndAr
     ASSERT_TRUE(pump([&] { return droppedWhenTheJobRan.has_value(); }));
     EXPECT_EQ(droppedWhenTheJobRan, std::vector<bool>(3, false));
     // A sender behind them is answered while they still wait.
-    EXPECT_EQ(onAnotherThread([&] {
-                  return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), longEnoughSeconds,
-                                                                   longEnoughSeconds);
-              }),
-              bytes("hi"));
+    EXPECT_EQ(answerTo(LocalMachPort::make(name), bytes("hi")), bytes("hi"));
     for (const auto& peer : peers) {
         EXPECT_FALSE(peer->dropped());
     }
@@ -381,11 +360,7 @@ TEST_F(LocalMachPortTest, APeerPastTheNumberWaitingIsDroppedUntilOthersLeave) {
     // Once the silent ones are dropped, a sender is heard again.
     ExecutorDriver::shared().advance(MessagePortListener::peerPatience);
     EXPECT_EQ(dropsLogged("it sent nothing for 1000 ms"), MessagePortListener::maximumPeers);
-    EXPECT_EQ(onAnotherThread([&] {
-                  return LocalMachPort::make(name)->sendAndReceive(bytes("hi"), longEnoughSeconds,
-                                                                   longEnoughSeconds);
-              }),
-              bytes("hi"));
+    EXPECT_EQ(answerTo(LocalMachPort::make(name), bytes("hi")), bytes("hi"));
 }
 
 TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDropped) {
@@ -418,9 +393,7 @@ TEST_F(LocalMachPortTest, APeerWhoseMessageWouldTakeTheDataHeldPastTheBoundIsDro
 std::unique_ptr<RawPeer> askAndStall(const std::string& path) {
     auto peer = std::make_unique<RawPeer>(path);
     peer->ask("x");
-    EXPECT_TRUE(ExecutorDriver::shared().runUntil(
-        [&] { return peer->readable(); },
-        std::chrono::duration_cast<std::chrono::milliseconds>(longEnough)));
+    EXPECT_TRUE(ExecutorDriver::shared().runUntil([&] { return peer->readable(); }, longEnough));
     return peer;
 }
 

@@ -1,14 +1,11 @@
 #include "platform/runtime/AsideItem.hpp"
 
 #include "platform/runtime/MadeBeside.hpp"
-#include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +13,9 @@ namespace platform::runtime {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contentOf;
 using testing::endedAt;
 using testing::namesIn;
-
-using testing::contentOf;
 
 class AsideItemTest : public testing::HeldFolderTest {
 protected:

@@ -13,7 +13,6 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -10,14 +10,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::runtime {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contentOf;
 using testing::namesIn;
 
 // What stands at a path: "file:<content>", "folder:<names>", "link:<target>" or "".
@@ -33,24 +31,12 @@ std::string itemAt(const fs::path& path) {
         }
         return "folder:" + names;
     }
-    if (!fs::exists(status)) {
-        return "";
-    }
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return "file:" + text.str();
+    return fs::exists(status) ? "file:" + contentOf(path) : "";
 }
 
 // A folder of the test's own, where items of each kind are made.
-class RenameFolderTest : public ::testing::Test {
+class RenameFolderTest : public testing::HeldFolderTest {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("rename-keeping-" + std::to_string(::getpid()));
-
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     void make(const std::string& what, const std::string& name) {
         const auto path = folder / name;
         if (what == "file") {

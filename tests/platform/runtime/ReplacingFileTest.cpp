@@ -5,23 +5,20 @@
 #include "platform/runtime/MadeBeside.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/stat.h>
 
 namespace platform::runtime {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::abandonedWrite;
+using testing::contentOf;
 using testing::namesIn;
 
 using ReplacingFileTest = testing::HeldFolderTest;
-using testing::contentOf;
 
 // A writer that died left its file unlocked; a live one holds its own. Only the first goes,
 // and only for the name asked about; nothing else in the folder is touched, not another
