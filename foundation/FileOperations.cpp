@@ -129,13 +129,32 @@ void reached(TransferStep step, const char* what, const FilePath& from, const Fi
     }
 }
 
-[[noreturn]] void failRenamed(const std::string& what, const FilePath& from, const FilePath& to,
-                              const Renamed& renamed) {
-    if (renamed.keptAt.empty()) {
-        fail(what, from, to, renamed.error);
+// Fails a rename that put the item neither in place nor back, saying where each item lies that
+// could go neither way: the moved item (a copy's is scrap, which goes) and what stood at the
+// target. One that put it in place fails too when what stood there could not be wholly removed,
+// saying where that lies.
+void checkRenamed(const std::string& what, const Place& from, const Place& to,
+                  const Renamed& renamed, bool moved) {
+    const auto oldAt = (to.path.dir() / renamed.oldKeptAt).string();
+    if (renamed && !renamed.oldKeptAt.empty()) {
+        fail(what + ": the item is in place at " + to.path.string() +
+                 ", but what stood there could not be wholly removed; it is kept at " + oldAt,
+             from.path, to.path, ENOTEMPTY);
     }
-    fail(what + ": another item took its place meanwhile; it is kept at " + renamed.keptAt, from,
-         to, renamed.error);
+    if (renamed) {
+        return;
+    }
+    std::string lies;
+    if (moved && !renamed.itemKeptAt.empty()) {
+        lies += "; another item took its name meanwhile, and it is kept at " +
+                (from.path.dir() / renamed.itemKeptAt).string();
+    }
+    if (!renamed.oldKeptAt.empty()) {
+        lies += "; another item took the target's place meanwhile, and what stood there is kept "
+                "at " +
+                oldAt;
+    }
+    fail(what + lies, from.path, to.path, renamed.error);
 }
 
 // Says where each item lies that an operation cut short took off its name and that cannot go
@@ -205,11 +224,10 @@ void copyOther(const Place& from, const Place& to, bool force, const char* what)
         fail(what, from.path, to.path, errno);
     }
     reached(TransferStep::copyWritten, what, from.path, to.path);
-    const auto placed =
-        scrap->place(to.name, to.folder, to.name, force ? Existing::replace : Existing::keep);
-    if (!placed) {
-        failRenamed(what, from.path, to.path, placed);
-    }
+    checkRenamed(
+        what, from, to,
+        scrap->place(to.name, to.folder, to.name, force ? Existing::replace : Existing::keep),
+        false);
 }
 
 // Copies the item to its target; a source that cannot be read fails before anything is made.
@@ -224,6 +242,20 @@ void copyItem(const Place& from, const Place& to, bool force, const char* what) 
     }
 }
 
+// Fails a move whose item is in place at the target, but whose source could not be wholly
+// removed: what is left of it goes back to its path, as a move leaves it there, or, where another
+// item took the path meanwhile, stays aside; the error says where it is.
+[[noreturn]] void failLeftOf(const char* what, const FilePath& source, const FilePath& target,
+                             AsideItem& left) {
+    const int error = errno;
+    const auto at = left.putBack() ? source.string()
+                                   : (source.dir() / left.place()).string() +
+                                         ", as another item took its path meanwhile";
+    fail(std::string(what) + ": the item was moved to " + target.string() +
+             ", but what of its source could not be removed stays at " + at,
+         source, target, error);
+}
+
 // Removes the source of a move once its copy is in place, only while it is what was copied: it
 // is taken off its path in one step that replaces nothing, looked at where no one else's rename
 // reaches it, and removed, or put back when it is another item or was written to since the copy
@@ -234,12 +266,14 @@ void removeMoved(const Place& source, const ItemState& copied, const FilePath& t
     reached(TransferStep::copyPlaced, what, source.path, target);
     auto aside = AsideItem::take(source.folder, source.name);
     if (!aside) {
-        fail(what, source.path, target, errno);
+        fail(std::string(what) + ": the item was copied to " + target.string() +
+                 ", but its source cannot be removed; it stays where it is",
+             source.path, target, errno);
     }
     reached(TransferStep::sourceTakenOff, what, source.path, target);
     if (ItemState::of(aside->folder(), aside->name()) == copied) {
         if (!aside->remove()) {
-            fail(what, source.path, target, errno);
+            failLeftOf(what, source.path, target, *aside);
         }
         return;
     }
@@ -280,14 +314,15 @@ void moveItem(const Place& from, const Place& to, bool force, const char* what) 
               : platform::runtime::renameKeeping(from.folder, from.name, to.folder, to.name);
     if (renamed.error == EXDEV) {
         moveAcross(from, file, to, force);
-    } else if (!renamed) {
-        failRenamed(what, from.path, to.path, renamed);
+    } else {
+        checkRenamed(what, from, to, renamed, true);
     }
 }
 
 using Operation = void (*)(const Place& from, const Place& to, bool force, const char* what);
 
-// Copies or moves the item to the target itself (never into a folder there).
+// Copies or moves the item to the target itself (never into a folder there), once what earlier
+// operations left beside both names is back.
 void transferTo(const Place& source, const Place& target, bool force, const char* what,
                 Operation operation) {
     // A folder copied into itself would copy its own copy without end, and replacing a target
@@ -297,8 +332,6 @@ void transferTo(const Place& source, const Place& target, bool force, const char
         (force && removalReachesSource(target.path, source.path))) {
         fail(what, source.path, target.path, EINVAL);
     }
-    clearBeside(source);
-    clearBeside(target);
     if (!source.path.exists()) {
         fail(what, source.path, target.path, ENOENT);
     }
@@ -315,12 +348,22 @@ FilePath transfer(const FilePath& source, const FilePath& destination, bool forc
     if (isSameItem(source, destination)) {
         return source;
     }
-    const auto target = destination.isDirectory() ? destination / source.name() : destination;
-    if (isSameItem(source, target)) {
-        return source;
+    // What earlier operations left aside on these names comes back before anything is decided on
+    // them: a folder that lay aside is a folder again, to go into, not to replace.
+    const auto from = Place::of(source, what);
+    auto to = Place::of(destination, what);
+    clearBeside(from);
+    clearBeside(to);
+    if (destination.isDirectory()) {
+        const auto target = destination / source.name();
+        if (isSameItem(source, target)) {
+            return source;
+        }
+        to = Place::of(target, what);
+        clearBeside(to);
     }
-    transferTo(Place::of(source, what), Place::of(target, what), force, what, operation);
-    return target;
+    transferTo(from, to, force, what, operation);
+    return to.path;
 }
 
 using Sha256 = std::optional<std::string> (FilePath::*)() const;

@@ -10,7 +10,8 @@ namespace kelvara {
 // (`FilePath::backups()`). rm, copy and move throw std::filesystem::filesystem_error.
 
 // Removes whatever is at the path, a folder with all it holds, never following a link; nothing
-// there is no error.
+// there is no error, and neither is an entry that another process removed meanwhile. Fails when
+// something stays at the path.
 void rm(const FilePath& path);
 // Copies or moves the item to the destination, or into it when it is a folder; returns where
 // the item now is. A link is the item itself, never what it points to. Without `force` an
@@ -46,11 +47,18 @@ void rm(const FilePath& path);
 // refused move takes the item off its path for a moment: a writer that opens it by name then
 // finds nothing there.
 //
+// What of the source cannot be removed (a folder this user may not empty) goes back to its path,
+// as the system's own move leaves it, or stays aside where another item took the path meanwhile:
+// the move fails, saying that the item was moved and where what is left of its source is. So
+// does a copy or move whose item is in place when what stood at the target cannot be wholly
+// removed: that lies aside beside the target, where the error says.
+//
 // What a copy or move killed in its course leaves beside a name (".<name>.kelvara-scrap-…",
 // ".<name>.kelvara-aside-…") is cleared by the next copy, move, backup or restore of that name,
 // once no process holds it (`platform::runtime::clearAbandoned`): scrap is removed, and an item
 // that lay aside goes back to its name where nothing stands there; where something does, the
-// log says where it lies.
+// log says where it lies. Each operation clears its names before it decides anything on them:
+// the source, the destination, and then, where the destination is a folder, the target in it.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 

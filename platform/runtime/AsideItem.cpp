@@ -15,6 +15,23 @@
 namespace platform::runtime {
 
 std::optional<AsideItem> AsideItem::take(int folder, const std::string& name) {
+    auto item = of(folder, name);
+    if (!item || !item->keep(item->folder_.get(), item->name_)) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+std::optional<AsideItem> AsideItem::takeAs(int fromFolder, const std::string& from, int folder,
+                                           const std::string& name) {
+    auto item = of(folder, name);
+    if (!item || !item->keep(fromFolder, from)) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+std::optional<AsideItem> AsideItem::of(int folder, const std::string& name) {
     auto [held, base] = openFolderOf(folder, name);
     if (!held) {
         return std::nullopt;
@@ -23,32 +40,36 @@ std::optional<AsideItem> AsideItem::take(int folder, const std::string& name) {
         errno = EINVAL;
         return std::nullopt;
     }
-    std::string asideName;
-    auto aside = makeFolderBeside(held.get(), base, Beside::aside, asideName);
-    if (!aside) {
-        return std::nullopt;
-    }
-    // Into a folder just made for it: nothing there to replace, with or without a keeping rename.
-    if (::renameat(held.get(), base.c_str(), aside.get(), base.c_str()) != 0) {
-        const int error = errno;
-        ::unlinkat(held.get(), asideName.c_str(), AT_REMOVEDIR);
-        errno = error;
-        return std::nullopt;
-    }
-    auto place = name.substr(0, name.size() - base.size()) + asideName + "/" + base;
-    return AsideItem(std::move(held), base, std::move(place), std::move(asideName),
-                     std::move(aside));
+    auto given = name.substr(0, name.size() - base.size());
+    return AsideItem(std::move(held), std::move(base), std::move(given));
 }
 
-AsideItem::AsideItem(FileDescriptor folder, std::string name, std::string place,
-                     std::string asideName, FileDescriptor aside)
-    : folder_(std::move(folder)), name_(std::move(name)), place_(std::move(place)),
-      asideName_(std::move(asideName)), aside_(std::move(aside)) {}
+AsideItem::AsideItem(FileDescriptor folder, std::string name, std::string given)
+    : folder_(std::move(folder)), name_(std::move(name)), given_(std::move(given)) {}
 
 AsideItem::AsideItem(AsideItem&& other) noexcept
     : folder_(std::move(other.folder_)), name_(std::move(other.name_)),
-      place_(std::move(other.place_)), asideName_(std::exchange(other.asideName_, {})),
-      aside_(std::move(other.aside_)) {}
+      given_(std::move(other.given_)), place_(std::move(other.place_)),
+      asideName_(std::exchange(other.asideName_, {})), aside_(std::move(other.aside_)) {}
+
+bool AsideItem::keep(int fromFolder, const std::string& from) {
+    std::string asideName;
+    auto aside = makeFolderBeside(folder_.get(), name_, Beside::aside, asideName);
+    if (!aside) {
+        return false;
+    }
+    // Into a folder just made for it: nothing there to replace, with or without a keeping rename.
+    if (::renameat(fromFolder, from.c_str(), aside.get(), name_.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder_.get(), asideName.c_str(), AT_REMOVEDIR);
+        errno = error;
+        return false;
+    }
+    place_ = given_ + asideName + "/" + name_;
+    asideName_ = std::move(asideName);
+    aside_ = std::move(aside);
+    return true;
+}
 
 AsideItem::~AsideItem() {
     if (!asideName_.empty()) {
@@ -103,7 +124,15 @@ bool AsideItem::remove() {
     }
     release();
     StepHook<AsideStep>::reach(AsideStep::removing);
-    return scrap->remove();
+    if (removeItem(scrap->descriptor(), name_) || errno == ENOENT) {
+        return true;
+    }
+    const int error = errno;
+    if (!keep(scrap->descriptor(), name_)) {
+        place_ = given_ + scrap->name() + "/" + name_; // where the next cleaner tries again
+    }
+    errno = error;
+    return false;
 }
 
 void AsideItem::release() {

@@ -21,6 +21,10 @@ public:
     // errno set, when it cannot be taken (nothing there, no permission…). The folder of its name
     // is held open while the item lies aside.
     static std::optional<AsideItem> take(int folder, const std::string& name);
+    // The item at `from` in `fromFolder` (on the same file system) taken aside as the item of
+    // `name` in `folder`: it lies beside that name, and goes back there.
+    static std::optional<AsideItem> takeAs(int fromFolder, const std::string& from, int folder,
+                                           const std::string& name);
     AsideItem(AsideItem&& other) noexcept;
     AsideItem& operator=(AsideItem&&) = delete;
     AsideItem(const AsideItem&) = delete;
@@ -39,19 +43,27 @@ public:
     bool placeAt(int folder, const std::string& name);
     // Removes it, a folder with all it holds: first moved in one step into a scrap folder beside
     // its name, so that a removal cut short leaves nothing that would come back to the name, and
-    // the next `clearAbandoned` finishes it. False, with errno set, when some of it stays.
+    // the next `clearAbandoned` finishes it. False, with errno set, when some of it stays: what is
+    // left then lies aside again (`place`), to be put back or left there, never in the scrap
+    // folder, which no cleaner could empty either.
     bool remove();
     // Where it lies, beside its name as that was given (for messages).
     const std::string& place() const { return place_; }
 
 private:
-    AsideItem(FileDescriptor folder, std::string name, std::string place, std::string asideName,
-              FileDescriptor aside);
+    AsideItem(FileDescriptor folder, std::string name, std::string given);
+    // The name's folder held open, its item not yet taken; nothing, with errno set, when the
+    // folder cannot be opened or the name is none an item can have (EINVAL).
+    static std::optional<AsideItem> of(int folder, const std::string& name);
+    // Takes the item at `from` in `fromFolder` into a new folder beside the name: false, with
+    // errno set, when it stays where it is.
+    bool keep(int fromFolder, const std::string& from);
     // Lets go of the folder made for the item once the item has left it.
     void release();
 
     FileDescriptor folder_; // the folder of its name
     std::string name_;      // its name there, a single component
+    std::string given_;     // the folder of its name as it was given, for `place_`
     std::string place_;
     std::string asideName_; // empty once the item is no longer aside
     FileDescriptor aside_;

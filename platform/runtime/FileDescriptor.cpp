@@ -167,11 +167,23 @@ bool removeItem(int folder, const std::string& name) {
     if (!inner) {
         return false;
     }
-    bool emptied = true;
-    for (const auto& entry : entryNames(inner.get())) {
-        emptied = removeItem(inner.get(), entry) && emptied;
+    const auto entries = entryNames(inner.get());
+    if (const int refused = StepHook<RemovalStep>::reach(RemovalStep::listed)) {
+        errno = refused;
+        return false;
     }
-    return emptied && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+    int failure = 0;
+    for (const auto& entry : entries) {
+        // An entry gone already, another remover's work, is removed all the same.
+        if (!removeItem(inner.get(), entry) && errno != ENOENT) {
+            failure = errno;
+        }
+    }
+    if (failure != 0) {
+        errno = failure;
+        return false;
+    }
+    return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path) {

@@ -72,9 +72,14 @@ bool writeAll(int fd, std::string_view text);
 bool copyAll(int from, int to);
 // Removes the item of that name in the folder (AT_FDCWD: a path), a folder with all it holds,
 // never following a link: every folder is walked through a descriptor held open, so nothing
-// put in a folder's place meanwhile leads the removal elsewhere. False, with errno set, when
-// some of it stays (ENOENT: nothing was there).
+// put in a folder's place meanwhile leads the removal elsewhere. An entry that another process
+// removed during the walk is gone, as asked. False, with errno set, when some of it stays, or
+// something put there meanwhile (ENOENT: nothing was there).
 bool removeItem(int folder, const std::string& name);
+// The moment a removal has listed a folder and not yet removed what it holds, where a test
+// removes or adds an entry, or answers an error that every entry of the folder then fails with,
+// as for a folder this user may not change (`StepHook`).
+enum class RemovalStep { listed };
 // The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened,
 // and the path's last component in it (empty for a path that ends with "/"). The descriptor owns
 // nothing, errno set, when the folder cannot be opened.

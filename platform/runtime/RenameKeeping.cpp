@@ -13,9 +13,9 @@ namespace {
 
 constexpr int attempts = 100;
 
-Renamed failed(int error, std::string keptAt = {}) {
+Renamed failed(int error, std::string itemKeptAt = {}) {
     errno = error;
-    return {error, std::move(keptAt)};
+    return {error, std::move(itemKeptAt), {}};
 }
 
 bool renameWith(int fromFolder, const std::string& from, int toFolder, const std::string& to,
@@ -36,16 +36,28 @@ Renamed replaceAside(int fromFolder, const std::string& from, int toFolder, cons
     }
     auto placed = renameKeeping(fromFolder, from, toFolder, to);
     if (!placed) {
-        if (old->putBack()) {
-            return placed;
+        if (!old->putBack()) {
+            placed.oldKeptAt = old->place();
         }
-        auto keptAt = placed.keptAt.empty() ? old->place() : old->place() + " and " + placed.keptAt;
-        return failed(placed.error, std::move(keptAt));
+        errno = placed.error;
+        return placed;
     }
-    // The item is in place: what of the old one a removal cannot take lies in a scrap folder
-    // beside its name, for the next cleaner to try again.
-    old->remove();
-    return {};
+    // The item is in place: what of the old one cannot be removed stays aside.
+    if (!old->remove()) {
+        placed.oldKeptAt = old->place();
+    }
+    return placed;
+}
+
+// Removes the old item that an exchange left where the new one lay; what of it cannot be removed
+// is taken aside beside the name it had, and where it lies returned.
+std::string removeExchanged(int fromFolder, const std::string& from, int toFolder,
+                            const std::string& to) {
+    if (removeItem(fromFolder, from) || errno == ENOENT) {
+        return {};
+    }
+    const auto rest = AsideItem::takeAs(fromFolder, from, toFolder, to);
+    return rest ? rest->place() : std::string();
 }
 
 } // namespace
@@ -91,8 +103,7 @@ Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
             return replaceAside(fromFolder, from, toFolder, to);
         }
         if (renameWith(fromFolder, from, toFolder, to, RENAME_EXCHANGE, RenameStep::exchanging)) {
-            removeItem(fromFolder, from); // the old one, where the new one lay: no one else's
-            return {};
+            return {0, {}, removeExchanged(fromFolder, from, toFolder, to)};
         }
         if (lacksKeepingRename(errno)) {
             return replaceAside(fromFolder, from, toFolder, to);

@@ -7,11 +7,15 @@ namespace platform::runtime {
 // Renames of an item (a file, a link, a folder…) that never lose what stands at their target,
 // nor the item itself.
 
-// What a rename did: nothing went wrong (true), or the error, also left in errno, and, where
-// the item could go neither to its target nor back to its name, where it lies instead.
+// What a rename did: nothing went wrong (true), or the error, also left in errno. An item that
+// could go neither to its place nor back to its name lies aside, and the answer says where, as a
+// path relative to the folder of that name: the item renamed (beside its name in `fromFolder`),
+// and what stood at the target (beside the target in `toFolder`; also when the item went in
+// place, and the old one could not be wholly removed).
 struct Renamed {
     int error = 0;
-    std::string keptAt;
+    std::string itemKeptAt;
+    std::string oldKeptAt;
     explicit operator bool() const { return error == 0; }
 };
 
@@ -44,8 +48,9 @@ Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder, con
 // with the old one in one step, and the old one removed from where the new one lay. Otherwise
 // (and where the file system exchanges nothing), what stands at `to` is taken aside
 // (`AsideItem`), the item put at `to` by a keeping rename, and the old one then removed, or put
-// back when the item could not go. Killed while the old one lies aside, a process leaves it to
-// the next `clearAbandoned` of its name, which puts it back while its name is free.
+// back when the item could not go. What of the old one cannot be removed lies aside beside `to`,
+// where the answer says. Killed while the old one lies aside, a process leaves it to the next
+// `clearAbandoned` of its name, which puts it back while its name is free.
 Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
                         const std::string& to, Origin origin);
 

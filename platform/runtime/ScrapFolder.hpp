@@ -26,8 +26,10 @@ public:
     // Removes it with all it holds.
     ~ScrapFolder();
 
-    // The folder held open, for making the item in it.
+    // The folder held open, for making the item in it, and its name beside the name it was made
+    // for (for messages).
     int descriptor() const { return scrap_.get(); }
+    const std::string& name() const { return name_; }
     // Puts the item of that name in this folder at `to` in `toFolder` (on the same file system):
     // only where nothing stands there, or in place of whatever does (`renameReplacing`: the old
     // one then goes with this folder).

@@ -3,6 +3,7 @@
 #include "FileOperationsFixture.hpp"
 #include "foundation/Digests.hpp"
 #include "foundation/Memoizer.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kelvara {
 namespace {
@@ -201,6 +203,48 @@ TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
     rm(inner);
     EXPECT_FALSE(inner.exists());
     rm(inner); // nothing there: no error
+}
+
+// rm succeeds only when nothing stands at the path afterwards: an entry that another process
+// removes during the walk is gone as asked, and one it adds keeps the folder there, which rm says.
+TEST_F(FileOperationsTest, RmSucceedsOnlyWhenNothingStaysAtThePath) {
+    const auto album = FilePath(folder / "album");
+    const struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool removed;
+    } cases[] = {
+        {"a file removed meanwhile", [&] { std::filesystem::remove((album / "a.jpg").string()); },
+         true},
+        {"a folder removed meanwhile",
+         [&] { std::filesystem::remove_all((album / "inner").string()); }, true},
+        {"a file added meanwhile", [&] { write("album/added.jpg", "added"); }, false},
+    };
+    for (const auto& c : cases) {
+        FilePath::directory(folder / "album/inner");
+        write("album/a.jpg", "a");
+        write("album/inner/b.jpg", "b");
+        bool listed = false;
+        const StepHook<platform::runtime::RemovalStep> remover([&](auto) {
+            if (!std::exchange(listed, true)) { // the album's own entries
+                c.meanwhile();
+            }
+            return 0;
+        });
+        bool said = true;
+        try {
+            rm(album);
+        } catch (const std::filesystem::filesystem_error& error) {
+            said = false;
+            EXPECT_EQ(error.code(), std::errc::directory_not_empty) << c.what;
+        }
+        EXPECT_EQ(said, c.removed) << c.what;
+        EXPECT_EQ(album.exists(), !c.removed) << c.what;
+        if (!c.removed) {
+            EXPECT_EQ(namesIn(album.string()), std::set<std::string>{"added.jpg"}) << c.what;
+        }
+        rm(album);
+    }
 }
 
 TEST_F(FileOperationsTest, BackupsAreNamedByContent) {

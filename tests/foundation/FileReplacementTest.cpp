@@ -1,15 +1,24 @@
 #include "FileOperationsFixture.hpp"
+#include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/StepHook.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvara {
 namespace {
 
+using platform::runtime::RemovalStep;
+using platform::runtime::RenameStep;
 using platform::runtime::StepHook;
 using platform::runtime::testing::namesIn;
 using testing::readFile;
@@ -30,6 +39,12 @@ protected:
 // Fails every copy once it is written, as a full disk or a read error would.
 int failCopies(TransferStep step) {
     return step == TransferStep::copyWritten ? EIO : 0;
+}
+
+// Has the second folder that removals list from now on refuse to be emptied, as a read-only
+// folder refuses a user who is not root.
+StepHook<RemovalStep>::Action secondFolderStays() {
+    return [listed = std::make_shared<int>(0)](RemovalStep) { return ++*listed == 2 ? EACCES : 0; };
 }
 
 // A forced backup that cannot make a whole new copy leaves the backup it would have replaced as
@@ -204,12 +219,202 @@ TEST_F(FileReplacementTest, AFolderIsCopiedAsItStands) {
         ASSERT_EQ(::chmod((folder / path).c_str(), mode), 0);
     }
     const auto original = stateOf(album);
-    EXPECT_EQ(stateOf(copy(album, FilePath(folder / "copied"))), original);
+    const auto copied = copy(album, FilePath(folder / "copied"));
+    EXPECT_EQ(stateOf(copied), original);
+    std::vector<std::string> unremovable; // what only root may take out of the read-only folder
+    std::copy_if(original.begin(), original.end(), std::back_inserter(unremovable),
+                 [](const std::string& entry) { return entry.starts_with("inner"); });
+    // Read-only folders go only with their permission given back, whoever runs the test.
+    const auto writable = [](const FilePath& root) {
+        ::chmod((root / "inner").string().c_str(), 0700);
+    };
     const auto across = [&](const FilePath& other) {
-        EXPECT_EQ(stateOf(move(album, other)), original);
+        try {
+            EXPECT_EQ(move(album, other), other / "album");
+            EXPECT_FALSE(album.exists());
+        } catch (const std::filesystem::filesystem_error& error) {
+            // Another user than root cannot empty the read-only folder: the move says so, and
+            // what it holds stays at the source's path.
+            EXPECT_NE(::geteuid(), 0u) << error.what();
+            EXPECT_EQ(error.code(), std::errc::permission_denied) << error.what();
+            EXPECT_EQ(stateOf(album), unremovable);
+            writable(album);
+        }
+        EXPECT_EQ(stateOf(other / "album"), original);
+        writable(other / "album");
+    };
+    const bool ran = onAnotherFileSystem(across);
+    writable(copied);
+    if (!ran) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
+// A move to another file system whose source cannot be wholly removed once its copy is in place
+// hides nothing: what is left of it goes back to the source's path, or stays aside where another
+// item took the path meanwhile, and the error says that the item was moved and where the rest is.
+TEST_F(FileReplacementTest, AMoveAcrossLeavesWhatItCannotRemoveInSight) {
+    const struct Case {
+        const char* what;
+        bool pathTaken;
+    } cases[] = {{"its path free", false}, {"its path taken meanwhile", true}};
+    const auto home = FilePath::directory(folder / "home");
+    const auto album = home / "album";
+    const auto across = [&](const FilePath& other) {
+        for (const auto& c : cases) {
+            make(album, true, "a");
+            make(album / "inner", true, "b");
+            std::optional<StepHook<RemovalStep>> unremovable;
+            const StepHook<TransferStep> meanwhile([&](TransferStep step) {
+                if (step == TransferStep::sourceTakenOff) {
+                    unremovable.emplace(secondFolderStays()); // the inner one
+                    if (c.pathTaken) {
+                        std::ofstream(album.string()) << "theirs";
+                    }
+                }
+                return 0;
+            });
+            try {
+                move(album, other);
+                ADD_FAILURE() << c.what << ": the move said nothing of what stayed";
+            } catch (const std::filesystem::filesystem_error& error) {
+                const std::string said = error.what();
+                EXPECT_EQ(error.code(), std::errc::permission_denied) << c.what;
+                EXPECT_NE(said.find("moved to " + (other / "album").string()), std::string::npos)
+                    << said;
+                const auto rest = c.pathTaken ? asideIn(home, "album") : std::vector{album};
+                ASSERT_EQ(rest.size(), 1u) << c.what;
+                EXPECT_NE(said.find("stays at " + rest.front().string()), std::string::npos)
+                    << said;
+                EXPECT_EQ(treeOf(rest.front().string()),
+                          (std::vector<std::string>{"inner/", "inner/a.jpg b"}))
+                    << c.what;
+            }
+            EXPECT_EQ(treeOf((other / "album").string()),
+                      (std::vector<std::string>{"a.jpg a", "inner/", "inner/a.jpg b"}))
+                << c.what;
+            EXPECT_EQ(namesIn(home.string()).size(), c.pathTaken ? 2u : 1u) << c.what;
+            rm(home);
+            FilePath::directory(home.string());
+            rm(other / "album");
+        }
     };
     if (!onAnotherFileSystem(across)) {
         GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
+// A forced copy or move whose item is in place, but where what stood at the target cannot be
+// wholly removed, says so: what is left of the old item lies aside beside the target, where the
+// error says, not in scrap that no clearing could empty either.
+TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotGoIsNamed) {
+    const struct Case {
+        const char* what;
+        Transfer transfer;
+    } cases[] = {{"copy", copy}, {"move", move}};
+    const auto home = FilePath::directory(folder / "home");
+    const auto there = FilePath::directory(folder / "there");
+    const auto source = home / "album", target = there / "album";
+    for (const auto& c : cases) {
+        make(source, true, "new");
+        make(target, true, "old");
+        make(target / "inner", true, "old");
+        {
+            const StepHook<RemovalStep> unremovable(secondFolderStays()); // the old inner one
+            try {
+                c.transfer(source, there, true);
+                ADD_FAILURE() << c.what << " said nothing of what stayed";
+            } catch (const std::filesystem::filesystem_error& error) {
+                const std::string said = error.what();
+                EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
+                const auto rest = asideIn(there, "album");
+                ASSERT_EQ(rest.size(), 1u) << c.what;
+                EXPECT_NE(said.find("kept at " + rest.front().string()), std::string::npos) << said;
+                EXPECT_EQ(treeOf(rest.front().string()),
+                          (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
+                    << c.what;
+            }
+        }
+        EXPECT_EQ(treeOf(target.string()), std::vector<std::string>{"a.jpg new"}) << c.what;
+        EXPECT_EQ(namesIn(there.string()).size(), 2u) << c.what; // the item and the rest aside
+        EXPECT_EQ(source.exists(), c.transfer == copy) << c.what;
+        rm(source);
+        rm(there);
+        FilePath::directory(there.string());
+    }
+}
+
+// A move on one file system that cannot put its item in place keeps both: where the placing step
+// fails once what stood at the target lies aside, that goes back; where other items take the
+// names meanwhile, an item that can go neither way stays aside, and the error names it with its
+// full path.
+TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyLie) {
+    enum class Meanwhile { placingFails, targetTaken, bothNamesTaken };
+    const struct Case {
+        const char* what;
+        Meanwhile meanwhile;
+        bool force;
+        int error;
+        const char* kept; // the folder beside whose name an item lies, with what its file holds
+    } cases[] = {
+        {"its placing failing once the old one is aside", Meanwhile::placingFails, true, EIO,
+         nullptr},
+        {"the target taken meanwhile", Meanwhile::targetTaken, true, EEXIST, "there"},
+        {"both names taken, without keeping renames", Meanwhile::bothNamesTaken, false, EEXIST,
+         "home"},
+    };
+    const auto home = FilePath::directory(folder / "home");
+    const auto there = FilePath::directory(folder / "there");
+    const auto source = home / "album", target = there / "album";
+    for (const auto& c : cases) {
+        make(source, true, "home");
+        if (c.force) {
+            make(target, true, "there");
+        }
+        const auto before = treeOf(folder.path());
+        int keeping = 0;
+        const StepHook<RenameStep> hook([&](RenameStep step) {
+            const bool first = step == RenameStep::keeping && ++keeping == 1;
+            switch (c.meanwhile) {
+            case Meanwhile::placingFails:
+                return first ? EIO : 0;
+            case Meanwhile::targetTaken:
+                if (first) {
+                    std::ofstream(target.string()) << "theirs";
+                }
+                return 0;
+            case Meanwhile::bothNamesTaken:
+                if (step != RenameStep::takenAside) {
+                    return EINVAL;
+                }
+                std::ofstream(source.string()) << "theirs";
+                std::ofstream(target.string()) << "theirs";
+                return 0;
+            }
+            return 0;
+        });
+        try {
+            move(source, there, c.force);
+            ADD_FAILURE() << c.what << ": moved";
+        } catch (const std::filesystem::filesystem_error& error) {
+            const std::string said = error.what();
+            EXPECT_EQ(error.code().value(), c.error) << said;
+            if (c.kept) {
+                const auto kept = asideIn(FilePath(folder / c.kept), "album");
+                ASSERT_EQ(kept.size(), 1u) << c.what;
+                EXPECT_NE(said.find("kept at " + kept.front().string()), std::string::npos) << said;
+                EXPECT_EQ(treeOf(kept.front().string()),
+                          std::vector<std::string>{std::string("a.jpg ") + c.kept})
+                    << c.what;
+            }
+        }
+        if (!c.kept) {
+            EXPECT_EQ(treeOf(folder.path()), before) << c.what;
+        }
+        rm(home);
+        rm(there);
+        FilePath::directory(home.string());
+        FilePath::directory(there.string());
     }
 }
 

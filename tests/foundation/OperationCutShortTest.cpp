@@ -89,6 +89,30 @@ TEST_F(OperationCutShortTest, WhatOperationsCutShortLeftGoesWithTheNextOneOnTheN
     }
 }
 
+// What an operation cut short left aside on a name is back before the next operation decides
+// anything on it: a folder that lay aside is a folder again, and a forced copy or move of a file
+// to its name goes into it, never in place of it.
+TEST_F(OperationCutShortTest, AFolderLeftAsideIsAFolderAgainBeforeAnythingIsDecided) {
+    const struct Case {
+        const char* what;
+        Transfer transfer;
+    } cases[] = {{"copy", copy}, {"move", move}};
+    const auto album = home / "album";
+    for (const auto& c : cases) {
+        FilePath::directory(album.string());
+        std::ofstream((album / "a.jpg").string()) << "a";
+        ASSERT_TRUE(endedAt(
+            RenameStep::takenAside, [&] { move(album, FilePath(folder / "photos")); }, EINVAL))
+            << c.what;
+        ASSERT_FALSE(album.exists()) << c.what;
+        EXPECT_EQ(c.transfer(notes, album, true), album / "notes.txt") << c.what;
+        EXPECT_EQ(treeOf(album.string()), (std::vector<std::string>{"a.jpg a", "notes.txt notes"}))
+            << c.what;
+        rm(album);
+        std::ofstream(notes.string()) << "notes";
+    }
+}
+
 // A copy or backup clears only what this library's own writes to that very name left: another
 // program's temporary of the same pattern stays (rsync's ".<name>.XXXXXX", unlocked), and so
 // does what a write to a long sibling left, though the two names share all that fits beside

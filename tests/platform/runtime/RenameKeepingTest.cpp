@@ -121,10 +121,10 @@ TEST_F(RenameFolderTest, AnItemThatCanGoNeitherWayIsKeptWhereTheAnswerSays) {
     });
     const auto renamed = renameKeeping(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to");
     EXPECT_EQ(renamed.error, EEXIST);
-    ASSERT_FALSE(renamed.keptAt.empty());
-    EXPECT_EQ(itemAt(renamed.keptAt), "file:from");
-    EXPECT_EQ(fs::path(renamed.keptAt).parent_path().parent_path(), folder);
-    EXPECT_EQ(besideKind(fs::path(renamed.keptAt).parent_path().filename().string(), "from"),
+    ASSERT_FALSE(renamed.itemKeptAt.empty());
+    EXPECT_EQ(itemAt(renamed.itemKeptAt), "file:from");
+    EXPECT_EQ(fs::path(renamed.itemKeptAt).parent_path().parent_path(), folder);
+    EXPECT_EQ(besideKind(fs::path(renamed.itemKeptAt).parent_path().filename().string(), "from"),
               Beside::aside);
     EXPECT_EQ(itemAt(folder / "from"), "file:another");
     EXPECT_EQ(itemAt(folder / "to"), "file:to");
