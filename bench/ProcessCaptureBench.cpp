@@ -1,14 +1,13 @@
 #include "Floor.hpp"
+#include "RunToEnd.hpp"
 #include "foundation/Processes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -47,15 +46,6 @@ const OutputFile& outputFile() {
     return file;
 }
 
-void runToEnd(std::vector<const char*> argv) {
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), nullptr) ==
-        0) {
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 long peakResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -82,7 +72,7 @@ void CaptureOf96MiB(benchmark::State& state) {
     const auto& file = outputFile();
     const double growth = peakGrowthPerByte();
     const auto copy = file.folder + "/copy";
-    bench::Floor floor([&] { runToEnd({"/bin/cp", file.path.c_str(), copy.c_str()}); });
+    bench::Floor floor([&] { bench::runToEnd({"/bin/cp", file.path.c_str(), copy.c_str()}); });
     bench::runAgainstFloor(state, floor, [&] {
         const auto status = kelvara::runProcess("/bin/cat", {file.path});
         benchmark::DoNotOptimize(status.output->data());

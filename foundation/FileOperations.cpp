@@ -219,9 +219,16 @@ void copyFile(const Place& from, int file, const Place& to, bool force, const ch
 // stands there, else only where nothing is. A copy cut short never shows at the target.
 void copyOther(const Place& from, const Place& to, bool force, const char* what) {
     auto scrap = ScrapFolder::make(to.folder, to.name);
-    if (!scrap ||
-        !platform::runtime::copyTree(from.folder, from.name, scrap->descriptor(), to.name)) {
+    if (!scrap) {
         fail(what, from.path, to.path, errno);
+    }
+    const auto copied =
+        platform::runtime::copyTree(from.folder, from.name, scrap->descriptor(), to.name);
+    if (!copied) {
+        // An entry inside that could not be copied (a FIFO, an unreadable file) is named.
+        fail(copied.entry.empty() ? what
+                                  : what + (": cannot copy " + (from.path / copied.entry).string()),
+             from.path, to.path, copied.error);
     }
     reached(TransferStep::copyWritten, what, from.path, to.path);
     checkRenamed(

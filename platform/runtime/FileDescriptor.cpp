@@ -147,12 +147,56 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
-bool copyAll(int from, int to) {
-    std::vector<char> buffer(1 << 20);
+namespace {
+
+// What the kernel's own copy did with a file.
+enum class KernelCopy { done, refused, failed };
+
+// Whether the kernel's copy refused a pair of files it cannot copy between (another file
+// system, a file system without it, a descriptor it does not take), which a read and a write
+// still copy.
+bool refusedByKernel(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+           error == EBADF;
+}
+
+// Copies what is left of `from` to `to` without its bytes passing through this process. Refused
+// also when nothing at all was copied: a file system may answer that a file of bytes it makes
+// as it is read (such as /proc) is empty.
+KernelCopy copyInKernel(int from, int to) {
+    constexpr std::size_t chunk = std::size_t{1} << 30;
+    for (bool copied = false;;) {
+        const ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+        if (done > 0) {
+            copied = true;
+        } else if (done == 0) {
+            return copied ? KernelCopy::done : KernelCopy::refused;
+        } else if (errno != EINTR) {
+            // What a refusal leaves is copied on from where the kernel stopped.
+            return refusedByKernel(errno) ? KernelCopy::refused : KernelCopy::failed;
+        }
+    }
+}
+
+} // namespace
+
+bool copyAll(int from, int to, std::vector<char>& buffer) {
+    const auto kernel = copyInKernel(from, to);
+    if (kernel != KernelCopy::refused) {
+        return kernel == KernelCopy::done;
+    }
+    if (buffer.empty()) {
+        buffer.resize(std::size_t{1} << 18);
+    }
     bool written = true;
     return readChunks(from, buffer,
                       [&](std::string_view chunk) { return written = writeAll(to, chunk); }) &&
            written;
+}
+
+bool copyAll(int from, int to) {
+    std::vector<char> buffer;
+    return copyAll(from, to, buffer);
 }
 
 bool removeItem(int folder, const std::string& name) {

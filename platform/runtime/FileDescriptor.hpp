@@ -68,7 +68,11 @@ bool readExactly(int fd, void* data, std::size_t length);
 std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
-// Appends what is left to read from `from` to `to`; false on an error, with errno set.
+// Appends what is left to read from `from` to `to`, through the kernel's own copy where it makes
+// one (`copy_file_range`), else read and written through the buffer, grown when first needed and
+// kept for the copies after; false on an error, with errno set.
+bool copyAll(int from, int to, std::vector<char>& buffer);
+// The same through a buffer of its own.
 bool copyAll(int from, int to);
 // Removes the item of that name in the folder (AT_FDCWD: a path), a folder with all it holds,
 // never following a link: every folder is walked through a descriptor held open, so nothing

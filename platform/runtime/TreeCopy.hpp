@@ -4,12 +4,28 @@
 
 namespace platform::runtime {
 
+// What a tree copy did: nothing went wrong (true), or the error, also left in errno, and the
+// entry that could not be copied, as a path relative to the item copied (empty: the item
+// itself, or the flush of the whole copy).
+struct TreeCopied {
+    int error = 0;
+    std::string entry;
+    explicit operator bool() const { return error == 0; }
+};
+
 // Copies the item of that name in `fromFolder` as it stands to `to` in `toFolder` (AT_FDCWD:
 // paths), where nothing may stand: a regular file with its bytes and permission bits; a link as
-// a link; a folder with all it holds and its permission bits. No link is followed, and every
-// file and folder of the copy is synced. False, with errno set, when some of it cannot be copied
-// (EINVAL: an item that is none of these, such as a FIFO or a device); what was copied so far
-// then stays, for the caller to remove: copies are made where no one sees them until whole.
-bool copyTree(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+// a link; a folder with all it holds and its permission bits. No link is followed. A file's
+// bytes go through the kernel's own copy where it makes one, else through one buffer for the
+// whole copy. Once all of it is written, the file system it is on is synced in one step
+// (`TreeCopyStep::flushing`), so the copy is on the disk, every file and folder of it, when this
+// answers; a write the system could not carry out fails it then. On failure (EINVAL: an item
+// that is none of these, such as a FIFO or a device) what was copied so far stays, for the
+// caller to remove: copies are made where no one sees them until whole.
+TreeCopied copyTree(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+
+// The moment a whole copy is written and its file system about to be synced, where a test
+// counts the flushes or answers an error the flush fails with (as a lost write would make it).
+enum class TreeCopyStep { flushing };
 
 } // namespace platform::runtime
