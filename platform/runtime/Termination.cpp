@@ -214,6 +214,12 @@ void Termination::onEnd(std::function<void()> hook) {
     hooks().list.push_back(std::move(hook));
 }
 
+void Termination::onEndFirst(std::function<void()> hook) {
+    runEndHooksAtExitToo();
+    std::lock_guard lock(hooks().mutex);
+    hooks().list.insert(hooks().list.begin(), std::move(hook));
+}
+
 void Termination::runEndHooks() {
     std::vector<std::function<void()>> list;
     {

@@ -51,6 +51,9 @@ public:
     static void install();
     // Adds work for the end of the process, run in the order added, on the main thread.
     static void onEnd(std::function<void()> hook);
+    // Adds work for the start of the end, before all that `onEnd` adds (the last added
+    // first): what must be said before anything the end says, such as a console's last answer.
+    static void onEndFirst(std::function<void()> hook);
     // Runs the end hooks now, unless they have run already.
     static void runEndHooks();
     // The mask less the signals taken here: what a program this process starts begins with,
