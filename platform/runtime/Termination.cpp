@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <future>
 #include <initializer_list>
 #include <mutex>
@@ -101,11 +102,11 @@ bool endHasBegun() {
     return hooks().ran;
 }
 
-// Whether the main run loop begins the end within the grace period.
+// Whether the main run loop begins the end within the grace period: the wait's own answer.
 bool loopBeginsTheEndInTime() {
-    const auto deadline = std::chrono::steady_clock::now() + Termination::graceForTheLoop;
+    auto deadline = std::chrono::steady_clock::now() + Termination::graceForTheLoop;
     if (StepHook<TerminationStep>::reach(TerminationStep::WaitForTheLoop) == ETIMEDOUT) {
-        return endHasBegun();
+        deadline = std::chrono::steady_clock::now();
     }
     std::unique_lock lock(hooks().mutex);
     return hooks().begun.wait_until(lock, deadline, [] { return hooks().ran; });
@@ -121,8 +122,8 @@ void sayTheEndWaits() {
 }
 
 // A signal after the first: it waits for the end once that has begun, and ends the process at
-// once otherwise (the loop did not get to the first in time). Decided under the hooks' lock,
-// so that the end either runs whole or never begins.
+// once otherwise (the loop did not get to the first in time, and said so before this signal
+// came). Decided under the hooks' lock, so that the end either runs whole or never begins.
 void takeLater(int signal) {
     std::unique_lock lock(hooks().mutex);
     if (!hooks().ran) {
@@ -132,16 +133,34 @@ void takeLater(int signal) {
     StepHook<TerminationStep>::reach(TerminationStep::LeaveToTheEnd);
 }
 
+// Once the line saying the end waits is written, the signals pending came before anyone could
+// have read it (a closed terminal sends two hang-ups at once): they belong to the first and
+// wait with it. Another handler's signals still go to it.
+void takeWithTheFirst(const sigset_t& signals) {
+    const timespec now{};
+    while (true) {
+        siginfo_t info{};
+        if (sigtimedwait(&signals, &info, &now) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // none pending
+        }
+        handOver(info);
+    }
+}
+
 // The taking thread: the first signal goes to the main run loop, which it then gives the
-// grace period to get to it. Every failed write to a closed pipe raises SIGPIPE again: only
-// the first counts. A signal that comes once the end has begun another way (at a normal exit)
-// waits for it.
+// grace period to get to it; signals meanwhile wait with the first. Every failed write to a
+// closed pipe raises SIGPIPE again: only the first counts. A signal that comes once the end
+// has begun another way (at a normal exit) waits for it.
 void take(std::promise<pid_t> started) {
     const sigset_t signals = setOf(kSignals);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     started.set_value(::gettid());
     bool handed = false;
     while (true) {
+        StepHook<TerminationStep>::reach(TerminationStep::WaitForASignal);
         siginfo_t info{};
         const int signal = sigwaitinfo(&signals, &info);
         if (signal < 0 || handOver(info)) {
@@ -157,12 +176,15 @@ void take(std::promise<pid_t> started) {
         MainExecutor::shared().post([signal] { endBySignal(signal); });
         if (!loopBeginsTheEndInTime()) {
             sayTheEndWaits();
+            takeWithTheFirst(signals);
         }
     }
 }
 
-void runHooksAtExit() {
-    Termination::runEndHooks();
+// Has a normal exit run the end hooks too.
+void runEndHooksAtExitToo() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit([] { Termination::runEndHooks(); }); });
 }
 
 } // namespace
@@ -187,10 +209,15 @@ void Termination::install() {
 }
 
 void Termination::onEnd(std::function<void()> hook) {
-    static std::once_flag once;
-    std::call_once(once, [] { std::atexit(runHooksAtExit); });
+    runEndHooksAtExitToo();
     std::lock_guard lock(hooks().mutex);
     hooks().list.push_back(std::move(hook));
+}
+
+void Termination::onEndFirst(std::function<void()> hook) {
+    runEndHooksAtExitToo();
+    std::lock_guard lock(hooks().mutex);
+    hooks().list.insert(hooks().list.begin(), std::move(hook));
 }
 
 void Termination::runEndHooks() {

@@ -10,8 +10,11 @@ namespace platform::runtime {
 enum class TerminationStep {
     // On the thread that takes the signals, once it has handed a first signal to the main run
     // loop, before it waits for the loop to begin the end: ETIMEDOUT has the grace period run
-    // out now.
+    // out now (the wait still answers whether the end has begun).
     WaitForTheLoop,
+    // On that thread, before it waits for the next signal: every signal that came before is
+    // judged, after the line that says the end waits when that was written.
+    WaitForASignal,
     // On that thread, when it leaves a later signal to the end under way.
     LeaveToTheEnd,
 };
@@ -29,22 +32,28 @@ enum class TerminationStep {
 // thread alone is not held): a handler there passes the signal on to the taking thread.
 //
 // Once the end has begun (its hooks run), it finishes, and the process then ends by the signal
-// that began it: later signals wait for it. A later signal ends the process at once only while
-// the run loop has not got to the first one within `graceForTheLoop`, so that a stuck or busy
-// main thread can still be stopped; when that time runs out, one line on standard error says
-// so. A signal whose handler another installed since (a crash restart's) goes to that
-// handler, on the taking thread, as it would unblocked; one set to be ignored since is
-// dropped.
+// that began it: later signals wait for it. The run loop has `graceForTheLoop` to get to the
+// first signal; signals meanwhile belong to the first and wait with it. When that time runs out
+// before the end has begun (a stuck or busy main thread), one line on standard error says so;
+// the signals that came before that line still wait with the first (a closed terminal sends
+// two hang-ups at once, and nobody reads the line on a terminal that is gone), and only a
+// signal sent after it ends the process at once, without its end, so that a stuck main thread
+// can still be stopped. A signal whose handler another installed since (a crash restart's)
+// goes to that handler, on the taking thread, as it would unblocked; one set to be ignored
+// since is dropped.
 class Termination {
 public:
-    // How long the run loop has to get to a first signal before a later one ends the process
-    // at once.
+    // How long the run loop has to get to a first signal before the process says it is busy,
+    // and a signal after that line ends it at once.
     static constexpr std::chrono::milliseconds graceForTheLoop{1500};
 
     // Takes the signals; idempotent. Called before the process makes any thread.
     static void install();
     // Adds work for the end of the process, run in the order added, on the main thread.
     static void onEnd(std::function<void()> hook);
+    // Adds work for the start of the end, before all that `onEnd` adds (the last added
+    // first): what must be said before anything the end says, such as a console's last answer.
+    static void onEndFirst(std::function<void()> hook);
     // Runs the end hooks now, unless they have run already.
     static void runEndHooks();
     // The mask less the signals taken here: what a program this process starts begins with,

@@ -1,6 +1,7 @@
 #include "platform/sim/Console.hpp"
 
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "platform/sim/ConsoleError.hpp"
 #include "platform/sim/ConsoleLineReader.hpp"
 #include "platform/sim/ConsoleText.hpp"
@@ -27,7 +28,7 @@ std::vector<std::string> split(const std::string& line) {
 
 } // namespace
 
-Console::Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {
+Console::Console(std::istream& in, std::ostream& out) : in_(in), output_(out) {
     addOwnCommands();
     addDesktopCommands(*this);
 }
@@ -116,41 +117,46 @@ void Console::start(std::function<void()> finished) {
 }
 
 // Each line runs on the main thread; the next is read once it and the work it left
-// unfinished are done.
+// unfinished are done. Reading stops at "quit", at the end of the input, or where it would
+// write next once the process's end has begun.
 void Console::readLoop(const std::function<void()>& finished) {
-    auto& executor = runtime::MainExecutor::shared();
     ConsoleLineReader reader(in_);
-    if (interactive_ && !introduction_.empty()) {
-        out_ << introduction_ << '\n';
-    }
-    bool quit = false;
-    while (!quit) {
-        if (interactive_) {
-            out_ << "> " << std::flush;
-        }
-        const auto line = reader.next();
-        if (!line) {
-            if (interactive_)
-                out_ << '\n'; // the shell's prompt starts on a line of its own
-            break;
-        }
-        if (line->tooLong) {
-            out_ << "line refused: longer than " << kMaxLineLength << " bytes" << std::endl;
-            continue;
-        }
-        std::promise<std::pair<std::string, bool>> printed;
-        auto result = printed.get_future();
-        executor.post([this, &line, &printed] {
-            auto text = run(line->text);
-            printed.set_value({std::move(text), quitRequested_});
-        });
-        const auto [text, quitting] = result.get();
-        out_ << text << std::flush;
-        unfinished_.waitUntilDone();
-        quit = quitting;
+    bool going = !interactive_ || introduction_.empty() || output_.write(introduction_ + "\n");
+    while (going) {
+        going = runNextLine(reader);
     }
     finished_ = true;
     finished();
+}
+
+// Reads the next line and runs it; false once the console is done.
+bool Console::runNextLine(ConsoleLineReader& reader) {
+    if (interactive_ && !output_.write("> ")) {
+        return false;
+    }
+    const auto line = reader.next();
+    if (!line) {
+        if (interactive_)
+            output_.write("\n"); // the shell's prompt starts on a line of its own
+        return false;
+    }
+    if (line->tooLong) {
+        return output_.write("line refused: longer than " + std::to_string(kMaxLineLength) +
+                             " bytes\n");
+    }
+    std::promise<bool> ran; // whether the line was "quit"
+    auto quit = ran.get_future();
+    runtime::MainExecutor::shared().post([this, &line, &ran] {
+        output_.handOver(run(line->text));
+        ran.set_value(quitRequested_);
+    });
+    const bool quitting = quit.get();
+    runtime::StepHook<ConsoleStep>::reach(ConsoleStep::WriteTheAnswer);
+    if (!output_.writeAnswer()) {
+        return false;
+    }
+    unfinished_.waitUntilDone();
+    return !quitting;
 }
 
 } // namespace platform::sim

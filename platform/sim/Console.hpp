@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/ConsoleArguments.hpp"
+#include "platform/sim/ConsoleOutput.hpp"
 #include "platform/sim/ConsoleSyntax.hpp"
 #include "platform/sim/UnfinishedWork.hpp"
 
@@ -13,11 +14,15 @@
 
 namespace platform::sim {
 
+class ConsoleLineReader;
+
 // Drives the simulated desktop from text: one command a line, read on a thread of its own
 // and run on the main thread, one after the other; a line is read only when the one before
 // it has finished, time it takes included (a held key, a wait, a sleep). The program reads
 // its standard input this way, so a user (or a script piped in) can plug displays, move the
-// pointer, press keys and start other applications.
+// pointer, press keys and start other applications. When the process's end comes right after
+// a command (a signal taken while it ran), that command's answer is written before anything
+// the end says, and nothing after it (ConsoleOutput).
 //
 // The desktop's own commands are there from the start; upper layers add theirs with
 // addCommand, and `help` lists every command from its usage line.
@@ -43,8 +48,9 @@ public:
     void setIntroduction(std::string text);
     // For a person at a terminal: the introduction first, then a prompt before each line.
     void setInteractive(bool interactive);
-    // Reads lines on a thread of its own until "quit" or the end of the input, then calls
-    // `finished` (by default it stops the main executor's run loop).
+    // Reads lines on a thread of its own until "quit", the end of the input or the start of
+    // the process's end, then calls `finished` (by default it stops the main executor's run
+    // loop).
     void start(std::function<void()> finished = {});
     bool isFinished() const { return finished_.load(); }
 
@@ -56,9 +62,10 @@ private:
     void addOwnCommands();
     std::string help() const;
     void readLoop(const std::function<void()>& finished);
+    bool runNextLine(ConsoleLineReader& reader);
 
     std::istream& in_;
-    std::ostream& out_;
+    ConsoleOutput output_;
     std::map<std::string, Command> commands_;
     UnfinishedWork unfinished_;
     bool interactive_ = false;

@@ -5,19 +5,18 @@
 #include "platform/runtime/StepHook.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/platform/runtime/SignalStatus.hpp"
+#include "tests/support/Gate.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -30,6 +29,7 @@ namespace {
 
 using testing::holds;
 using testing::signalSet;
+using testsupport::Gate;
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
@@ -144,35 +144,22 @@ TEST(TerminationDeathTest, ASignalIsTakenWhileEveryOtherThreadWaitsUnseen) {
     }
 }
 
-// Opened once by one thread; another waits for it, at most long enough for a test to fail
-// rather than hang when it is never opened.
-class Gate {
-public:
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        opened_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-    }
+bool pendingHere(int signal) {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, signal) == 1;
+}
 
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
-// SIGTERM, then SIGHUP (closing the terminal, say): the second signal comes while the end
-// runs, or before the main loop got to the first, while a job holds the loop. Once the end
-// has begun, it finishes, and the process ends by the first signal; the second ends it at
-// once only when the loop had not got to the first within the grace period, which then says
-// so on standard error.
-TEST(TerminationDeathTest, ASecondSignalWaitsForTheEndUnlessTheLoopIsStuck) {
-    enum class Second { DuringTheEnd, BeforeTheLoopGotTheFirst };
+// SIGTERM, then SIGHUP (closing the terminal, say), while a job holds the main loop: the second
+// comes while the end runs, or while the loop has its grace period to get to the first, or
+// after the line that says the grace ran out. Once the end has begun, it finishes, and the
+// process ends by the first signal; a second that came before the line waits with the first;
+// only one sent after the line ends the process at once. The grace period runs out in the
+// real wait, whose deadline the seam makes now. The loop is set free, and the end learns how
+// the second went, once the taking thread has taken it and waits for the next signal: a second
+// judged wrongly shows at once, and one never taken fails after the gate's bound.
+TEST(TerminationDeathTest, ASecondSignalWaitsWithTheFirstUnlessSentAfterTheBusyLine) {
+    enum class Second { DuringTheEnd, DuringTheGrace, AfterTheBusyLine };
     const struct {
         const char* name;
         Second comes;
@@ -180,10 +167,14 @@ TEST(TerminationDeathTest, ASecondSignalWaitsForTheEndUnlessTheLoopIsStuck) {
         int endsBy;
         const char* says;
     } cases[] = {
-        {"during the end", Second::DuringTheEnd, false, SIGTERM, "end begun; whole"},
-        {"before the loop got to the first", Second::BeforeTheLoopGotTheFirst, false, SIGTERM,
-         "end begun; whole"},
-        {"the loop stuck past the grace period", Second::BeforeTheLoopGotTheFirst, true, SIGHUP,
+        {"during the end", Second::DuringTheEnd, false, SIGTERM,
+         "end begun; whole, the second left to the end\n"},
+        {"while the loop has its grace", Second::DuringTheGrace, false, SIGTERM,
+         "end begun; whole, the second left to the end\n"},
+        {"before the grace ran out and the line said so", Second::DuringTheGrace, true, SIGTERM,
+         "busy; ending once the current command is done.*\n"
+         "end begun; whole, the second taken with the first\n"},
+        {"after the busy line", Second::AfterTheBusyLine, true, SIGHUP,
          "busy; ending once the current command is done"},
     };
     for (const auto& c : cases) {
@@ -191,30 +182,44 @@ TEST(TerminationDeathTest, ASecondSignalWaitsForTheEndUnlessTheLoopIsStuck) {
             {
                 Gate loopFree;
                 Gate endBegun;
-                Gate secondLeftToTheEnd;
+                Gate secondJudged;
+                std::atomic<bool> firstHanded{false};
+                std::atomic<bool> sent{false};
+                std::atomic<bool> leftToTheEnd{false};
+                const auto sendSecond = [&] {
+                    ::kill(::getpid(), SIGHUP);
+                    sent = true;
+                };
                 Termination::onEnd([&] {
                     std::fputs("end begun;", stderr);
-                    endBegun.open();
                     if (c.comes == Second::DuringTheEnd) {
-                        ::kill(::getpid(), SIGHUP);
+                        sendSecond();
                     }
-                    secondLeftToTheEnd.pass();
-                    std::fputs(" whole\n", stderr);
+                    endBegun.open();
+                    std::fputs(!secondJudged.pass() ? " the second never judged\n"
+                               : leftToTheEnd       ? " whole, the second left to the end\n"
+                                                    : " whole, the second taken with the first\n",
+                               stderr);
                 });
                 const StepHook<TerminationStep> hook([&](TerminationStep step) {
                     if (step == TerminationStep::LeaveToTheEnd) {
-                        secondLeftToTheEnd.open();
+                        leftToTheEnd = true;
+                    } else if (step == TerminationStep::WaitForTheLoop) {
+                        firstHanded = true;
+                        if (c.comes == Second::DuringTheGrace) {
+                            sendSecond();
+                        }
+                        if (c.graceRunsOut) {
+                            return ETIMEDOUT;
+                        }
                         loopFree.open();
-                        return 0;
+                        endBegun.pass();
+                    } else if (c.comes == Second::AfterTheBusyLine && firstHanded && !sent) {
+                        sendSecond();
+                    } else if (sent && !pendingHere(SIGHUP)) {
+                        secondJudged.open();
+                        loopFree.open();
                     }
-                    if (c.comes == Second::BeforeTheLoopGotTheFirst) {
-                        ::kill(::getpid(), SIGHUP);
-                    }
-                    if (c.graceRunsOut) {
-                        return ETIMEDOUT;
-                    }
-                    loopFree.open();
-                    endBegun.pass();
                     return 0;
                 });
                 MainExecutor::shared().post([&] { loopFree.pass(); });

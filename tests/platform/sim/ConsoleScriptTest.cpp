@@ -1,15 +1,26 @@
 #include "ScriptedConsole.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/input/EventMonitors.hpp"
+#include "platform/runtime/ExecutorDriver.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/runtime/StepHook.hpp"
+#include "platform/runtime/Termination.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedKeyboard.hpp"
+#include "tests/support/Gate.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
+using platform::runtime::ExecutorDriver;
 using platform::runtime::MainExecutor;
+using platform::runtime::StepHook;
+using platform::runtime::Termination;
+using platform::sim::ConsoleStep;
 namespace input = platform::input;
 
 namespace {
@@ -165,6 +176,40 @@ TEST_F(ConsoleScriptTest, APromptOnlyForAPersonAtATerminal) {
     atTerminal.console.setIntroduction("Hello.");
     atTerminal.console.setInteractive(true);
     EXPECT_EQ(atTerminal.run("wait 0\nwait 0\n"), "Hello.\n> > > \n");
+}
+
+// The process's end comes on the main loop right after a command (a signal taken while it
+// ran), and the reading thread gets to the command's answer only once the end has said all
+// it says: the answer comes first all the same, though what the end says was set up before
+// the console (as the desktop's closing line is), and no prompt follows the end's last line.
+TEST(ConsoleDeathTest, TheEndAfterACommandWritesItsAnswerFirstAndNoPromptAfter) {
+    EXPECT_EXIT(
+        {
+            testsupport::Gate endSaidAll;
+            testsupport::Gate readingDone;
+            Termination::onEnd([&] {
+                std::fputs("closing line\n", stderr);
+                endSaidAll.open();
+                readingDone.pass();
+            });
+            std::istringstream in("last\n");
+            platform::sim::Console console(in, std::cerr);
+            console.setInteractive(true);
+            console.addCommand("last", "last: the end follows", [](const auto&) {
+                MainExecutor::shared().post([] {
+                    Termination::runEndHooks();
+                    std::_Exit(0);
+                });
+                return std::string("answered");
+            });
+            const StepHook<ConsoleStep> hook([&](ConsoleStep) {
+                endSaidAll.pass();
+                return 0;
+            });
+            console.start([&] { readingDone.open(); });
+            ExecutorDriver::shared().runUntil([] { return false; }, std::chrono::seconds(20));
+        },
+        ::testing::ExitedWithCode(0), "^> answered\nclosing line\n$");
 }
 
 } // namespace
