@@ -210,8 +210,10 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
         logStoreError("cannot save " + path_.string() + ": " + problem);
         return false;
     }
+    // Where nothing is to be written over the file, a missing folder means no file to check.
+    const bool checkOnly = patch.empty() && !wholeCopyOwed_;
     const auto folder = path_.parent_path();
-    if (!makeFolder(folder)) {
+    if (!checkOnly && !makeFolder(folder)) {
         logStoreError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
@@ -225,6 +227,9 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
     }
     if (contents.status == Status::MovedAside) {
         return saveInPlaceOf(reading, held);
+    }
+    if (checkOnly) {
+        return true; // it parses, or there is none: left as it is
     }
     patch.applyTo(contents.values);
     if (wholeCopyOwed_) {

@@ -57,7 +57,9 @@ public:
     Contents load() const;
     // Writes the patch over the file as it stands, or `held` in the place of a file that no
     // longer parses. False when the changes are not on disk (the file could not be read, say);
-    // the reason is logged with the system's error. Saves of one file run one at a time.
+    // the reason is logged with the system's error. Saves of one file run one at a time. An
+    // empty patch, with no whole copy owed, only checks the file: it writes `held` in the place
+    // of one that no longer parses, and nothing over one that parses nor where there is none.
     bool save(const DomainPatch& patch, const HeldValues& held);
     const std::filesystem::path& path() const { return path_; }
 

@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/ItemState.hpp"
 #include "platform/runtime/StepHook.hpp"
 #include "tests/support/LoggedTexts.hpp"
 
@@ -249,6 +250,53 @@ TEST_F(DomainFileTest, ASaveOverAFileThatNoLongerParsesKeepsEveryValueTheProgram
         EXPECT_NE(errors[0].find(moved), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("this program's settings written in its place"), std::string::npos)
             << errors[0];
+    }
+}
+
+// A file that stops parsing after the program's last save (a hand edit saved half way, then
+// quit) is moved aside at the end, by the same two reads as a load, and every value the program
+// holds goes in its place, so that the next start loses none. Over a file that parses, however it
+// differs from what the program holds, or where there is none, the end writes nothing.
+TEST_F(DomainFileTest, TheEndPutsEveryValueInThePlaceOfAFileGoneBadAndWritesNothingElse) {
+    const std::string whole = R"({"launchCount": 3, "hideMenubarIcon": true})";
+    const std::string cut = R"({"launchCount": 3, "hideMe)";
+    const std::string edited = R"({"launchCount": 7})";
+    struct Case {
+        const char* what;
+        std::optional<std::string> left; // the file after the last save; none: removed
+        std::vector<std::string> files;
+        PlistValue::Dictionary next; // what the next start reads
+    };
+    const std::vector<Case> cases{
+        {"cut short",
+         cut,
+         {"com.test.app.json", "com.test.app.json.bad"},
+         {{"launchCount", 3}, {"hideMenubarIcon", true}, {"adaptLuminance", true}}},
+        {"edited by hand", edited, {"com.test.app.json"}, {{"launchCount", 7}}},
+        {"removed", std::nullopt, {}, {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        write(appFile, whole);
+        auto store = open();
+        store->set("adaptLuminance", true);
+        ASSERT_TRUE(store->synchronize()) << c.what;
+        if (c.left) {
+            write(appFile, *c.left);
+        } else {
+            fs::remove(appFile);
+        }
+        const auto before = platform::runtime::ItemState::of(AT_FDCWD, appFile.string());
+        EXPECT_TRUE(store->synchronizeAtEnd()) << c.what;
+        EXPECT_EQ(filesInFolder(), c.files) << c.what;
+        if (c.left == edited) {
+            EXPECT_EQ(platform::runtime::ItemState::of(AT_FDCWD, appFile.string()), before)
+                << c.what << ": written at the end";
+        } else if (c.left == cut) {
+            EXPECT_EQ(read(appFile.string() + ".bad"), cut) << c.what;
+        }
+        store.reset();
+        EXPECT_EQ(open()->dictionaryRepresentation(), c.next) << c.what;
     }
 }
 
