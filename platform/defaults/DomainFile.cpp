@@ -24,7 +24,6 @@ namespace platform::defaults {
 
 using runtime::errorText;
 using Hook = runtime::StepHook<DomainFile::Step>;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -32,10 +31,6 @@ namespace {
 constexpr int maxLinks = 40;
 // Reads of a file that keeps changing as it is found bad, before it is given up for now.
 constexpr int maxReads = 3;
-// How long a file that does not parse is left before it is read again: long enough for another
-// program that is rewriting it in place to finish, short enough to go unnoticed. Only such a
-// file waits: a read that parses, every start and save of a sound file, goes on at once.
-constexpr auto secondReadAfter = 50ms;
 
 // The folder the path names a file in.
 std::string folderOf(const std::filesystem::path& path) {
@@ -143,7 +138,6 @@ std::optional<DomainFile::Reading> DomainFile::readOnce() const {
     // Another program that rewrites the file in place leaves it empty or cut short for a
     // moment: it is judged bad only when a second read finds it so, and as it was.
     std::this_thread::sleep_for(secondReadAfter);
-    Hook::reach(Step::foundBad);
     const auto second = look(reading);
     if (!second || parse(second->text, reading)) {
         return reading;
@@ -165,6 +159,7 @@ std::optional<DomainFile::Reading> DomainFile::readOnce() const {
 }
 
 std::optional<DomainFile::Look> DomainFile::look(Reading& instead) const {
+    Hook::reach(Step::reading);
     // Only a regular file is settings, opened without waiting: a FIFO, a device or a folder in
     // its place (or at the end of its link) could block the start for good or never end.
     const auto file = runtime::openRegularFile(AT_FDCWD, path_.string(), runtime::Links::followed);
@@ -210,8 +205,10 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
         logStoreError("cannot save " + path_.string() + ": " + problem);
         return false;
     }
+    // Where nothing is to be written over the file, a missing folder means no file to check.
+    const bool checkOnly = patch.empty() && !wholeCopyOwed_;
     const auto folder = path_.parent_path();
-    if (!makeFolder(folder)) {
+    if (!checkOnly && !makeFolder(folder)) {
         logStoreError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
@@ -225,6 +222,9 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
     }
     if (contents.status == Status::MovedAside) {
         return saveInPlaceOf(reading, held);
+    }
+    if (checkOnly) {
+        return true; // it parses, or there is none: left as it is
     }
     patch.applyTo(contents.values);
     if (wholeCopyOwed_) {

@@ -4,6 +4,7 @@
 #include "platform/defaults/PlistValue.hpp"
 #include "platform/runtime/ItemState.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -46,18 +47,26 @@ public:
     // The moments of a read and a save where a test makes another program act
     // (`runtime::StepHook`).
     enum class Step {
-        foundBad,    // the file read does not parse; it is read once more after this
+        reading,     // the file is about to be opened and read: each read, the second one too
         movingAside, // it still does not parse, unchanged, and is about to be moved aside
         movedAside,  // it lies aside, not yet checked against the file read nor put back
         writing,     // a replacing write is about to start; an error number fails it
     };
+
+    // How long a file that does not parse is left before it is read again: long enough for
+    // another program that is rewriting it in place to finish, short enough to go unnoticed.
+    // Only such a file waits: a read that parses, every start and save of a sound file, goes on
+    // at once.
+    static constexpr std::chrono::milliseconds secondReadAfter{50};
 
     explicit DomainFile(std::filesystem::path path) : path_(std::move(path)) {}
 
     Contents load() const;
     // Writes the patch over the file as it stands, or `held` in the place of a file that no
     // longer parses. False when the changes are not on disk (the file could not be read, say);
-    // the reason is logged with the system's error. Saves of one file run one at a time.
+    // the reason is logged with the system's error. Saves of one file run one at a time. An
+    // empty patch, with no whole copy owed, only checks the file: it writes `held` in the place
+    // of one that no longer parses, and nothing over one that parses nor where there is none.
     bool save(const DomainPatch& patch, const HeldValues& held);
     const std::filesystem::path& path() const { return path_; }
 

@@ -277,6 +277,13 @@ std::optional<DomainReading> readDomainText(std::string_view text, std::string* 
                 "the file is larger than " + std::to_string(StoreLimits::maxFileBytes) + " bytes";
         return std::nullopt;
     }
+    // The parser takes a NUL for the end of the text and would read what stands before it
+    // alone, whatever follows; JSON holds none, not even in a string.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error)
+            *error = "a NUL byte at byte " + std::to_string(nul) + ", which JSON never holds";
+        return std::nullopt;
+    }
     DomainBuilder builder;
     if (json::sax_parse(text.begin(), text.end(), &builder)) {
         return builder.take();

@@ -35,7 +35,7 @@ struct DomainReading {
 void reportDropped(const std::string& file, const std::vector<DroppedEntry>& dropped);
 
 // Reads a domain's text without recursion, within the store's limits. Nothing when the text
-// is not one JSON object; `error` then says why.
+// is not one JSON object with nothing but white space after it; `error` then says why.
 std::optional<DomainReading> readDomainText(std::string_view text, std::string* error = nullptr);
 
 // The text of a domain whose values passed whyNotStorable(); nothing if one still cannot be

@@ -25,7 +25,7 @@ constexpr auto kLongestUnsaved = 1s;
 UserDefaults& UserDefaults::standard() {
     static auto* store = [] {
         auto* made = new UserDefaults("com.noctavo.app", configurationFolder());
-        runtime::Termination::onEnd([made] { made->synchronize(); });
+        runtime::Termination::onEnd([made] { made->synchronizeAtEnd(); });
         return made;
     }();
     return *store;
@@ -289,19 +289,29 @@ uint64_t UserDefaults::writeCount(const std::string& key) const {
 }
 
 bool UserDefaults::synchronize() {
+    return saveDomains(false);
+}
+
+bool UserDefaults::synchronizeAtEnd() {
+    return saveDomains(true);
+}
+
+bool UserDefaults::saveDomains(bool atEnd) {
     std::lock_guard saving(saveMutex_);
-    const bool application = save(application_);
-    const bool global = save(global_);
+    const bool application = save(application_, atEnd);
+    const bool global = save(global_, atEnd);
     return application && global;
 }
 
 // The patch is taken under the lock; the file is read, patched and written outside it. Only a
-// file gone bad costs a copy of the domain's values, taken when the save finds it so.
-bool UserDefaults::save(DomainState& domain) {
+// file gone bad costs a copy of the domain's values, taken when the save finds it so. At the
+// end, a domain with nothing to save goes the same way with an empty patch, which writes only
+// where the file went bad; one whose file could not be read holds nothing of it to put there.
+bool UserDefaults::save(DomainState& domain, bool atEnd) {
     bool unreadable = false;
     {
         std::lock_guard lock(mutex_);
-        if (domain.changes.empty()) {
+        if (domain.changes.empty() && (!atEnd || domain.unreadable)) {
             return true;
         }
         unreadable = domain.unreadable;

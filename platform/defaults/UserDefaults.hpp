@@ -32,7 +32,8 @@ namespace platform::defaults {
 // program changed since its last save: the keys it wrote, and of a dictionary changed entry by
 // entry (setEntry) those entries alone. So neither program's save undoes a change of the other
 // to another key or entry; of two changes of the same one, the later save wins. A save that
-// finds the file no longer parses moves it aside and writes every value this program holds.
+// finds the file no longer parses moves it aside and writes every value this program holds, and
+// so does the program's end where the file went bad after its last save.
 class UserDefaults {
 public:
     static constexpr const char* kGlobalDomain = ".GlobalPreferences";
@@ -90,6 +91,12 @@ public:
     // Saves every pending change now. False when a domain's file could not be written (the
     // reason is logged); its changes stay pending and are saved with the next write.
     bool synchronize();
+    // The program's last save, at its end: synchronize(), and a domain with nothing to save has
+    // its file read once more, by the rule of a load. One that no longer parses (a hand edit
+    // saved half way since the last save) is moved aside and every value the program holds
+    // written in its place, as a save that finds it so does; one that parses, or none, is left
+    // as it is, so an ordinary end writes nothing.
+    bool synchronizeAtEnd();
 
     // Change records of one key; with `initial`, the current value first (old = new).
     reactive::Publisher<Change> changes(const std::string& key, bool initial);
@@ -131,7 +138,9 @@ private:
     bool write(DomainState& domain, const std::string& key, std::optional<PlistValue> value,
                bool notify);
     reactive::SubscriberList<Change> subscribersOf(const std::string& key);
-    bool save(DomainState& domain);      // caller holds saveMutex_
+    bool saveDomains(bool atEnd);
+    // With `atEnd`, a domain with nothing to save has its file checked. Caller holds saveMutex_.
+    bool save(DomainState& domain, bool atEnd);
     bool retryRead(DomainState& domain); // caller holds saveMutex_
 
     std::mutex saveMutex_; // one save at a time, so an older snapshot never lands last

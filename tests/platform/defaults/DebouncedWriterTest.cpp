@@ -1,6 +1,7 @@
 #include "platform/defaults/DebouncedWriter.hpp"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -10,11 +11,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The writer's thread saves in its own time: a test waits for it however long that takes.
-void waitFor(const std::function<bool()>& done) {
+// The writer's thread saves in its own time: a test waits for it however long a busy machine
+// takes, and only a writer that never saves ends the wait (false).
+bool waitFor(const std::function<bool()>& done) {
+    const auto giveUp = Clock::now() + 20s;
     while (!done()) {
+        if (Clock::now() >= giveUp) {
+            return false;
+        }
         std::this_thread::sleep_for(1ms);
     }
+    return true;
 }
 
 // Changes that come closer together than the quiet time cost one save. A loaded machine may
@@ -34,7 +41,7 @@ TEST(DebouncedWriter, ABurstOfChangesCostsOneSave) {
         pauses += Clock::now() - previous >= quiet;
         previous = start;
     }
-    waitFor([&] { return saves > 0; });
+    ASSERT_TRUE(waitFor([&] { return saves > 0; }));
     std::this_thread::sleep_for(3 * quiet); // room for a save too many
     EXPECT_LE(saves, 1 + pauses);
 }
@@ -45,7 +52,8 @@ TEST(DebouncedWriter, AChangeAfterASaveIsSavedAgain) {
     DebouncedWriter writer([&] { ++saves; }, 1ms, 1h);
     for (int change = 1; change <= 3; ++change) {
         writer.changed();
-        waitFor([&] { return saves == change; }); // never more: each save takes its change
+        // Never more: each save takes its change.
+        ASSERT_TRUE(waitFor([&] { return saves == change; })) << "change " << change;
     }
 }
 
@@ -53,11 +61,10 @@ TEST(DebouncedWriter, AChangeAfterASaveIsSavedAgain) {
 TEST(DebouncedWriter, ABurstThatDoesNotPauseIsStillSaved) {
     std::atomic<int> saves{0};
     DebouncedWriter writer([&] { ++saves; }, 1h, 100ms);
-    while (saves == 0) {
+    EXPECT_TRUE(waitFor([&] {
         writer.changed();
-        std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_GE(saves, 1);
+        return saves > 0;
+    }));
 }
 
 TEST(DebouncedWriter, NothingChangedNothingSaved) {

@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/ItemState.hpp"
 #include "platform/runtime/StepHook.hpp"
 #include "tests/support/LoggedTexts.hpp"
 
@@ -252,6 +253,53 @@ TEST_F(DomainFileTest, ASaveOverAFileThatNoLongerParsesKeepsEveryValueTheProgram
     }
 }
 
+// A file that stops parsing after the program's last save (a hand edit saved half way, then
+// quit) is moved aside at the end, by the same two reads as a load, and every value the program
+// holds goes in its place, so that the next start loses none. Over a file that parses, however it
+// differs from what the program holds, or where there is none, the end writes nothing.
+TEST_F(DomainFileTest, TheEndPutsEveryValueInThePlaceOfAFileGoneBadAndWritesNothingElse) {
+    const std::string whole = R"({"launchCount": 3, "hideMenubarIcon": true})";
+    const std::string cut = R"({"launchCount": 3, "hideMe)";
+    const std::string edited = R"({"launchCount": 7})";
+    struct Case {
+        const char* what;
+        std::optional<std::string> left; // the file after the last save; none: removed
+        std::vector<std::string> files;
+        PlistValue::Dictionary next; // what the next start reads
+    };
+    const std::vector<Case> cases{
+        {"cut short",
+         cut,
+         {"com.test.app.json", "com.test.app.json.bad"},
+         {{"launchCount", 3}, {"hideMenubarIcon", true}, {"adaptLuminance", true}}},
+        {"edited by hand", edited, {"com.test.app.json"}, {{"launchCount", 7}}},
+        {"removed", std::nullopt, {}, {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        write(appFile, whole);
+        auto store = open();
+        store->set("adaptLuminance", true);
+        ASSERT_TRUE(store->synchronize()) << c.what;
+        if (c.left) {
+            write(appFile, *c.left);
+        } else {
+            fs::remove(appFile);
+        }
+        const auto before = platform::runtime::ItemState::of(AT_FDCWD, appFile.string());
+        EXPECT_TRUE(store->synchronizeAtEnd()) << c.what;
+        EXPECT_EQ(filesInFolder(), c.files) << c.what;
+        if (c.left == edited) {
+            EXPECT_EQ(platform::runtime::ItemState::of(AT_FDCWD, appFile.string()), before)
+                << c.what << ": written at the end";
+        } else if (c.left == cut) {
+            EXPECT_EQ(read(appFile.string() + ".bad"), cut) << c.what;
+        }
+        store.reset();
+        EXPECT_EQ(open()->dictionaryRepresentation(), c.next) << c.what;
+    }
+}
+
 // The save that moves a bad file's link aside writes where the link stood, in a folder of its
 // own: it takes that folder's lock as well, which every save into it takes.
 TEST_F(DomainFileTest, ASaveInPlaceOfALinkTakesTheLockOfTheLinksFolder) {
@@ -281,18 +329,20 @@ TEST_F(DomainFileTest, IntegersNobodyChangedAreSavedAsTheyStood) {
     EXPECT_NE(text.find(R"("u3": 18446744073709551615)"), std::string::npos) << text;
 }
 
-// Runs the work at one step of the store's reads and saves, for its life.
+// Runs the work at one step of the store's reads and saves, for its life: each time the step is
+// reached, or only the nth time.
 class Meanwhile {
 public:
-    Meanwhile(DomainFile::Step at, std::function<void()> work)
-        : hook_([at, work = std::move(work)](DomainFile::Step step) {
-              if (step == at) {
+    Meanwhile(DomainFile::Step at, std::function<void()> work, int nth = 0)
+        : hook_([this, at, nth, work = std::move(work)](DomainFile::Step step) {
+              if (step == at && (++reached_ == nth || nth == 0)) {
                   work();
               }
               return 0;
           }) {}
 
 private:
+    int reached_ = 0;
     StepHook<DomainFile::Step> hook_;
 };
 
@@ -338,10 +388,29 @@ TEST_F(DomainFileTest, OnlyTheFileFoundBadIsMovedAside) {
     }
 }
 
-// A file that does not parse is read once more: another program that rewrites it in place
-// (empties it, then writes it, as a shell's `>` does) leaves it empty or cut short for a moment.
-// Only a file that still fails, unchanged, is moved aside; one that keeps changing is left as it
-// is for now.
+// Another program rewriting the settings file in place, as a shell's `>` does: it empties the
+// file, then writes through the descriptor it holds, into the file wherever that lies by then.
+class InPlaceRewrite {
+public:
+    explicit InPlaceRewrite(const fs::path& file)
+        : file_(platform::runtime::openRegularFileForWriting(file.string())) {
+        EXPECT_TRUE(file_) << file;
+    }
+    void write(const std::string& text) {
+        EXPECT_TRUE(platform::runtime::writeAll(file_.get(), text));
+    }
+
+private:
+    platform::runtime::FileDescriptor file_;
+};
+
+// A file that does not parse is read once more, a pause later: a shell's `>` that rewrites it
+// leaves it empty or cut short until the command behind it has written. Here the file is so at
+// the first read and whole by the second, and nothing changes after that: the writer writes only
+// as the second read begins (or, where none comes, once the store is open), so nothing before it,
+// the check at a move aside included, could see the file whole. The second read comes at least
+// the pause after the first: that is the writer's time. Only a file that still fails, unchanged,
+// is moved aside; one that keeps changing is left as it is for now.
 TEST_F(DomainFileTest, AFileIsMovedAsideOnlyWhenASecondReadFindsItBadAndUnchanged) {
     const std::string whole = R"({"theirs": 2, "kept": 1})";
     const std::string cut = R"({"theirs": 2, "ke)";
@@ -375,26 +444,39 @@ TEST_F(DomainFileTest, AFileIsMovedAsideOnlyWhenASecondReadFindsItBadAndUnchange
          std::nullopt,
          {"com.test.app.json"}},
     };
+    using Clock = std::chrono::steady_clock;
     for (const auto& c : cases) {
         fs::remove_all(base);
-        write(appFile, c.first);
-        std::string text = c.first;
+        write(appFile, whole);
+        InPlaceRewrite otherProgram(appFile);
+        otherProgram.write(c.first);
+        std::vector<Clock::time_point> reads;
         platform::log::SystemLog::shared().clearCaptured();
         {
-            const Meanwhile otherProgram(DomainFile::Step::foundBad, [&] {
-                if (c.then == ByTheSecondRead::written) {
-                    write(appFile, whole);
-                } else if (c.then == ByTheSecondRead::writtenFurther) {
-                    write(appFile, text += " ");
+            const StepHook<DomainFile::Step> meanwhile([&](DomainFile::Step step) {
+                if (step != DomainFile::Step::reading) {
+                    return 0;
                 }
+                reads.push_back(Clock::now());
+                if (c.then == ByTheSecondRead::written && reads.size() == 2) {
+                    otherProgram.write(whole.substr(c.first.size()));
+                } else if (c.then == ByTheSecondRead::writtenFurther) {
+                    otherProgram.write(" ");
+                }
+                return 0;
             });
             EXPECT_EQ(open()->object("theirs"), c.theirs) << c.what;
+        }
+        if (c.then == ByTheSecondRead::written && reads.size() < 2) {
+            otherProgram.write(whole.substr(c.first.size())); // its command ends all the same
         }
         EXPECT_EQ(filesInFolder(), c.files) << c.what;
         EXPECT_EQ(testsupport::loggedTexts().size(), c.theirs ? 0u : 1u) << c.what;
         if (c.then == ByTheSecondRead::leftSo) {
             EXPECT_EQ(read(appFile.string() + ".bad"), c.first) << c.what;
         }
+        ASSERT_GE(reads.size(), 2u) << c.what;
+        EXPECT_GE(reads[1] - reads[0], DomainFile::secondReadAfter) << c.what;
     }
 }
 
@@ -407,11 +489,13 @@ TEST_F(DomainFileTest, ASaveThatCatchesARewriteInProgressKeepsBothProgramsChange
         write(appFile, R"({"kept": 1})");
         auto store = open();
         store->set("ours", 3);
-        write(appFile, caught);
+        InPlaceRewrite otherProgram(appFile);
+        otherProgram.write(caught);
         platform::log::SystemLog::shared().clearCaptured();
         {
-            const Meanwhile otherProgram(DomainFile::Step::foundBad,
-                                         [&] { write(appFile, whole); });
+            const Meanwhile atTheSecondRead(
+                DomainFile::Step::reading, [&] { otherProgram.write(whole.substr(caught.size())); },
+                2);
             EXPECT_TRUE(store->synchronize()) << caught;
         }
         EXPECT_EQ(open()->dictionaryRepresentation(),

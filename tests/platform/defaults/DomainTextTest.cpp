@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace platform::defaults;
+using namespace std::string_literals;
 
 namespace platform::defaults {
 
@@ -223,6 +225,11 @@ TEST(DomainText, TextThatIsNotOneObjectDoesNotParse) {
         {"cut short", R"({"launchCount": 3, "hideMenu)"},
         {"trailing garbage", R"({"a": 1} x)"},
         {"two objects", R"({"a": 1}{"b": 2})"},
+        // The parser would end the text at a NUL: what follows one must count as any byte.
+        {"a NUL after the object, then more", "{\"a\": 1}\0 {\"b\": 2}"s},
+        {"a NUL after the object", "{\"a\": 1}\0"s},
+        {"a NUL after a number beyond a double", "{\"a\": 1e999}\0x"s},
+        {"a NUL in a string", "{\"a\": \"b\0c\"}"s},
         {"an array", "[1, 2]"},
         {"a number", "3"},
         {"empty", ""},

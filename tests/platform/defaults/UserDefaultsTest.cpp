@@ -2,7 +2,9 @@
 #include "platform/defaults/StorableValue.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/StepHook.hpp"
+#include "platform/runtime/Termination.hpp"
 #include "tests/support/LoggedTexts.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <atomic>
 #include <cmath>
@@ -295,6 +297,25 @@ TEST_F(UserDefaultsTest, AnEntryIsRefusedAsTheWholeDictionaryWouldBe) {
     }
     EXPECT_TRUE(store->setEntry("big", store->writeCount("big"), "more", PlistValue("y")));
     EXPECT_TRUE(store->setEntry("tagged", store->writeCount("tagged"), "c", PlistValue(3)));
+}
+
+} // namespace
+
+namespace {
+
+// The program's store takes its last save at the process's end: a file that went bad after the
+// last save (a hand edit saved half way, then quit) costs the next start no setting.
+TEST(StandardStore, TheEndPutsEveryValueInThePlaceOfAFileGoneBad) {
+    testsupport::inProcessOfItsOwn([] {
+        auto& store = UserDefaults::standard();
+        const auto folder = UserDefaults::configurationFolder();
+        store.set("launchCount", 3);
+        ASSERT_TRUE(store.synchronize());
+        std::ofstream(folder / "com.noctavo.app.json") << R"({"launchCount": 3, "hideMe)";
+        platform::runtime::Termination::runEndHooks();
+        EXPECT_EQ(UserDefaults("com.noctavo.app", folder).object("launchCount"), PlistValue(3));
+        EXPECT_TRUE(std::filesystem::exists(folder / "com.noctavo.app.json.bad"));
+    });
 }
 
 } // namespace
