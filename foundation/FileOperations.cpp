@@ -218,7 +218,7 @@ void copyFile(const Place& from, int file, const Place& to, bool force, const ch
 // beside the target, and puts it there whole in one step: with `force` in place of whatever
 // stands there, else only where nothing is. A copy cut short never shows at the target.
 void copyOther(const Place& from, const Place& to, bool force, const char* what) {
-    auto scrap = ScrapFolder::make(to.folder, to.name);
+    auto scrap = ScrapFolder::make(to.folder, to.name, ScrapFolder::Holding::copy);
     if (!scrap) {
         fail(what, from.path, to.path, errno);
     }
@@ -235,6 +235,10 @@ void copyOther(const Place& from, const Place& to, bool force, const char* what)
         what, from, to,
         scrap->place(to.name, to.folder, to.name, force ? Existing::replace : Existing::keep),
         false);
+    // Its name on the disk too before anyone acts on it: a move removes its source next.
+    if (!platform::runtime::syncFolder(to.folder)) {
+        fail(what, from.path, to.path, errno);
+    }
 }
 
 // Copies the item to its target; a source that cannot be read fails before anything is made.

@@ -116,7 +116,7 @@ bool AsideItem::placeAt(int folder, const std::string& name) {
 }
 
 bool AsideItem::remove() {
-    auto scrap = ScrapFolder::make(folder_.get(), name_);
+    auto scrap = ScrapFolder::make(folder_.get(), name_, ScrapFolder::Holding::leaving);
     // Into a folder just made for it: nothing there to replace.
     if (!scrap ||
         ::renameat(aside_.get(), name_.c_str(), scrap->descriptor(), name_.c_str()) != 0) {

@@ -199,15 +199,45 @@ bool copyAll(int from, int to) {
     return copyAll(from, to, buffer);
 }
 
-bool removeItem(int folder, const std::string& name) {
+bool syncFolder(int folder) {
+    // Opened anew: the caller may hold it as AT_FDCWD, which cannot be synced.
+    const FileDescriptor own(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return own && (::fsync(own.get()) == 0 || errno == EINVAL);
+}
+
+namespace {
+
+// The folder of that name opened to list and empty it, never through a link; with permissions
+// overridden, given its owner's every right first: through a descriptor that holds this very
+// folder, so that nothing put in its place meanwhile is changed instead.
+FileDescriptor openToEmpty(int folder, const std::string& name, Permissions permissions) {
+    constexpr int flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (permissions == Permissions::asTheyAre) {
+        return FileDescriptor(::openat(folder, name.c_str(), O_RDONLY | flags));
+    }
+    const FileDescriptor held(::openat(folder, name.c_str(), O_PATH | flags));
+    if (!held) {
+        return FileDescriptor();
+    }
+    // A descriptor opened only to hold a folder cannot change its bits itself; its name in /proc
+    // leads to the very folder it holds.
+    const auto own = "/proc/self/fd/" + std::to_string(held.get());
+    if (::chmod(own.c_str(), S_IRWXU) != 0) {
+        return FileDescriptor();
+    }
+    return FileDescriptor(::openat(held.get(), ".", O_RDONLY | flags));
+}
+
+} // namespace
+
+bool removeItem(int folder, const std::string& name, Permissions permissions) {
     if (::unlinkat(folder, name.c_str(), 0) == 0) {
         return true;
     }
     if (errno != EISDIR) {
         return false;
     }
-    const FileDescriptor inner(
-        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const auto inner = openToEmpty(folder, name, permissions);
     if (!inner) {
         return false;
     }
@@ -219,7 +249,7 @@ bool removeItem(int folder, const std::string& name) {
     int failure = 0;
     for (const auto& entry : entries) {
         // An entry gone already, another remover's work, is removed all the same.
-        if (!removeItem(inner.get(), entry) && errno != ENOENT) {
+        if (!removeItem(inner.get(), entry, permissions) && errno != ENOENT) {
             failure = errno;
         }
     }

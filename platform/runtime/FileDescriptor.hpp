@@ -68,6 +68,9 @@ bool readExactly(int fd, void* data, std::size_t length);
 std::vector<std::string> entryNames(int folder);
 // Writes the whole text, past short writes and interruptions; false on an error, with errno set.
 bool writeAll(int fd, std::string_view text);
+// Syncs the folder's entries (AT_FDCWD: the working folder), so that a rename in it survives a
+// power loss; false, with errno set, when it cannot.
+bool syncFolder(int folder);
 // Appends what is left to read from `from` to `to`, through the kernel's own copy where it makes
 // one (`copy_file_range`), else read and written through the buffer, grown when first needed and
 // kept for the copies after; false on an error, with errno set.
@@ -79,7 +82,15 @@ bool copyAll(int from, int to);
 // put in a folder's place meanwhile leads the removal elsewhere. An entry that another process
 // removed during the walk is gone, as asked. False, with errno set, when some of it stays, or
 // something put there meanwhile (ENOENT: nothing was there).
-bool removeItem(int folder, const std::string& name);
+//
+// A folder's own permission bits may forbid emptying it (a read-only folder, for a user who is
+// not root): they stand for an item of the user's, whose removal then fails as the system's own
+// would (`Permissions::asTheyAre`). An item this process made (a copy not yet in place) has the
+// bits it copied and nothing to protect: each folder is given its owner's every right before it
+// is emptied (`Permissions::overridden`).
+enum class Permissions { asTheyAre, overridden };
+bool removeItem(int folder, const std::string& name,
+                Permissions permissions = Permissions::asTheyAre);
 // The moment a removal has listed a folder and not yet removed what it holds, where a test
 // removes or adds an entry, or answers an error that every entry of the folder then fails with,
 // as for a folder this user may not change (`StepHook`).

@@ -14,16 +14,6 @@ namespace {
 
 constexpr int attempts = 100;
 
-// The folder opened anew: the caller may hold it as AT_FDCWD, which cannot be synced.
-FileDescriptor reopen(int folder) {
-    return FileDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-bool syncFolder(int folder) {
-    const auto own = reopen(folder);
-    return own && (::fsync(own.get()) == 0 || errno == EINVAL);
-}
-
 } // namespace
 
 std::optional<ReplacingFile> ReplacingFile::create(int folder, std::string_view name) {

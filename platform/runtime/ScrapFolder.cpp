@@ -9,20 +9,20 @@
 
 namespace platform::runtime {
 
-std::optional<ScrapFolder> ScrapFolder::make(int folder, std::string_view name) {
+std::optional<ScrapFolder> ScrapFolder::make(int folder, std::string_view name, Holding holding) {
     std::string made;
     auto scrap = makeFolderBeside(folder, name, Beside::scrap, made);
     if (!scrap) {
         return std::nullopt;
     }
-    return ScrapFolder(folder, std::move(made), std::move(scrap));
+    return ScrapFolder(folder, std::move(made), std::move(scrap), holding);
 }
 
-ScrapFolder::ScrapFolder(int folder, std::string name, FileDescriptor scrap)
-    : folder_(folder), name_(std::move(name)), scrap_(std::move(scrap)) {}
+ScrapFolder::ScrapFolder(int folder, std::string name, FileDescriptor scrap, Holding holding)
+    : folder_(folder), holding_(holding), name_(std::move(name)), scrap_(std::move(scrap)) {}
 
 ScrapFolder::ScrapFolder(ScrapFolder&& other) noexcept
-    : folder_(other.folder_), name_(std::exchange(other.name_, {})),
+    : folder_(other.folder_), holding_(other.holding_), name_(std::exchange(other.name_, {})),
       scrap_(std::move(other.scrap_)) {}
 
 ScrapFolder::~ScrapFolder() {
@@ -33,7 +33,11 @@ ScrapFolder::~ScrapFolder() {
 
 Renamed ScrapFolder::place(const std::string& item, int toFolder, const std::string& to,
                            Existing existing) {
-    return renameMade(scrap_.get(), item, toFolder, to, existing);
+    auto placed = renameMade(scrap_.get(), item, toFolder, to, existing);
+    if (placed) {
+        holding_ = Holding::leaving; // the copy is gone; what stood in its way may be here
+    }
+    return placed;
 }
 
 bool ScrapFolder::remove() {
@@ -41,7 +45,9 @@ bool ScrapFolder::remove() {
         return true;
     }
     // Removed while still claimed, so that no cleaner works on it at the same time.
-    if (!removeItem(folder_, name_)) {
+    const auto permissions =
+        holding_ == Holding::copy ? Permissions::overridden : Permissions::asTheyAre;
+    if (!removeItem(folder_, name_, permissions)) {
         return false;
     }
     name_.clear();

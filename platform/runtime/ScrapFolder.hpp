@@ -16,9 +16,17 @@ namespace platform::runtime {
 // removes it.
 class ScrapFolder {
 public:
+    // What it is for, which decides how what it holds is removed.
+    enum class Holding {
+        copy,    // a copy made here, whose permission bits protect nothing until it is placed: it
+                 // is removed whatever they are (a read-only folder copied, for a user who is
+                 // not root)
+        leaving, // an item on its way out, removed as its permission bits allow
+    };
+
     // A folder beside `name` in the folder (AT_FDCWD: the working folder); nothing, with errno
     // set, when it cannot be made.
-    static std::optional<ScrapFolder> make(int folder, std::string_view name);
+    static std::optional<ScrapFolder> make(int folder, std::string_view name, Holding holding);
     ScrapFolder(ScrapFolder&& other) noexcept;
     ScrapFolder& operator=(ScrapFolder&&) = delete;
     ScrapFolder(const ScrapFolder&) = delete;
@@ -32,16 +40,17 @@ public:
     const std::string& name() const { return name_; }
     // Puts the item of that name in this folder at `to` in `toFolder` (on the same file system):
     // only where nothing stands there, or in place of whatever does (`renameReplacing`: the old
-    // one then goes with this folder).
+    // one then goes with this folder, as an item leaving).
     Renamed place(const std::string& item, int toFolder, const std::string& to, Existing existing);
     // Removes it with all it holds now: false, with errno set, when some of it stays (it is then
     // left to the next cleaner).
     bool remove();
 
 private:
-    ScrapFolder(int folder, std::string name, FileDescriptor scrap);
+    ScrapFolder(int folder, std::string name, FileDescriptor scrap, Holding holding);
 
     int folder_;
+    Holding holding_;
     std::string name_; // its name in the folder; empty once removed or moved from
     FileDescriptor scrap_;
 };

@@ -144,7 +144,8 @@ TEST_F(FileReplacementTest, AForcedCopyOrMoveReplacesOnlyWithAWholeItem) {
 // A folder copied, or moved to another file system, is made beside its target and put there in
 // one step: a folder another process makes at the target meanwhile makes it fail and stays as
 // that process made it, never merged with the copy; the source stays whole; nothing is left
-// beside either.
+// beside either, though the copy holds a read-only folder that a user who is not root could not
+// empty.
 TEST_F(FileReplacementTest, AFolderNeverGoesIntoOneMadeAtItsTargetMeanwhile) {
     const struct Case {
         const char* what;
@@ -161,6 +162,8 @@ TEST_F(FileReplacementTest, AFolderNeverGoesIntoOneMadeAtItsTargetMeanwhile) {
         for (const auto& c : cases) {
             const auto there = c.across ? other : FilePath::directory(folder / "there");
             make(album, true, "ours");
+            make(album / "inner", true, "ours");
+            ASSERT_EQ(::chmod((album / "inner").string().c_str(), 0500), 0);
             const auto theirs = there / "album";
             const StepHook<TransferStep> meanwhile([&](TransferStep step) {
                 if (step == TransferStep::copyWritten) {
@@ -177,8 +180,10 @@ TEST_F(FileReplacementTest, AFolderNeverGoesIntoOneMadeAtItsTargetMeanwhile) {
             EXPECT_EQ(treeOf(theirs.string()), std::vector<std::string>{"a.jpg theirs"}) << c.what;
             EXPECT_EQ(namesIn(there.string()), std::set<std::string>{"album"}) << c.what;
             EXPECT_EQ(treeOf(home.string()),
-                      (std::vector<std::string>{"album/", "album/a.jpg ours"}))
+                      (std::vector<std::string>{"album/", "album/a.jpg ours", "album/inner/",
+                                                "album/inner/a.jpg ours"}))
                 << c.what;
+            ::chmod((album / "inner").string().c_str(), 0700);
             rm(album);
             rm(theirs);
         }
