@@ -86,6 +86,14 @@ std::optional<Image> DesktopPicture::customWallpaper(displays::DisplayID id) {
     return std::nullopt;
 }
 
+std::vector<displays::DisplayID> DesktopPicture::customWallpaperDisplays() {
+    std::vector<displays::DisplayID> ids;
+    for (const auto& [id, image] : customWallpapers()) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 Image DesktopPicture::wallpaper(displays::DisplayID id, graphics::Size size, double scale) {
     if (auto custom = customWallpaper(id)) {
         return *custom;

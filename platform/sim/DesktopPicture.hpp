@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::sim {
 
@@ -33,6 +34,9 @@ public:
     static render::Image wallpaper(displays::DisplayID id, graphics::Size size, double scale);
     static void setWallpaper(displays::DisplayID id, std::optional<render::Image> image);
     static std::optional<render::Image> customWallpaper(displays::DisplayID id);
+    // The displays given a wallpaper of their own, plugged or not: a display keeps its wallpaper
+    // when it comes back.
+    static std::vector<displays::DisplayID> customWallpaperDisplays();
 
     // Passes the region of the picture through a gamma table of `samples` entries per
     // channel (values 0 to 1), interpolating between entries. The picture's pixels come out

@@ -6,9 +6,11 @@
 #include "platform/input/EventMonitors.hpp"
 #include "platform/log/SystemLog.hpp"
 #include "platform/runtime/MainExecutor.hpp"
+#include "platform/sim/DesktopPicture.hpp"
 #include "platform/sim/SimulatedDesktop.hpp"
 #include "platform/sim/SimulatedHotKeySystem.hpp"
 #include "platform/sim/SimulatedMotionPreferences.hpp"
+#include "tests/platform/render/SolidImage.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +40,14 @@ TEST(Leftovers, EachKindLeftBehindIsNamedAndPutBack) {
         {"1 more displays plugged",
          [&] {
              SimulatedDesktop::shared().plugDisplay({.name = "Left behind"});
+             return nothing;
+         }},
+        {"1 more displays given a wallpaper of their own",
+         [&] {
+             // Given to a display that is gone again, it would show on the next of its identity.
+             const auto id = SimulatedDesktop::shared().plugDisplay({.name = "Left behind"});
+             sim::DesktopPicture::setWallpaper(id, render::solidImage(4, 3, {200, 160, 120, 255}));
+             SimulatedDesktop::shared().unplugDisplay(id);
              return nothing;
          }},
         {"the display services answer an injected error",

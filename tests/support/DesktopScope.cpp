@@ -46,6 +46,7 @@ DesktopState DesktopState::now() {
     state.appearance = desktop.windowServer().systemAppearance();
     state.pointer = desktop.pointer();
     state.displayQueriesFail = anyDisplayQueryFails();
+    state.wallpapered = platform::sim::DesktopPicture::customWallpaperDisplays();
     return state;
 }
 
@@ -59,6 +60,11 @@ void DesktopState::restore() const {
         services.setCursorLocationFails(false);
     }
     unplugDisplaysBut(displays);
+    for (const auto id : platform::sim::DesktopPicture::customWallpaperDisplays()) {
+        if (!contains(wallpapered, id)) {
+            platform::sim::DesktopPicture::setWallpaper(id, std::nullopt);
+        }
+    }
     for (const auto pid : now().otherApplications) {
         if (!contains(otherApplications, pid)) {
             desktop.quitApplication(pid);

@@ -16,10 +16,13 @@ struct DesktopState {
     platform::appkit::Appearance appearance;
     platform::Point pointer;
     bool displayQueriesFail = false; // a test injected an error
+    // Displays given a wallpaper of their own, plugged or not: one given to a display that went
+    // since would show on the next display of its identity.
+    std::vector<platform::displays::DisplayID> wallpapered;
 
     static DesktopState now();
-    // Puts the desktop back to this state: the displays plugged since are unplugged with the
-    // wallpapers they were given, the other applications started since quit, the appearance
+    // Puts the desktop back to this state: the displays plugged since are unplugged, the
+    // wallpapers given since taken back, the other applications started since quit, the appearance
     // and the pointer return and no display query answers an injected error. The run loop then
     // runs what the application makes of that.
     void restore() const;

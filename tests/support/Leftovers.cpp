@@ -182,6 +182,8 @@ void Leftovers::addedSince(const Leftovers& before, std::vector<std::string>& li
         }
     };
     more(added(before.desktop.displays, desktop.displays).size(), "displays plugged");
+    more(added(before.desktop.wallpapered, desktop.wallpapered).size(),
+         "displays given a wallpaper of their own");
     if (const auto windows = added(before.windowsOnScreen, windowsOnScreen); !windows.empty()) {
         lines.push_back("windows on screen:" + describedWindows(windows));
     }
