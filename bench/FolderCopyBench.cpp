@@ -1,9 +1,9 @@
 #include "Floor.hpp"
 #include "RunToEnd.hpp"
+#include "ScratchFolder.hpp"
 #include "foundation/FileOperations.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,36 +17,10 @@ namespace fs = std::filesystem;
 constexpr int kFolders = 10;
 constexpr int kFilesPerFolder = 100;
 
-// A fresh folder under the parent, removed with everything in it.
-class Scratch {
-public:
-    explicit Scratch(const fs::path& parent) {
-        std::string pattern = parent / "folder-copy-bench-XXXXXX";
-        if (mkdtemp(pattern.data())) {
-            path = pattern;
-        }
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    // Removes what it holds, keeping the folder.
-    void empty() const {
-        for (const auto& entry : fs::directory_iterator(path)) {
-            fs::remove_all(entry.path());
-        }
-    }
-
-    fs::path path;
-};
-
 // The folder copied: 1,000 small files of 0.5 to 16 KiB in ten folders, in the machine's
 // shared-memory folder, a tmpfs.
 const fs::path& sourceFolder() {
-    static const Scratch scratch("/dev/shm");
+    static const bench::ScratchFolder scratch("/dev/shm", "folder-copy-bench");
     static const fs::path folder = [] {
         const auto root = scratch.path / "album";
         std::vector<char> bytes(16 << 10);
@@ -69,7 +43,8 @@ const fs::path& sourceFolder() {
 
 // Where the copies go: a folder beside this program, on the disk the build is on.
 const fs::path& targetParent() {
-    static const Scratch scratch(fs::read_symlink("/proc/self/exe").parent_path());
+    static const bench::ScratchFolder scratch(fs::read_symlink("/proc/self/exe").parent_path(),
+                                              "folder-copy-bench");
     return scratch.path;
 }
 
@@ -89,7 +64,7 @@ void FolderOf1000FilesCopiedToDisk(benchmark::State& state) {
         state.SkipWithError("needs /dev/shm and the build's disk as two file systems");
         return;
     }
-    const Scratch floorCopies(parent), copies(parent);
+    const bench::ScratchFolder floorCopies(parent, "cp"), copies(parent, "copy");
     int floorCount = 0;
     bench::Floor floor([&] {
         const auto to = floorCopies.path / std::to_string(++floorCount);

@@ -1,9 +1,9 @@
 #include "Floor.hpp"
 #include "RunToEnd.hpp"
+#include "ScratchFolder.hpp"
 #include "foundation/Processes.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,10 +19,9 @@ constexpr size_t kOutputBytes = 96u << 20;
 // it leaves no large buffer in this process.
 class OutputFile {
 public:
-    explicit OutputFile(size_t bytes) {
-        std::string pattern = std::filesystem::temp_directory_path() / "capture-bench-XXXXXX";
-        folder = mkdtemp(pattern.data());
-        path = folder + "/output";
+    explicit OutputFile(size_t bytes)
+        : folder(std::filesystem::temp_directory_path(), "capture-bench"),
+          path(folder.path / "output") {
         std::ofstream file(path, std::ios::binary);
         std::vector<char> block(1u << 20);
         for (size_t written = 0; written < bytes; written += block.size()) {
@@ -32,12 +31,8 @@ public:
             file.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    ~OutputFile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
 
-    std::string folder;
+    bench::ScratchFolder folder;
     std::string path;
 };
 
@@ -71,7 +66,7 @@ double peakGrowthPerByte() {
 void CaptureOf96MiB(benchmark::State& state) {
     const auto& file = outputFile();
     const double growth = peakGrowthPerByte();
-    const auto copy = file.folder + "/copy";
+    const auto copy = (file.folder.path / "copy").string();
     bench::Floor floor([&] { bench::runToEnd({"/bin/cp", file.path.c_str(), copy.c_str()}); });
     bench::runAgainstFloor(state, floor, [&] {
         const auto status = kelvara::runProcess("/bin/cat", {file.path});

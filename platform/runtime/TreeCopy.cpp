@@ -72,7 +72,7 @@ bool TreeCopier::copy(int fromFolder, const std::string& from, int toFolder, con
             errno = EINVAL;
         }
     }
-    if (!copied && failure_) { // the innermost entry that failed is the one to name
+    if (!copied && failure_.error == 0) { // the innermost entry that failed is the one to name
         failure_ = {errno != 0 ? errno : EIO, entry};
     }
     return copied;

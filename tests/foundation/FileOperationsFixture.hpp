@@ -19,6 +19,13 @@ namespace kelvara {
 // `copy` or `move`: from where, to where, and whether it may replace what stands there.
 using Transfer = FilePath (*)(const FilePath&, const FilePath&, bool);
 
+// Each transfer with its name, for a case that holds for both.
+struct NamedTransfer {
+    const char* what;
+    Transfer transfer;
+};
+inline const NamedTransfer copyAndMove[] = {{"copy", copy}, {"move", move}};
+
 // A folder of the test's own with a private backup folder in it, set as the backup folder.
 class FileOperationsFixture : public ::testing::Test {
 protected:

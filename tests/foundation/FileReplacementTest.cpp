@@ -313,14 +313,10 @@ TEST_F(FileReplacementTest, AMoveAcrossLeavesWhatItCannotRemoveInSight) {
 // wholly removed, says so: what is left of the old item lies aside beside the target, where the
 // error says, not in scrap that no clearing could empty either.
 TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotGoIsNamed) {
-    const struct Case {
-        const char* what;
-        Transfer transfer;
-    } cases[] = {{"copy", copy}, {"move", move}};
     const auto home = FilePath::directory(folder / "home");
     const auto there = FilePath::directory(folder / "there");
     const auto source = home / "album", target = there / "album";
-    for (const auto& c : cases) {
+    for (const auto& c : copyAndMove) {
         make(source, true, "new");
         make(target, true, "old");
         make(target / "inner", true, "old");

@@ -93,12 +93,8 @@ TEST_F(OperationCutShortTest, WhatOperationsCutShortLeftGoesWithTheNextOneOnTheN
 // anything on it: a folder that lay aside is a folder again, and a forced copy or move of a file
 // to its name goes into it, never in place of it.
 TEST_F(OperationCutShortTest, AFolderLeftAsideIsAFolderAgainBeforeAnythingIsDecided) {
-    const struct Case {
-        const char* what;
-        Transfer transfer;
-    } cases[] = {{"copy", copy}, {"move", move}};
     const auto album = home / "album";
-    for (const auto& c : cases) {
+    for (const auto& c : copyAndMove) {
         FilePath::directory(album.string());
         std::ofstream((album / "a.jpg").string()) << "a";
         ASSERT_TRUE(endedAt(

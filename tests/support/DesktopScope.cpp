@@ -81,7 +81,6 @@ void DesktopState::restore() const {
 void unplugDisplaysBut(const std::vector<platform::displays::DisplayID>& kept) {
     for (const auto& display : SimulatedDesktop::shared().displayServices().displays()) {
         if (!contains(kept, *display.id)) {
-            platform::sim::DesktopPicture::setWallpaper(*display.id, std::nullopt);
             SimulatedDesktop::shared().unplugDisplay(*display.id);
         }
     }

@@ -28,7 +28,7 @@ struct DesktopState {
     void restore() const;
 };
 
-// Unplugs every display but those kept, taking back the wallpapers they were given.
+// Unplugs every display but those kept.
 void unplugDisplaysBut(const std::vector<platform::displays::DisplayID>& kept);
 
 // Puts the simulated desktop back as it found it when it goes. A fixture holds one as a member
