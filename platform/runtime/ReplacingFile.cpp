@@ -72,6 +72,10 @@ bool ReplacingFile::takePermissionsOf(int source) {
            ::fchmod(file_.get(), info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0;
 }
 
+std::optional<ItemState> ReplacingFile::state() const {
+    return ItemState::ofOpen(file_.get());
+}
+
 bool ReplacingFile::putInPlace(Durability durability) {
     return putInPlace(durability, name_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/ItemState.hpp"
 #include "platform/runtime/RenameKeeping.hpp"
 
 #include <cstdint>
@@ -44,6 +45,9 @@ public:
     bool writeFrom(int source);
     // Gives the file the permission bits (of 0777) of the open file `source`, in place of 0600.
     bool takePermissionsOf(int source);
+    // The file as written so far (`ItemState`), as its name shows it once it is put in place,
+    // until something else changes it; nothing, with errno set, when it cannot be looked at.
+    std::optional<ItemState> state() const;
     // Renames the file onto its name, or onto another name in the same folder (one the content
     // chose), replacing what is there (`renameReplacing`) unless asked to keep it. False, with
     // errno set, when the bytes are not in place; the file is gone either way.
