@@ -32,6 +32,13 @@ constexpr int maxLinks = 40;
 // Reads of a file that keeps changing as it is found bad, before it is given up for now.
 constexpr int maxReads = 3;
 
+// What becomes of the changes meant for a file left as it is, as the log says it: kept while
+// the program runs, lost at its end, or none to speak of where a save only checked the file.
+constexpr const char* keptInMemory = "; it is left as it is and changes are kept in memory";
+constexpr const char* notSaved =
+    "; this program's changes could not be saved, and the file is left as it is";
+constexpr const char* leftAlone = "; it is left as it is";
+
 // The folder the path names a file in.
 std::string folderOf(const std::filesystem::path& path) {
     const auto folder = path.parent_path();
@@ -86,36 +93,66 @@ std::string linkedFileOf(const std::filesystem::path& item) {
 
 // The locks every save takes while it reads the file and writes it again: on the folder of the
 // file at the end of the links, then on the link's own folder where that is another one, as a
-// file found bad is moved aside from there and the whole copy written in its place.
-struct FolderLocks {
-    FolderLocks(const std::filesystem::path& path, const std::filesystem::path& target)
-        : file(folderOf(target)) {
+// file found bad is moved aside from there and the whole copy written in its place. Both waits
+// share one deadline: the program end's, or one of their own.
+class FolderLocks {
+public:
+    FolderLocks(const std::filesystem::path& path, const std::filesystem::path& target,
+                DomainFile::End* end)
+        : giveUp_(end ? end->giveUp : own_), file_(folderOf(target), giveUp_) {
         std::error_code error;
         if (path != target &&
             !std::filesystem::equivalent(folderOf(path), folderOf(target), error)) {
-            link.emplace(folderOf(path));
+            link_.emplace(folderOf(path), giveUp_);
         }
     }
-    FolderLock file;
-    std::optional<FolderLock> link;
+
+private:
+    FolderLock::Deadline own_;
+    FolderLock::Deadline& giveUp_;
+    FolderLock file_;
+    std::optional<FolderLock> link_;
 };
+
+// Replaces the file at the path by a synced one holding the text (`runtime::ReplacingFile`)
+// and answers its state as written; nothing, with errno set, when it could not.
+std::optional<runtime::ItemState> replaceFileAt(const std::filesystem::path& path,
+                                                const std::string& text) {
+    const auto [folder, name] = runtime::openFolderOf(AT_FDCWD, path.string());
+    if (folder && name.empty()) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
+    auto file = folder ? runtime::ReplacingFile::create(folder.get(), name) : std::nullopt;
+    if (!file || !file->write(text)) {
+        return std::nullopt;
+    }
+    auto state = file->state();
+    if (!state || !file->putInPlace(runtime::Durability::synced)) {
+        return std::nullopt;
+    }
+    return state;
+}
 
 } // namespace
 
 // Under the saves' locks: a save that came while a file found bad lies aside, on its way back as
 // it changed meanwhile, would find no file, write its changes alone in its place and strand the
 // settings aside.
-DomainFile::Contents DomainFile::load() const {
+DomainFile::Contents DomainFile::load(End* end) {
     std::string ignored;
     const auto target = saveTarget(path_, &ignored);
-    const FolderLocks locks(path_, target.value_or(path_));
+    const FolderLocks locks(path_, target.value_or(path_), end);
     // What saves cut short by a crash left beside the file; a save in flight stays.
     if (target) {
         runtime::clearAbandoned(folderOf(*target), target->filename().string());
     }
     auto reading = read();
+    lastSeen_ = reading.state;
     if (reading.contents.status == Status::MovedAside) {
         logStoreError(movedAsideLine(reading) + " and starting from the registered defaults");
+    } else if (reading.contents.status == Status::Unreadable) {
+        sayLeftAsItIs(reading, end ? notSaved : keptInMemory);
     }
     return std::move(reading.contents);
 }
@@ -132,14 +169,14 @@ DomainFile::Reading DomainFile::read() const {
 std::optional<DomainFile::Reading> DomainFile::readOnce() const {
     Reading reading;
     const auto first = look(reading);
-    if (!first || parse(first->text, reading)) {
+    if (!first || parse(*first, reading)) {
         return reading;
     }
     // Another program that rewrites the file in place leaves it empty or cut short for a
     // moment: it is judged bad only when a second read finds it so, and as it was.
     std::this_thread::sleep_for(secondReadAfter);
     const auto second = look(reading);
-    if (!second || parse(second->text, reading)) {
+    if (!second || parse(*second, reading)) {
         return reading;
     }
     if (second->state != first->state) {
@@ -181,24 +218,63 @@ std::optional<DomainFile::Look> DomainFile::look(Reading& instead) const {
     return Look{std::move(*state), std::move(*text)};
 }
 
-bool DomainFile::parse(const std::string& text, Reading& reading) const {
-    auto parsed = readDomainText(text, &reading.problem);
+bool DomainFile::parse(const Look& look, Reading& reading) const {
+    auto parsed = readDomainText(look.text, &reading.problem);
     if (!parsed) {
         return false;
     }
     reportDropped(path_.string(), parsed->dropped);
     reading.contents = {std::move(parsed->values), Status::Loaded};
+    reading.state = look.state;
     return true;
 }
 
-// A file that is there and is not read as settings: said, and never saved over.
+// A file that is there and is not read as settings: never saved over.
 DomainFile::Reading DomainFile::leftAsItIs(const std::string& what) const {
-    logStoreError("the settings file " + path_.string() + " " + what +
-                  "; it is left as it is and changes are kept in memory");
-    return {{{}, Status::Unreadable}, {}, {}, {}};
+    Reading reading;
+    reading.contents.status = Status::Unreadable;
+    reading.problem = what;
+    return reading;
 }
 
-bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
+void DomainFile::sayLeftAsItIs(const Reading& reading, const char* changes) const {
+    logStoreError("the settings file " + path_.string() + " " + reading.problem + changes);
+}
+
+// A look at the file's state costs no read: only a file changed since this program last saw it
+// is read, so a large one costs the end nothing. Only the move aside of one that no longer
+// parses needs the lock; its first read here, without it, goes for nothing else.
+bool DomainFile::checkedWithoutLock() {
+    {
+        const auto file =
+            runtime::openRegularFile(AT_FDCWD, path_.string(), runtime::Links::followed);
+        if (!file && (errno == ENOENT || errno == ENOTDIR)) {
+            return true;
+        }
+        if (file && lastSeen_ && runtime::ItemState::ofOpen(file.get()) == lastSeen_) {
+            return true;
+        }
+    }
+    Reading reading;
+    const auto seen = look(reading);
+    if (!seen) {
+        if (reading.contents.status == Status::Unreadable) {
+            sayLeftAsItIs(reading, leftAlone);
+        }
+        return true;
+    }
+    if (!parse(*seen, reading)) {
+        return false;
+    }
+    lastSeen_ = reading.state;
+    return true;
+}
+
+bool DomainFile::save(const DomainPatch& patch, const HeldValues& held, End* end) {
+    const bool checkOnly = patch.empty() && !wholeCopyOwed_;
+    if (checkOnly && checkedWithoutLock()) {
+        return true;
+    }
     std::string problem;
     const auto target = saveTarget(path_, &problem);
     if (!target) {
@@ -206,16 +282,20 @@ bool DomainFile::save(const DomainPatch& patch, const HeldValues& held) {
         return false;
     }
     // Where nothing is to be written over the file, a missing folder means no file to check.
-    const bool checkOnly = patch.empty() && !wholeCopyOwed_;
     const auto folder = path_.parent_path();
     if (!checkOnly && !makeFolder(folder)) {
         logStoreError("cannot create the folder " + folder.string() + ": " + errorText(errno));
         return false;
     }
-    const FolderLocks locks(path_, *target);
+    const FolderLocks locks(path_, *target, end);
     auto reading = read(); // as the file stands now, another program's changes included
+    lastSeen_ = reading.state;
     auto& contents = reading.contents;
     if (contents.status == Status::Unreadable) {
+        sayLeftAsItIs(reading, checkOnly ? leftAlone : end ? notSaved : keptInMemory);
+        if (checkOnly) {
+            return true;
+        }
         logStoreError("not saving " + path_.string() +
                       ": it could not be read, and saving would lose it");
         return false;
@@ -251,18 +331,19 @@ bool DomainFile::saveInPlaceOf(const Reading& reading, const HeldValues& held) {
     return written;
 }
 
-bool DomainFile::write(const std::filesystem::path& into,
-                       const PlistValue::Dictionary& values) const {
+bool DomainFile::write(const std::filesystem::path& into, const PlistValue::Dictionary& values) {
     const auto text = domainText(values);
     if (!text) {
         logStoreError("cannot save " + path_.string() + ": a value cannot be written as text");
         return false;
     }
     const int failed = Hook::reach(Step::writing);
-    if (failed != 0 || !runtime::replaceFile(into.string(), *text, runtime::Durability::synced)) {
+    auto written = failed == 0 ? replaceFileAt(into, *text) : std::nullopt;
+    if (!written) {
         logStoreError("cannot save " + into.string() + ": " + errorText(failed ? failed : errno));
         return false;
     }
+    lastSeen_ = std::move(written);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/defaults/DomainChanges.hpp"
+#include "platform/defaults/FolderLock.hpp"
 #include "platform/defaults/PlistValue.hpp"
 #include "platform/runtime/ItemState.hpp"
 
@@ -35,6 +36,11 @@ namespace platform::defaults {
 // leaves it owed: the next one writes it over whatever stands there by then. A file that cannot
 // be read (no permission, no descriptors, an I/O error) is left where it is and reported as
 // unreadable; no save writes over it while it stays so.
+//
+// A save with nothing to write only checks the file, and takes the folder's lock only for one
+// that no longer parses: a file that is the very one this program last read or wrote (the same
+// file, size and modification time, `runtime::ItemState`) is not even read, and one that parses,
+// or none, is read without the lock, which another program may hold for long.
 class DomainFile {
 public:
     enum class Status { Missing, Loaded, MovedAside, Unreadable };
@@ -59,22 +65,31 @@ public:
     // at once.
     static constexpr std::chrono::milliseconds secondReadAfter{50};
 
+    // The program's end, shared by its last loads and saves: all of them together wait for the
+    // folders' locks no longer than `FolderLock::patience`, and what they cannot save is said to
+    // be lost with the program, not kept in memory.
+    struct End {
+        FolderLock::Deadline giveUp;
+    };
+
     explicit DomainFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-    Contents load() const;
+    Contents load(End* end = nullptr);
     // Writes the patch over the file as it stands, or `held` in the place of a file that no
     // longer parses. False when the changes are not on disk (the file could not be read, say);
     // the reason is logged with the system's error. Saves of one file run one at a time. An
     // empty patch, with no whole copy owed, only checks the file: it writes `held` in the place
     // of one that no longer parses, and nothing over one that parses nor where there is none.
-    bool save(const DomainPatch& patch, const HeldValues& held);
+    bool save(const DomainPatch& patch, const HeldValues& held, End* end = nullptr);
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    // What a read found; of a file moved aside, why it does not parse, where it went and, when
-    // it is a link, the file at the end of its links.
+    // What a read found: of a file that parsed, its state as read; of a file moved aside, why
+    // it does not parse, where it went and, when it is a link, the file at the end of its links;
+    // of one left as it is, what it is (`problem`).
     struct Reading {
         Contents contents;
+        std::optional<runtime::ItemState> state;
         std::string problem;
         std::string aside;
         std::string linkedFile;
@@ -95,15 +110,22 @@ private:
     std::optional<Reading> readOnce() const;
     // The file's text, or, when there is none to parse, what the read comes to in `instead`.
     std::optional<Look> look(Reading& instead) const;
-    bool parse(const std::string& text, Reading& reading) const;
+    bool parse(const Look& look, Reading& reading) const;
     Reading leftAsItIs(const std::string& what) const;
+    // Says that the file is left as it is, and what becomes of the changes meant for it.
+    void sayLeftAsItIs(const Reading& reading, const char* changes) const;
+    // True when a check is done without the folder's lock: nothing is there, the file is the
+    // one last read or written, or it parses (or cannot be read at all, and is left so).
+    bool checkedWithoutLock();
     Aside moveAside(const runtime::ItemState& seen, Reading& reading) const;
     void putBack(const std::string& aside) const;
     std::string movedAsideLine(const Reading& reading) const;
     bool saveInPlaceOf(const Reading& reading, const HeldValues& held);
-    bool write(const std::filesystem::path& into, const PlistValue::Dictionary& values) const;
+    bool write(const std::filesystem::path& into, const PlistValue::Dictionary& values);
 
     std::filesystem::path path_;
+    // The file as this program last read it whole or wrote it; none when it knows of none.
+    std::optional<runtime::ItemState> lastSeen_;
     // The whole copy a save failed to write where a file found bad stood.
     bool wholeCopyOwed_ = false;
 };

@@ -13,15 +13,16 @@ namespace platform::defaults {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using Hook = runtime::StepHook<FolderLock::Step>;
 
 constexpr auto kRetryEvery = 5ms;
 
 } // namespace
 
-FolderLock::FolderLock(const std::string& folder)
+// The lock is tried at least once, however late: a deadline that passed before costs no wait,
+// not the lock where it is free.
+FolderLock::FolderLock(const std::string& folder, Deadline& giveUp)
     : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    const auto giveUp = Clock::now() + patience;
     while (folder_) {
         if (::flock(folder_.get(), LOCK_EX | LOCK_NB) == 0) {
             held_ = true;
@@ -30,12 +31,17 @@ FolderLock::FolderLock(const std::string& folder)
         if (errno != EWOULDBLOCK && errno != EINTR) {
             break; // a file system without locks
         }
-        if (Clock::now() >= giveUp && runtime::StepHook<Step>::reach(Step::givingUp) == 0) {
-            logStoreError("another program has held the settings folder " + folder + " for " +
-                          std::to_string(patience.count()) + " ms; going on without the lock");
+        if (giveUp.passed() && Hook::reach(Step::givingUp) == 0) {
+            logStoreError("another program has held the settings folder " + folder +
+                          " for as long as this program waits (" +
+                          std::to_string(patience.count()) +
+                          " ms for a save, or for all of its saves at its end); going on "
+                          "without the lock");
             return;
         }
-        runtime::StepHook<Step>::reach(Step::busy);
+        if (Hook::reach(Step::busy) != 0) {
+            giveUp.passNow();
+        }
         std::this_thread::sleep_for(kRetryEvery);
     }
 }

@@ -289,17 +289,20 @@ uint64_t UserDefaults::writeCount(const std::string& key) const {
 }
 
 bool UserDefaults::synchronize() {
-    return saveDomains(false);
+    return saveDomains(nullptr);
 }
 
+// The end's one wait for the locks counts from its start: a background save under way then
+// holds saveMutex_ for at most a wait of its own that started before.
 bool UserDefaults::synchronizeAtEnd() {
-    return saveDomains(true);
+    DomainFile::End end;
+    return saveDomains(&end);
 }
 
-bool UserDefaults::saveDomains(bool atEnd) {
+bool UserDefaults::saveDomains(DomainFile::End* end) {
     std::lock_guard saving(saveMutex_);
-    const bool application = save(application_, atEnd);
-    const bool global = save(global_, atEnd);
+    const bool application = save(application_, end);
+    const bool global = save(global_, end);
     return application && global;
 }
 
@@ -307,16 +310,16 @@ bool UserDefaults::saveDomains(bool atEnd) {
 // file gone bad costs a copy of the domain's values, taken when the save finds it so. At the
 // end, a domain with nothing to save goes the same way with an empty patch, which writes only
 // where the file went bad; one whose file could not be read holds nothing of it to put there.
-bool UserDefaults::save(DomainState& domain, bool atEnd) {
+bool UserDefaults::save(DomainState& domain, DomainFile::End* end) {
     bool unreadable = false;
     {
         std::lock_guard lock(mutex_);
-        if (domain.changes.empty() && (!atEnd || domain.unreadable)) {
+        if (domain.changes.empty() && (!end || domain.unreadable)) {
             return true;
         }
         unreadable = domain.unreadable;
     }
-    if (unreadable && !retryRead(domain)) {
+    if (unreadable && !retryRead(domain, end)) {
         return false;
     }
     DomainChanges saving;
@@ -330,7 +333,7 @@ bool UserDefaults::save(DomainState& domain, bool atEnd) {
         std::lock_guard lock(mutex_);
         return domain.values;
     };
-    if (domain.file.save(patch, held)) {
+    if (domain.file.save(patch, held, end)) {
         return true;
     }
     std::lock_guard lock(mutex_);
@@ -341,8 +344,8 @@ bool UserDefaults::save(DomainState& domain, bool atEnd) {
 // A file that could not be read at start is read again before the first save over it; its
 // values are kept under the ones written since. It is read outside the lock, so that no writer
 // waits for the disk (nor for another program's save).
-bool UserDefaults::retryRead(DomainState& domain) {
-    auto contents = domain.file.load();
+bool UserDefaults::retryRead(DomainState& domain, DomainFile::End* end) {
+    auto contents = domain.file.load(end);
     if (contents.status == DomainFile::Status::Unreadable) {
         logStoreError("not saving " + domain.file.path().string() +
                       ": it could not be read, and saving would lose it");

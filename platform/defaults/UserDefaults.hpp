@@ -92,10 +92,12 @@ public:
     // reason is logged); its changes stay pending and are saved with the next write.
     bool synchronize();
     // The program's last save, at its end: synchronize(), and a domain with nothing to save has
-    // its file read once more, by the rule of a load. One that no longer parses (a hand edit
-    // saved half way since the last save) is moved aside and every value the program holds
-    // written in its place, as a save that finds it so does; one that parses, or none, is left
-    // as it is, so an ordinary end writes nothing.
+    // its file checked. One that no longer parses (a hand edit saved half way since the last
+    // save) is moved aside, by the rule of a load, and every value the program holds written in
+    // its place, as a save that finds it so does; one that parses, or none, is left as it is, so
+    // an ordinary end writes nothing. The check takes no lock, and reads no file that is as the
+    // program last read or wrote it; the end's saves together wait at most one patience for the
+    // folders' locks (`FolderLock`), which another program may hold.
     bool synchronizeAtEnd();
 
     // Change records of one key; with `initial`, the current value first (old = new).
@@ -138,10 +140,10 @@ private:
     bool write(DomainState& domain, const std::string& key, std::optional<PlistValue> value,
                bool notify);
     reactive::SubscriberList<Change> subscribersOf(const std::string& key);
-    bool saveDomains(bool atEnd);
-    // With `atEnd`, a domain with nothing to save has its file checked. Caller holds saveMutex_.
-    bool save(DomainState& domain, bool atEnd);
-    bool retryRead(DomainState& domain); // caller holds saveMutex_
+    bool saveDomains(DomainFile::End* end);
+    // At the end, a domain with nothing to save has its file checked. Caller holds saveMutex_.
+    bool save(DomainState& domain, DomainFile::End* end);
+    bool retryRead(DomainState& domain, DomainFile::End* end); // caller holds saveMutex_
 
     std::mutex saveMutex_; // one save at a time, so an older snapshot never lands last
     mutable std::mutex mutex_;

@@ -7,6 +7,8 @@
 #include "platform/runtime/StepHook.hpp"
 #include "tests/support/LoggedTexts.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -297,6 +299,139 @@ TEST_F(DomainFileTest, TheEndPutsEveryValueInThePlaceOfAFileGoneBadAndWritesNoth
         }
         store.reset();
         EXPECT_EQ(open()->dictionaryRepresentation(), c.next) << c.what;
+    }
+}
+
+// Another program holding the settings folder's lock for as long as it lives, and the steps of
+// the lock and of the reads that the store reaches meanwhile. A wait for the lock runs out at its
+// first turn (its deadline passes then), so that no test waits out the patience.
+class LockHeldElsewhere {
+public:
+    explicit LockHeldElsewhere(const fs::path& folder)
+        : held_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(held_.get(), LOCK_EX | LOCK_NB), 0) << folder;
+    }
+    std::atomic<int> busy = 0, givingUp = 0, reads = 0;
+
+private:
+    platform::runtime::FileDescriptor held_;
+    const StepHook<FolderLock::Step> lock_{[this](FolderLock::Step step) {
+        ++(step == FolderLock::Step::busy ? busy : givingUp);
+        return step == FolderLock::Step::busy ? ETIMEDOUT : 0;
+    }};
+    const StepHook<DomainFile::Step> file_{[this](DomainFile::Step step) {
+        reads += step == DomainFile::Step::reading;
+        return 0;
+    }};
+};
+
+// At the end, the file of a domain with nothing to save is checked without the folder's lock,
+// which another program may hold for long: only a file that no longer parses needs it. A file
+// as the program last read or wrote it, or none, is not even read, however large it is.
+TEST_F(DomainFileTest, TheEndReadsOnlyAChangedFileAndWaitsForNoLockOverOneThatParses) {
+    const fs::path globalFile = folder / ".GlobalPreferences.json";
+    struct Case {
+        const char* what;
+        std::function<void(UserDefaults&)> since; // after the start, before the end
+        int reads;
+    };
+    const std::vector<Case> cases{
+        {"as read at the start", [](UserDefaults&) {}, 0},
+        {"as this program saved it",
+         [](UserDefaults& store) {
+             store.set("launchCount", 4);
+             store.setFromAnotherProcess(UserDefaults::Domain::Global, "fnState", false);
+             EXPECT_TRUE(store.synchronize());
+         },
+         0},
+        {"removed",
+         [&](UserDefaults&) {
+             fs::remove(appFile);
+             fs::remove(globalFile);
+         },
+         0},
+        {"edited by hand, and it parses",
+         [&](UserDefaults&) { write(appFile, R"({"launchCount": 70})"); }, 1},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        write(appFile, R"({"launchCount": 3})");
+        write(globalFile, R"({"fnState": true})");
+        auto store = open();
+        c.since(*store);
+        const LockHeldElsewhere other(folder);
+        EXPECT_TRUE(store->synchronizeAtEnd()) << c.what;
+        EXPECT_EQ(other.busy + other.givingUp, 0) << c.what << ": waited for the lock";
+        EXPECT_EQ(other.reads, c.reads) << c.what;
+    }
+}
+
+// All the saves of the end together wait for the folders' locks at most one patience: once it
+// has run out (here at the first turn of the first wait), the other domain's save tries the lock
+// once and goes on without it. Both files are still put right: each gone bad has every value in
+// its place, and each change is saved.
+TEST_F(DomainFileTest, TheEndWaitsForTheLockOnePatienceInAll) {
+    const fs::path globalFile = folder / ".GlobalPreferences.json";
+    const struct Case {
+        const char* what;
+        bool goneBad; // else each domain has a change to save
+    } cases[] = {{"both files gone bad", true}, {"a change to save in each", false}};
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        write(appFile, R"({"launchCount": 3})");
+        write(globalFile, R"({"fnState": true})");
+        auto store = open();
+        if (c.goneBad) {
+            write(appFile, R"({"launchCount": 3)");
+            write(globalFile, R"({"fnState": tr)");
+        } else {
+            store->set("launchCount", 4);
+            store->setFromAnotherProcess(UserDefaults::Domain::Global, "fnState", false);
+        }
+        {
+            const LockHeldElsewhere other(folder);
+            EXPECT_TRUE(store->synchronizeAtEnd()) << c.what;
+            EXPECT_EQ(other.busy, 1) << c.what;
+            EXPECT_EQ(other.givingUp, 2) << c.what;
+        }
+        store.reset();
+        const auto reopened = open();
+        EXPECT_EQ(reopened->object(UserDefaults::Domain::Application, "launchCount"),
+                  PlistValue(c.goneBad ? 3 : 4))
+            << c.what;
+        EXPECT_EQ(reopened->object(UserDefaults::Domain::Global, "fnState"), PlistValue(c.goneBad))
+            << c.what;
+    }
+}
+
+// What the end cannot save is lost with the program: where the file cannot be read (a folder in
+// its place), since the start or only since the last save, the end says that the changes could
+// not be saved and names the file, never that they are kept in memory.
+TEST_F(DomainFileTest, TheEndSaysWhichFileItCouldNotSaveTheChangesTo) {
+    for (const bool sinceTheStart : {true, false}) {
+        fs::remove_all(base);
+        if (sinceTheStart) {
+            fs::create_directories(appFile);
+        } else {
+            write(appFile, R"({"launchCount": 3})");
+        }
+        auto store = open();
+        if (!sinceTheStart) {
+            fs::remove(appFile);
+            fs::create_directories(appFile);
+        }
+        store->set("launchCount", 4);
+        platform::log::SystemLog::shared().clearCaptured();
+        EXPECT_FALSE(store->synchronizeAtEnd()) << sinceTheStart;
+        const auto errors = testsupport::loggedTexts();
+        const auto says = [&](const std::string& what) {
+            return std::any_of(errors.begin(), errors.end(), [&](const std::string& error) {
+                return error.find(appFile.string()) != std::string::npos &&
+                       error.find(what) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(says("changes could not be saved")) << sinceTheStart;
+        EXPECT_FALSE(says("kept in memory")) << sinceTheStart;
     }
 }
 
