@@ -114,26 +114,6 @@ private:
     std::optional<FolderLock> link_;
 };
 
-// Replaces the file at the path by a synced one holding the text (`runtime::ReplacingFile`)
-// and answers its state as written; nothing, with errno set, when it could not.
-std::optional<runtime::ItemState> replaceFileAt(const std::filesystem::path& path,
-                                                const std::string& text) {
-    const auto [folder, name] = runtime::openFolderOf(AT_FDCWD, path.string());
-    if (folder && name.empty()) {
-        errno = EISDIR;
-        return std::nullopt;
-    }
-    auto file = folder ? runtime::ReplacingFile::create(folder.get(), name) : std::nullopt;
-    if (!file || !file->write(text)) {
-        return std::nullopt;
-    }
-    auto state = file->state();
-    if (!state || !file->putInPlace(runtime::Durability::synced)) {
-        return std::nullopt;
-    }
-    return state;
-}
-
 } // namespace
 
 // Under the saves' locks: a save that came while a file found bad lies aside, on its way back as
@@ -338,8 +318,9 @@ bool DomainFile::write(const std::filesystem::path& into, const PlistValue::Dict
         return false;
     }
     const int failed = Hook::reach(Step::writing);
-    auto written = failed == 0 ? replaceFileAt(into, *text) : std::nullopt;
-    if (!written) {
+    std::optional<runtime::ItemState> written;
+    if (failed != 0 ||
+        !runtime::replaceFile(into.string(), *text, runtime::Durability::synced, &written)) {
         logStoreError("cannot save " + into.string() + ": " + errorText(failed ? failed : errno));
         return false;
     }

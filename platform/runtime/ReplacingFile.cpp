@@ -95,12 +95,21 @@ bool ReplacingFile::putInPlace(Durability durability, std::string_view name, Exi
     return file_.close() && (!synced || syncFolder(folder_));
 }
 
-bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability) {
+bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability,
+                 std::optional<ItemState>* written) {
     auto file = ReplacingFile::create(folder, name);
-    return file && file->write(bytes) && file->putInPlace(durability);
+    if (!file || !file->write(bytes)) {
+        return false;
+    }
+    // Taken from the file itself before it shows at the name, where another writer may replace it.
+    if (written && !(*written = file->state())) {
+        return false;
+    }
+    return file->putInPlace(durability);
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
+bool replaceFile(const std::string& path, std::string_view bytes, Durability durability,
+                 std::optional<ItemState>* written) {
     const auto [folder, name] = openFolderOf(AT_FDCWD, path);
     if (!folder) {
         return false;
@@ -109,7 +118,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, Durability dur
         errno = EISDIR;
         return false;
     }
-    return replaceFile(folder.get(), name, bytes, durability);
+    return replaceFile(folder.get(), name, bytes, durability, written);
 }
 
 } // namespace platform::runtime

@@ -64,11 +64,13 @@ private:
     FileDescriptor file_;
 };
 
-// Replaces the file of that name in the folder, or at the path, by one holding the bytes. False,
-// with errno set, when it could not; the old file is then as it was and nothing is left beside
-// it.
-bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability);
-bool replaceFile(const std::string& path, std::string_view bytes, Durability durability);
+// Replaces the file of that name in the folder, or at the path, by one holding the bytes, and
+// tells `written`, when given, the state of the file it put in place. False, with errno set, when
+// it could not; the old file is then as it was and nothing is left beside it.
+bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability,
+                 std::optional<ItemState>* written = nullptr);
+bool replaceFile(const std::string& path, std::string_view bytes, Durability durability,
+                 std::optional<ItemState>* written = nullptr);
 inline bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                         Durability durability) {
     return replaceFile(path,
