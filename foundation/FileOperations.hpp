@@ -29,11 +29,13 @@ void rm(const FilePath& path);
 // kept) is copied into a scrap folder beside the target (`ScrapFolder`) and renamed from there:
 // where nothing stands at the target, or, with `force`, exchanged with what stands there, which
 // then goes with the scrap folder. A target that appears meanwhile makes a copy without `force`
-// fail, untouched. Every copy is synced, and so is its name once it is in place (before a move
-// removes its source), so a copy or move killed at any moment leaves the old target or the whole
-// new item. A move on one file system is one rename: with `force`, where a
-// rename cannot replace what stands at the target (a folder, or a folder onto a file), that is
-// taken aside first, and removed once the item is in its place, or put back.
+// fail, untouched. A copy that fails is removed through the folder it made, held open since,
+// and what an exchange took off the target through a descriptor held before it: a folder that
+// another process puts at either name meanwhile stays whole. Every copy is synced, and so is its
+// name once it is in place (before a move removes its source), so a copy or move killed at any
+// moment leaves the old target or the whole new item. A move on one file system is one rename: with
+// `force`, where a rename cannot replace what stands at the target (a folder, or a folder onto a
+// file), that is taken aside first, and removed once the item is in its place, or put back.
 //
 // A move to another file system removes the item only once its copy is in place, and only while
 // it is what was copied: it is taken off its path in one step that replaces nothing (into a new

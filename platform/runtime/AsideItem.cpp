@@ -61,7 +61,7 @@ bool AsideItem::keep(int fromFolder, const std::string& from) {
     // Into a folder just made for it: nothing there to replace, with or without a keeping rename.
     if (::renameat(fromFolder, from.c_str(), aside.get(), name_.c_str()) != 0) {
         const int error = errno;
-        ::unlinkat(folder_.get(), asideName.c_str(), AT_REMOVEDIR);
+        removeNameOf(folder_.get(), asideName, aside.get());
         errno = error;
         return false;
     }
@@ -136,7 +136,7 @@ bool AsideItem::remove() {
 }
 
 void AsideItem::release() {
-    ::unlinkat(folder_.get(), asideName_.c_str(), AT_REMOVEDIR); // empty, or it stays
+    removeNameOf(folder_.get(), asideName_, aside_.get()); // empty, or it stays
     asideName_.clear();
     aside_.close();
 }

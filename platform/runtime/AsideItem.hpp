@@ -43,9 +43,11 @@ public:
     bool placeAt(int folder, const std::string& name);
     // Removes it, a folder with all it holds: first moved in one step into a scrap folder beside
     // its name, so that a removal cut short leaves nothing that would come back to the name, and
-    // the next `clearAbandoned` finishes it. False, with errno set, when some of it stays: what is
-    // left then lies aside again (`place`), to be put back or left there, never in the scrap
-    // folder, which no cleaner could empty either.
+    // the next `clearAbandoned` finishes it. The scrap folder goes through the descriptor that
+    // holds it (`ScrapFolder::remove`), and so does the aside folder once the item has left it:
+    // another item put at either name meanwhile stays. False, with errno set, when some of it
+    // stays: what is left then lies aside again (`place`), to be put back or left there, never in
+    // the scrap folder, which no cleaner could empty either.
     bool remove();
     // Where it lies, beside its name as that was given (for messages).
     const std::string& place() const { return place_; }

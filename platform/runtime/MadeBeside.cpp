@@ -52,7 +52,7 @@ void Clearing::clear(const std::string& entry) {
         return;
     }
     if (*kind == Beside::scrap) {
-        removeItem(folder, entry);
+        removeHeld(folder, entry, item.get()); // the very item locked, whatever takes its name
     } else if (S_ISDIR(info.st_mode)) {
         bringBack(entry, item);
     }
@@ -63,7 +63,7 @@ void Clearing::clear(const std::string& entry) {
 void Clearing::bringBack(const std::string& entry, const FileDescriptor& aside) {
     const auto inside = entryNames(aside.get());
     if (inside.empty()) {
-        ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR);
+        removeNameOf(folder, entry, aside.get());
         return;
     }
     const auto& item = inside.front();
@@ -75,7 +75,7 @@ void Clearing::bringBack(const std::string& entry, const FileDescriptor& aside) 
         lyingAside.push_back(entry + "/" + item);
         return;
     }
-    ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR);
+    removeNameOf(folder, entry, aside.get());
     if (besideKind(item)) {
         clear(item);
     }
@@ -111,7 +111,7 @@ FileDescriptor makeFolderBeside(int folder, std::string_view name, Beside kind,
         }
         if (::fchmod(made.get(), S_IRWXU) != 0) {
             const int error = errno;
-            ::unlinkat(folder, candidate.c_str(), AT_REMOVEDIR);
+            removeNameOf(folder, candidate, made.get());
             errno = error;
             return FileDescriptor();
         }

@@ -45,7 +45,8 @@ Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder, con
 // Renames `from` to `to` in place of whatever stands there, a folder with all it holds too,
 // both on one file system. Where one rename replaces it (a file or a link over a file or a link;
 // anything onto nothing, or over an empty folder), that is all. Else a `made` item is exchanged
-// with the old one in one step, and the old one removed from where the new one lay. Otherwise
+// with the old one in one step, and the old one removed from where the new one lay, through a
+// descriptor that held it before the exchange (`removeHeld`). Otherwise
 // (and where the file system exchanges nothing), what stands at `to` is taken aside
 // (`AsideItem`), the item put at `to` by a keeping rename, and the old one then removed, or put
 // back when the item could not go. What of the old one cannot be removed lies aside beside `to`,
@@ -65,7 +66,8 @@ bool renameNoReplace(int fromFolder, const std::string& from, int toFolder, cons
 bool lacksKeepingRename(int error);
 
 // The system's renames of either kind, where a test answers as a file system that has none
-// (EINVAL), and the moment a keeping rename that goes another way has taken its item aside.
-enum class RenameStep { keeping, exchanging, takenAside };
+// (EINVAL); the moment a keeping rename that goes another way has taken its item aside; and the
+// moment an exchange has put a made item in place, the old one lying where the item lay.
+enum class RenameStep { keeping, exchanging, takenAside, exchanged };
 
 } // namespace platform::runtime

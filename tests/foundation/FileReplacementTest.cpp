@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -417,6 +418,118 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
         FilePath::directory(home.string());
         FilePath::directory(there.string());
     }
+}
+
+// A copy that fails removes only the folder it made beside the target: another process that may
+// rename entries there moves that folder off its name and puts a folder of the user's in its
+// place (with a file, and a read-only folder), before the removal or once the removal has listed
+// what the copy holds. The user's folder stays whole, and the copy's own folder is emptied
+// wherever it went.
+TEST_F(FileReplacementTest, AFailedCopyRemovesOnlyTheFolderItMade) {
+    enum class Swapped { beforeTheRemoval, onceListed };
+    const struct Case {
+        const char* what;
+        Swapped swapped;
+    } cases[] = {
+        {"before the removal", Swapped::beforeTheRemoval},
+        {"once the removal listed the copy", Swapped::onceListed},
+    };
+    const auto home = FilePath::directory(folder / "home");
+    const auto there = FilePath::directory(folder / "there");
+    make(home / "album", true, "copied");
+    const auto mine = FilePath(folder / "mine"), moved = FilePath(folder / "moved");
+    for (const auto& c : cases) {
+        make(mine, true, "mine");
+        make(mine / "sealed", true, "sealed");
+        ASSERT_EQ(::chmod((mine / "sealed").string().c_str(), 0555), 0);
+        const auto whole = treeOf(mine.string());
+        std::string scrap; // the name the copy's folder had
+        const auto swap = [&] {
+            for (const auto& entry : namesIn(there.string())) {
+                if (platform::runtime::besideKind(entry, "album")) {
+                    scrap = entry;
+                }
+            }
+            ASSERT_FALSE(scrap.empty());
+            std::filesystem::rename((there / scrap).string(), moved.string());
+            std::filesystem::rename(mine.string(), (there / scrap).string());
+        };
+        const StepHook<TransferStep> failing([&](TransferStep step) {
+            if (step == TransferStep::copyWritten && c.swapped == Swapped::beforeTheRemoval) {
+                swap();
+            }
+            return failCopies(step);
+        });
+        const StepHook<RemovalStep> listing([&](RemovalStep) {
+            if (scrap.empty()) { // the first listing: the copy's folder's own
+                swap();
+            }
+            return 0;
+        });
+        try {
+            copy(home / "album", there);
+            ADD_FAILURE() << c.what << ": copied";
+        } catch (const std::filesystem::filesystem_error& error) {
+            EXPECT_EQ(error.code().value(), EIO) << c.what << ": " << error.what();
+        }
+        ASSERT_FALSE(scrap.empty()) << c.what;
+        EXPECT_EQ(treeOf((there / scrap).string()), whole) << c.what;
+        EXPECT_EQ(namesIn(there.string()), std::set<std::string>{scrap}) << c.what;
+        EXPECT_EQ(namesIn(moved.string()), std::set<std::string>{}) << c.what;
+        ::chmod((there / scrap / "sealed").string().c_str(), 0700);
+        rm(there / scrap);
+        rm(moved);
+    }
+}
+
+// A copy that fails leaves nothing behind where the system has no /proc, though it copied
+// read-only folders and one its owner may not even read: each folder of the copy gets its
+// owner's rights back through a descriptor of it, or by its name inside the copy's own private
+// folder. The copy runs as a user who is not root, on a thread whose /proc is an empty tmpfs.
+TEST_F(FileReplacementTest, AFailedCopyLeavesNothingBehindWithoutProc) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may hide /proc from a thread and act there as another user";
+    }
+    constexpr uid_t user = 4242;
+    // Where the user reaches: the test's own folder is closed to others.
+    const testing::TemporaryFolder open("/tmp");
+    ASSERT_EQ(::chmod(open.path().c_str(), 0755), 0);
+    const auto home = FilePath::directory(open / "home");
+    const auto there = FilePath::directory(open / "there");
+    ASSERT_EQ(::chown(there.string().c_str(), user, user), 0);
+    const auto album = home / "album";
+    make(album, true, "a");
+    make(album / "inner", true, "b");
+    make(album / "sealed", true, "c");
+    // Files the user may read, in read-only folders; the copy of the last one is closed to its
+    // owner (the group and others may read it: so may the user from the original).
+    for (const auto& [path, mode] : {std::pair{album / "a.jpg", 0644},
+                                     {album / "inner/a.jpg", 0644},
+                                     {album / "sealed/a.jpg", 0644},
+                                     {album / "inner", 0555},
+                                     {album / "sealed", 0055},
+                                     {album, 0555},
+                                     {home, 0755}}) {
+        ASSERT_EQ(::chmod(path.string().c_str(), mode), 0);
+    }
+    const auto before = treeOf(home.string());
+    const StepHook<TransferStep> failing(failCopies);
+    int error = 0;
+    const bool ran = testing::withTmpfsAt("/proc", [&] {
+        ::setfsgid(user);
+        ::setfsuid(user);
+        try {
+            copy(album, there);
+        } catch (const std::filesystem::filesystem_error& failed) {
+            error = failed.code().value();
+        }
+    });
+    if (!ran) {
+        GTEST_SKIP() << "this process may not mount a tmpfs";
+    }
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(namesIn(there.string()), std::set<std::string>{});
+    EXPECT_EQ(treeOf(home.string()), before);
 }
 
 } // namespace
