@@ -60,8 +60,10 @@ void rm(const FilePath& path);
 // ".<name>.kelvara-aside-…") is cleared by the next copy, move, backup or restore of that name,
 // once no process holds it (`platform::runtime::clearAbandoned`): scrap is removed, and an item
 // that lay aside goes back to its name where nothing stands there; where something does, the
-// log says where it lies. Each operation clears its names before it decides anything on them:
-// the source, the destination, and then, where the destination is a folder, the target in it.
+// log says where it lies. In a folder that others than its owner may write to, without the
+// sticky bit, scrap stays: another user could have given a folder of the user's such a name. Each
+// operation clears its names before it decides anything on them: the source, the destination, and
+// then, where the destination is a folder, the target in it.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 

@@ -32,9 +32,19 @@ FileDescriptor lockAbandoned(int folder, const std::string& entry, struct stat& 
     return item;
 }
 
+// Whether others than its owner may rename the folder's entries: its group or anyone may write
+// to it, and no sticky bit keeps each entry to its own owner. There another user can give a
+// folder of the user's a name that looks like scrap. Also when the folder cannot be looked at.
+bool othersRenameIn(int folder) {
+    struct stat info {};
+    return ::fstat(folder, &info) != 0 ||
+           ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0);
+}
+
 struct Clearing {
     int folder;
     std::string_view name;
+    bool removesScrap;
     std::vector<std::string> lyingAside;
 
     void clear(const std::string& entry);
@@ -44,7 +54,8 @@ struct Clearing {
 void Clearing::clear(const std::string& entry) {
     const auto kind = besideKind(entry);
     struct stat info {};
-    if (!kind || (*kind == Beside::scrap && !name.empty() && !besideKind(entry, name))) {
+    if (!kind || (*kind == Beside::scrap &&
+                  (!removesScrap || (!name.empty() && !besideKind(entry, name))))) {
         return;
     }
     const auto item = lockAbandoned(folder, entry, info);
@@ -124,7 +135,7 @@ FileDescriptor makeFolderBeside(int folder, std::string_view name, Beside kind,
 
 std::vector<std::string> clearAbandoned(int folder, std::string_view name,
                                         const std::function<bool(std::string_view entry)>& spare) {
-    Clearing clearing{folder, name, {}};
+    Clearing clearing{folder, name, !othersRenameIn(folder), {}};
     for (const auto& entry : entryNames(folder)) {
         if (!(spare && spare(entry))) {
             clearing.clear(entry);

@@ -14,7 +14,8 @@ namespace platform::runtime {
 // (a copy being made) or that is on its way out (an item being removed). It is removed through
 // the descriptor that holds it since it was made, never through its name, which another process
 // may give to another folder meanwhile. A process killed while it holds one leaves it, with all
-// it holds, to the next `clearAbandoned` of the name, which removes it.
+// it holds, to the next `clearAbandoned` of the name, which removes it (not in a folder others
+// than its owner may rename entries in).
 class ScrapFolder {
 public:
     // What it is for, which decides how what it holds is removed.
