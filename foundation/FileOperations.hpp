@@ -54,7 +54,9 @@ void rm(const FilePath& path);
 // as the system's own move leaves it, or stays aside where another item took the path meanwhile:
 // the move fails, saying that the item was moved and where what is left of its source is. So
 // does a copy or move whose item is in place when what stood at the target cannot be wholly
-// removed: that lies aside beside the target, where the error says.
+// removed: that lies aside beside the target (or, where it cannot even be taken aside, where the
+// new item lay), where the error says; a move to another file system then keeps its source,
+// and says so.
 //
 // What a copy or move killed in its course leaves beside a name (".<name>.kelvara-scrap-…",
 // ".<name>.kelvara-aside-…") is cleared by the next copy, move, backup or restore of that name,

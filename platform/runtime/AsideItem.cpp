@@ -53,6 +53,10 @@ AsideItem::AsideItem(AsideItem&& other) noexcept
       asideName_(std::exchange(other.asideName_, {})), aside_(std::move(other.aside_)) {}
 
 bool AsideItem::keep(int fromFolder, const std::string& from) {
+    if (const int refused = StepHook<AsideStep>::reach(AsideStep::taking)) {
+        errno = refused;
+        return false;
+    }
     std::string asideName;
     auto aside = makeFolderBeside(folder_.get(), name_, Beside::aside, asideName);
     if (!aside) {

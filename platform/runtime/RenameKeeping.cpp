@@ -51,14 +51,15 @@ Renamed replaceAside(int fromFolder, const std::string& from, int toFolder, cons
 
 // Removes the old item, held open as `old`, that an exchange left where the new one lay: through
 // that descriptor, never another item put at that name meanwhile. What of it cannot be removed is
-// taken aside beside the name it had, and where it lies returned.
+// taken aside beside the name it had, and where it lies returned; where even that fails, it stays
+// where the new one lay, and `from` is returned.
 std::string removeExchanged(int fromFolder, const std::string& from, const FileDescriptor& old,
                             int toFolder, const std::string& to) {
     if (removeHeld(fromFolder, from, old.get()) || errno == ENOENT) {
         return {};
     }
     const auto rest = AsideItem::takeAs(fromFolder, from, toFolder, to);
-    return rest ? rest->place() : std::string();
+    return rest ? rest->place() : from;
 }
 
 } // namespace

@@ -11,7 +11,9 @@ namespace platform::runtime {
 // could go neither to its place nor back to its name lies aside, and the answer says where, as a
 // path relative to the folder of that name: the item renamed (beside its name in `fromFolder`),
 // and what stood at the target (beside the target in `toFolder`; also when the item went in
-// place, and the old one could not be wholly removed).
+// place, and the old one could not be wholly removed; where a made item was exchanged with it
+// and it cannot even be taken aside, it stays where the item lay, and the answer is the item's
+// own name `from`, in `fromFolder`).
 struct Renamed {
     int error = 0;
     std::string itemKeptAt;

@@ -37,6 +37,9 @@ Renamed ScrapFolder::place(const std::string& item, int toFolder, const std::str
     if (placed) {
         holding_ = Holding::leaving; // the copy is gone; what stood in its way may be here
     }
+    if (placed.oldKeptAt == item) {
+        placed.oldKeptAt = name_ + "/" + item; // it could not even be taken aside from here
+    }
     return placed;
 }
 

@@ -40,9 +40,11 @@ public:
     // for (for messages).
     int descriptor() const { return scrap_.get(); }
     const std::string& name() const { return name_; }
-    // Puts the item of that name in this folder at `to` in `toFolder` (on the same file system):
-    // only where nothing stands there, or in place of whatever does (`renameReplacing`: the old
-    // one then goes with this folder, as an item leaving).
+    // Puts the item of that name in this folder at `to` in `toFolder` (on the same file system),
+    // the folder this one was made in: only where nothing stands there, or in place of whatever
+    // does (`renameReplacing`: the old one then goes with this folder, as an item leaving; what
+    // of it cannot be removed lies aside beside `to`, or here where even that fails, and the
+    // answer says where, relative to `toFolder`).
     Renamed place(const std::string& item, int toFolder, const std::string& to, Existing existing);
     // Removes it with all it holds now, through the folder held open, never another item put at
     // its name (`removeHeld`): false, with errno set, when some of it stays (it is then left to

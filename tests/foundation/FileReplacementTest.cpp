@@ -1,4 +1,5 @@
 #include "FileOperationsFixture.hpp"
+#include "platform/runtime/AsideItem.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/StepHook.hpp"
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -18,24 +20,24 @@
 namespace kelvara {
 namespace {
 
+using platform::runtime::AsideStep;
 using platform::runtime::RemovalStep;
 using platform::runtime::RenameStep;
 using platform::runtime::StepHook;
 using platform::runtime::testing::namesIn;
 using testing::readFile;
 
-class FileReplacementTest : public FileOperationsFixture {
-protected:
-    // A file, or a folder holding one, of that content at the path.
-    static void make(const FilePath& path, bool folder, const std::string& content) {
-        if (folder) {
-            FilePath::directory(path.string());
-            std::ofstream((path / "a.jpg").string()) << content;
-        } else {
-            std::ofstream(path.string()) << content;
-        }
+class FileReplacementTest : public FileOperationsFixture {};
+
+// A file, or a folder holding one, of that content at the path.
+void make(const FilePath& path, bool folder, const std::string& content) {
+    if (folder) {
+        FilePath::directory(path.string());
+        std::ofstream((path / "a.jpg").string()) << content;
+    } else {
+        std::ofstream(path.string()) << content;
     }
-};
+}
 
 // Fails every copy once it is written, as a full disk or a read error would.
 int failCopies(TransferStep step) {
@@ -46,6 +48,30 @@ int failCopies(TransferStep step) {
 // folder refuses a user who is not root.
 StepHook<RemovalStep>::Action secondFolderStays() {
     return [listed = std::make_shared<int>(0)](RemovalStep) { return ++*listed == 2 ? EACCES : 0; };
+}
+
+// Puts at the target a folder whose inner folder cannot be removed, has the transfer replace it,
+// and expects the transfer to fail saying where the rest of the old folder lies aside beside the
+// target, and then what `further` says.
+void expectTheRestNamed(const FilePath& target, const std::function<void()>& transfer,
+                        const std::string& further = {}) {
+    make(target, true, "old");
+    make(target / "inner", true, "old");
+    try {
+        const StepHook<RemovalStep> unremovable(secondFolderStays()); // the old inner one
+        transfer();
+        ADD_FAILURE() << "it said nothing of what stayed";
+    } catch (const std::filesystem::filesystem_error& error) {
+        const std::string said = error.what();
+        EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
+        const auto rest = asideIn(target.dir(), target.name());
+        ASSERT_EQ(rest.size(), 1u) << said;
+        EXPECT_NE(said.find("kept at " + rest.front().string() + further), std::string::npos)
+            << said;
+        EXPECT_EQ(treeOf(rest.front().string()),
+                  (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
+            << said;
+    }
 }
 
 // A forced backup that cannot make a whole new copy leaves the backup it would have replaced as
@@ -310,36 +336,77 @@ TEST_F(FileReplacementTest, AMoveAcrossLeavesWhatItCannotRemoveInSight) {
     }
 }
 
-// A forced copy or move whose item is in place, but where what stood at the target cannot be
-// wholly removed, says so: what is left of the old item lies aside beside the target, where the
-// error says, not in scrap that no clearing could empty either.
+// A forced copy or move of a file or a folder whose item is in place, but where what stood at
+// the target cannot be wholly removed, says so: what is left of the old item lies aside beside
+// the target, where the error says, not in scrap that no clearing could empty either.
 TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotGoIsNamed) {
     const auto home = FilePath::directory(folder / "home");
     const auto there = FilePath::directory(folder / "there");
     const auto source = home / "album", target = there / "album";
-    for (const auto& c : copyAndMove) {
-        make(source, true, "new");
+    for (const bool folderCopied : {true, false}) {
+        for (const auto& c : copyAndMove) {
+            const auto what = std::string(c.what) + (folderCopied ? " a folder" : " a file");
+            SCOPED_TRACE(what);
+            make(source, folderCopied, "new");
+            expectTheRestNamed(target, [&] { c.transfer(source, there, true); });
+            EXPECT_EQ(folderCopied ? treeOf(target.string())
+                                   : std::vector{readFile(target.string())},
+                      folderCopied ? std::vector<std::string>{"a.jpg new"}
+                                   : std::vector<std::string>{"new"});
+            EXPECT_EQ(namesIn(there.string()).size(), 2u); // the item and the rest aside
+            EXPECT_EQ(source.exists(), c.transfer == copy);
+            rm(source);
+            rm(there);
+            FilePath::directory(there.string());
+        }
+    }
+}
+
+// Fails every removal from the second folder it lists on, as read-only folders refuse a user who
+// is not root, and the taking aside of what stays, as a folder this user may not write would.
+struct NothingMoreGoes {
+    StepHook<RemovalStep> removal{
+        [listed = std::make_shared<int>(0)](RemovalStep) { return ++*listed >= 2 ? EACCES : 0; }};
+    StepHook<AsideStep> taking{
+        [](AsideStep step) { return step == AsideStep::taking ? EACCES : 0; }};
+};
+
+// A forced copy whose item is in place, but where what stood at the target can neither be
+// wholly removed nor taken aside, says where it stays: where the new item lay before it took its
+// place.
+TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotEvenBeTakenAsideIsNamed) {
+    const auto home = FilePath::directory(folder / "home");
+    const auto there = FilePath::directory(folder / "there");
+    const auto source = home / "album", target = there / "album";
+    for (const bool folderCopied : {true, false}) {
+        const auto what = folderCopied ? "a folder" : "a file";
+        make(source, folderCopied, "new");
         make(target, true, "old");
         make(target / "inner", true, "old");
-        {
-            const StepHook<RemovalStep> unremovable(secondFolderStays()); // the old inner one
-            try {
-                c.transfer(source, there, true);
-                ADD_FAILURE() << c.what << " said nothing of what stayed";
-            } catch (const std::filesystem::filesystem_error& error) {
-                const std::string said = error.what();
-                EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
-                const auto rest = asideIn(there, "album");
-                ASSERT_EQ(rest.size(), 1u) << c.what;
-                EXPECT_NE(said.find("kept at " + rest.front().string()), std::string::npos) << said;
-                EXPECT_EQ(treeOf(rest.front().string()),
-                          (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
-                    << c.what;
+        try {
+            const NothingMoreGoes stays;
+            copy(source, there, true);
+            ADD_FAILURE() << what << ": said nothing of what stayed";
+        } catch (const std::filesystem::filesystem_error& error) {
+            const std::string said = error.what();
+            EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
+            // A folder's copy lay in a scrap folder beside the target, a file's copy beside it.
+            std::vector<FilePath> rest;
+            for (const auto& entry : namesIn(there.string())) {
+                if (platform::runtime::besideKind(entry, "album")) {
+                    rest.push_back(folderCopied ? there / entry / "album" : there / entry);
+                }
             }
+            ASSERT_EQ(rest.size(), 1u) << said;
+            EXPECT_NE(said.find("kept at " + rest.front().string()), std::string::npos) << said;
+            EXPECT_EQ(treeOf(rest.front().string()),
+                      (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
+                << said;
         }
-        EXPECT_EQ(treeOf(target.string()), std::vector<std::string>{"a.jpg new"}) << c.what;
-        EXPECT_EQ(namesIn(there.string()).size(), 2u) << c.what; // the item and the rest aside
-        EXPECT_EQ(source.exists(), c.transfer == copy) << c.what;
+        EXPECT_EQ(folderCopied ? treeOf(target.string()) : std::vector{readFile(target.string())},
+                  folderCopied ? std::vector<std::string>{"a.jpg new"}
+                               : std::vector<std::string>{"new"})
+            << what;
         rm(source);
         rm(there);
         FilePath::directory(there.string());
@@ -358,12 +425,14 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
         bool force;
         int error;
         const char* kept; // the folder beside whose name an item lies, with what its file holds
+        const char* says;
     } cases[] = {
         {"its placing failing once the old one is aside", Meanwhile::placingFails, true, EIO,
-         nullptr},
-        {"the target taken meanwhile", Meanwhile::targetTaken, true, EEXIST, "there"},
+         nullptr, nullptr},
+        {"the target taken meanwhile", Meanwhile::targetTaken, true, EEXIST, "there",
+         "move: another item took the target's place meanwhile, and what stood there is kept at "},
         {"both names taken, without keeping renames", Meanwhile::bothNamesTaken, false, EEXIST,
-         "home"},
+         "home", "move: another item took its name meanwhile, and it is kept at "},
     };
     const auto home = FilePath::directory(folder / "home");
     const auto there = FilePath::directory(folder / "there");
@@ -404,7 +473,7 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
             if (c.kept) {
                 const auto kept = asideIn(FilePath(folder / c.kept), "album");
                 ASSERT_EQ(kept.size(), 1u) << c.what;
-                EXPECT_NE(said.find("kept at " + kept.front().string()), std::string::npos) << said;
+                EXPECT_NE(said.find(c.says + kept.front().string()), std::string::npos) << said;
                 EXPECT_EQ(treeOf(kept.front().string()),
                           std::vector<std::string>{std::string("a.jpg ") + c.kept})
                     << c.what;
@@ -417,6 +486,34 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
         rm(there);
         FilePath::directory(home.string());
         FilePath::directory(there.string());
+    }
+}
+
+// A forced move to another file system whose copy is in place, but where what stood at the
+// target cannot be wholly removed, fails before it removes its source, and says both where the
+// rest of the old item lies and that the source stays.
+TEST_F(FileReplacementTest, AForcedMoveAcrossThatCannotClearItsTargetKeepsItsSource) {
+    const auto home = FilePath::directory(folder / "home");
+    const auto source = home / "album";
+    const auto across = [&](const FilePath& other) {
+        const auto target = other / "album";
+        for (const bool folderMoved : {true, false}) {
+            const auto what = folderMoved ? "a folder" : "a file";
+            SCOPED_TRACE(what);
+            make(source, folderMoved, "new");
+            const auto moved = treeOf(home.string());
+            expectTheRestNamed(
+                target, [&] { move(source, other, true); },
+                ", and the source stays at " + source.string());
+            EXPECT_EQ(treeOf(home.string()), moved);
+            rm(source);
+            for (const auto& entry : namesIn(other.string())) {
+                rm(other / entry);
+            }
+        }
+    };
+    if (!onAnotherFileSystem(across)) {
+        GTEST_SKIP() << noSecondFileSystem;
     }
 }
 
