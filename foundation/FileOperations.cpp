@@ -129,32 +129,44 @@ void reached(TransferStep step, const char* what, const FilePath& from, const Fi
     }
 }
 
+// What a rename puts at the target: the item itself (a move on its own file system), or a copy,
+// whose source stays (a copy) or goes once it is in place (a move to another file system).
+enum class Placing { item, copy, copyOfMove };
+
 // Fails a rename that put the item neither in place nor back, saying where each item lies that
 // could go neither way: the moved item (a copy's is scrap, which goes) and what stood at the
 // target. One that put it in place fails too when what stood there could not be wholly removed,
-// saying where that lies.
+// saying where that lies (and, for a move, that its source stays).
 void checkRenamed(const std::string& what, const Place& from, const Place& to,
-                  const Renamed& renamed, bool moved) {
+                  const Renamed& renamed, Placing placing) {
     const auto oldAt = (to.path.dir() / renamed.oldKeptAt).string();
     if (renamed && !renamed.oldKeptAt.empty()) {
+        const auto stays = placing == Placing::copyOfMove
+                               ? ", and the source stays at " + from.path.string()
+                               : std::string();
         fail(what + ": the item is in place at " + to.path.string() +
-                 ", but what stood there could not be wholly removed; it is kept at " + oldAt,
+                 ", but what stood there could not be wholly removed; it is kept at " + oldAt +
+                 stays,
              from.path, to.path, ENOTEMPTY);
     }
     if (renamed) {
         return;
     }
-    std::string lies;
-    if (moved && !renamed.itemKeptAt.empty()) {
-        lies += "; another item took its name meanwhile, and it is kept at " +
-                (from.path.dir() / renamed.itemKeptAt).string();
+    std::vector<std::string> lies;
+    if (placing == Placing::item && !renamed.itemKeptAt.empty()) {
+        lies.push_back("another item took its name meanwhile, and it is kept at " +
+                       (from.path.dir() / renamed.itemKeptAt).string());
     }
     if (!renamed.oldKeptAt.empty()) {
-        lies += "; another item took the target's place meanwhile, and what stood there is kept "
-                "at " +
-                oldAt;
+        lies.push_back(
+            "another item took the target's place meanwhile, and what stood there is kept at " +
+            oldAt);
     }
-    fail(what + lies, from.path, to.path, renamed.error);
+    auto said = what;
+    for (std::size_t each = 0; each < lies.size(); ++each) {
+        said += (each == 0 ? ": " : "; ") + lies[each];
+    }
+    fail(said, from.path, to.path, renamed.error);
 }
 
 // Says where each item lies that an operation cut short took off its name and that cannot go
@@ -202,22 +214,23 @@ std::optional<std::pair<ReplacingFile, std::string>> hashedCopyBeside(int source
 // `force` over whatever stands there, else only where nothing is. Synced, since the source may
 // go next. A copy cut short never shows at the target; the next copy to that name, or backup of
 // it, clears what it left beside it.
-void copyFile(const Place& from, int file, const Place& to, bool force, const char* what) {
+void copyFile(const Place& from, int file, const Place& to, bool force, const char* what,
+              Placing placing) {
     auto copy = copyBeside(file, to.folder, to.name);
     if (!copy) {
         fail(what, from.path, to.path, errno);
     }
     reached(TransferStep::copyWritten, what, from.path, to.path);
-    if (!copy->putInPlace(Durability::synced, to.name,
-                          force ? Existing::replace : Existing::keep)) {
-        fail(what, from.path, to.path, errno);
-    }
+    checkRenamed(
+        what, from, to,
+        copy->putInPlace(Durability::synced, to.name, force ? Existing::replace : Existing::keep),
+        placing);
 }
 
 // Copies anything else (a folder with all it holds, a link) as it stands into a scrap folder
 // beside the target, and puts it there whole in one step: with `force` in place of whatever
 // stands there, else only where nothing is. A copy cut short never shows at the target.
-void copyOther(const Place& from, const Place& to, bool force, const char* what) {
+void copyOther(const Place& from, const Place& to, bool force, const char* what, Placing placing) {
     auto scrap = ScrapFolder::make(to.folder, to.name, ScrapFolder::Holding::copy);
     if (!scrap) {
         fail(what, from.path, to.path, errno);
@@ -234,7 +247,7 @@ void copyOther(const Place& from, const Place& to, bool force, const char* what)
     checkRenamed(
         what, from, to,
         scrap->place(to.name, to.folder, to.name, force ? Existing::replace : Existing::keep),
-        false);
+        placing);
     // Its name on the disk too before anyone acts on it: a move removes its source next.
     if (!platform::runtime::syncFolder(to.folder)) {
         fail(what, from.path, to.path, errno);
@@ -245,9 +258,9 @@ void copyOther(const Place& from, const Place& to, bool force, const char* what)
 void copyItem(const Place& from, const Place& to, bool force, const char* what) {
     const auto file = openRegularFile(from.folder, from.name);
     if (file) {
-        copyFile(from, file.get(), to, force, what);
+        copyFile(from, file.get(), to, force, what, Placing::copy);
     } else if (errno == EINVAL || errno == ELOOP) { // a folder, a link…
-        copyOther(from, to, force, what);
+        copyOther(from, to, force, what, Placing::copy);
     } else {
         fail(what, from.path, to.path, errno);
     }
@@ -308,9 +321,9 @@ void moveAcross(const Place& from, const FileDescriptor& file, const Place& to, 
         fail("move", from.path, to.path, errno);
     }
     if (file) {
-        copyFile(from, file.get(), to, force, "move");
+        copyFile(from, file.get(), to, force, "move", Placing::copyOfMove);
     } else {
-        copyOther(from, to, force, "move");
+        copyOther(from, to, force, "move", Placing::copyOfMove);
     }
     removeMoved(from, *before, to.path, "move");
 }
@@ -326,7 +339,7 @@ void moveItem(const Place& from, const Place& to, bool force, const char* what) 
     if (renamed.error == EXDEV) {
         moveAcross(from, file, to, force);
     } else {
-        checkRenamed(what, from, to, renamed, true);
+        checkRenamed(what, from, to, renamed, Placing::item);
     }
 }
 

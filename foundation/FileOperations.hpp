@@ -29,11 +29,13 @@ void rm(const FilePath& path);
 // kept) is copied into a scrap folder beside the target (`ScrapFolder`) and renamed from there:
 // where nothing stands at the target, or, with `force`, exchanged with what stands there, which
 // then goes with the scrap folder. A target that appears meanwhile makes a copy without `force`
-// fail, untouched. Every copy is synced, and so is its name once it is in place (before a move
-// removes its source), so a copy or move killed at any moment leaves the old target or the whole
-// new item. A move on one file system is one rename: with `force`, where a
-// rename cannot replace what stands at the target (a folder, or a folder onto a file), that is
-// taken aside first, and removed once the item is in its place, or put back.
+// fail, untouched. A copy that fails is removed through the folder it made, held open since,
+// and what an exchange took off the target through a descriptor held before it: a folder that
+// another process puts at either name meanwhile stays whole. Every copy is synced, and so is its
+// name once it is in place (before a move removes its source), so a copy or move killed at any
+// moment leaves the old target or the whole new item. A move on one file system is one rename: with
+// `force`, where a rename cannot replace what stands at the target (a folder, or a folder onto a
+// file), that is taken aside first, and removed once the item is in its place, or put back.
 //
 // A move to another file system removes the item only once its copy is in place, and only while
 // it is what was copied: it is taken off its path in one step that replaces nothing (into a new
@@ -52,14 +54,18 @@ void rm(const FilePath& path);
 // as the system's own move leaves it, or stays aside where another item took the path meanwhile:
 // the move fails, saying that the item was moved and where what is left of its source is. So
 // does a copy or move whose item is in place when what stood at the target cannot be wholly
-// removed: that lies aside beside the target, where the error says.
+// removed: that lies aside beside the target (or, where it cannot even be taken aside, where the
+// new item lay), where the error says; a move to another file system then keeps its source,
+// and says so.
 //
 // What a copy or move killed in its course leaves beside a name (".<name>.kelvara-scrap-…",
 // ".<name>.kelvara-aside-…") is cleared by the next copy, move, backup or restore of that name,
 // once no process holds it (`platform::runtime::clearAbandoned`): scrap is removed, and an item
 // that lay aside goes back to its name where nothing stands there; where something does, the
-// log says where it lies. Each operation clears its names before it decides anything on them:
-// the source, the destination, and then, where the destination is a folder, the target in it.
+// log says where it lies. In a folder that others than its owner may write to, without the
+// sticky bit, scrap stays: another user could have given a folder of the user's such a name. Each
+// operation clears its names before it decides anything on them: the source, the destination, and
+// then, where the destination is a folder, the target in it.
 FilePath copy(const FilePath& source, const FilePath& destination, bool force = false);
 FilePath move(const FilePath& source, const FilePath& destination, bool force = false);
 

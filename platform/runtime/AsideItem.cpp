@@ -53,6 +53,10 @@ AsideItem::AsideItem(AsideItem&& other) noexcept
       asideName_(std::exchange(other.asideName_, {})), aside_(std::move(other.aside_)) {}
 
 bool AsideItem::keep(int fromFolder, const std::string& from) {
+    if (const int refused = StepHook<AsideStep>::reach(AsideStep::taking)) {
+        errno = refused;
+        return false;
+    }
     std::string asideName;
     auto aside = makeFolderBeside(folder_.get(), name_, Beside::aside, asideName);
     if (!aside) {
@@ -61,7 +65,7 @@ bool AsideItem::keep(int fromFolder, const std::string& from) {
     // Into a folder just made for it: nothing there to replace, with or without a keeping rename.
     if (::renameat(fromFolder, from.c_str(), aside.get(), name_.c_str()) != 0) {
         const int error = errno;
-        ::unlinkat(folder_.get(), asideName.c_str(), AT_REMOVEDIR);
+        removeNameOf(folder_.get(), asideName, aside.get());
         errno = error;
         return false;
     }
@@ -136,7 +140,7 @@ bool AsideItem::remove() {
 }
 
 void AsideItem::release() {
-    ::unlinkat(folder_.get(), asideName_.c_str(), AT_REMOVEDIR); // empty, or it stays
+    removeNameOf(folder_.get(), asideName_, aside_.get()); // empty, or it stays
     asideName_.clear();
     aside_.close();
 }

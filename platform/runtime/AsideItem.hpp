@@ -43,9 +43,12 @@ public:
     bool placeAt(int folder, const std::string& name);
     // Removes it, a folder with all it holds: first moved in one step into a scrap folder beside
     // its name, so that a removal cut short leaves nothing that would come back to the name, and
-    // the next `clearAbandoned` finishes it. False, with errno set, when some of it stays: what is
-    // left then lies aside again (`place`), to be put back or left there, never in the scrap
-    // folder, which no cleaner could empty either.
+    // the next `clearAbandoned` finishes it. The scrap folder goes through the descriptor that
+    // holds it (`ScrapFolder::remove`), and so does the aside folder once the item has left it:
+    // another item put at either name meanwhile stays. False, with errno set, when some of it
+    // stays: what is left then lies aside again (`place`), to be put back or left there; only
+    // where it cannot even be taken aside does it stay in the scrap folder, which `place` then
+    // names.
     bool remove();
     // Where it lies, beside its name as that was given (for messages).
     const std::string& place() const { return place_; }
@@ -69,8 +72,9 @@ private:
     FileDescriptor aside_;
 };
 
-// The moment a removal has moved the item into its scrap folder and not yet removed it, where a
-// test acts (`StepHook`).
-enum class AsideStep { removing };
+// The moments where a test acts (`StepHook`): before an item is taken aside, where the taking
+// fails with the error the test answers (as a folder this user may not write would refuse it);
+// and once a removal has moved the item into its scrap folder and not yet removed it.
+enum class AsideStep { taking, removing };
 
 } // namespace platform::runtime

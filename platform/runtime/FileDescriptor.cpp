@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -207,25 +208,50 @@ bool syncFolder(int folder) {
 
 namespace {
 
+// The system's chmod of a name that refuses a link there (Linux 6.6), which the C library of
+// older systems makes only through /proc.
+#ifndef SYS_fchmodat2
+#define SYS_fchmodat2 452
+#endif
+
 // The folder of that name opened to list and empty it, never through a link; with permissions
-// overridden, given its owner's every right first: through a descriptor that holds this very
-// folder, so that nothing put in its place meanwhile is changed instead.
+// overridden, given its owner's every right first, through the descriptor that holds this very
+// folder where it opens to be read. One its owner may not even read gets them by its name first.
 FileDescriptor openToEmpty(int folder, const std::string& name, Permissions permissions) {
-    constexpr int flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    FileDescriptor inner(::openat(folder, name.c_str(), flags));
     if (permissions == Permissions::asTheyAre) {
-        return FileDescriptor(::openat(folder, name.c_str(), O_RDONLY | flags));
+        return inner;
     }
-    const FileDescriptor held(::openat(folder, name.c_str(), O_PATH | flags));
-    if (!held) {
+    if (!inner && errno == EACCES) {
+        if (::syscall(SYS_fchmodat2, folder, name.c_str(), S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) {
+            errno = EACCES; // the open's answer, also where the system has no such chmod
+            return inner;
+        }
+        inner = FileDescriptor(::openat(folder, name.c_str(), flags));
+    }
+    if (inner && ::fchmod(inner.get(), S_IRWXU) != 0) {
         return FileDescriptor();
     }
-    // A descriptor opened only to hold a folder cannot change its bits itself; its name in /proc
-    // leads to the very folder it holds.
-    const auto own = "/proc/self/fd/" + std::to_string(held.get());
-    if (::chmod(own.c_str(), S_IRWXU) != 0) {
-        return FileDescriptor();
+    return inner;
+}
+
+// Removes what the folder open as `inner` holds: false, with errno set, when some of it stays.
+bool emptyFolder(int inner, Permissions permissions) {
+    const auto entries = entryNames(inner);
+    if (const int refused = StepHook<RemovalStep>::reach(RemovalStep::listed)) {
+        errno = refused;
+        return false;
     }
-    return FileDescriptor(::openat(held.get(), ".", O_RDONLY | flags));
+    int failure = 0;
+    for (const auto& entry : entries) {
+        // An entry gone already, another remover's work, is removed all the same.
+        if (!removeItem(inner, entry, permissions) && errno != ENOENT) {
+            failure = errno;
+        }
+    }
+    errno = failure;
+    return failure == 0;
 }
 
 } // namespace
@@ -238,26 +264,41 @@ bool removeItem(int folder, const std::string& name, Permissions permissions) {
         return false;
     }
     const auto inner = openToEmpty(folder, name, permissions);
-    if (!inner) {
+    return inner && emptyFolder(inner.get(), permissions) &&
+           ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool removeHeld(int folder, const std::string& name, int held, Permissions permissions) {
+    struct stat item {};
+    if (::fstat(held, &item) != 0) {
         return false;
     }
-    const auto entries = entryNames(inner.get());
-    if (const int refused = StepHook<RemovalStep>::reach(RemovalStep::listed)) {
-        errno = refused;
-        return false;
-    }
-    int failure = 0;
-    for (const auto& entry : entries) {
-        // An entry gone already, another remover's work, is removed all the same.
-        if (!removeItem(inner.get(), entry, permissions) && errno != ENOENT) {
-            failure = errno;
+    if (S_ISDIR(item.st_mode)) {
+        // Opened anew to be read: the caller may hold it only to keep it (O_PATH).
+        const FileDescriptor inner(::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!inner || !emptyFolder(inner.get(), permissions)) {
+            return false;
         }
     }
-    if (failure != 0) {
-        errno = failure;
+    return removeNameOf(folder, name, held);
+}
+
+bool removeNameOf(int folder, const std::string& name, int held) {
+    struct stat item {
+    }, named{};
+    if (::fstat(held, &item) != 0) {
         return false;
     }
-    return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
+    }
+    if (named.st_dev != item.st_dev || named.st_ino != item.st_ino) {
+        return true; // moved off its name: what stands there now is another's
+    }
+    // What is put at the name after the look goes only if its mover could remove it too: an
+    // empty folder (the system keeps one that holds something), or a file.
+    return ::unlinkat(folder, name.c_str(), S_ISDIR(item.st_mode) ? AT_REMOVEDIR : 0) == 0 ||
+           errno == ENOENT;
 }
 
 std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path) {

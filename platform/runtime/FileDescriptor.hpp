@@ -87,10 +87,25 @@ bool copyAll(int from, int to);
 // not root): they stand for an item of the user's, whose removal then fails as the system's own
 // would (`Permissions::asTheyAre`). An item this process made (a copy not yet in place) has the
 // bits it copied and nothing to protect: each folder is given its owner's every right before it
-// is emptied (`Permissions::overridden`).
+// is emptied (`Permissions::overridden`), through a descriptor of it where it opens to be read,
+// else by its name, never following a link (no /proc needed). That name lies in a folder only
+// this user reaches (the copy's private scrap folder), where no one else can put another item.
 enum class Permissions { asTheyAre, overridden };
 bool removeItem(int folder, const std::string& name,
                 Permissions permissions = Permissions::asTheyAre);
+// Removes an item this process holds open as `held` (one it made or took aside), a folder with
+// all it holds, and then its name in the folder: never the item the name leads to by then. A
+// folder is emptied through the descriptor (`permissions` applies to what it holds, never to the
+// folder itself), and its name removed as `removeNameOf` removes it. False, with errno set, when
+// some of it stays.
+bool removeHeld(int folder, const std::string& name, int held,
+                Permissions permissions = Permissions::asTheyAre);
+// Removes the name in the folder only while it still leads to the item held open as `held`, and
+// a folder only while it is empty, as the system removes one: another process may have moved
+// the item off its name and put something else there, which stays. An item no longer at its
+// name counts as gone from it. False, with errno set, when the name stays and still leads to the
+// item (ENOTEMPTY: a folder that holds something).
+bool removeNameOf(int folder, const std::string& name, int held);
 // The moment a removal has listed a folder and not yet removed what it holds, where a test
 // removes or adds an entry, or answers an error that every entry of the folder then fails with,
 // as for a folder this user may not change (`StepHook`).

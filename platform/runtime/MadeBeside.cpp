@@ -32,9 +32,19 @@ FileDescriptor lockAbandoned(int folder, const std::string& entry, struct stat& 
     return item;
 }
 
+// Whether others than its owner may rename the folder's entries: its group or anyone may write
+// to it, and no sticky bit keeps each entry to its own owner. There another user can give a
+// folder of the user's a name that looks like scrap. Also when the folder cannot be looked at.
+bool othersRenameIn(int folder) {
+    struct stat info {};
+    return ::fstat(folder, &info) != 0 ||
+           ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0);
+}
+
 struct Clearing {
     int folder;
     std::string_view name;
+    bool removesScrap;
     std::vector<std::string> lyingAside;
 
     void clear(const std::string& entry);
@@ -44,7 +54,8 @@ struct Clearing {
 void Clearing::clear(const std::string& entry) {
     const auto kind = besideKind(entry);
     struct stat info {};
-    if (!kind || (*kind == Beside::scrap && !name.empty() && !besideKind(entry, name))) {
+    if (!kind || (*kind == Beside::scrap &&
+                  (!removesScrap || (!name.empty() && !besideKind(entry, name))))) {
         return;
     }
     const auto item = lockAbandoned(folder, entry, info);
@@ -52,7 +63,7 @@ void Clearing::clear(const std::string& entry) {
         return;
     }
     if (*kind == Beside::scrap) {
-        removeItem(folder, entry);
+        removeHeld(folder, entry, item.get()); // the very item locked, whatever takes its name
     } else if (S_ISDIR(info.st_mode)) {
         bringBack(entry, item);
     }
@@ -63,7 +74,7 @@ void Clearing::clear(const std::string& entry) {
 void Clearing::bringBack(const std::string& entry, const FileDescriptor& aside) {
     const auto inside = entryNames(aside.get());
     if (inside.empty()) {
-        ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR);
+        removeNameOf(folder, entry, aside.get());
         return;
     }
     const auto& item = inside.front();
@@ -75,7 +86,7 @@ void Clearing::bringBack(const std::string& entry, const FileDescriptor& aside) 
         lyingAside.push_back(entry + "/" + item);
         return;
     }
-    ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR);
+    removeNameOf(folder, entry, aside.get());
     if (besideKind(item)) {
         clear(item);
     }
@@ -111,7 +122,7 @@ FileDescriptor makeFolderBeside(int folder, std::string_view name, Beside kind,
         }
         if (::fchmod(made.get(), S_IRWXU) != 0) {
             const int error = errno;
-            ::unlinkat(folder, candidate.c_str(), AT_REMOVEDIR);
+            removeNameOf(folder, candidate, made.get());
             errno = error;
             return FileDescriptor();
         }
@@ -124,7 +135,7 @@ FileDescriptor makeFolderBeside(int folder, std::string_view name, Beside kind,
 
 std::vector<std::string> clearAbandoned(int folder, std::string_view name,
                                         const std::function<bool(std::string_view entry)>& spare) {
-    Clearing clearing{folder, name, {}};
+    Clearing clearing{folder, name, !othersRenameIn(folder), {}};
     for (const auto& entry : entryNames(folder)) {
         if (!(spare && spare(entry))) {
             clearing.clear(entry);

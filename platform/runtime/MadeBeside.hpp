@@ -30,9 +30,12 @@ FileDescriptor makeFolderBeside(int folder, std::string_view name, Beside kind,
 // and puts each item that lay aside back at its name where nothing stands there. Only names
 // made by `nameBeside` are looked at, only files and folders, and only while no process holds
 // the lock their maker took; everything else stays, and so does what `spare` picks out (files
-// of the folder's own that only look like such a name). Returns where items lie that could not
-// go back because something else took their name: "<folder beside it>/<its name>", relative to
-// the folder.
+// of the folder's own that only look like such a name). Scrap goes through the descriptor that
+// holds its lock (`removeHeld`), and only where no one but the folder's owner may rename
+// entries: in a folder its group or others may write to, without the sticky bit, another user
+// could have given a folder of the user's such a name, so nothing is removed there. Returns
+// where items lie that could not go back because something else took their name:
+// "<folder beside it>/<its name>", relative to the folder.
 std::vector<std::string>
 clearAbandoned(int folder, std::string_view name = {},
                const std::function<bool(std::string_view entry)>& spare = {});

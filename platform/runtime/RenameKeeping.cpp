@@ -49,15 +49,17 @@ Renamed replaceAside(int fromFolder, const std::string& from, int toFolder, cons
     return placed;
 }
 
-// Removes the old item that an exchange left where the new one lay; what of it cannot be removed
-// is taken aside beside the name it had, and where it lies returned.
-std::string removeExchanged(int fromFolder, const std::string& from, int toFolder,
-                            const std::string& to) {
-    if (removeItem(fromFolder, from) || errno == ENOENT) {
+// Removes the old item, held open as `old`, that an exchange left where the new one lay: through
+// that descriptor, never another item put at that name meanwhile. What of it cannot be removed is
+// taken aside beside the name it had, and where it lies returned; where even that fails, it stays
+// where the new one lay, and `from` is returned.
+std::string removeExchanged(int fromFolder, const std::string& from, const FileDescriptor& old,
+                            int toFolder, const std::string& to) {
+    if (removeHeld(fromFolder, from, old.get()) || errno == ENOENT) {
         return {};
     }
     const auto rest = AsideItem::takeAs(fromFolder, from, toFolder, to);
-    return rest ? rest->place() : std::string();
+    return rest ? rest->place() : from;
 }
 
 } // namespace
@@ -102,8 +104,18 @@ Renamed renameReplacing(int fromFolder, const std::string& from, int toFolder,
         if (origin == Origin::existing) {
             return replaceAside(fromFolder, from, toFolder, to);
         }
+        // Held before the exchange: once it lies where the new item lay, that name may be given
+        // to another item before it is removed.
+        const FileDescriptor old(::openat(toFolder, to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!old) {
+            if (errno == ENOENT) {
+                continue; // it went meanwhile: a rename may do now
+            }
+            return failed(errno);
+        }
         if (renameWith(fromFolder, from, toFolder, to, RENAME_EXCHANGE, RenameStep::exchanging)) {
-            return {0, {}, removeExchanged(fromFolder, from, toFolder, to)};
+            StepHook<RenameStep>::reach(RenameStep::exchanged);
+            return {0, {}, removeExchanged(fromFolder, from, old, toFolder, to)};
         }
         if (lacksKeepingRename(errno)) {
             return replaceAside(fromFolder, from, toFolder, to);

@@ -11,7 +11,9 @@ namespace platform::runtime {
 // could go neither to its place nor back to its name lies aside, and the answer says where, as a
 // path relative to the folder of that name: the item renamed (beside its name in `fromFolder`),
 // and what stood at the target (beside the target in `toFolder`; also when the item went in
-// place, and the old one could not be wholly removed).
+// place, and the old one could not be wholly removed; where a made item was exchanged with it
+// and it cannot even be taken aside, it stays where the item lay, and the answer is the item's
+// own name `from`, in `fromFolder`).
 struct Renamed {
     int error = 0;
     std::string itemKeptAt;
@@ -45,7 +47,8 @@ Renamed renameKeeping(int fromFolder, const std::string& from, int toFolder, con
 // Renames `from` to `to` in place of whatever stands there, a folder with all it holds too,
 // both on one file system. Where one rename replaces it (a file or a link over a file or a link;
 // anything onto nothing, or over an empty folder), that is all. Else a `made` item is exchanged
-// with the old one in one step, and the old one removed from where the new one lay. Otherwise
+// with the old one in one step, and the old one removed from where the new one lay, through a
+// descriptor that held it before the exchange (`removeHeld`). Otherwise
 // (and where the file system exchanges nothing), what stands at `to` is taken aside
 // (`AsideItem`), the item put at `to` by a keeping rename, and the old one then removed, or put
 // back when the item could not go. What of the old one cannot be removed lies aside beside `to`,
@@ -65,7 +68,8 @@ bool renameNoReplace(int fromFolder, const std::string& from, int toFolder, cons
 bool lacksKeepingRename(int error);
 
 // The system's renames of either kind, where a test answers as a file system that has none
-// (EINVAL), and the moment a keeping rename that goes another way has taken its item aside.
-enum class RenameStep { keeping, exchanging, takenAside };
+// (EINVAL); the moment a keeping rename that goes another way has taken its item aside; and the
+// moment an exchange has put a made item in place, the old one lying where the item lay.
+enum class RenameStep { keeping, exchanging, takenAside, exchanged };
 
 } // namespace platform::runtime

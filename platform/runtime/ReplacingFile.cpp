@@ -77,22 +77,26 @@ std::optional<ItemState> ReplacingFile::state() const {
 }
 
 bool ReplacingFile::putInPlace(Durability durability) {
-    return putInPlace(durability, name_);
+    return bool(putInPlace(durability, name_));
 }
 
-bool ReplacingFile::putInPlace(Durability durability, std::string_view name, Existing existing) {
+Renamed ReplacingFile::putInPlace(Durability durability, std::string_view name, Existing existing) {
     const bool synced = durability == Durability::synced;
     const std::string target(name);
     // Renamed while still open, so that the lock keeps cleaners away until it has its name; a
     // write error that only the close reports still fails the write.
     if (synced && ::fsync(file_.get()) != 0) {
-        return false;
+        return {errno, {}, {}};
     }
-    if (!renameMade(folder_, temporary_, folder_, target, existing)) {
-        return false;
+    auto placed = renameMade(folder_, temporary_, folder_, target, existing);
+    if (!placed) {
+        return placed;
     }
     temporary_.clear();
-    return file_.close() && (!synced || syncFolder(folder_));
+    if (!file_.close() || (synced && !syncFolder(folder_))) {
+        placed.error = errno;
+    }
+    return placed;
 }
 
 bool replaceFile(int folder, std::string_view name, std::string_view bytes, Durability durability,

@@ -50,10 +50,11 @@ public:
     std::optional<ItemState> state() const;
     // Renames the file onto its name, or onto another name in the same folder (one the content
     // chose), replacing what is there (`renameReplacing`) unless asked to keep it. False, with
-    // errno set, when the bytes are not in place; the file is gone either way.
+    // errno set, when the bytes are not in place; the file is gone either way. In place, it
+    // answers also where what stood at the name lies when that could not be wholly removed.
     bool putInPlace(Durability durability);
-    bool putInPlace(Durability durability, std::string_view name,
-                    Existing existing = Existing::replace);
+    Renamed putInPlace(Durability durability, std::string_view name,
+                       Existing existing = Existing::replace);
 
 private:
     ReplacingFile(int folder, std::string name, std::string temporary, FileDescriptor file);

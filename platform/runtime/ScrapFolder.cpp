@@ -37,6 +37,9 @@ Renamed ScrapFolder::place(const std::string& item, int toFolder, const std::str
     if (placed) {
         holding_ = Holding::leaving; // the copy is gone; what stood in its way may be here
     }
+    if (placed.oldKeptAt == item) {
+        placed.oldKeptAt = name_ + "/" + item; // it could not even be taken aside from here
+    }
     return placed;
 }
 
@@ -44,10 +47,12 @@ bool ScrapFolder::remove() {
     if (name_.empty()) {
         return true;
     }
-    // Removed while still claimed, so that no cleaner works on it at the same time.
+    // Removed while still claimed, so that no cleaner works on it at the same time, and through
+    // the folder held since it was made: another process that may rename entries beside it can
+    // move it off its name and put a folder of the user's there, which stays whole.
     const auto permissions =
         holding_ == Holding::copy ? Permissions::overridden : Permissions::asTheyAre;
-    if (!removeItem(folder_, name_, permissions)) {
+    if (!removeHeld(folder_, name_, scrap_.get(), permissions)) {
         return false;
     }
     name_.clear();

@@ -1,4 +1,5 @@
 #include "FileOperationsFixture.hpp"
+#include "platform/runtime/AsideItem.hpp"
 #include "platform/runtime/FileDescriptor.hpp"
 #include "platform/runtime/RenameKeeping.hpp"
 #include "platform/runtime/StepHook.hpp"
@@ -7,34 +8,36 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvara {
 namespace {
 
+using platform::runtime::AsideStep;
 using platform::runtime::RemovalStep;
 using platform::runtime::RenameStep;
 using platform::runtime::StepHook;
 using platform::runtime::testing::namesIn;
 using testing::readFile;
 
-class FileReplacementTest : public FileOperationsFixture {
-protected:
-    // A file, or a folder holding one, of that content at the path.
-    static void make(const FilePath& path, bool folder, const std::string& content) {
-        if (folder) {
-            FilePath::directory(path.string());
-            std::ofstream((path / "a.jpg").string()) << content;
-        } else {
-            std::ofstream(path.string()) << content;
-        }
+class FileReplacementTest : public FileOperationsFixture {};
+
+// A file, or a folder holding one, of that content at the path.
+void make(const FilePath& path, bool folder, const std::string& content) {
+    if (folder) {
+        FilePath::directory(path.string());
+        std::ofstream((path / "a.jpg").string()) << content;
+    } else {
+        std::ofstream(path.string()) << content;
     }
-};
+}
 
 // Fails every copy once it is written, as a full disk or a read error would.
 int failCopies(TransferStep step) {
@@ -45,6 +48,30 @@ int failCopies(TransferStep step) {
 // folder refuses a user who is not root.
 StepHook<RemovalStep>::Action secondFolderStays() {
     return [listed = std::make_shared<int>(0)](RemovalStep) { return ++*listed == 2 ? EACCES : 0; };
+}
+
+// Puts at the target a folder whose inner folder cannot be removed, has the transfer replace it,
+// and expects the transfer to fail saying where the rest of the old folder lies aside beside the
+// target, and then what `further` says.
+void expectTheRestNamed(const FilePath& target, const std::function<void()>& transfer,
+                        const std::string& further = {}) {
+    make(target, true, "old");
+    make(target / "inner", true, "old");
+    try {
+        const StepHook<RemovalStep> unremovable(secondFolderStays()); // the old inner one
+        transfer();
+        ADD_FAILURE() << "it said nothing of what stayed";
+    } catch (const std::filesystem::filesystem_error& error) {
+        const std::string said = error.what();
+        EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
+        const auto rest = asideIn(target.dir(), target.name());
+        ASSERT_EQ(rest.size(), 1u) << said;
+        EXPECT_NE(said.find("kept at " + rest.front().string() + further), std::string::npos)
+            << said;
+        EXPECT_EQ(treeOf(rest.front().string()),
+                  (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
+            << said;
+    }
 }
 
 // A forced backup that cannot make a whole new copy leaves the backup it would have replaced as
@@ -309,36 +336,77 @@ TEST_F(FileReplacementTest, AMoveAcrossLeavesWhatItCannotRemoveInSight) {
     }
 }
 
-// A forced copy or move whose item is in place, but where what stood at the target cannot be
-// wholly removed, says so: what is left of the old item lies aside beside the target, where the
-// error says, not in scrap that no clearing could empty either.
+// A forced copy or move of a file or a folder whose item is in place, but where what stood at
+// the target cannot be wholly removed, says so: what is left of the old item lies aside beside
+// the target, where the error says, not in scrap that no clearing could empty either.
 TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotGoIsNamed) {
     const auto home = FilePath::directory(folder / "home");
     const auto there = FilePath::directory(folder / "there");
     const auto source = home / "album", target = there / "album";
-    for (const auto& c : copyAndMove) {
-        make(source, true, "new");
+    for (const bool folderCopied : {true, false}) {
+        for (const auto& c : copyAndMove) {
+            const auto what = std::string(c.what) + (folderCopied ? " a folder" : " a file");
+            SCOPED_TRACE(what);
+            make(source, folderCopied, "new");
+            expectTheRestNamed(target, [&] { c.transfer(source, there, true); });
+            EXPECT_EQ(folderCopied ? treeOf(target.string())
+                                   : std::vector{readFile(target.string())},
+                      folderCopied ? std::vector<std::string>{"a.jpg new"}
+                                   : std::vector<std::string>{"new"});
+            EXPECT_EQ(namesIn(there.string()).size(), 2u); // the item and the rest aside
+            EXPECT_EQ(source.exists(), c.transfer == copy);
+            rm(source);
+            rm(there);
+            FilePath::directory(there.string());
+        }
+    }
+}
+
+// Fails every removal from the second folder it lists on, as read-only folders refuse a user who
+// is not root, and the taking aside of what stays, as a folder this user may not write would.
+struct NothingMoreGoes {
+    StepHook<RemovalStep> removal{
+        [listed = std::make_shared<int>(0)](RemovalStep) { return ++*listed >= 2 ? EACCES : 0; }};
+    StepHook<AsideStep> taking{
+        [](AsideStep step) { return step == AsideStep::taking ? EACCES : 0; }};
+};
+
+// A forced copy whose item is in place, but where what stood at the target can neither be
+// wholly removed nor taken aside, says where it stays: where the new item lay before it took its
+// place.
+TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotEvenBeTakenAsideIsNamed) {
+    const auto home = FilePath::directory(folder / "home");
+    const auto there = FilePath::directory(folder / "there");
+    const auto source = home / "album", target = there / "album";
+    for (const bool folderCopied : {true, false}) {
+        const auto what = folderCopied ? "a folder" : "a file";
+        make(source, folderCopied, "new");
         make(target, true, "old");
         make(target / "inner", true, "old");
-        {
-            const StepHook<RemovalStep> unremovable(secondFolderStays()); // the old inner one
-            try {
-                c.transfer(source, there, true);
-                ADD_FAILURE() << c.what << " said nothing of what stayed";
-            } catch (const std::filesystem::filesystem_error& error) {
-                const std::string said = error.what();
-                EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
-                const auto rest = asideIn(there, "album");
-                ASSERT_EQ(rest.size(), 1u) << c.what;
-                EXPECT_NE(said.find("kept at " + rest.front().string()), std::string::npos) << said;
-                EXPECT_EQ(treeOf(rest.front().string()),
-                          (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
-                    << c.what;
+        try {
+            const NothingMoreGoes stays;
+            copy(source, there, true);
+            ADD_FAILURE() << what << ": said nothing of what stayed";
+        } catch (const std::filesystem::filesystem_error& error) {
+            const std::string said = error.what();
+            EXPECT_EQ(error.code(), std::errc::directory_not_empty) << said;
+            // A folder's copy lay in a scrap folder beside the target, a file's copy beside it.
+            std::vector<FilePath> rest;
+            for (const auto& entry : namesIn(there.string())) {
+                if (platform::runtime::besideKind(entry, "album")) {
+                    rest.push_back(folderCopied ? there / entry / "album" : there / entry);
+                }
             }
+            ASSERT_EQ(rest.size(), 1u) << said;
+            EXPECT_NE(said.find("kept at " + rest.front().string()), std::string::npos) << said;
+            EXPECT_EQ(treeOf(rest.front().string()),
+                      (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
+                << said;
         }
-        EXPECT_EQ(treeOf(target.string()), std::vector<std::string>{"a.jpg new"}) << c.what;
-        EXPECT_EQ(namesIn(there.string()).size(), 2u) << c.what; // the item and the rest aside
-        EXPECT_EQ(source.exists(), c.transfer == copy) << c.what;
+        EXPECT_EQ(folderCopied ? treeOf(target.string()) : std::vector{readFile(target.string())},
+                  folderCopied ? std::vector<std::string>{"a.jpg new"}
+                               : std::vector<std::string>{"new"})
+            << what;
         rm(source);
         rm(there);
         FilePath::directory(there.string());
@@ -357,12 +425,14 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
         bool force;
         int error;
         const char* kept; // the folder beside whose name an item lies, with what its file holds
+        const char* says;
     } cases[] = {
         {"its placing failing once the old one is aside", Meanwhile::placingFails, true, EIO,
-         nullptr},
-        {"the target taken meanwhile", Meanwhile::targetTaken, true, EEXIST, "there"},
+         nullptr, nullptr},
+        {"the target taken meanwhile", Meanwhile::targetTaken, true, EEXIST, "there",
+         "move: another item took the target's place meanwhile, and what stood there is kept at "},
         {"both names taken, without keeping renames", Meanwhile::bothNamesTaken, false, EEXIST,
-         "home"},
+         "home", "move: another item took its name meanwhile, and it is kept at "},
     };
     const auto home = FilePath::directory(folder / "home");
     const auto there = FilePath::directory(folder / "there");
@@ -403,7 +473,7 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
             if (c.kept) {
                 const auto kept = asideIn(FilePath(folder / c.kept), "album");
                 ASSERT_EQ(kept.size(), 1u) << c.what;
-                EXPECT_NE(said.find("kept at " + kept.front().string()), std::string::npos) << said;
+                EXPECT_NE(said.find(c.says + kept.front().string()), std::string::npos) << said;
                 EXPECT_EQ(treeOf(kept.front().string()),
                           std::vector<std::string>{std::string("a.jpg ") + c.kept})
                     << c.what;
@@ -417,6 +487,146 @@ TEST_F(FileReplacementTest, AMoveThatCannotPlaceItsItemKeepsBothOrSaysWhereTheyL
         FilePath::directory(home.string());
         FilePath::directory(there.string());
     }
+}
+
+// A forced move to another file system whose copy is in place, but where what stood at the
+// target cannot be wholly removed, fails before it removes its source, and says both where the
+// rest of the old item lies and that the source stays.
+TEST_F(FileReplacementTest, AForcedMoveAcrossThatCannotClearItsTargetKeepsItsSource) {
+    const auto home = FilePath::directory(folder / "home");
+    const auto source = home / "album";
+    const auto across = [&](const FilePath& other) {
+        const auto target = other / "album";
+        for (const bool folderMoved : {true, false}) {
+            const auto what = folderMoved ? "a folder" : "a file";
+            SCOPED_TRACE(what);
+            make(source, folderMoved, "new");
+            const auto moved = treeOf(home.string());
+            expectTheRestNamed(
+                target, [&] { move(source, other, true); },
+                ", and the source stays at " + source.string());
+            EXPECT_EQ(treeOf(home.string()), moved);
+            rm(source);
+            for (const auto& entry : namesIn(other.string())) {
+                rm(other / entry);
+            }
+        }
+    };
+    if (!onAnotherFileSystem(across)) {
+        GTEST_SKIP() << noSecondFileSystem;
+    }
+}
+
+// A copy that fails removes only the folder it made beside the target: another process that may
+// rename entries there moves that folder off its name and puts a folder of the user's in its
+// place (with a file, and a read-only folder), before the removal or once the removal has listed
+// what the copy holds. The user's folder stays whole, and the copy's own folder is emptied
+// wherever it went.
+TEST_F(FileReplacementTest, AFailedCopyRemovesOnlyTheFolderItMade) {
+    enum class Swapped { beforeTheRemoval, onceListed };
+    const struct Case {
+        const char* what;
+        Swapped swapped;
+    } cases[] = {
+        {"before the removal", Swapped::beforeTheRemoval},
+        {"once the removal listed the copy", Swapped::onceListed},
+    };
+    const auto home = FilePath::directory(folder / "home");
+    const auto there = FilePath::directory(folder / "there");
+    make(home / "album", true, "copied");
+    const auto mine = FilePath(folder / "mine"), moved = FilePath(folder / "moved");
+    for (const auto& c : cases) {
+        make(mine, true, "mine");
+        make(mine / "sealed", true, "sealed");
+        ASSERT_EQ(::chmod((mine / "sealed").string().c_str(), 0555), 0);
+        const auto whole = treeOf(mine.string());
+        std::string scrap; // the name the copy's folder had
+        const auto swap = [&] {
+            for (const auto& entry : namesIn(there.string())) {
+                if (platform::runtime::besideKind(entry, "album")) {
+                    scrap = entry;
+                }
+            }
+            ASSERT_FALSE(scrap.empty());
+            std::filesystem::rename((there / scrap).string(), moved.string());
+            std::filesystem::rename(mine.string(), (there / scrap).string());
+        };
+        const StepHook<TransferStep> failing([&](TransferStep step) {
+            if (step == TransferStep::copyWritten && c.swapped == Swapped::beforeTheRemoval) {
+                swap();
+            }
+            return failCopies(step);
+        });
+        const StepHook<RemovalStep> listing([&](RemovalStep) {
+            if (scrap.empty()) { // the first listing: the copy's folder's own
+                swap();
+            }
+            return 0;
+        });
+        try {
+            copy(home / "album", there);
+            ADD_FAILURE() << c.what << ": copied";
+        } catch (const std::filesystem::filesystem_error& error) {
+            EXPECT_EQ(error.code().value(), EIO) << c.what << ": " << error.what();
+        }
+        ASSERT_FALSE(scrap.empty()) << c.what;
+        EXPECT_EQ(treeOf((there / scrap).string()), whole) << c.what;
+        EXPECT_EQ(namesIn(there.string()), std::set<std::string>{scrap}) << c.what;
+        EXPECT_EQ(namesIn(moved.string()), std::set<std::string>{}) << c.what;
+        ::chmod((there / scrap / "sealed").string().c_str(), 0700);
+        rm(there / scrap);
+        rm(moved);
+    }
+}
+
+// A copy that fails leaves nothing behind where the system has no /proc, though it copied
+// read-only folders and one its owner may not even read: each folder of the copy gets its
+// owner's rights back through a descriptor of it, or by its name inside the copy's own private
+// folder. The copy runs as a user who is not root, on a thread whose /proc is an empty tmpfs.
+TEST_F(FileReplacementTest, AFailedCopyLeavesNothingBehindWithoutProc) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may hide /proc from a thread and act there as another user";
+    }
+    constexpr uid_t user = 4242;
+    // Where the user reaches: the test's own folder is closed to others.
+    const testing::TemporaryFolder open("/tmp");
+    ASSERT_EQ(::chmod(open.path().c_str(), 0755), 0);
+    const auto home = FilePath::directory(open / "home");
+    const auto there = FilePath::directory(open / "there");
+    ASSERT_EQ(::chown(there.string().c_str(), user, user), 0);
+    const auto album = home / "album";
+    make(album, true, "a");
+    make(album / "inner", true, "b");
+    make(album / "sealed", true, "c");
+    // Files the user may read, in read-only folders; the copy of the last one is closed to its
+    // owner (the group and others may read it: so may the user from the original).
+    for (const auto& [path, mode] : {std::pair{album / "a.jpg", 0644},
+                                     {album / "inner/a.jpg", 0644},
+                                     {album / "sealed/a.jpg", 0644},
+                                     {album / "inner", 0555},
+                                     {album / "sealed", 0055},
+                                     {album, 0555},
+                                     {home, 0755}}) {
+        ASSERT_EQ(::chmod(path.string().c_str(), mode), 0);
+    }
+    const auto before = treeOf(home.string());
+    const StepHook<TransferStep> failing(failCopies);
+    int error = 0;
+    const bool ran = testing::withTmpfsAt("/proc", [&] {
+        ::setfsgid(user);
+        ::setfsuid(user);
+        try {
+            copy(album, there);
+        } catch (const std::filesystem::filesystem_error& failed) {
+            error = failed.code().value();
+        }
+    });
+    if (!ran) {
+        GTEST_SKIP() << "this process may not mount a tmpfs";
+    }
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(namesIn(there.string()), std::set<std::string>{});
+    EXPECT_EQ(treeOf(home.string()), before);
 }
 
 } // namespace

@@ -91,5 +91,40 @@ TEST_F(AsideItemTest, ARemovalCutShortIsFinishedByTheNextClearing) {
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"notes.txt"});
 }
 
+// A removal goes only through the folders it made and holds: another process that may rename
+// entries beside the name moves the scrap folder off its name while the item lies in it and puts
+// a folder of the user's there (with a file, and a read-only folder), which stays whole; the item
+// is removed all the same.
+TEST_F(AsideItemTest, ARemovalRemovesOnlyTheFoldersItHolds) {
+    fs::create_directories(folder / "album/2026");
+    std::ofstream(folder / "album/2026/a.jpg") << "a";
+    fs::create_directories(folder / "mine/sealed");
+    std::ofstream(folder / "mine/b.jpg") << "b";
+    std::ofstream(folder / "mine/sealed/c.jpg") << "c";
+    fs::permissions(folder / "mine/sealed", fs::perms(0555));
+    std::string scrap;
+    const StepHook<AsideStep> meanwhile([&](AsideStep step) {
+        if (step == AsideStep::removing) {
+            for (const auto& entry : namesIn(folder)) {
+                if (besideKind(entry, "album") == Beside::scrap) {
+                    scrap = entry;
+                }
+            }
+            fs::rename(folder / scrap, folder / "moved");
+            fs::rename(folder / "mine", folder / scrap);
+        }
+        return 0;
+    });
+    auto aside = AsideItem::take(descriptor.get(), "album");
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(aside->remove());
+    ASSERT_FALSE(scrap.empty());
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"notes.txt", "moved", scrap}));
+    EXPECT_EQ(namesIn(folder / "moved"), std::set<std::string>{});
+    EXPECT_EQ(namesIn(folder / scrap), (std::set<std::string>{"b.jpg", "sealed"}));
+    EXPECT_EQ(contentOf(folder / scrap / "sealed/c.jpg"), "c");
+    fs::permissions(folder / scrap / "sealed", fs::perms::owner_all);
+}
+
 } // namespace
 } // namespace platform::runtime

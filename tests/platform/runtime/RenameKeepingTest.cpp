@@ -130,6 +130,33 @@ TEST_F(RenameFolderTest, AnItemThatCanGoNeitherWayIsKeptWhereTheAnswerSays) {
     EXPECT_EQ(itemAt(folder / "to"), "file:to");
 }
 
+// A made item exchanged with what stood at its target removes only that old item: another process
+// that moves it off the name the item left and puts a folder of the user's there (with a file,
+// and a read-only folder) before the removal keeps that folder whole; the old one goes all the
+// same.
+TEST_F(RenameFolderTest, AnExchangeRemovesOnlyTheOldItemItHeld) {
+    make("file", "from");
+    make("folder", "to");
+    make("folder", "mine");
+    make("folder", "mine/sealed");
+    fs::permissions(folder / "mine/sealed", fs::perms(0555));
+    const StepHook<RenameStep> meanwhile([&](RenameStep step) {
+        if (step == RenameStep::exchanged) {
+            fs::rename(folder / "from", folder / "moved");
+            fs::rename(folder / "mine", folder / "from");
+        }
+        return 0;
+    });
+    const auto renamed =
+        renameReplacing(AT_FDCWD, folder / "from", AT_FDCWD, folder / "to", Origin::made);
+    EXPECT_TRUE(renamed) << std::strerror(renamed.error);
+    EXPECT_EQ(itemAt(folder / "to"), "file:from");
+    EXPECT_EQ(itemAt(folder / "from"), "folder:inside;sealed;");
+    EXPECT_EQ(itemAt(folder / "from/sealed"), "folder:inside;");
+    EXPECT_EQ(itemAt(folder / "moved"), "folder:");
+    fs::permissions(folder / "from/sealed", fs::perms::owner_all);
+}
+
 // A replacing rename puts every kind of item in place of every kind of item, a folder with all
 // it holds included, in one step or with the old one aside meanwhile; nothing of the old one,
 // nor anything beside it, stays.

@@ -56,7 +56,7 @@ TEST_F(ReplacingFileTest, PuttingInPlaceKeepingTakesOnlyAFreeName) {
     for (const auto* name : {"a.json", "b.json"}) {
         auto file = ReplacingFile::create(descriptor.get(), name);
         ASSERT_TRUE(file && file->write("new"));
-        EXPECT_EQ(file->putInPlace(Durability::unsynced, name, Existing::keep),
+        EXPECT_EQ(bool(file->putInPlace(Durability::unsynced, name, Existing::keep)),
                   std::string(name) == "b.json")
             << name;
     }
