@@ -95,9 +95,11 @@ bool removeItem(int folder, const std::string& name,
 // removes or adds an entry, or answers an error that every entry of the folder then fails with,
 // as for a folder this user may not change (`StepHook`).
 enum class RemovalStep { listed };
-// The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened,
-// and the path's last component in it (empty for a path that ends with "/"). The descriptor owns
-// nothing, errno set, when the folder cannot be opened.
+// The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened
+// only to pass through (`O_PATH`: for `*at` calls and `fstat`, which a folder this user may not
+// list allows; listing and syncing it take a descriptor of their own), and the path's last
+// component in it (empty for a path that ends with "/"). The descriptor owns nothing, errno set,
+// when the folder cannot be opened.
 std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path);
 
 } // namespace platform::runtime

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -203,6 +204,81 @@ TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
     rm(inner);
     EXPECT_FALSE(inner.exists());
     rm(inner); // nothing there: no error
+}
+
+// Runs the body on a fresh folder holding `home/own` and `home/shared.txt`, as a user who may
+// pass through `home` but neither list nor change it, as others may a home folder of mode 0711,
+// and who owns the rest. Root could do anything there: its checks on the file system are made
+// for another user, in this thread alone (`setfsuid`), `home` being root's and 0711, and the
+// folder lies where that user may reach it (the test's own folder is private to root). Another
+// user than root keeps only the right to pass through its own `home` (0111).
+void onAFolderBehindOneThatCannotBeListed(
+    const std::function<void(const testing::TemporaryFolder& folder)>& body) {
+    constexpr uid_t another = 4242;
+    const bool root = ::geteuid() == 0;
+    const testing::TemporaryFolder folder(root ? "/tmp" : std::filesystem::temp_directory_path());
+    ASSERT_FALSE(folder.path().empty());
+    const auto home = FilePath::directory(folder / "home");
+    const auto own = FilePath::directory(folder / "home/own");
+    folder.write("home/shared.txt", "shared");
+    if (root) {
+        ASSERT_EQ(::chown(folder.path().c_str(), another, another), 0);
+        ASSERT_EQ(::chown(own.string().c_str(), another, another), 0);
+    }
+    ASSERT_EQ(::chmod(home.string().c_str(), root ? 0711 : 0111), 0);
+    // The call answers the user it replaced; asked again, it answers whether it took.
+    if (root && (::setfsuid(another), ::setfsuid(another)) != static_cast<int>(another)) {
+        ::chmod(home.string().c_str(), 0700);
+        GTEST_SKIP() << "root here may not act as another user on the file system";
+    }
+    const FileDescriptor listing(::open(home.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_FALSE(listing) << "this user may list " << home.string();
+    try {
+        body(folder);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    if (root) {
+        ::setfsuid(0);
+    }
+    ::chmod(home.string().c_str(), 0700);
+}
+
+// A copy or move reaches a folder, and a copy an item, whose parent this user may pass through
+// but not list: into the folder or to a name in it, a file or a folder; out of the parent.
+TEST_F(FileOperationsTest, APlaceBehindAFolderThatCannotBeListedIsReached) {
+    const struct {
+        const char* what;
+        Transfer transfer;
+        std::string source, destination, result;
+    } cases[] = {
+        {"a file copied into the folder", copy, "a.txt", "home/own", "home/own/a.txt"},
+        {"a file moved into the folder", move, "a.txt", "home/own", "home/own/a.txt"},
+        {"a file copied to a name in the folder", copy, "a.txt", "home/own/b.txt",
+         "home/own/b.txt"},
+        {"a file moved to a name in the folder", move, "a.txt", "home/own/b.txt", "home/own/b.txt"},
+        {"a folder copied into the folder", copy, "album", "home/own", "home/own/album"},
+        {"a file copied out of the parent", copy, "home/shared.txt", "out.txt", "out.txt"},
+    };
+    onAFolderBehindOneThatCannotBeListed([&](const testing::TemporaryFolder& folder) {
+        const FilePath root(folder.path());
+        FilePath::directory(folder / "album");
+        folder.write("album/a.txt", "shared");
+        for (const auto& c : cases) {
+            folder.write("a.txt", "shared");
+            try {
+                EXPECT_EQ(c.transfer(root / c.source, root / c.destination, false), root / c.result)
+                    << c.what;
+                const auto copied = root / c.result;
+                EXPECT_EQ(readFile((copied.isDirectory() ? copied / "a.txt" : copied).string()),
+                          "shared")
+                    << c.what;
+                rm(copied);
+            } catch (const std::filesystem::filesystem_error& error) {
+                ADD_FAILURE() << c.what << ": " << error.what();
+            }
+        }
+    });
 }
 
 // rm succeeds only when nothing stands at the path afterwards: an entry that another process
