@@ -166,7 +166,10 @@ bool refusedByKernel(int error) {
 KernelCopy copyInKernel(int from, int to) {
     constexpr std::size_t chunk = std::size_t{1} << 30;
     for (bool copied = false;;) {
-        const ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+        const ssize_t done =
+            StepHook<KernelCopyCall, std::optional<ssize_t>>::call({from, to, chunk}, [&] {
+                return ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+            });
         if (done > 0) {
             copied = true;
         } else if (done == 0) {

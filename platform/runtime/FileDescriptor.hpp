@@ -77,6 +77,15 @@ bool syncFolder(int folder);
 bool copyAll(int from, int to, std::vector<char>& buffer);
 // The same through a buffer of its own.
 bool copyAll(int from, int to);
+// Each call of the kernel's own copy that `copyAll` makes: up to `length` bytes from `from` to
+// `to`, each at its offset. A test answers in the kernel's place as a file system may, with
+// fewer bytes than asked, 0 at once, or an error part way (-1, errno set), for the life of a
+// `StepHook<KernelCopyCall, std::optional<ssize_t>>`.
+struct KernelCopyCall {
+    int from;
+    int to;
+    std::size_t length;
+};
 // Removes the item of that name in the folder (AT_FDCWD: a path), a folder with all it holds,
 // never following a link: every folder is walked through a descriptor held open, so nothing
 // put in a folder's place meanwhile leads the removal elsewhere. An entry that another process
