@@ -206,14 +206,18 @@ TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
     rm(inner); // nothing there: no error
 }
 
-// Runs the body on a fresh folder holding `home/own` and `home/shared.txt`, as a user who may
-// pass through `home` but neither list nor change it, as others may a home folder of mode 0711,
-// and who owns the rest. Root could do anything there: its checks on the file system are made
-// for another user, in this thread alone (`setfsuid`), `home` being root's and 0711, and the
+// What a user may do in a folder of another's: pass through it, as a home folder of mode 0711
+// allows, or nothing at all.
+enum class Rights : mode_t { passThrough = 1, none = 0 };
+
+// Runs the body on a fresh folder holding `home/own` and `home/shared.txt`, as a user who may do
+// in `home` only what the rights say, and who owns the rest. Root could do anything there: its
+// checks on the file system are made for another user and group, in this thread alone
+// (`setfsuid`, `setfsgid`), `home` being root's and giving others only those rights, and the
 // folder lies where that user may reach it (the test's own folder is private to root). Another
-// user than root keeps only the right to pass through its own `home` (0111).
-void onAFolderBehindOneThatCannotBeListed(
-    const std::function<void(const testing::TemporaryFolder& folder)>& body) {
+// user than root keeps only those rights in its own `home`.
+void asOneWhoMayOnly(Rights rights,
+                     const std::function<void(const testing::TemporaryFolder& folder)>& body) {
     constexpr uid_t another = 4242;
     const bool root = ::geteuid() == 0;
     const testing::TemporaryFolder folder(root ? "/tmp" : std::filesystem::temp_directory_path());
@@ -225,9 +229,12 @@ void onAFolderBehindOneThatCannotBeListed(
         ASSERT_EQ(::chown(folder.path().c_str(), another, another), 0);
         ASSERT_EQ(::chown(own.string().c_str(), another, another), 0);
     }
-    ASSERT_EQ(::chmod(home.string().c_str(), root ? 0711 : 0111), 0);
-    // The call answers the user it replaced; asked again, it answers whether it took.
-    if (root && (::setfsuid(another), ::setfsuid(another)) != static_cast<int>(another)) {
+    const auto others = static_cast<mode_t>(rights);
+    ASSERT_EQ(::chmod(home.string().c_str(), root ? 0700 | others : others << 6), 0);
+    // Each call answers what it replaced; asked again, it answers whether it took.
+    if (root && ((::setfsgid(another), ::setfsgid(another)) != static_cast<int>(another) ||
+                 (::setfsuid(another), ::setfsuid(another)) != static_cast<int>(another))) {
+        ::setfsgid(0);
         ::chmod(home.string().c_str(), 0700);
         GTEST_SKIP() << "root here may not act as another user on the file system";
     }
@@ -240,6 +247,7 @@ void onAFolderBehindOneThatCannotBeListed(
     }
     if (root) {
         ::setfsuid(0);
+        ::setfsgid(0);
     }
     ::chmod(home.string().c_str(), 0700);
 }
@@ -260,7 +268,7 @@ TEST_F(FileOperationsTest, APlaceBehindAFolderThatCannotBeListedIsReached) {
         {"a folder copied into the folder", copy, "album", "home/own", "home/own/album"},
         {"a file copied out of the parent", copy, "home/shared.txt", "out.txt", "out.txt"},
     };
-    onAFolderBehindOneThatCannotBeListed([&](const testing::TemporaryFolder& folder) {
+    asOneWhoMayOnly(Rights::passThrough, [&](const testing::TemporaryFolder& folder) {
         const FilePath root(folder.path());
         FilePath::directory(folder / "album");
         folder.write("album/a.txt", "shared");
@@ -276,6 +284,22 @@ TEST_F(FileOperationsTest, APlaceBehindAFolderThatCannotBeListedIsReached) {
                 rm(copied);
             } catch (const std::filesystem::filesystem_error& error) {
                 ADD_FAILURE() << c.what << ": " << error.what();
+            }
+        }
+    });
+}
+
+// Two places this user cannot reach are not taken for one item: a copy or move between them
+// fails as the system refuses it, and never says it is done.
+TEST_F(FileOperationsTest, PlacesThisUserCannotReachAreNotOneItem) {
+    asOneWhoMayOnly(Rights::none, [&](const testing::TemporaryFolder& folder) {
+        const FilePath home(folder / "home");
+        for (const auto& [what, transfer] : copyAndMove) {
+            try {
+                transfer(home / "shared.txt", home / "own/shared.txt", false);
+                ADD_FAILURE() << what << " said it was done";
+            } catch (const std::filesystem::filesystem_error& error) {
+                EXPECT_EQ(error.code(), std::errc::permission_denied) << what;
             }
         }
     });
