@@ -62,9 +62,12 @@ bool isSameItem(const FilePath& source, const FilePath& target) {
     if (sourceIdentity && targetIdentity) {
         return *sourceIdentity == *targetIdentity;
     }
-    std::error_code ignored;
-    return fs::weakly_canonical(source.string(), ignored) ==
-           fs::weakly_canonical(target.string(), ignored);
+    // Where nothing stands yet, two spellings of one place are one all the same; two places the
+    // file system cannot resolve (a folder on the way this user may not pass through) are none.
+    std::error_code sourceError, targetError;
+    const auto sourcePlace = fs::weakly_canonical(source.string(), sourceError);
+    const auto targetPlace = fs::weakly_canonical(target.string(), targetError);
+    return !sourceError && !targetError && sourcePlace == targetPlace;
 }
 
 // True when the place, as the file system resolves it (links followed), is the item or lies

@@ -167,7 +167,10 @@ bool refusedByKernel(int error) {
 KernelCopy copyInKernel(int from, int to) {
     constexpr std::size_t chunk = std::size_t{1} << 30;
     for (bool copied = false;;) {
-        const ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+        const ssize_t done =
+            StepHook<KernelCopyCall, std::optional<ssize_t>>::call({from, to, chunk}, [&] {
+                return ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+            });
         if (done > 0) {
             copied = true;
         } else if (done == 0) {
@@ -201,7 +204,8 @@ bool copyAll(int from, int to) {
 }
 
 bool syncFolder(int folder) {
-    // Opened anew: the caller may hold it as AT_FDCWD, which cannot be synced.
+    // Opened anew: the caller may hold it as AT_FDCWD, or only to pass through, neither of which
+    // can be synced.
     const FileDescriptor own(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return own && (::fsync(own.get()) == 0 || errno == EINVAL);
 }
@@ -306,7 +310,9 @@ std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::strin
     const auto parent = slash == std::string::npos ? std::string(".")
                         : slash == 0               ? std::string("/")
                                                    : path.substr(0, slash);
-    return {FileDescriptor(::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+    // Only to pass through: a folder that may be passed through but not listed, such as another
+    // user's home of mode 0711, still leads to the name.
+    return {FileDescriptor(::openat(folder, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
             slash == std::string::npos ? path : path.substr(slash + 1)};
 }
 

@@ -77,6 +77,15 @@ bool syncFolder(int folder);
 bool copyAll(int from, int to, std::vector<char>& buffer);
 // The same through a buffer of its own.
 bool copyAll(int from, int to);
+// Each call of the kernel's own copy that `copyAll` makes: up to `length` bytes from `from` to
+// `to`, each at its offset. A test answers in the kernel's place as a file system may, with
+// fewer bytes than asked, 0 at once, or an error part way (-1, errno set), for the life of a
+// `StepHook<KernelCopyCall, std::optional<ssize_t>>`.
+struct KernelCopyCall {
+    int from;
+    int to;
+    std::size_t length;
+};
 // Removes the item of that name in the folder (AT_FDCWD: a path), a folder with all it holds,
 // never following a link: every folder is walked through a descriptor held open, so nothing
 // put in a folder's place meanwhile leads the removal elsewhere. An entry that another process
@@ -110,9 +119,11 @@ bool removeNameOf(int folder, const std::string& name, int held);
 // removes or adds an entry, or answers an error that every entry of the folder then fails with,
 // as for a folder this user may not change (`StepHook`).
 enum class RemovalStep { listed };
-// The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened,
-// and the path's last component in it (empty for a path that ends with "/"). The descriptor owns
-// nothing, errno set, when the folder cannot be opened.
+// The folder that holds the path (relative to `folder`; AT_FDCWD: the working folder), opened
+// only to pass through (`O_PATH`: for `*at` calls and `fstat`, which a folder this user may not
+// list allows; listing and syncing it take a descriptor of their own), and the path's last
+// component in it (empty for a path that ends with "/"). The descriptor owns nothing, errno set,
+// when the folder cannot be opened.
 std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path);
 
 } // namespace platform::runtime

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -114,11 +115,9 @@ bool TreeCopier::copyFolder(int fromFolder, const std::string& from, int toFolde
 // one flush for every file and folder of it, in place of one each. A write the system could not
 // carry out since the folder was opened fails it (from Linux 5.8).
 bool flush(const FileDescriptor& folder) {
-    if (const int error = StepHook<TreeCopyStep>::reach(TreeCopyStep::flushing)) {
-        errno = error;
-        return false;
-    }
-    return ::syncfs(folder.get()) == 0;
+    const int fd = folder.get();
+    return StepHook<FileSystemSyncCall, std::optional<int>>::call(
+               {fd}, [fd] { return ::syncfs(fd); }) == 0;
 }
 
 } // namespace

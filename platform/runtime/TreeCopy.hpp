@@ -18,14 +18,18 @@ struct TreeCopied {
 // a link; a folder with all it holds and its permission bits. No link is followed. A file's
 // bytes go through the kernel's own copy where it makes one, else through one buffer for the
 // whole copy. Once all of it is written, the file system it is on is synced in one step
-// (`TreeCopyStep::flushing`), so the copy is on the disk, every file and folder of it, when this
-// answers; a write the system could not carry out fails it then. On failure (EINVAL: an item
-// that is none of these, such as a FIFO or a device) what was copied so far stays, for the
-// caller to remove: copies are made where no one sees them until whole.
+// (`FileSystemSyncCall`), so the copy is on the disk, every file and folder of it, when this
+// answers; a write the system could not carry out fails it then. On failure (EINVAL: an item that
+// is none of these, such as a FIFO or a device) what was copied so far stays, for the caller to
+// remove: copies are made where no one sees them until whole.
 TreeCopied copyTree(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
-// The moment a whole copy is written and its file system about to be synced, where a test
-// counts the flushes or answers an error the flush fails with (as a lost write would make it).
-enum class TreeCopyStep { flushing };
+// The sync of the file system a whole copy is written to, by the folder open as `folder`
+// (`syncfs`). A test counts the syncs, looks at the copy then, or answers in the kernel's place:
+// 0, or -1 with errno set, as a write the disk lost makes it fail (`StepHook<FileSystemSyncCall,
+// std::optional<int>>`).
+struct FileSystemSyncCall {
+    int folder;
+};
 
 } // namespace platform::runtime

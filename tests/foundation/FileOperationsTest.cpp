@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -203,6 +204,105 @@ TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
     rm(inner);
     EXPECT_FALSE(inner.exists());
     rm(inner); // nothing there: no error
+}
+
+// What a user may do in a folder of another's: pass through it, as a home folder of mode 0711
+// allows, or nothing at all.
+enum class Rights : mode_t { passThrough = 1, none = 0 };
+
+// Runs the body on a fresh folder holding `home/own` and `home/shared.txt`, as a user who may do
+// in `home` only what the rights say, and who owns the rest. Root could do anything there: its
+// checks on the file system are made for another user and group, in this thread alone
+// (`setfsuid`, `setfsgid`), `home` being root's and giving others only those rights, and the
+// folder lies where that user may reach it (the test's own folder is private to root). Another
+// user than root keeps only those rights in its own `home`.
+void asOneWhoMayOnly(Rights rights,
+                     const std::function<void(const testing::TemporaryFolder& folder)>& body) {
+    constexpr uid_t another = 4242;
+    const bool root = ::geteuid() == 0;
+    const testing::TemporaryFolder folder(root ? "/tmp" : std::filesystem::temp_directory_path());
+    ASSERT_FALSE(folder.path().empty());
+    const auto home = FilePath::directory(folder / "home");
+    const auto own = FilePath::directory(folder / "home/own");
+    folder.write("home/shared.txt", "shared");
+    if (root) {
+        ASSERT_EQ(::chown(folder.path().c_str(), another, another), 0);
+        ASSERT_EQ(::chown(own.string().c_str(), another, another), 0);
+    }
+    const auto others = static_cast<mode_t>(rights);
+    ASSERT_EQ(::chmod(home.string().c_str(), root ? 0700 | others : others << 6), 0);
+    // Each call answers what it replaced; asked again, it answers whether it took.
+    if (root && ((::setfsgid(another), ::setfsgid(another)) != static_cast<int>(another) ||
+                 (::setfsuid(another), ::setfsuid(another)) != static_cast<int>(another))) {
+        ::setfsgid(0);
+        ::chmod(home.string().c_str(), 0700);
+        GTEST_SKIP() << "root here may not act as another user on the file system";
+    }
+    const FileDescriptor listing(::open(home.string().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_FALSE(listing) << "this user may list " << home.string();
+    try {
+        body(folder);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    if (root) {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    ::chmod(home.string().c_str(), 0700);
+}
+
+// A copy or move reaches a folder, and a copy an item, whose parent this user may pass through
+// but not list: into the folder or to a name in it, a file or a folder; out of the parent.
+TEST_F(FileOperationsTest, APlaceBehindAFolderThatCannotBeListedIsReached) {
+    const struct {
+        const char* what;
+        Transfer transfer;
+        std::string source, destination, result;
+    } cases[] = {
+        {"a file copied into the folder", copy, "a.txt", "home/own", "home/own/a.txt"},
+        {"a file moved into the folder", move, "a.txt", "home/own", "home/own/a.txt"},
+        {"a file copied to a name in the folder", copy, "a.txt", "home/own/b.txt",
+         "home/own/b.txt"},
+        {"a file moved to a name in the folder", move, "a.txt", "home/own/b.txt", "home/own/b.txt"},
+        {"a folder copied into the folder", copy, "album", "home/own", "home/own/album"},
+        {"a file copied out of the parent", copy, "home/shared.txt", "out.txt", "out.txt"},
+    };
+    asOneWhoMayOnly(Rights::passThrough, [&](const testing::TemporaryFolder& folder) {
+        const FilePath root(folder.path());
+        FilePath::directory(folder / "album");
+        folder.write("album/a.txt", "shared");
+        for (const auto& c : cases) {
+            folder.write("a.txt", "shared");
+            try {
+                EXPECT_EQ(c.transfer(root / c.source, root / c.destination, false), root / c.result)
+                    << c.what;
+                const auto copied = root / c.result;
+                EXPECT_EQ(readFile((copied.isDirectory() ? copied / "a.txt" : copied).string()),
+                          "shared")
+                    << c.what;
+                rm(copied);
+            } catch (const std::filesystem::filesystem_error& error) {
+                ADD_FAILURE() << c.what << ": " << error.what();
+            }
+        }
+    });
+}
+
+// Two places this user cannot reach are not taken for one item: a copy or move between them
+// fails as the system refuses it, and never says it is done.
+TEST_F(FileOperationsTest, PlacesThisUserCannotReachAreNotOneItem) {
+    asOneWhoMayOnly(Rights::none, [&](const testing::TemporaryFolder& folder) {
+        const FilePath home(folder / "home");
+        for (const auto& [what, transfer] : copyAndMove) {
+            try {
+                transfer(home / "shared.txt", home / "own/shared.txt", false);
+                ADD_FAILURE() << what << " said it was done";
+            } catch (const std::filesystem::filesystem_error& error) {
+                EXPECT_EQ(error.code(), std::errc::permission_denied) << what;
+            }
+        }
+    });
 }
 
 // rm succeeds only when nothing stands at the path afterwards: an entry that another process

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -16,8 +17,8 @@ namespace {
 
 using platform::runtime::Beside;
 using platform::runtime::besideKind;
+using platform::runtime::FileSystemSyncCall;
 using platform::runtime::StepHook;
-using platform::runtime::TreeCopyStep;
 using platform::runtime::testing::namesIn;
 using testing::readFile;
 
@@ -39,10 +40,10 @@ struct FolderTransfer {
     bool across;
 };
 
-// A folder's copy is flushed to the disk once, whole, before the rename that shows it: at the
-// flush every file and folder of it is written beside the target, where nothing stands yet. A
-// flush that fails (a write the disk lost) fails the copy: nothing is left at the target nor
-// beside it, and the source stays.
+// A folder's copy is flushed to the disk once, whole, before the rename that shows it: the file
+// system it is on, where every file and folder of it is written beside the target by then and
+// nothing stands at the target yet. A flush that fails (a write the disk lost) fails the copy:
+// nothing is left at the target nor beside it, and the source stays.
 TEST_F(FolderCopyTest, AFolderIsFlushedOnceWholeBeforeItShows) {
     const struct Case {
         FolderTransfer transfer;
@@ -63,17 +64,27 @@ TEST_F(FolderCopyTest, AFolderIsFlushedOnceWholeBeforeItShows) {
             makeAlbum(album);
             const auto sourceTree = treeOf(album.string());
             int flushed = 0;
-            const StepHook<TreeCopyStep> flush([&](TreeCopyStep) {
-                ++flushed;
-                EXPECT_FALSE(target.exists()) << what;
-                const auto beside = namesIn(there.string());
-                EXPECT_EQ(beside.size(), 1u) << what;
-                for (const auto& entry : beside) {
-                    EXPECT_EQ(besideKind(entry, "album"), Beside::scrap) << what;
-                    EXPECT_EQ(treeOf((there / entry / "album").string()), sourceTree) << what;
-                }
-                return flushError;
-            });
+            const StepHook<FileSystemSyncCall, std::optional<int>> flush(
+                [&](FileSystemSyncCall call) -> std::optional<int> {
+                    ++flushed;
+                    struct stat synced {
+                    }, copiedTo{};
+                    EXPECT_EQ(::fstat(call.folder, &synced), 0) << what;
+                    EXPECT_EQ(::stat(there.string().c_str(), &copiedTo), 0) << what;
+                    EXPECT_EQ(synced.st_dev, copiedTo.st_dev) << what << ": another file system";
+                    EXPECT_FALSE(target.exists()) << what;
+                    const auto beside = namesIn(there.string());
+                    EXPECT_EQ(beside.size(), 1u) << what;
+                    for (const auto& entry : beside) {
+                        EXPECT_EQ(besideKind(entry, "album"), Beside::scrap) << what;
+                        EXPECT_EQ(treeOf((there / entry / "album").string()), sourceTree) << what;
+                    }
+                    if (flushError == 0) {
+                        return std::nullopt; // the kernel's own sync
+                    }
+                    errno = flushError;
+                    return -1;
+                });
             try {
                 EXPECT_EQ(transfer.transfer(album, there, false), target) << what;
                 EXPECT_EQ(treeOf(target.string()), sourceTree) << what;

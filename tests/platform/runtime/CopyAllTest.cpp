@@ -1,9 +1,13 @@
 #include "platform/runtime/FileDescriptor.hpp"
+#include "platform/runtime/StepHook.hpp"
 #include "tests/platform/runtime/AbandonedWrite.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -107,6 +111,83 @@ TEST_F(CopyAllTest, AFileOfBytesMadeAsItIsReadIsCopied) {
         EXPECT_TRUE(copyAll(from.get(), to.get()));
     }
     EXPECT_TRUE(contentOf(folder / "copy").starts_with("Name:"));
+}
+
+// The kernel's own copy of no more than `most` of the bytes a call asks for, as a file system
+// may copy fewer than asked.
+ssize_t copyAtMost(const KernelCopyCall& call, std::size_t most) {
+    return ::copy_file_range(call.from, nullptr, call.to, nullptr, std::min(call.length, most), 0);
+}
+
+ssize_t failWith(int error) {
+    errno = error;
+    return -1;
+}
+
+// However the kernel's copy answers, what is left of a file is appended whole, each byte once,
+// on from where the kernel stopped: fewer bytes than asked at each call, an interruption,
+// nothing at all at once (a file that says it is empty while its bytes are made as it is read),
+// a refusal part way. An error part way fails the copy there, with nothing more written.
+TEST_F(CopyAllTest, EachAnswerOfTheKernelsCopyIsTakenForWhatItSays) {
+    constexpr std::size_t part = 4099;
+    constexpr std::size_t read = 1000; // of the source before the copy
+    const std::string head = "already written";
+    const auto bytes = varied(300 * 1024 + 5, 4);
+    const auto rest = bytes.size() - read;
+    const struct {
+        const char* what;
+        ssize_t (*answer)(int call, const KernelCopyCall&); // calls counted from 1
+        std::size_t byKernel;                               // of the bytes appended
+        int error;                                          // 0: all of them are appended
+    } cases[] = {
+        {"fewer bytes than asked", [](int, const KernelCopyCall& c) { return copyAtMost(c, part); },
+         rest, 0},
+        {"interrupted at once",
+         [](int call, const KernelCopyCall& c) {
+             return call == 1 ? failWith(EINTR) : copyAtMost(c, part);
+         },
+         rest, 0},
+        {"nothing at once",
+         [](int call, const KernelCopyCall& c) {
+             return call == 1 ? ssize_t{0} : copyAtMost(c, part);
+         },
+         0, 0},
+        {"refused part way",
+         [](int call, const KernelCopyCall& c) {
+             return call == 3 ? failWith(EXDEV) : copyAtMost(c, part);
+         },
+         2 * part, 0},
+        {"failing part way",
+         [](int call, const KernelCopyCall& c) {
+             return call == 3 ? failWith(EIO) : copyAtMost(c, part);
+         },
+         2 * part, EIO},
+    };
+    for (const auto& c : cases) {
+        const FileDescriptor from(
+            ::openat(descriptor.get(), "source", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(from && writeAll(from.get(), bytes)) << c.what;
+        ASSERT_EQ(::lseek(from.get(), read, SEEK_SET), static_cast<off_t>(read)) << c.what;
+        const FileDescriptor to(
+            ::openat(descriptor.get(), "copy", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        ASSERT_TRUE(to && writeAll(to.get(), head)) << c.what;
+        int calls = 0;
+        std::size_t byKernel = 0;
+        const StepHook<KernelCopyCall, std::optional<ssize_t>> kernel(
+            [&](const KernelCopyCall& call) -> std::optional<ssize_t> {
+                const auto answer = c.answer(++calls, call);
+                byKernel += answer > 0 ? static_cast<std::size_t>(answer) : 0;
+                return answer;
+            });
+        const bool copied = copyAll(from.get(), to.get());
+        EXPECT_EQ(copied ? 0 : errno, c.error) << c.what;
+        EXPECT_EQ(byKernel, c.byKernel) << c.what;
+        const auto appended = c.error == 0 ? bytes.substr(read) : bytes.substr(read, c.byKernel);
+        const auto copy = openRegularFile(descriptor.get(), "copy");
+        EXPECT_TRUE(readAll(copy.get(), bytes.size()) == head + appended) << c.what;
+        std::filesystem::remove(folder / "copy");
+        std::filesystem::remove(folder / "source");
+    }
 }
 
 } // namespace
