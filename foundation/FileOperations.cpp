@@ -213,12 +213,21 @@ std::optional<std::pair<ReplacingFile, std::string>> hashedCopyBeside(int source
     return std::pair(std::move(*copy), std::move(*digest));
 }
 
+// A copy's name is synced once it is in place, through its folder opened to be read: a folder this
+// user may write but not read (a drop box) fails the copy before anything is made in it.
+void checkSyncable(const Place& from, const Place& to, const char* what) {
+    if (!FileDescriptor(::openat(to.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+        fail(what, from.path, to.path, errno);
+    }
+}
+
 // Copies the regular file open as `file` beside the target and renames the copy onto it: with
 // `force` over whatever stands there, else only where nothing is. Synced, since the source may
 // go next. A copy cut short never shows at the target; the next copy to that name, or backup of
 // it, clears what it left beside it.
 void copyFile(const Place& from, int file, const Place& to, bool force, const char* what,
               Placing placing) {
+    checkSyncable(from, to, what);
     auto copy = copyBeside(file, to.folder, to.name);
     if (!copy) {
         fail(what, from.path, to.path, errno);
@@ -234,6 +243,7 @@ void copyFile(const Place& from, int file, const Place& to, bool force, const ch
 // beside the target, and puts it there whole in one step: with `force` in place of whatever
 // stands there, else only where nothing is. A copy cut short never shows at the target.
 void copyOther(const Place& from, const Place& to, bool force, const char* what, Placing placing) {
+    checkSyncable(from, to, what);
     auto scrap = ScrapFolder::make(to.folder, to.name, ScrapFolder::Holding::copy);
     if (!scrap) {
         fail(what, from.path, to.path, errno);

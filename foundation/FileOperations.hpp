@@ -33,9 +33,11 @@ void rm(const FilePath& path);
 // and what an exchange took off the target through a descriptor held before it: a folder that
 // another process puts at either name meanwhile stays whole. Every copy is synced, and so is its
 // name once it is in place (before a move removes its source), so a copy or move killed at any
-// moment leaves the old target or the whole new item. A move on one file system is one rename: with
-// `force`, where a rename cannot replace what stands at the target (a folder, or a folder onto a
-// file), that is taken aside first, and removed once the item is in its place, or put back.
+// moment leaves the old target or the whole new item; a copy into a folder this user may write
+// but not read (a drop box), whose names cannot be synced, fails before anything is made there.
+// A move on one file system is one rename: with `force`, where a rename cannot replace what
+// stands at the target (a folder, or a folder onto a file), that is taken aside first, and
+// removed once the item is in its place, or put back.
 //
 // A move to another file system removes the item only once its copy is in place, and only while
 // it is what was copied: it is taken off its path in one step that replaces nothing (into a new

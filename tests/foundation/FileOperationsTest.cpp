@@ -207,8 +207,8 @@ TEST_F(FileOperationsTest, IntoAFolderKeepsTheName) {
 }
 
 // What a user may do in a folder of another's: pass through it, as a home folder of mode 0711
-// allows, or nothing at all.
-enum class Rights : mode_t { passThrough = 1, none = 0 };
+// allows, also put items in it without listing it (a drop box), or nothing at all.
+enum class Rights : mode_t { passThrough = 1, dropIn = 3, none = 0 };
 
 // Runs the body on a fresh folder holding `home/own` and `home/shared.txt`, as a user who may do
 // in `home` only what the rights say, and who owns the rest. Root could do anything there: its
@@ -286,6 +286,29 @@ TEST_F(FileOperationsTest, APlaceBehindAFolderThatCannotBeListedIsReached) {
                 ADD_FAILURE() << c.what << ": " << error.what();
             }
         }
+    });
+}
+
+// A copy's name is synced once it is in place, which a folder this user may write but not read
+// refuses: a copy into a drop box fails before anything shows there, and a move on its own file
+// system, one rename, goes in.
+TEST_F(FileOperationsTest, ACopyIntoAFolderThatCannotBeReadFailsBeforeAnythingShows) {
+    asOneWhoMayOnly(Rights::dropIn, [&](const testing::TemporaryFolder& folder) {
+        const FilePath root(folder.path());
+        const FilePath home(folder / "home");
+        FilePath::directory(folder / "album");
+        folder.write("album/a.txt", "a");
+        for (const auto* source : {"a.txt", "album"}) {
+            folder.write("a.txt", "a");
+            try {
+                copy(root / source, home, false);
+                ADD_FAILURE() << source << ": the copy said it was done";
+            } catch (const std::filesystem::filesystem_error& error) {
+                EXPECT_EQ(error.code(), std::errc::permission_denied) << source;
+            }
+            EXPECT_FALSE((home / source).exists()) << source;
+        }
+        EXPECT_EQ(move(root / "a.txt", home, false), home / "a.txt");
     });
 }
 
