@@ -118,7 +118,7 @@ bool loopBeginsTheEndInTime() {
 void sayTheEndWaits() {
     const std::string line = std::string(program_invocation_short_name) +
                              ": busy; ending once the current command is done (another signal "
-                             "ends it at once, without saving)\n";
+                             "ends it at once, without restoring the displays or saving)\n";
     [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -177,6 +177,7 @@ void take(std::promise<pid_t> started) {
         MainExecutor::shared().post([signal] { endBySignal(signal); });
         if (!loopBeginsTheEndInTime()) {
             sayTheEndWaits();
+            StepHook<TerminationStep>::reach(TerminationStep::SaidTheEndWaits);
             takeWithTheFirst(signals);
         }
     }

@@ -13,6 +13,9 @@ enum class TerminationStep {
     // loop, before it waits for the loop to begin the end: ETIMEDOUT has the grace period run
     // out now (the wait still answers whether the end has begun).
     WaitForTheLoop,
+    // On that thread, once it has written the line that says the end waits, before it takes
+    // the signals pending then with the first.
+    SaidTheEndWaits,
     // On that thread, before it waits for the next signal: every signal that came before is
     // judged, after the line that says the end waits when that was written.
     WaitForASignal,
