@@ -1,9 +1,13 @@
 #include "platform/log/SystemLog.hpp"
 
+#include "platform/runtime/Termination.hpp"
+#include "platform/runtime/WriteWithin.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <syslog.h>
+#include <unistd.h>
 
 namespace platform::log {
 
@@ -37,6 +41,19 @@ int syslogPriority(LogType type) {
         return LOG_CRIT;
     default:
         return LOG_NOTICE;
+    }
+}
+
+// One line on standard error. Once the process's end has begun, the line waits for a reader
+// that stopped reading no longer than the end's output may (dropped after that), and goes past
+// stdio, whose lock a thread stuck in such a write holds.
+void writeToStandardError(const LogEntry& entry) {
+    const std::string line = std::string(entry.subsystem.c_str()) + " [" + entry.category.c_str() +
+                             "] " + name(entry.type).data() + ": " + entry.text.c_str() + "\n";
+    if (const auto deadline = runtime::Termination::outputDeadline()) {
+        runtime::writeWithin(STDERR_FILENO, line, *deadline);
+    } else {
+        std::fputs(line.c_str(), stderr);
     }
 }
 
@@ -74,24 +91,26 @@ void SystemLog::setEnabled(LogType type, bool enabled) {
     }
 }
 
+// The write itself goes with the lock let go: a line waiting for a reader holds back no other.
 void SystemLog::write(LogEntry entry) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (disabled_.contains(entry.type)) {
         return;
     }
-    switch (output_) {
+    const Output output = output_;
+    if (capturing_) {
+        captured_.push_back(entry);
+    }
+    lock.unlock();
+    switch (output) {
     case Output::StandardError:
-        std::fprintf(stderr, "%s [%s] %s: %s\n", entry.subsystem.c_str(), entry.category.c_str(),
-                     name(entry.type).data(), entry.text.c_str());
+        writeToStandardError(entry);
         break;
     case Output::Syslog:
         syslog(syslogPriority(entry.type), "[%s] %s", entry.category.c_str(), entry.text.c_str());
         break;
     case Output::None:
         break;
-    }
-    if (capturing_) {
-        captured_.push_back(std::move(entry));
     }
 }
 

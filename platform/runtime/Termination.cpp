@@ -32,8 +32,9 @@ std::atomic<pid_t> takingThread{0};
 struct Hooks {
     std::mutex mutex;
     std::vector<std::function<void()>> list;
-    bool ran = false;              // the end has begun
-    std::condition_variable begun; // told when it does
+    bool ran = false;                            // the end has begun
+    std::chrono::steady_clock::time_point began; // when
+    std::condition_variable begun;               // told when it does
 };
 
 Hooks& hooks() {
@@ -117,7 +118,7 @@ bool loopBeginsTheEndInTime() {
 void sayTheEndWaits() {
     const std::string line = std::string(program_invocation_short_name) +
                              ": busy; ending once the current command is done (another signal "
-                             "ends it at once, without saving)\n";
+                             "ends it at once, without restoring the displays or saving)\n";
     [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -176,6 +177,7 @@ void take(std::promise<pid_t> started) {
         MainExecutor::shared().post([signal] { endBySignal(signal); });
         if (!loopBeginsTheEndInTime()) {
             sayTheEndWaits();
+            StepHook<TerminationStep>::reach(TerminationStep::SaidTheEndWaits);
             takeWithTheFirst(signals);
         }
     }
@@ -227,12 +229,21 @@ void Termination::runEndHooks() {
         if (std::exchange(hooks().ran, true)) {
             return;
         }
+        hooks().began = std::chrono::steady_clock::now();
         list = hooks().list;
     }
     hooks().begun.notify_all();
     for (const auto& hook : list) {
         hook();
     }
+}
+
+std::optional<std::chrono::steady_clock::time_point> Termination::outputDeadline() {
+    const std::lock_guard lock(hooks().mutex);
+    if (!hooks().ran) {
+        return std::nullopt;
+    }
+    return hooks().began + graceForTheOutput;
 }
 
 sigset_t Termination::withoutTakenSignals(sigset_t mask) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace platform::runtime {
 
@@ -12,6 +13,9 @@ enum class TerminationStep {
     // loop, before it waits for the loop to begin the end: ETIMEDOUT has the grace period run
     // out now (the wait still answers whether the end has begun).
     WaitForTheLoop,
+    // On that thread, once it has written the line that says the end waits, before it takes
+    // the signals pending then with the first.
+    SaidTheEndWaits,
     // On that thread, before it waits for the next signal: every signal that came before is
     // judged, after the line that says the end waits when that was written.
     WaitForASignal,
@@ -46,6 +50,10 @@ public:
     // How long the run loop has to get to a first signal before the process says it is busy,
     // and a signal after that line ends it at once.
     static constexpr std::chrono::milliseconds graceForTheLoop{1500};
+    // How long the end waits, all told, for output that nobody may be reading (a console's last
+    // answer, the lines the end logs): what the output has not taken by then is dropped, and
+    // the displays are restored and the settings saved all the same.
+    static constexpr std::chrono::milliseconds graceForTheOutput{250};
 
     // Takes the signals; idempotent. Called before the process makes any thread.
     static void install();
@@ -56,6 +64,9 @@ public:
     static void onEndFirst(std::function<void()> hook);
     // Runs the end hooks now, unless they have run already.
     static void runEndHooks();
+    // Once the end has begun, the moment its output is due by (`graceForTheOutput` after the
+    // end began); nothing before.
+    static std::optional<std::chrono::steady_clock::time_point> outputDeadline();
     // The mask less the signals taken here: what a program this process starts begins with,
     // so that they reach it as they reach any program.
     static sigset_t withoutTakenSignals(sigset_t mask);

@@ -18,7 +18,12 @@ enum class ConsoleStep {
 // can come on the main thread right after a command (a signal taken while it ran), before the
 // reading thread has written its answer: the end then writes that answer first, before
 // anything else it says, and nothing is written after it, so no prompt follows the program's
-// closing line.
+// closing line. The end never waits on the output past its grace
+// (`Termination::graceForTheOutput`): the reading thread writes holding no lock, so a reader
+// that stopped reading holds back that thread alone; the end writes the answer as far as the
+// output takes it by then, or not at all while a write of the reading thread is still stuck.
+// A standard stream (`std::cout`, `std::cerr`) is written at the end through its descriptor,
+// without waiting; any other stream, a string stream, is taken never to wait.
 class ConsoleOutput {
 public:
     explicit ConsoleOutput(std::ostream& out);

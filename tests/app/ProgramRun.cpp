@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -64,7 +66,9 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
         ::pipe2(out, O_CLOEXEC) != 0) {
         return;
     }
-    const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int error = errorFile.empty() ? -1
+                                        : ::open(errorFile.c_str(),
+                                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (folder.empty() && settingsFolder.empty()) {
         ownFolder_ = freshFolder();
     }
@@ -85,7 +89,7 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
         }
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
-        ::dup2(error, 2);
+        ::dup2(errorFile.empty() ? out[1] : error, 2);
         ::signal(SIGPIPE, SIG_DFL);
         sigset_t none; // nothing blocked, as from a shell (the tests block termination signals)
         sigemptyset(&none);
@@ -102,7 +106,9 @@ ProgramRun::ProgramRun(const std::string& errorFile, const char* argument,
         ::close(in[0]);
     }
     ::close(out[1]);
-    ::close(error);
+    if (error >= 0) {
+        ::close(error);
+    }
     input_ = in[1];
     output_ = out[0];
 }
@@ -211,12 +217,37 @@ void ProgramRun::closeOutput() {
     }
 }
 
+void ProgramRun::shrinkOutput() {
+    EXPECT_GT(::fcntl(output_, F_SETPIPE_SZ, 1), 0) << "the output pipe keeps its size";
+}
+
+bool ProgramRun::outputFull() const {
+    int queued = 0;
+    return ::ioctl(output_, FIONREAD, &queued) == 0 && queued == ::fcntl(output_, F_GETPIPE_SZ);
+}
+
 int ProgramRun::wait() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     waited_ = true;
     return status;
+}
+
+std::optional<int> ProgramRun::waitWithin(std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            waited_ = true;
+            return status;
+        }
+        if ((ended < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 std::string runScriptToEnd(const std::string& errorFile, const std::string& script,

@@ -15,9 +15,10 @@ enum class ProgramInput {
 
 // The noctavo program running as a child process: its standard input is a pipe the test
 // writes to (or a terminal the test types on), its standard output a pipe the test reads, its
-// standard error a file.
+// standard error a file (or that same pipe, as `2>&1` makes it).
 class ProgramRun {
 public:
+    // An empty `errorFile` sends standard error to the output pipe with standard output.
     // `argument`, when given, is the program's one command-line argument. With a `folder`,
     // the program runs in it and keeps its settings there (fresh when the folder is); without
     // one, it keeps its settings in a fresh folder of its own, gone with the run. A
@@ -41,9 +42,18 @@ public:
     void closeInput();
     // Closes the test's end of the program's output, as `noctavo | head -c 10` does.
     void closeOutput();
+    // Makes the output pipe as small as the system lets it be, one page, so that one long
+    // answer fills it.
+    void shrinkOutput();
+    // Whether the output pipe is full to its last byte: no write of the program goes on until
+    // the test reads.
+    bool outputFull() const;
     void signal(int number) const { ::kill(pid_, number); }
     // Waits for the end; the raw wait status.
     int wait();
+    // Waits for the end at most `within`: the raw wait status, or nothing while the program
+    // still runs.
+    std::optional<int> waitWithin(std::chrono::milliseconds within);
 
 private:
     std::string ownFolder_; // the settings folder made for this run

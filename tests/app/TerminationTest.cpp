@@ -125,6 +125,34 @@ TEST_F(Termination, AClosedOutputEndsTheSessionCleanly) {
     EXPECT_TRUE(sessionEndedClean());
 }
 
+// Nobody reads the program's output, though the reader keeps the pipe open: the pipe, one page
+// small and empty, is full to its last byte with `help`'s answer (longer than a page) half
+// written, and the end waits neither for that answer nor for the lines it logs itself when
+// standard error goes the same way (`2>&1`). SIGTERM ends the program, every display restored.
+TEST_F(Termination, ASignalEndsTheProgramWhoseOutputNobodyReads) {
+    using namespace std::chrono_literals;
+    for (const bool errorsWithIt : {false, true}) {
+        ProgramRun program(errorsWithIt ? "" : errorFile.string());
+        program.shrinkOutput();
+        ASSERT_TRUE(program.send("plug One\npress f1 shift\ndisplays\n"));
+        ASSERT_TRUE(program.waitForOutput("One: ", 20s));
+        ASSERT_NE(program.output().find("dimmed"), std::string::npos) << program.output();
+        ASSERT_TRUE(program.send("help\nhelp\n"));
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!program.outputFull() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(program.outputFull()) << "the output never filled, 2>&1: " << errorsWithIt;
+        program.signal(SIGTERM);
+        const auto status = program.waitWithin(20s);
+        ASSERT_TRUE(status) << "still running 20 s after SIGTERM, 2>&1: " << errorsWithIt;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+        if (!errorsWithIt) {
+            EXPECT_TRUE(sessionEndedClean());
+        }
+    }
+}
+
 // A setting written just before the end is on disk afterwards, whether the program quits or
 // is stopped by a signal well inside the background writer's delay.
 TEST_F(Termination, PendingSettingsAreSavedOnQuitAndOnSignals) {

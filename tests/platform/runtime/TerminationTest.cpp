@@ -151,15 +151,16 @@ bool pendingHere(int signal) {
 }
 
 // SIGTERM, then SIGHUP (closing the terminal, say), while a job holds the main loop: the second
-// comes while the end runs, or while the loop has its grace period to get to the first, or
-// after the line that says the grace ran out. Once the end has begun, it finishes, and the
-// process ends by the first signal; a second that came before the line waits with the first;
-// only one sent after the line ends the process at once. The grace period runs out in the
-// real wait, whose deadline the seam makes now. The loop is set free, and the end learns how
-// the second went, once the taking thread has taken it and waits for the next signal: a second
-// judged wrongly shows at once, and one never taken fails after the gate's bound.
+// comes while the end runs, or while the loop has its grace period to get to the first, or as
+// the line that says the grace ran out is written (with SIGINT too), or after it. Once the end
+// has begun, it finishes, and the process ends by the first signal; the signals that came by
+// the time the line was written wait with the first, every one of them; only one sent after
+// the line ends the process at once. The grace period runs out in the real wait, whose deadline
+// the seam makes now. The loop is set free, and the end learns how the second went, once the
+// taking thread has taken what was sent and waits for the next signal: a signal judged wrongly
+// shows at once, and one never taken fails after the gate's bound.
 TEST(TerminationDeathTest, ASecondSignalWaitsWithTheFirstUnlessSentAfterTheBusyLine) {
-    enum class Second { DuringTheEnd, DuringTheGrace, AfterTheBusyLine };
+    enum class Second { DuringTheEnd, DuringTheGrace, AsTheBusyLineIsWritten, AfterTheBusyLine };
     const struct {
         const char* name;
         Second comes;
@@ -172,6 +173,9 @@ TEST(TerminationDeathTest, ASecondSignalWaitsWithTheFirstUnlessSentAfterTheBusyL
         {"while the loop has its grace", Second::DuringTheGrace, false, SIGTERM,
          "end begun; whole, the second left to the end\n"},
         {"before the grace ran out and the line said so", Second::DuringTheGrace, true, SIGTERM,
+         "busy; ending once the current command is done.*\n"
+         "end begun; whole, the second taken with the first\n"},
+        {"as the busy line is written, with a third", Second::AsTheBusyLineIsWritten, true, SIGTERM,
          "busy; ending once the current command is done.*\n"
          "end begun; whole, the second taken with the first\n"},
         {"after the busy line", Second::AfterTheBusyLine, true, SIGHUP,
@@ -188,6 +192,9 @@ TEST(TerminationDeathTest, ASecondSignalWaitsWithTheFirstUnlessSentAfterTheBusyL
                 std::atomic<bool> leftToTheEnd{false};
                 const auto sendSecond = [&] {
                     ::kill(::getpid(), SIGHUP);
+                    if (c.comes == Second::AsTheBusyLineIsWritten) {
+                        ::kill(::getpid(), SIGINT);
+                    }
                     sent = true;
                 };
                 Termination::onEnd([&] {
@@ -202,9 +209,11 @@ TEST(TerminationDeathTest, ASecondSignalWaitsWithTheFirstUnlessSentAfterTheBusyL
                                stderr);
                 });
                 const StepHook<TerminationStep> hook([&](TerminationStep step) {
-                    if (step == TerminationStep::LeaveToTheEnd) {
+                    switch (step) {
+                    case TerminationStep::LeaveToTheEnd:
                         leftToTheEnd = true;
-                    } else if (step == TerminationStep::WaitForTheLoop) {
+                        break;
+                    case TerminationStep::WaitForTheLoop:
                         firstHanded = true;
                         if (c.comes == Second::DuringTheGrace) {
                             sendSecond();
@@ -214,11 +223,20 @@ TEST(TerminationDeathTest, ASecondSignalWaitsWithTheFirstUnlessSentAfterTheBusyL
                         }
                         loopFree.open();
                         endBegun.pass();
-                    } else if (c.comes == Second::AfterTheBusyLine && firstHanded && !sent) {
-                        sendSecond();
-                    } else if (sent && !pendingHere(SIGHUP)) {
-                        secondJudged.open();
-                        loopFree.open();
+                        break;
+                    case TerminationStep::SaidTheEndWaits:
+                        if (c.comes == Second::AsTheBusyLineIsWritten) {
+                            sendSecond();
+                        }
+                        break;
+                    case TerminationStep::WaitForASignal:
+                        if (c.comes == Second::AfterTheBusyLine && firstHanded && !sent) {
+                            sendSecond();
+                        } else if (sent && !pendingHere(SIGHUP) && !pendingHere(SIGINT)) {
+                            secondJudged.open();
+                            loopFree.open();
+                        }
+                        break;
                     }
                     return 0;
                 });
