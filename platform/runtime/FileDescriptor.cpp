@@ -258,6 +258,21 @@ bool emptyFolder(int inner, Permissions permissions) {
     return failure == 0;
 }
 
+// The name's removal, once the item held is known as `item`.
+bool removeNameOfItem(int folder, const std::string& name, const struct stat& item) {
+    struct stat named {};
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
+    }
+    if (named.st_dev != item.st_dev || named.st_ino != item.st_ino) {
+        return true; // moved off its name: what stands there now is another's
+    }
+    // What is put at the name after the look goes only if its mover could remove it too: an
+    // empty folder (the system keeps one that holds something), or a file.
+    return ::unlinkat(folder, name.c_str(), S_ISDIR(item.st_mode) ? AT_REMOVEDIR : 0) == 0 ||
+           errno == ENOENT;
+}
+
 } // namespace
 
 bool removeItem(int folder, const std::string& name, Permissions permissions) {
@@ -284,25 +299,12 @@ bool removeHeld(int folder, const std::string& name, int held, Permissions permi
             return false;
         }
     }
-    return removeNameOf(folder, name, held);
+    return removeNameOfItem(folder, name, item);
 }
 
 bool removeNameOf(int folder, const std::string& name, int held) {
-    struct stat item {
-    }, named{};
-    if (::fstat(held, &item) != 0) {
-        return false;
-    }
-    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT;
-    }
-    if (named.st_dev != item.st_dev || named.st_ino != item.st_ino) {
-        return true; // moved off its name: what stands there now is another's
-    }
-    // What is put at the name after the look goes only if its mover could remove it too: an
-    // empty folder (the system keeps one that holds something), or a file.
-    return ::unlinkat(folder, name.c_str(), S_ISDIR(item.st_mode) ? AT_REMOVEDIR : 0) == 0 ||
-           errno == ENOENT;
+    struct stat item {};
+    return ::fstat(held, &item) == 0 && removeNameOfItem(folder, name, item);
 }
 
 std::pair<FileDescriptor, std::string> openFolderOf(int folder, const std::string& path) {

@@ -39,6 +39,16 @@ void make(const FilePath& path, bool folder, const std::string& content) {
     }
 }
 
+// What `make` puts at a path, as `heldAt` reads it back.
+std::vector<std::string> made(bool folder, const std::string& content) {
+    return {folder ? "a.jpg " + content : content};
+}
+
+// What the item at the path holds: a folder's tree, or a file's content.
+std::vector<std::string> heldAt(const FilePath& path) {
+    return path.isDirectory() ? treeOf(path.string()) : std::vector{readFile(path.string())};
+}
+
 // Fails every copy once it is written, as a full disk or a read error would.
 int failCopies(TransferStep step) {
     return step == TransferStep::copyWritten ? EIO : 0;
@@ -151,11 +161,7 @@ TEST_F(FileReplacementTest, AForcedCopyOrMoveReplacesOnlyWithAWholeItem) {
                 EXPECT_EQ(treeOf(there.string()), targetTree) << c.what;
                 EXPECT_EQ(treeOf(home.string()), sourceTree) << c.what;
             } else {
-                EXPECT_EQ(c.folder ? treeOf(target.string())
-                                   : std::vector{readFile(target.string())},
-                          c.folder ? std::vector<std::string>{"a.jpg new"}
-                                   : std::vector<std::string>{"new"})
-                    << c.what;
+                EXPECT_EQ(heldAt(target), made(c.folder, "new")) << c.what;
                 EXPECT_EQ(namesIn(there.string()), std::set<std::string>{"item"}) << c.what;
                 EXPECT_EQ(source.exists(), c.transfer == copy) << c.what;
             }
@@ -349,10 +355,7 @@ TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotGoIsNamed) {
             SCOPED_TRACE(what);
             make(source, folderCopied, "new");
             expectTheRestNamed(target, [&] { c.transfer(source, there, true); });
-            EXPECT_EQ(folderCopied ? treeOf(target.string())
-                                   : std::vector{readFile(target.string())},
-                      folderCopied ? std::vector<std::string>{"a.jpg new"}
-                                   : std::vector<std::string>{"new"});
+            EXPECT_EQ(heldAt(target), made(folderCopied, "new"));
             EXPECT_EQ(namesIn(there.string()).size(), 2u); // the item and the rest aside
             EXPECT_EQ(source.exists(), c.transfer == copy);
             rm(source);
@@ -403,10 +406,7 @@ TEST_F(FileReplacementTest, WhatStoodAtTheTargetAndCannotEvenBeTakenAsideIsNamed
                       (std::vector<std::string>{"inner/", "inner/a.jpg old"}))
                 << said;
         }
-        EXPECT_EQ(folderCopied ? treeOf(target.string()) : std::vector{readFile(target.string())},
-                  folderCopied ? std::vector<std::string>{"a.jpg new"}
-                               : std::vector<std::string>{"new"})
-            << what;
+        EXPECT_EQ(heldAt(target), made(folderCopied, "new")) << what;
         rm(source);
         rm(there);
         FilePath::directory(there.string());
